@@ -1,0 +1,3 @@
+int korvane_main();
+
+int main() { return korvane_main(); }

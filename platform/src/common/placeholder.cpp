@@ -1,0 +1,1 @@
+// Placeholder so the platform library has a source before its areas land.
