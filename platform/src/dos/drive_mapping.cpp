@@ -39,6 +39,11 @@ bool set_drive(char letter, std::optional<std::string> host_dir) {
   return true;
 }
 
+void reset_drives() {
+  std::lock_guard guard(layer_mutex());
+  reset_drive_table();
+}
+
 std::optional<std::string> drive_root(char letter) {
   auto drive = drive_of(letter);
   if (!drive) return std::nullopt;
