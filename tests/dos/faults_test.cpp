@@ -103,7 +103,12 @@ TEST_F(Faults, TheArmedCallFailsWithoutEffect) {
          return DosDelete("DEL");
        },
        [&] { EXPECT_TRUE(std::filesystem::exists(c("DEL"))); }},
-      {"create dir", Op::create_dir, [&] { return DosCreateDir(("D" + std::to_string(next_dir++)).c_str(), nullptr); },
+      {"create dir", Op::create_dir,
+       [&] {
+         std::string name = "D";
+         name += std::to_string(next_dir++);
+         return DosCreateDir(name.c_str(), nullptr);
+       },
        [&] { EXPECT_FALSE(std::filesystem::exists(c("D1"))); }},
       {"delete dir", Op::delete_dir,
        [&] {
