@@ -293,6 +293,12 @@ std::unique_ptr<Display> make_terminal_display() {
                  too_small_text(cols, lines).c_str());
     return nullptr;
   }
+  // Keys come from standard input; anything but the terminal there (a file,
+  // /dev/null) would leave the program without a keyboard.
+  if (!isatty(STDIN_FILENO)) {
+    std::fprintf(stderr, "Korvane reads its keys from the terminal; standard input is not one.\n");
+    return nullptr;
+  }
   terminal::arm_terminal_restore(STDOUT_FILENO);
   static const TickitTermBuilder::TickitTerminfoHook hook = {terminfo_hook, nullptr};
   TickitTermBuilder builder{};
