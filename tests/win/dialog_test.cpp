@@ -38,6 +38,8 @@ MRESULT EXPENTRY DirDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (g_limit3) {
         WinSendDlgItemMsg(hwnd, 206, EM_SETTEXTLIMIT, MPFROMSHORT(3), nullptr);
         WinSetDlgItemText(hwnd, 206, "abcdef");
+        WinSendDlgItemMsg(hwnd, 203, BM_SETCHECK, MPFROMSHORT(1), nullptr);
+        note("b checked " + std::to_string(LONGFROMMR(WinSendDlgItemMsg(hwnd, 203, BM_QUERYCHECK, nullptr, nullptr))));
       }
       return MRFROMLONG(FALSE);
     case WM_CONTROL:
@@ -187,9 +189,12 @@ struct DialogsWithLimit : Dialogs {
   ~DialogsWithLimit() override { g_limit3 = false; }
 };
 
-TEST_F(DialogsWithLimit, TextLimitMessageAndItemText) {
-  // WM_INITDLG set the limit to 3 and then the text "abcdef".
+TEST_F(DialogsWithLimit, TextLimitSetCheckAndItemText) {
+  // WM_INITDLG set the limit to 3, then the text "abcdef", and checked b:.
   EXPECT_EQ(item(206)->text, "abc");
+  EXPECT_TRUE(checked(203));
+  EXPECT_EQ(log_lines().back(), "b checked 1");
+  EXPECT_TRUE(focused(203));  // the group is entered at its checked button
   s.click_item(206);
   s.key(Key::End);
   s.chr('d');
