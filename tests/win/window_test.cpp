@@ -174,3 +174,23 @@ TEST(Windows, FrameFromWinCreateWindowWithFrameCreationData) {
   for (int r = 0; r < kv::display::kRows; ++r) title |= s.row_text(r).find("Project") != std::string::npos;
   EXPECT_TRUE(title);
 }
+
+TEST(Windows, WithNobodyAtTheDisplayTheProgramEnds) {
+  kv::display::install(kv::headless::undriven_display());
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  QMSG q;
+  int loops = 0;
+  ULONG answer = 0;
+  for (;;) {
+    while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+    ++loops;
+    answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Really want to end program?", "KORVANE", 0, MB_OKCANCEL | MB_QUERY);
+    if (answer == MBID_OK || loops > 3) break;
+    WinCancelShutdown(hmq, FALSE);
+  }
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  EXPECT_EQ(loops, 1);
+  EXPECT_EQ(answer, ULONG(MBID_OK));
+}
