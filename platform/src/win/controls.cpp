@@ -198,9 +198,6 @@ Window* make_control(HWND parent, HWND owner, PCSZ cls, const std::string& text,
   if (!cls) return nullptr;
   Kind k = kind_from_class(cls, style);
   if (k == Kind::User) return nullptr;
-  if (k == Kind::Radio || k == Kind::CheckBox || k == Kind::PushButton) {
-    // Keep BS_AUTORADIOBUTTON / BS_RADIOBUTTON distinguishable for make_control.
-  }
   return make_control(parent, owner, k, text, style, x, y, cx, cy, id, 0);
 }
 
