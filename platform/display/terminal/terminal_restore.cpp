@@ -1,0 +1,76 @@
+#include "terminal/terminal_restore.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+namespace kv::display::terminal {
+namespace {
+
+// Mouse reporting off, colours reset, cursor shown, main screen back.
+constexpr char kResetSequence[] =
+    "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l\x1b[m\x1b[?25h\x1b[?1049l";
+
+constexpr std::array<int, 9> kFatalSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT,
+                                              SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+volatile sig_atomic_t g_armed = 0;
+int g_fd = -1;
+struct termios g_saved_modes;
+bool g_have_modes = false;
+std::array<struct sigaction, kFatalSignals.size()> g_previous{};
+bool g_atexit_registered = false;
+
+// Only async-signal-safe calls from here on.
+void restore_now() {
+  if (!g_armed) return;
+  g_armed = 0;
+  ssize_t ignored = write(g_fd, kResetSequence, sizeof kResetSequence - 1);
+  (void)ignored;
+  if (g_have_modes) tcsetattr(g_fd, TCSANOW, &g_saved_modes);
+}
+
+void on_fatal_signal(int sig) {
+  restore_now();
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    if (kFatalSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+  }
+  // A fault returns to the faulting instruction, which now meets the
+  // previous handler; other signals are sent again.
+  if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) raise(sig);
+}
+
+void restore_at_exit() { restore_now(); }
+
+}  // namespace
+
+void arm_terminal_restore(int fd) {
+  g_fd = fd;
+  g_have_modes = tcgetattr(fd, &g_saved_modes) == 0;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = on_fatal_signal;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &action, &g_previous[i]);
+  }
+  if (!g_atexit_registered) {
+    std::atexit(restore_at_exit);
+    g_atexit_registered = true;
+  }
+  g_armed = 1;
+}
+
+void disarm_terminal_restore() {
+  if (!g_armed) return;
+  g_armed = 0;
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &g_previous[i], nullptr);
+  }
+}
+
+}  // namespace kv::display::terminal

@@ -1,0 +1,127 @@
+// DosSetFileLocks on Linux open-file-description locks. Their owner is the
+// open file description, not the process, so two handles of one process
+// conflict exactly as two programs do, and closing a handle drops its locks.
+#include <fcntl.h>
+#include <os2dos.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "drive_table.h"
+#include "fault_points.h"
+#include "handle_table.h"
+#include "host_calls.h"
+
+namespace kv::dos {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Range {
+  off_t offset = 0;
+  off_t length = 0;
+  bool overlaps(const LockedRange &r) const { return offset < r.offset + r.length && r.offset < offset + length; }
+  bool same(const LockedRange &r) const { return offset == r.offset && length == r.length; }
+};
+
+APIRET to_range(const FILELOCK *lock, std::optional<Range> &out) {
+  if (lock == nullptr) return NO_ERROR;
+  off_t end = 0;
+  if (lock->lOffset < 0 || lock->lRange < 0 ||
+      __builtin_add_overflow(static_cast<off_t>(lock->lOffset), static_cast<off_t>(lock->lRange), &end)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  // An empty range locks nothing (and must never reach fcntl, where a length
+  // of 0 means "to the end of the file and beyond").
+  if (lock->lRange > 0) out = Range{lock->lOffset, lock->lRange};
+  return NO_ERROR;
+}
+
+int set_lock(int fd, short type, const Range &range) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = range.offset;
+  fl.l_len = range.length;
+  return host::fcntl_lock(fd, F_OFD_SETLK, &fl);
+}
+
+std::vector<LockedRange>::iterator held(OpenFile &file, const Range &range) {
+  return std::find_if(file.locks.begin(), file.locks.end(), [&](const LockedRange &r) { return range.same(r); });
+}
+
+APIRET unlock_range(OpenFile &file, const Range &range) {
+  auto it = held(file, range);
+  // OS/2 unlocks only a range locked before, exactly as it was locked.
+  if (it == file.locks.end()) return ERROR_LOCK_VIOLATION;
+  if (set_lock(file.fd, F_UNLCK, range) != 0) return ERROR_LOCK_VIOLATION;
+  file.locks.erase(it);
+  return NO_ERROR;
+}
+
+// Tries at once, then again after short sleeps until the time-out has passed.
+// The layer's mutex is let go while sleeping, so that other threads can go on.
+APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range &range, bool shared,
+                  bool switching, ULONG timeout) {
+  const bool forever = timeout == SEM_INDEFINITE_WAIT;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeout);
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    OpenFile *file = find_handle(handle);
+    if (file == nullptr) return ERROR_INVALID_HANDLE;  // closed by another thread meanwhile
+    if (set_lock(file->fd, shared ? F_RDLCK : F_WRLCK, range) == 0) {
+      if (switching) {
+        held(*file, range)->shared = shared;
+      } else {
+        file->locks.push_back({range.offset, range.length, shared});
+      }
+      return NO_ERROR;
+    }
+    if (errno != EAGAIN && errno != EACCES) return errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_LOCK_VIOLATION;
+    auto now = Clock::now();
+    if (!forever && now >= deadline) return ERROR_LOCK_VIOLATION;
+    auto sleep = forever ? pause : std::min<Clock::duration>(pause, deadline - now);
+    guard.unlock();
+    host::sleep_ms(std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(sleep).count()));
+    guard.lock();
+    pause = std::min(pause * 2, std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+}  // namespace kv::dos
+
+using namespace kv::dos;
+
+extern "C" APIRET APIENTRY DosSetFileLocks(HFILE hFile, const FILELOCK *pflUnlock, const FILELOCK *pflLock,
+                                           ULONG ulTimeout, ULONG flags) {
+  std::unique_lock guard(layer_mutex());
+  auto unlock_fault = pflUnlock != nullptr ? injected_failure(Op::unlock) : std::nullopt;
+  auto lock_fault = pflLock != nullptr ? injected_failure(Op::lock) : std::nullopt;
+  if (unlock_fault) return *unlock_fault;
+  if (lock_fault) return *lock_fault;
+  OpenFile *file = find_handle(hFile);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  if ((flags & ~static_cast<ULONG>(LOCK_SHARED | LOCK_ATOMIC)) != 0) return ERROR_INVALID_PARAMETER;
+  std::optional<Range> unlock, lock;
+  if (APIRET rc = to_range(pflUnlock, unlock)) return rc;
+  if (APIRET rc = to_range(pflLock, lock)) return rc;
+  // The printer has no bytes to share; locking it is allowed and does nothing.
+  if (file->kind == OpenFile::Kind::printer) return NO_ERROR;
+
+  // An atomic switch of one range between exclusive and shared is a single
+  // fcntl, which either converts the lock or leaves it as it was.
+  bool switching = (flags & LOCK_ATOMIC) && unlock && lock && unlock->offset == lock->offset &&
+                   unlock->length == lock->length && held(*file, *unlock) != file->locks.end();
+  if (unlock && !switching) {
+    if (APIRET rc = unlock_range(*file, *unlock)) return rc;
+  }
+  if (!lock) return NO_ERROR;
+  // A handle's locks neither nest nor merge: locking a range that overlaps
+  // one this handle holds is refused at once, as no wait could end it.
+  for (const auto &r : file->locks) {
+    if (lock->overlaps(r) && !(switching && lock->same(r))) return ERROR_LOCK_VIOLATION;
+  }
+  return lock_range(guard, hFile, *lock, (flags & LOCK_SHARED) != 0, switching, ulTimeout);
+}

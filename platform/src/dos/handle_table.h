@@ -1,0 +1,44 @@
+// The open files of the process. A handle keeps its own file position, so
+// that DosSetFilePtr costs no system call and DosRead/DosWrite are one
+// pread/pwrite each; it also keeps the byte ranges it has locked, because an
+// OS/2 handle neither nests nor merges its locks.
+#ifndef KV_DOS_HANDLE_TABLE_H
+#define KV_DOS_HANDLE_TABLE_H
+
+#include <os2dos.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace kv::dos {
+
+struct LockedRange {
+  off_t offset;
+  off_t length;
+  bool shared;
+};
+
+struct OpenFile {
+  enum class Kind { file, printer };
+  Kind kind = Kind::file;
+  int fd = -1;             // the host file (or printer file)
+  FILE *pipe = nullptr;    // the printer command's input, when printing into a command
+  off_t position = 0;
+  bool can_read = false;
+  bool can_write = false;
+  std::vector<LockedRange> locks;
+};
+
+// Handles 0 to 2 stay the standard handles of OS/2 and are never given out.
+constexpr HFILE first_handle = 3;
+
+// Adds the file, returns its handle (0 when the table is full).
+HFILE add_handle(std::unique_ptr<OpenFile> file);
+OpenFile *find_handle(HFILE handle);
+std::unique_ptr<OpenFile> remove_handle(HFILE handle);
+
+}  // namespace kv::dos
+
+#endif

@@ -1,0 +1,39 @@
+// The system calls of the control-program layer, each one counted, so that
+// benchmarks can report how many calls an operation costs. Every wrapper
+// retries on EINTR and otherwise returns what the system call returns.
+#ifndef KV_DOS_HOST_CALLS_H
+#define KV_DOS_HOST_CALLS_H
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+struct flock;
+
+namespace kv::dos::host {
+
+void count_calls(unsigned long long n = 1);
+
+int open(const std::string &path, int flags, mode_t mode = 0666);
+int close(int fd);
+ssize_t pread(int fd, void *buf, size_t n, off_t offset);
+ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset);
+ssize_t write(int fd, const void *buf, size_t n);
+int ftruncate(int fd, off_t size);
+int fstat(int fd, struct stat *st);
+int lstat(const std::string &path, struct stat *st);
+int stat(const std::string &path, struct stat *st);
+int fcntl_lock(int fd, int cmd, struct flock *fl);
+int unlink(const std::string &path);
+int mkdir(const std::string &path);
+int rmdir(const std::string &path);
+// realpath(3): counted as one call although the library makes several.
+std::optional<std::string> realpath(const std::string &path);
+void sleep_ms(unsigned long ms);
+
+}  // namespace kv::dos::host
+
+#endif

@@ -1,0 +1,22 @@
+// The printer device "PRN". Where its output goes is the setting
+// KORVANE_PRINTER, read at each open:
+//   unset or empty  append to PRN.TXT in the root of drive C:
+//   "|command"      pipe the output into the shell command (such as "|lp");
+//                   the command runs for each open and ends at DosClose
+//   anything else   append to that host file
+#ifndef KV_DOS_PRINTER_H
+#define KV_DOS_PRINTER_H
+
+#include "handle_table.h"
+
+namespace kv::dos {
+
+APIRET open_printer(OpenFile &file);
+APIRET write_printer(OpenFile &file, const void *data, ULONG size, ULONG &written);
+// Flushes and closes; reports ERROR_WRITE_FAULT when output was lost or the
+// command failed.
+APIRET close_printer(OpenFile &file);
+
+}  // namespace kv::dos
+
+#endif

@@ -1,0 +1,85 @@
+// The file steps shared by the form file, set files, index headers and data
+// files: every open first makes the file's drive the default drive and opens
+// read/write with no sharing restriction; transfers are whole blocks.
+#pragma once
+
+#include <os2.h>
+
+#include <cstddef>
+#include <string>
+
+namespace kv::files {
+
+// The text of a NUL-terminated name kept in a fixed buffer of `size` bytes;
+// empty when the buffer holds no NUL (a name that would overrun it).
+std::string name_in(const char *buffer, std::size_t size);
+template <std::size_t N>
+std::string name_in(const char (&buffer)[N]) {
+  return name_in(buffer, N);
+}
+template <std::size_t N>
+std::string name_in(const unsigned char (&buffer)[N]) {
+  return name_in(reinterpret_cast<const char *>(buffer), N);
+}
+
+// Copies text and a NUL into a fixed buffer; false (and an empty buffer) when
+// it does not fit.
+bool put_name(char *buffer, std::size_t size, const std::string &text);
+template <std::size_t N>
+bool put_name(char (&buffer)[N], const std::string &text) {
+  return put_name(buffer, N, text);
+}
+template <std::size_t N>
+bool put_name(unsigned char (&buffer)[N], const std::string &text) {
+  return put_name(reinterpret_cast<char *>(buffer), N, text);
+}
+
+// The path with its last three characters replaced (".FRM" -> ".SET").
+std::string with_extension(const std::string &path, const char *ext3);
+
+APIRET open_existing(const std::string &path, HFILE *handle);
+APIRET open_or_create(const std::string &path, HFILE *handle);
+APIRET seek_to(HFILE handle, unsigned long offset);
+// Reads up to n bytes; *got says how many came.
+APIRET read_block(HFILE handle, void *buffer, ULONG n, ULONG *got);
+// Writes n bytes; a short write counts as a failure.
+APIRET write_block(HFILE handle, const void *buffer, ULONG n);
+
+// An open file that is closed when it goes out of scope.
+class File {
+ public:
+  File() = default;
+  explicit File(HFILE handle) : handle_(handle) {}
+  ~File() { close(); }
+  File(const File &) = delete;
+  File &operator=(const File &) = delete;
+  HFILE *out() {
+    close();
+    return &handle_;
+  }
+  HFILE get() const { return handle_; }
+  HFILE release() {
+    HFILE h = handle_;
+    handle_ = 0;
+    return h;
+  }
+  void close() {
+    if (handle_ != 0) DosClose(handle_);
+    handle_ = 0;
+  }
+
+ private:
+  HFILE handle_ = 0;
+};
+
+// Little-endian 32-bit fields of the file headers.
+inline void put_u32(unsigned char *at, unsigned long value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+inline unsigned long get_u32(const unsigned char *at) {
+  unsigned long v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | at[i];
+  return v;
+}
+
+}  // namespace kv::files

@@ -1,0 +1,192 @@
+// justify_fields: aligns the data of every field that is not marked empty to
+// its type's side. Each pass over the form moves data by at most one cell per
+// field cell and marks the fields that are done; passes repeat until every
+// field is marked. The type bytes are restored from temp_buffer at the end.
+#include "forms/grid.h"
+#include "forms/paint.h"
+#include "korvane/forms.h"
+
+namespace {
+
+using namespace kv::forms;
+
+// Set by every pass that changed a byte; a pass without change would repeat
+// for ever (data no step accepts), so the loop then marks what is left.
+bool progress = false;
+
+bool right_number_code(unsigned char t) {
+  return t == FLD_NUM_R || t == FLD_NUMKY_R || t == FLD_DOLLAR;
+}
+
+// Cells of one field run: the same code, or for right-aligned numbers any of
+// their three codes.
+struct Run {
+  unsigned char code;
+  bool same(int i) const {
+    if (!inside(i) || at_end(i)) return false;
+    const unsigned char t = type_at(i);
+    return right_number_code(code) ? right_number_code(t) : t == code;
+  }
+  bool first(int i) const { return !same(i - 1); }
+  bool last(int i) const { return !same(i + 1); }
+};
+
+void mark(HWND hwnd, int i) {
+  const unsigned char t = type_at(i);
+  const unsigned char m = mark_of(t);
+  if (m == MARK_NONE) return;
+  set_type(i, m);
+  progress = true;
+  if (m == MARK_ASCII || m == MARK_ASCIIKY || m == MARK_CENT) return;
+  paint_cell(hwnd, row_of(i), col_of(i), static_cast<char>(data_at(i)),
+             is_key_code(t) ? Ink::key_field : Ink::field);
+}
+
+void set_moved(int i, unsigned char byte) {
+  if (data_at(i) != byte) progress = true;
+  set_data(i, byte);
+}
+
+// Marks from i to the end of its run; the scan goes on at the run's end.
+int mark_forward(HWND hwnd, const Run &run, int i) {
+  int j = i;
+  while (run.same(j)) mark(hwnd, j++);
+  return j;
+}
+
+int mark_backward(HWND hwnd, const Run &run, int i) {
+  for (int j = i; run.same(j); --j) {
+    mark(hwnd, j);
+    if (run.first(j)) break;
+  }
+  return i + 1;
+}
+
+// Left steps: mark once the cell holds an accepted byte, else pull the next
+// cell's byte into a blank cell.
+template <class Accept>
+int left_step(HWND hwnd, int i, Accept accept) {
+  const Run run{type_at(i)};
+  const unsigned char d = data_at(i);
+  if (accept(d, run.first(i))) {
+    const int next = mark_forward(hwnd, run, i);
+    set_cursor(next);
+    return next;
+  }
+  if (is_blank(d) && !run.last(i)) {
+    set_moved(i, data_at(i + 1));
+    set_moved(i + 1, ' ');
+  }
+  set_cursor(i);
+  return i + 1;
+}
+
+// Right steps: mark once the field's last cell holds an accepted byte, else
+// drop this cell's byte by moving everything before it one cell right.
+template <class Accept, class Drop>
+int right_step(HWND hwnd, int i, Accept accept, Drop drop) {
+  const Run run{type_at(i)};
+  const unsigned char d = data_at(i);
+  if (accept(d) && run.last(i)) {
+    int start = i;
+    while (!run.first(start)) --start;
+    mark_backward(hwnd, run, i);
+    set_cursor(start - 1 < 0 ? 0 : start - 1);
+    return i + 1;
+  }
+  if (drop(run, i, d)) {
+    int start = i;
+    while (!run.first(start)) --start;
+    for (int j = i; j > start; --j) set_moved(j, data_at(j - 1));
+    set_moved(start, ' ');
+  }
+  set_cursor(i);
+  return i + 1;
+}
+
+bool name_byte(unsigned char c) {
+  return is_letter(c) || c == ',' || c == '\'' || c == '.' || c == '-' || c == ':';
+}
+
+int step(HWND hwnd, int i) {
+  const unsigned char t = type_at(i);
+  switch (t) {
+    case FLD_ALPHA_L: case FLD_ALPKY_L:
+      return left_step(hwnd, i, [](unsigned char d, bool first) { return is_letter(d) && first; });
+    case FLD_ALPNAME: case FLD_ALPNAMEKY:
+      return left_step(hwnd, i, [](unsigned char d, bool) { return name_byte(d); });
+    case FLD_NUM_L: case FLD_NUMKY_L:
+      return left_step(hwnd, i, [](unsigned char d, bool first) {
+        return is_digit(d) || d == '+' || (d == '-' && first);
+      });
+    case FLD_ALPHA_R: case FLD_ALPKY_R:
+      return right_step(
+          hwnd, i, [](unsigned char d) { return is_letter(d); },
+          [](const Run &run, int at, unsigned char d) {
+            if (!is_blank(d)) return !is_letter(d);
+            if (run.first(at)) return false;
+            const bool single = run.same(at - 1) && !is_blank(data_at(at - 1)) &&
+                                run.same(at + 1) && !is_blank(data_at(at + 1));
+            return !single;
+          });
+    case FLD_NUM_R: case FLD_NUMKY_R: case FLD_DOLLAR:
+      return right_step(
+          hwnd, i, [](unsigned char d) { return is_digit(d); },
+          [](const Run &run, int at, unsigned char d) {
+            if (is_blank(d)) return !run.first(at);
+            return !is_digit(d) && d != '+' && d != '-';
+          });
+    case FLD_CENT:
+      mark(hwnd, i);
+      if (type_at(i + 1) == FLD_CENT) mark(hwnd, i + 1);
+      return i + 2;
+    case FLD_ALPNUM: case FLD_ALNMKY: case FLD_ASCII: case FLD_ASCIIKY:
+      return mark_forward(hwnd, Run{t}, i);
+    default:
+      return i + 1;
+  }
+}
+
+bool waiting(unsigned char t) { return is_field_code(t) && !is_date_code(t); }
+
+// The first field cell before the marker that is not marked yet, or -1.
+int first_unmarked() {
+  for (int i = 0; inside(i) && !at_end(i); ++i)
+    if (waiting(type_at(i))) return i;
+  return -1;
+}
+
+void restore_form(HWND hwnd) {
+  for (int i = 0; i < kCells; ++i) {
+    wbuf[i] = temp_buffer[i];
+    const unsigned char t = type_at(i);
+    if (is_field_code(t)) continue;
+    const int row = row_of(i), col = col_of(i);
+    if (t == CELL_NULL || (row == max_row - 1 && col >= 76))
+      paint_cell(hwnd, row, col, ' ', Ink::reserved);
+    else
+      paint_cell(hwnd, row, col, t == CELL_BLANK_LABEL ? ' ' : static_cast<char>(t), Ink::label);
+  }
+  set_data(eod_row * max_col + eod_col, END_OF_DATA);
+}
+
+}  // namespace
+
+extern "C" void justify_fields(HWND hwnd) {
+  cur_row = 0;
+  for (;;) {
+    progress = false;
+    for (int i = cur_row * max_col; inside(i) && !at_end(i);) i = step(hwnd, i);
+    const int left = first_unmarked();
+    if (left < 0) break;
+    if (!progress) {
+      // Data that no step accepts (entries that were never checked): mark the
+      // rest as it stands instead of looping.
+      for (int i = left; inside(i) && !at_end(i); ++i)
+        if (waiting(type_at(i))) set_type(i, mark_of(type_at(i)));
+      break;
+    }
+    cur_row = row_of(left);
+  }
+  restore_form(hwnd);
+}

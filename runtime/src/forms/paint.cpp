@@ -1,0 +1,37 @@
+#include "forms/paint.h"
+
+#include <os2.h>
+
+#include "korvane/screen.h"
+
+namespace kv::forms {
+namespace {
+
+void select(Ink ink) {
+  switch (ink) {
+    case Ink::status: init_pair(CLR_WHITE, CLR_BLACK); break;
+    case Ink::key_field: init_pair(CLR_BLACK, CLR_CYAN); break;
+    case Ink::field: init_pair(CLR_BLACK, CLR_WHITE); break;
+    case Ink::label: init_pair(CLR_DARKBLUE, CLR_DARKCYAN); break;
+    case Ink::reserved: init_pair(CLR_WHITE, CLR_DARKCYAN); break;
+    case Ink::head: init_pair(CLR_BLACK, CLR_DARKCYAN); break;
+    case Ink::prompt: init_pair(CLR_WHITE, CLR_DARKCYAN); break;
+    case Ink::file_name: init_pair(CLR_WHITE, CLR_PINK); break;
+  }
+}
+
+}  // namespace
+
+void paint_cell(HWND hwnd, int row, int col, char ch, Ink ink) {
+  select(ink);
+  mvaddch(hwnd, row, col, ch);
+}
+
+void paint_text(HWND hwnd, int row, int col, const char *text, Ink ink) {
+  select(ink);
+  mvaddstr(hwnd, row, col, const_cast<char *>(text));
+}
+
+void show_cursor(HWND hwnd, bool show) { WinShowCursor(hwnd, show ? TRUE : FALSE); }
+
+}  // namespace kv::forms

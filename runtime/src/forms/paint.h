@@ -1,0 +1,24 @@
+// The colour pairs in which the forms code draws cells, and the two drawing
+// calls it needs. One place maps each use to its foreground and background.
+#pragma once
+
+#include <os2def.h>
+
+namespace kv::forms {
+
+enum class Ink {
+  status,     // status texts on rows 24 to 26: white on black
+  key_field,  // key field cells: black on cyan
+  field,      // other field cells: black on white
+  label,      // label characters: dark blue on dark cyan
+  reserved,   // row 23, columns 76 to 78: white on dark cyan
+  head,       // head-line texts: black on dark cyan
+  prompt,     // the ">__" prompt of the referential number: white on dark cyan
+  file_name,  // the file name shown while an index is opened: white on pink
+};
+
+void paint_cell(HWND hwnd, int row, int col, char ch, Ink ink);
+void paint_text(HWND hwnd, int row, int col, const char *text, Ink ink);
+void show_cursor(HWND hwnd, bool show);
+
+}  // namespace kv::forms
