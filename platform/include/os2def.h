@@ -88,8 +88,8 @@ typedef struct _RECTL {
 #define MPVOID ((MPARAM)0L)
 #define MPFROMP(p) ((MPARAM)(p))
 #define MPFROMHWND(h) ((MPARAM)(ULONG)(h))
-#define MPFROMCHAR(ch) ((MPARAM)(USHORT)(ch))
-#define MPFROMSHORT(s) ((MPARAM)(USHORT)(s))
+#define MPFROMCHAR(ch) ((MPARAM)(ULONG)(USHORT)(ch))
+#define MPFROMSHORT(s) ((MPARAM)(ULONG)(USHORT)(s))
 #define MPFROM2SHORT(s1, s2) ((MPARAM)(((ULONG)(USHORT)(s1)) | (((ULONG)(USHORT)(s2)) << 16)))
 #define MPFROMSH2CH(s, uch1, uch2) \
   ((MPARAM)(((ULONG)(USHORT)(s)) | (((ULONG)(UCHAR)(uch1)) << 16) | (((ULONG)(UCHAR)(uch2)) << 24)))
@@ -106,7 +106,7 @@ typedef struct _RECTL {
 #define LONGFROMMP(mp) ((ULONG)(mp))
 
 #define MRFROMP(p) ((MRESULT)(p))
-#define MRFROMSHORT(s) ((MRESULT)(USHORT)(s))
+#define MRFROMSHORT(s) ((MRESULT)(ULONG)(USHORT)(s))
 #define MRFROM2SHORT(s1, s2) ((MRESULT)MPFROM2SHORT(s1, s2))
 #define MRFROMLONG(l) ((MRESULT)(ULONG)(l))
 #define SHORT1FROMMR(mr) ((USHORT)((ULONG)(mr)))

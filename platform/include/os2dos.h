@@ -109,7 +109,9 @@ typedef struct _FILELOCK {
  * replaced file. Every sharing mode is accepted and none is enforced (the
  * byte-range locks are the coordination). Handles keep their own position:
  * DosSetFilePtr makes no system call, DosRead and DosWrite one each. A read
- * past the end succeeds with the count of bytes there were. */
+ * past the end succeeds with the count of bytes there were. An existing file
+ * with OPEN_ACTION_FAIL_IF_EXISTS gives ERROR_FILE_EXISTS, a missing one with
+ * OPEN_ACTION_FAIL_IF_NEW ERROR_FILE_NOT_FOUND. */
 APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile,
                         ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
 APIRET APIENTRY DosClose(HFILE hFile);
@@ -139,9 +141,12 @@ APIRET APIENTRY DosSetCurrentDir(PCSZ pszDir);
 APIRET APIENTRY DosSetDefaultDisk(ULONG disknum);
 APIRET APIENTRY DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);
 /* The current directory of a drive (0: the default drive), without drive
- * letter and without leading backslash, as OS/2 reports it. */
+ * letter and without leading backslash, as OS/2 reports it. *pcbBuf is set to
+ * the size needed (NUL included); a smaller buffer gets ERROR_BUFFER_OVERFLOW. */
 APIRET APIENTRY DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf);
 
+/* Memory is always committed and zero-filled; DosFreeMem refuses any address
+ * DosAllocMem did not give (ERROR_INVALID_ADDRESS). */
 APIRET APIENTRY DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag);
 APIRET APIENTRY DosFreeMem(PVOID pb);
 APIRET APIENTRY DosSleep(ULONG msec);

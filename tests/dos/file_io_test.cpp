@@ -1,6 +1,7 @@
 // DosOpen actions and access, DosRead/DosWrite/DosSetFilePtr semantics, and
 // the system-call cost of an index node access.
 #include <kv/faults.h>
+#include <unistd.h>
 
 #include "dos_fixture.h"
 
@@ -157,6 +158,24 @@ TEST_F(FileIo, AccessModesAndHandlesAreEnforced) {
     EXPECT_EQ(DosSetFileLocks(bad, nullptr, &range, 0, 0), ERROR_INVALID_HANDLE);
     EXPECT_EQ(DosClose(bad), ERROR_INVALID_HANDLE);
   }
+}
+
+TEST_F(FileIo, HostReadOnlyFileOpensForReadingOnly) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  put(c("LOCKED"), "keep");
+  std::filesystem::permissions(c("LOCKED"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(open_rc("LOCKED", OPEN_ACTION_OPEN_IF_EXISTS), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(open_rc("LOCKED", OPEN_ACTION_REPLACE_IF_EXISTS, nullptr, nullptr,
+                    OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE),
+            ERROR_ACCESS_DENIED);
+  HFILE h = 0;
+  ASSERT_EQ(open_rc("LOCKED", OPEN_ACTION_OPEN_IF_EXISTS, &h, nullptr, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE),
+            NO_ERROR);
+  EXPECT_EQ(read_all(h), "keep");
+  FILELOCK range{0, 4};
+  EXPECT_EQ(DosSetFileLocks(h, nullptr, &range, 0, LOCK_SHARED), NO_ERROR);
+  DosClose(h);
+  EXPECT_EQ(get(c("LOCKED")), "keep");
 }
 
 TEST_F(FileIo, NodeAccessCostsThreeSystemCalls) {

@@ -2,6 +2,7 @@
 // shared and exclusive ranges, time-outs, ranges far beyond the end, and
 // locks between processes.
 #include <fcntl.h>
+#include <kv/faults.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,9 +112,10 @@ TEST_F(FileLocks, TimeOutWaitsThenFails) {
   auto waited = Clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(60));
   EXPECT_LT(waited, std::chrono::milliseconds(1000));
-  start = Clock::now();
+  // No time-out: one try, no sleeping.
+  kv::dos::reset_syscall_count();
   EXPECT_EQ(lock(b_, 0, 32, 0), ERROR_LOCK_VIOLATION);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(50));
+  EXPECT_EQ(kv::dos::syscall_count(), 1u);
 }
 
 TEST_F(FileLocks, CloseReleasesTheHandlesLocks) {

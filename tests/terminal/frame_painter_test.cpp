@@ -51,7 +51,9 @@ class RecordingSink : public PaintSink {
       i += n;
     }
   }
+  int cursor_calls = 0;
   void show_cursor(bool visible, int row, int col) override {
+    ++cursor_calls;
     cursor_visible = visible;
     if (visible) {
       cursor_row = row;
@@ -106,11 +108,18 @@ TEST(FramePainter, UnchangedFrameWritesNothing) {
   FramePainter painter;
   RecordingSink sink;
   const Screen screen = blank_screen();
-  painter.paint(screen, Cursor{}, sink);
+  painter.paint(screen, Cursor{true, 4, 4}, sink);
   sink.log.clear();
-  painter.paint(screen, Cursor{}, sink);
+  sink.cursor_calls = 0;
+  painter.paint(screen, Cursor{true, 4, 4}, sink);
   EXPECT_TRUE(sink.log.empty());
-  EXPECT_FALSE(sink.cursor_visible);
+  EXPECT_EQ(sink.cursor_calls, 0);
+  // A cursor that moved over an unchanged screen moves alone.
+  painter.paint(screen, Cursor{true, 5, 6}, sink);
+  EXPECT_TRUE(sink.log.empty());
+  EXPECT_EQ(sink.cursor_calls, 1);
+  EXPECT_EQ(sink.cursor_row, 5);
+  EXPECT_EQ(sink.cursor_col, 6);
 }
 
 TEST(FramePainter, WritesOnlyChangedCellsAndBridgesShortGaps) {

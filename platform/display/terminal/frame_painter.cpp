@@ -4,12 +4,38 @@
 
 namespace kv::display::terminal {
 
+namespace {
+
+bool on_desktop(const Cursor& cursor) {
+  return cursor.visible && cursor.row >= 0 && cursor.row < kRows && cursor.col >= 0 &&
+         cursor.col < kColumns;
+}
+
+void place_cursor(const Cursor& cursor, PaintSink& sink) {
+  if (on_desktop(cursor)) {
+    sink.show_cursor(true, cursor.row, cursor.col);
+  } else {
+    sink.show_cursor(false, 0, 0);
+  }
+}
+
+}  // namespace
+
 void FramePainter::paint(const Screen& screen, const Cursor& cursor, PaintSink& sink) {
   const bool full = !shown_.has_value();
+  if (!full && screen == *shown_) {
+    // Nothing to write; the cursor may still have moved.
+    if (!(cursor.visible == shown_cursor_.visible && cursor.row == shown_cursor_.row &&
+          cursor.col == shown_cursor_.col)) {
+      place_cursor(cursor, sink);
+      shown_cursor_ = cursor;
+    }
+    return;
+  }
   if (full) sink.clear();
   // The cursor is hidden while cells are written so that it does not run
   // along the screen.
-  sink.show_cursor(false, cursor.row, cursor.col);
+  sink.show_cursor(false, 0, 0);
 
   for (int row = 0; row < kRows; ++row) {
     const int base = row * kColumns;
@@ -37,11 +63,8 @@ void FramePainter::paint(const Screen& screen, const Cursor& cursor, PaintSink& 
     }
   }
   shown_ = screen;
-
-  if (cursor.visible && cursor.row >= 0 && cursor.row < kRows && cursor.col >= 0 &&
-      cursor.col < kColumns) {
-    sink.show_cursor(true, cursor.row, cursor.col);
-  }
+  place_cursor(cursor, sink);
+  shown_cursor_ = cursor;
 }
 
 void FramePainter::paint_run(const Screen& screen, int row, int from, int to, PaintSink& sink) {

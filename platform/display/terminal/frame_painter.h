@@ -41,6 +41,7 @@ class FramePainter {
   void paint_run(const Screen& screen, int row, int from, int to, PaintSink& sink);
 
   std::optional<Screen> shown_;
+  Cursor shown_cursor_;
   std::string text_;  // reused buffer for one run of one colour
 };
 

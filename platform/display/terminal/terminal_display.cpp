@@ -18,6 +18,7 @@
 #include "terminal/frame_painter.h"
 #include "terminal/key_translation.h"
 #include "terminal/palette.h"
+#include "terminal/terminal_display.h"
 #include "terminal/terminal_restore.h"
 
 namespace kv::display {
@@ -54,7 +55,8 @@ bool wants_rgb_from_environment() {
 
 class TerminalDisplay final : public Display, private PaintSink {
  public:
-  explicit TerminalDisplay(TickitTerm* term) : term_(term), pen_(tickit_pen_new()) {
+  TerminalDisplay(TickitTerm* term, int input_fd)
+      : term_(term), pen_(tickit_pen_new()), input_fd_(input_fd) {
     tickit_term_set_output_buffer(term_, 1 << 16);
     tickit_term_await_started_msec(term_, 100);
     detect_rgb();
@@ -214,7 +216,7 @@ class TerminalDisplay final : public Display, private PaintSink {
   }
 
   bool input_closed() const {
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    pollfd fd{input_fd_, POLLIN, 0};
     if (poll(&fd, 1, 0) <= 0) return false;
     return (fd.revents & (POLLHUP | POLLNVAL | POLLERR)) != 0 && (fd.revents & POLLIN) == 0;
   }
@@ -254,6 +256,7 @@ class TerminalDisplay final : public Display, private PaintSink {
 
   TickitTerm* term_;
   TickitPen* pen_;
+  int input_fd_;
   std::unique_ptr<TickitPen, PenDeleter> default_pen_;
   bool rgb_ = false;
   int lines_ = 0;
@@ -272,10 +275,10 @@ class TerminalDisplay final : public Display, private PaintSink {
   std::deque<InputEvent> events_;
 };
 
-// The size of the terminal on standard output, before libtickit is started.
-bool terminal_size(int& lines, int& cols) {
+// The size of the terminal, before libtickit is started.
+bool terminal_size(int fd, int& lines, int& cols) {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     return false;
   }
   lines = size.ws_row;
@@ -285,18 +288,26 @@ bool terminal_size(int& lines, int& cols) {
 
 }  // namespace
 
-std::unique_ptr<Display> make_terminal_display() {
+std::unique_ptr<Display> terminal::open_terminal_display(int input_fd, int output_fd) {
   int lines = 0;
   int cols = 0;
-  if (terminal_size(lines, cols) && (lines < kRows || cols < kColumns)) {
+  if (terminal_size(output_fd, lines, cols) && (lines < kRows || cols < kColumns)) {
     std::fprintf(stderr, "%s Enlarge the window and start again.\n",
                  too_small_text(cols, lines).c_str());
     return nullptr;
   }
-  terminal::arm_terminal_restore(STDOUT_FILENO);
+  // Keys come from standard input; anything but the terminal there (a file,
+  // /dev/null) would leave the program without a keyboard.
+  if (!isatty(input_fd)) {
+    std::fprintf(stderr, "Korvane reads its keys from the terminal; standard input is not one.\n");
+    return nullptr;
+  }
+  terminal::arm_terminal_restore(output_fd);
   static const TickitTermBuilder::TickitTerminfoHook hook = {terminfo_hook, nullptr};
   TickitTermBuilder builder{};
-  builder.open = TickitTermBuilder::TICKIT_OPEN_STDIO;
+  builder.open = TickitTermBuilder::TICKIT_OPEN_FDS;
+  builder.input_fd = input_fd;
+  builder.output_fd = output_fd;
   builder.ti_hook = &hook;
   TickitTerm* term = tickit_term_build(&builder);
   if (term == nullptr) {
@@ -305,7 +316,11 @@ std::unique_ptr<Display> make_terminal_display() {
                  std::getenv("TERM") ? std::getenv("TERM") : "", std::strerror(errno));
     return nullptr;
   }
-  return std::make_unique<TerminalDisplay>(term);
+  return std::make_unique<TerminalDisplay>(term, input_fd);
+}
+
+std::unique_ptr<Display> make_terminal_display() {
+  return terminal::open_terminal_display(STDIN_FILENO, STDOUT_FILENO);
 }
 
 }  // namespace kv::display

@@ -25,6 +25,11 @@ std::optional<std::string> host_path(std::string_view os2_path);
 // Returns false for a letter outside A..Z.
 bool set_drive(char letter, std::optional<std::string> host_dir);
 
+// Sets every drive up again as at start: C: the working directory of the
+// process, the KORVANE_DRIVE_<LETTER> settings, each current directory at its
+// drive's root and C: the default disk. For tests that change the settings.
+void reset_drives();
+
 // The host directory drive letter maps to, if any.
 std::optional<std::string> drive_root(char letter);
 

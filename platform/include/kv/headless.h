@@ -102,4 +102,9 @@ class Session {
   std::shared_ptr<State> state_;
 };
 
+// The font inventory of the display device, for tests of font matching:
+// replace it (before the program queries it) and build entries for it.
+void replace_fonts(std::vector<FONTMETRICS> inventory);
+FONTMETRICS bitmap_font(const char* face, int points, LONG match);
+
 }  // namespace kv::headless

@@ -39,6 +39,11 @@ bool set_drive(char letter, std::optional<std::string> host_dir) {
   return true;
 }
 
+void reset_drives() {
+  std::lock_guard guard(layer_mutex());
+  reset_drive_table();
+}
+
 std::optional<std::string> drive_root(char letter) {
   auto drive = drive_of(letter);
   if (!drive) return std::nullopt;
@@ -49,15 +54,17 @@ std::optional<std::string> drive_root(char letter) {
 std::optional<std::string> os2_path_for(std::string_view path) {
   if (has_drive_prefix(path)) return std::string(path);
   auto slash = path.rfind('/');
-  std::string dir = slash == std::string_view::npos ? "." : std::string(path.substr(0, slash));
-  if (dir.empty()) dir = "/";
-  std::string name(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+  std::string_view dir = ".", name = path;
+  if (slash != std::string_view::npos) {
+    dir = slash == 0 ? std::string_view("/") : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
   // The name must be one valid OS/2 name in the root of a drive.
   Os2Path probe;
   if (qualify(name, 0, nullptr, probe) != NO_ERROR || probe.names.size() != 1 || probe.names[0] != name) {
     return std::nullopt;
   }
-  auto real = host::realpath(dir);
+  auto real = host::realpath(std::string(dir));
   if (!real) return std::nullopt;
   std::lock_guard guard(layer_mutex());
   auto &drives = drive_table().drives;
@@ -70,7 +77,10 @@ std::optional<std::string> os2_path_for(std::string_view path) {
   }
   if (!chosen) return std::nullopt;
   if (!drives[*chosen].root) map_drive(*chosen, *real);
-  return std::string{static_cast<char>('A' + *chosen), ':', '\\'} + name;
+  std::string os2_name(1, static_cast<char>('A' + *chosen));
+  os2_name += ":\\";
+  os2_name += name;
+  return os2_name;
 }
 
 }  // namespace kv::dos

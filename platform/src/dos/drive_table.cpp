@@ -57,6 +57,8 @@ DriveTable &drive_table() {
   return table;
 }
 
+void reset_drive_table() { drive_table() = make_table(); }
+
 void map_drive(int drive, const std::optional<std::string> &host_dir) {
   Drive &d = drive_table().drives[drive];
   d.root = host_dir ? std::optional(canonical_root(*host_dir)) : std::nullopt;

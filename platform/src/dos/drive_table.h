@@ -31,6 +31,9 @@ struct DriveTable {
 // KORVANE_DRIVE_<LETTER> maps any letter (C: included).
 DriveTable &drive_table();
 
+// Builds the table again from the working directory and the environment.
+void reset_drive_table();
+
 // Maps (or unmaps, given nothing) a drive and puts its current directory at the root.
 void map_drive(int drive, const std::optional<std::string> &host_dir);
 

@@ -48,9 +48,13 @@ APIRET check_open_flags(ULONG flags, ULONG mode, OpenRequest &req) {
 // for, because an exclusive lock needs a descriptor open for writing and a
 // shared one a descriptor open for reading; the access asked for is enforced
 // by DosRead and DosWrite.
+// O_NOFOLLOW: the path was checked to lead to no link, and must not turn
+// into one before it is opened.
 int open_host_file(const std::string &path, int extra, ULONG access) {
+  extra |= O_NOFOLLOW;
   int fd = host::open(path, O_RDWR | extra, 0666);
-  if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != ETXTBSY) || (extra & O_TRUNC)) return fd;
+  bool refused = fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY);
+  if (!refused || access == OPEN_ACCESS_READWRITE || (extra & O_TRUNC)) return fd;
   return host::open(path, (access == OPEN_ACCESS_READONLY ? O_RDONLY : O_WRONLY) | extra, 0666);
 }
 

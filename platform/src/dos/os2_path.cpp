@@ -78,13 +78,4 @@ APIRET qualify(std::string_view text, int default_drive,
   return NO_ERROR;
 }
 
-std::string to_text(const Os2Path &path) {
-  std::string text{static_cast<char>('A' + path.drive), ':', '\\'};
-  for (std::size_t i = 0; i < path.names.size(); ++i) {
-    if (i > 0) text += '\\';
-    text += path.names[i];
-  }
-  return text;
-}
-
 }  // namespace kv::dos

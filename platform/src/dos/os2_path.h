@@ -32,9 +32,6 @@ struct Os2Path {
 APIRET qualify(std::string_view text, int default_drive,
                const std::vector<std::string> &(*current_dir)(int drive), Os2Path &out);
 
-// "D:\NAME\NAME" of a qualified path.
-std::string to_text(const Os2Path &path);
-
 bool same_name(std::string_view a, std::string_view b);
 
 // True for "PRN" and "PRN:" in any case: the printer device.

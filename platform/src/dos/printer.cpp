@@ -99,7 +99,8 @@ APIRET write_printer(OpenFile &file, const void *data, ULONG size, ULONG &writte
 APIRET close_printer(OpenFile &file) {
   if (file.pipe != nullptr) {
     SigpipeHeld held;
-    bool flushed = std::fflush(file.pipe) == 0;
+    // ferror: any earlier write that failed lost output too.
+    bool flushed = std::fflush(file.pipe) == 0 && !std::ferror(file.pipe);
     host::count_calls(2);  // close, wait
     int status = pclose(file.pipe);
     file.pipe = nullptr;

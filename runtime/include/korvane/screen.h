@@ -180,6 +180,9 @@ inline char &dbuf(int row, int col) { return wdbuf[row * max_col + col]; }
 inline char &spare(int row, int col) { return temp_buffer[row * max_col + col]; }
 inline char &GAUSS(int x, int y) { return pBuffer[y * xMax + x]; }
 
+// Drawing string literals from C++ code.
+inline void mvaddstr(HWND hwnd, int row, int col, const char *text) { mvaddstr(hwnd, row, col, const_cast<char *>(text)); }
+
 namespace kv::screen {
 // Makes dspClock read this local time instead of the system clock (for
 // tests); a null pointer returns to the system clock.

@@ -75,7 +75,7 @@ int calendar(HWND hwnd, int month, int day, int year, int row, int col) {
   fill_area(hwnd, row + kWeeks + 2, row + kWeeks + 2, left + 1, left + kBoxWidth);
 
   init_pair(CLR_BLACK, CLR_CYAN);
-  mvaddstr(hwnd, row + 1, left, const_cast<char *>("SUN MON TUE WED THU FRI SAT"));
+  mvaddstr(hwnd, row + 1, left, "SUN MON TUE WED THU FRI SAT");
   for (int week = 0; week < kWeeks; ++week) {
     const int r = row + 2 + week;
     draw_box_row(hwnd, r, left);

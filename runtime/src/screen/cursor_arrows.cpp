@@ -35,11 +35,12 @@ bool take_first_field_of_row(int row) {
 extern "C" {
 
 void cur_rgt(HWND hwnd) {
+  const StartingCell start;
   if (cur_row == kLastRow && cur_col == kLastCol) {
     if (unprotected())
       go_to(hwnd, 1, 0);
     else
-      hom_cur(hwnd);
+      start.home(hwnd);
     return;
   }
   if (cur_col >= kLastCol) {
@@ -57,7 +58,7 @@ void cur_rgt(HWND hwnd) {
   }
   // Moving right from the last cell of the data wraps to the first field.
   if (!unprotected() && is_end_of_data(cur_row, cur_col + 1)) {
-    hom_cur(hwnd);
+    start.home(hwnd);
     return;
   }
   ++cur_col;
@@ -69,16 +70,17 @@ void cur_rgt(HWND hwnd) {
     blink = 1;
     place_cursor(hwnd);
   } else {
-    hom_cur(hwnd);
+    start.home(hwnd);
   }
 }
 
 void cur_lft(HWND hwnd) {
+  const StartingCell start;
   if (cur_col <= 0 && cur_row <= 1) {
     if (unprotected())
       go_to(hwnd, 1, 0);
     else
-      hom_cur(hwnd);
+      start.home(hwnd);
     return;
   }
   int row;
@@ -116,22 +118,23 @@ void cur_lft(HWND hwnd) {
       return;
     }
   }
-  hom_cur(hwnd);
+  start.home(hwnd);
 }
 
 void cur_dwn(HWND hwnd) {
+  const StartingCell start;
   if (cur_row >= kLastRow) {
     if (unprotected())
       go_to(hwnd, 1, 0);
     else
-      hom_cur(hwnd);
+      start.home(hwnd);
     return;
   }
   // Enter on the last field row wraps to the first field.
   if (!unprotected()) {
     for (int c = cur_col < 0 ? 0 : cur_col; c <= kLastCol; ++c) {
       if (is_end_of_data(cur_row, c)) {
-        hom_cur(hwnd);
+        start.home(hwnd);
         return;
       }
     }
@@ -145,15 +148,16 @@ void cur_dwn(HWND hwnd) {
   if (take_next_field(cur_row, 0))
     place_cursor(hwnd);
   else
-    hom_cur(hwnd);
+    start.home(hwnd);
 }
 
 void cur_up(HWND hwnd) {
+  const StartingCell start;
   if (cur_row <= 1) {
     if (unprotected())
       go_to(hwnd, 1, 0);
     else
-      hom_cur(hwnd);
+      start.home(hwnd);
     return;
   }
   --cur_row;
@@ -169,7 +173,7 @@ void cur_up(HWND hwnd) {
       return;
     }
   }
-  hom_cur(hwnd);
+  start.home(hwnd);
 }
 
 }  // extern "C"

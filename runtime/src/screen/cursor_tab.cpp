@@ -8,18 +8,19 @@ namespace {
 
 constexpr int kTabWidth = 9;
 
-void tab_out_of_grid(HWND hwnd) {
+void tab_out_of_grid(HWND hwnd, const StartingCell &start) {
   if (unprotected())
     go_to(hwnd, 1, 0);
   else
-    hom_cur(hwnd);
+    start.home(hwnd);
 }
 
 }  // namespace
 
 extern "C" void tab_hor(HWND hwnd) {
+  const StartingCell start;
   if (cur_row >= max_row || cur_col > kLastCol || cur_row < 0 || cur_col < 0) {
-    tab_out_of_grid(hwnd);
+    tab_out_of_grid(hwnd, start);
     return;
   }
   bool next_row = cur_col >= kLastCol;
@@ -34,7 +35,7 @@ extern "C" void tab_hor(HWND hwnd) {
     if (cur_col >= kLastCol) {
       next_row = true;
     } else if (!take_next_field(cur_row, cur_col)) {
-      hom_cur(hwnd);
+      start.home(hwnd);
       return;
     }
   }
@@ -44,12 +45,12 @@ extern "C" void tab_hor(HWND hwnd) {
     // In protected mode the cursor only ever rests on a field cell: look on
     // from the start of the next row and go home when there is none.
     if (!unprotected() && !take_next_field(cur_row, 0)) {
-      hom_cur(hwnd);
+      start.home(hwnd);
       return;
     }
   }
   if (cur_row >= max_row) {
-    tab_out_of_grid(hwnd);
+    tab_out_of_grid(hwnd, start);
     return;
   }
   place_cursor(hwnd);

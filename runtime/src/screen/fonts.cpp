@@ -37,7 +37,9 @@ VOID GetCharXY(HPS hps, INT *pcxChar, INT *pcyChar, INT *pcyDesc) {
 
 BOOL ImfQueryFonts(HPS hps) {
   std::array<LONG, 2> res{};  // horizontal, vertical font resolution
-  DevQueryCaps(GpiQueryDevice(hps), CAPS_HORIZONTAL_FONT_RES, 2, res.data());
+  const HDC device = GpiQueryDevice(hps);
+  DevQueryCaps(device, CAPS_HORIZONTAL_FONT_RES, 1, &res[0]);
+  DevQueryCaps(device, CAPS_VERTICAL_FONT_RES, 1, &res[1]);
 
   for (int face = 0; face < FONTFACE_COUNT; ++face) {
     PCSZ name = kFaceNames[face];

@@ -62,4 +62,28 @@ inline bool take_next_field(int row, int col) {
   return false;
 }
 
+// Protected mode on a form without any field cell: the cursor keys that
+// would go home stay where they started instead of drifting over labels.
+inline bool form_has_field() {
+  for (int i = 0; buffers_ready() && i < KV_CELLS; ++i)
+    if (is_field_code(static_cast<unsigned char>(wbuf[i]))) return true;
+  return false;
+}
+
+class StartingCell {
+ public:
+  StartingCell() : row_(cur_row), col_(cur_col) {}
+  void home(HWND hwnd) const {
+    if (!unprotected() && !form_has_field()) {
+      cur_row = row_;
+      cur_col = col_;
+      return;
+    }
+    hom_cur(hwnd);
+  }
+
+ private:
+  int row_, col_;
+};
+
 }  // namespace kv::screen

@@ -1,0 +1,97 @@
+// The handlers MainWndProc dispatches to, grouped by the file that holds
+// them. Each returns the window procedure's result for its message.
+#pragma once
+
+#include <os2.h>
+
+#include "korvane_app.h"
+
+namespace korvane {
+
+// resources.cpp
+void install_resources();
+
+// exits.cpp: the two ways every branch of the window procedure ends.
+MRESULT restore_cursor(HWND hwnd);  // hide, wmove to the form cursor, show
+MRESULT home_cursor(HWND hwnd);     // hide, hom_cur, show
+
+// window_events.cpp
+MRESULT on_create(HWND hwnd);
+MRESULT on_size(HWND hwnd, MPARAM mp2);
+MRESULT on_set_focus(HWND hwnd, MPARAM mp2);
+MRESULT on_destroy();
+
+// startup_screens.cpp
+MRESULT on_paint(HWND hwnd);
+
+// key_dispatch.cpp
+MRESULT on_char(HWND hwnd);
+
+// mouse.cpp
+MRESULT on_button1(HWND hwnd);
+MRESULT on_button2or3(HWND hwnd);
+
+// commands.cpp
+MRESULT on_command(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// typewriter.cpp: the plain typing surface of the menu state.
+void typewriter_advance();
+void typewriter_back();
+void typewriter_store(HWND hwnd, char ch, bool dead_key);
+
+// data_entry.cpp
+MRESULT search_record(HWND hwnd);            // Ctrl+F1 and a click after F1, Esc, Delete
+MRESULT update_record(HWND hwnd);            // F3
+MRESULT insert_record(HWND hwnd);            // F4 and a click after it
+MRESULT delete_record(HWND hwnd);            // F7
+MRESULT browse_records(HWND hwnd, USHORT vkey);  // PageUp, PageDown, Home, End
+MRESULT related_form_search(HWND hwnd);      // Insert and a click after it
+MRESULT clear_entry(HWND hwnd);              // Delete
+MRESULT open_selected_form(HWND hwnd);       // Enter in the form list
+MRESULT enter_repair_mode(HWND hwnd);        // F9
+bool is_relational_form();                   // own number differs from the referential one
+void reset_related_forms();                  // welcome screen: no related form found yet
+
+// form_designer.cpp
+MRESULT file_new(HWND hwnd);
+MRESULT form_create(HWND hwnd);
+MRESULT form_field(HWND hwnd);
+MRESULT form_build(HWND hwnd);
+MRESULT form_option(HWND hwnd);
+MRESULT paint_field_cell(HWND hwnd);             // Space or a character with "Set" chosen
+MRESULT take_referential_number(HWND hwnd, USHORT chr);  // typing the referential form number
+MRESULT end_referential_number(HWND hwnd);       // Enter after it
+
+// file_dialog.cpp
+void run_directory_dialog(HWND hwnd);
+void list_forms(HWND hwnd);
+MRESULT form_list_up(HWND hwnd);
+MRESULT form_list_down(HWND hwnd);
+
+// listing.cpp
+MRESULT show_index_listing(HWND hwnd);      // F2 and a click while listing
+MRESULT print_index_listing(HWND hwnd);     // F5
+MRESULT print_records(HWND hwnd);           // F6
+MRESULT print_screen(HWND hwnd);            // PrintScreen
+MRESULT pick_listing_entry(HWND hwnd);      // Enter or a click in the listing
+MRESULT listing_next_page(HWND hwnd);       // '+'
+MRESULT listing_previous_line(HWND hwnd);   // Up
+MRESULT listing_next_line(HWND hwnd);       // Down
+void release_index_buffer();                // the welcome screen drops B_tree
+
+// step_programs.cpp
+MRESULT table_alloc(HWND hwnd);
+MRESULT table_load(HWND hwnd);
+MRESULT table_store(HWND hwnd);
+MRESULT table_option(HWND hwnd);
+MRESULT oop_open(HWND hwnd);
+MRESULT oop_syntax(HWND hwnd);
+MRESULT oop_source(HWND hwnd);
+MRESULT oop_run(HWND hwnd);
+bool step_waits_for_click();   // a step waits for the right mouse button
+MRESULT resume_step(HWND hwnd);
+
+// The statement code of INSERT in step programs.
+constexpr int kStepInsert = 20;
+
+}  // namespace korvane

@@ -1,0 +1,28 @@
+// Mouse buttons: the left button confirms the pending command, the right
+// and middle buttons continue a waiting step program.
+#include "handlers.h"
+#include "korvane/screen.h"
+
+namespace korvane {
+
+MRESULT on_button1(HWND hwnd) {
+  if (task_mode == 9999) {
+    switch (AUTO) {
+      case VK_F4: return insert_record(hwnd);
+      case VK_INSERT: return related_form_search(hwnd);
+      default: return search_record(hwnd);  // after F1, Esc and Delete
+    }
+  }
+  if (task_mode == 5 && blink >= 0) return show_index_listing(hwnd);
+  if (task_mode == 5 && blink == -1) return pick_listing_entry(hwnd);
+  if (blink >= 0) return restore_cursor(hwnd);
+  return 0;
+}
+
+MRESULT on_button2or3(HWND hwnd) {
+  if (step_waits_for_click()) return resume_step(hwnd);
+  if (blink == 1) return home_cursor(hwnd);
+  return 0;
+}
+
+}  // namespace korvane

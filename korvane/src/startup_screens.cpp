@@ -1,0 +1,75 @@
+// Painting: the title box at the shell's default size, the welcome screen
+// with the calendar when maximised. Nothing is redrawn from the buffers;
+// a paint in protected or unprotected mode leaves the area white.
+#include "handlers.h"
+#include "korvane/screen.h"
+
+namespace korvane {
+namespace {
+
+constexpr LONG kPaperWhite = 0xFFFFFF;
+
+bool window_is(int columns, int rows) { return xMax == columns && yMax == rows; }
+
+void draw_title_box(HWND hwnd) {
+  WinShowCursor(hwnd, FALSE);
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 6, 11, 11, 51);  // the shadow
+  mvaddstr(hwnd, 11, 15, "Point-and-click at upper-right corner");
+  init_pair(CLR_BLACK, CLR_GREEN);
+  fill_area(hwnd, 5, 10, 10, 50);
+  mvaddstr(hwnd, 6, 17, "KORVANE for IBM OS/2 - PM");
+  mvaddstr(hwnd, 7, 25, "Version 1.1");
+  mvaddstr(hwnd, 8, 10, "  Forms, records and indexes on screen");
+  mvaddstr(hwnd, 9, 21, "Maximise to begin");
+  blink = -1;
+}
+
+void draw_welcome_screen(HWND hwnd) {
+  WinShowCursor(hwnd, FALSE);
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 10, 12, 19, 47);
+  mvaddstr(hwnd, 12, 23, "Point-and-click File menu");
+  init_pair(CLR_WHITE, CLR_BLUE);
+  fill_area(hwnd, 9, 11, 18, 46);
+  mvaddstr(hwnd, 10, 19, "Welcome to KORVANE for PM");
+  dspClock(hwnd, 0);  // reads the clock for the calendar
+  calendar(hwnd, clock_tm.tm_mon + 1, clock_tm.tm_mday, clock_tm.tm_year + 1900, 3, 60);
+  reset_related_forms();
+  release_index_buffer();
+  task_mode = 0;
+}
+
+}  // namespace
+
+MRESULT on_paint(HWND hwnd) {
+  RECTL invalid{};
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &invalid);
+  GpiSavePS(hps);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  WinFillRect(hps, &invalid, kPaperWhite);
+
+  if (blink >= 0) {
+    GpiRestorePS(hps, -1);
+    WinEndPaint(hps);
+    return 0;
+  }
+  if (blink == -1 && window_is(61, 15)) {
+    // Back at the start-up size after the welcome screen. The paint ends
+    // before the box is shown, so the box's own loop sees a valid window.
+    GpiRestorePS(hps, -1);
+    WinEndPaint(hps);
+    WinMessageBox(HWND_DESKTOP, hwnd, "Point-and-click File-Exit bar", "Bye! Bye!", 0, MB_OK | MB_INFORMATION);
+    return 0;
+  }
+  if (blink == -2 && window_is(61, 15)) draw_title_box(hwnd);
+  if (blink == -1 && window_is(80, 25)) draw_welcome_screen(hwnd);
+
+  GpiRestorePS(hps, -1);
+  GpiSetCharSet(hps, LCID_DEFAULT);
+  GpiDeleteSetId(hps, LCID_FIXEDFONT);
+  WinEndPaint(hps);
+  return blink == 1 ? restore_cursor(hwnd) : 0;
+}
+
+}  // namespace korvane

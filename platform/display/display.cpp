@@ -1,0 +1,32 @@
+// The installed display and the default choice: the terminal when standard
+// output is a terminal, otherwise a headless display that nobody drives (the
+// program then sees the display go away and ends).
+#include "kv/display.h"
+
+#include <unistd.h>
+
+#include "headless/headless_display.h"
+
+#if __has_include("terminal/cp437.h")
+#define KV_HAVE_TERMINAL_DISPLAY 1
+#endif
+
+namespace kv::display {
+
+namespace {
+std::unique_ptr<Display> g_display;
+}
+
+void install(std::unique_ptr<Display> display) { g_display = std::move(display); }
+
+Display* current() {
+  if (!g_display) {
+#ifdef KV_HAVE_TERMINAL_DISPLAY
+    if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) g_display = make_terminal_display();
+#endif
+    if (!g_display) g_display = headless::make_undriven_display();
+  }
+  return g_display.get();
+}
+
+}  // namespace kv::display

@@ -1,0 +1,217 @@
+#include "gpi/ps.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "win/system.h"
+
+namespace kv::gpi {
+
+namespace {
+
+std::map<HPS, std::unique_ptr<PresentationSpace>> g_spaces;
+HPS g_next = 0x20000;
+
+HPS make_ps(HWND hwnd) {
+  auto ps = std::make_unique<PresentationSpace>();
+  ps->hwnd = hwnd;
+  HPS h = g_next++;
+  g_spaces[h] = std::move(ps);
+  return h;
+}
+
+// The default colour table, indexes CLR_FALSE (-5) to CLR_PALEGRAY (15).
+constexpr std::uint32_t kPalette[] = {
+    0x000000,  // CLR_FALSE
+    0xFFFFFF,  // CLR_TRUE
+    0x000000,  // CLR_DEFAULT (foreground; white for backgrounds)
+    0xFFFFFF,  // CLR_WHITE
+    0x000000,  // CLR_BLACK
+    0xFFFFFF,  // CLR_BACKGROUND
+    0x0000FF,  // CLR_BLUE
+    0xFF0000,  // CLR_RED
+    0xFF00FF,  // CLR_PINK
+    0x00FF00,  // CLR_GREEN
+    0x00FFFF,  // CLR_CYAN
+    0xFFFF00,  // CLR_YELLOW
+    0x000000,  // CLR_NEUTRAL
+    0x808080,  // CLR_DARKGRAY
+    0x000080,  // CLR_DARKBLUE
+    0x800000,  // CLR_DARKRED
+    0x800080,  // CLR_DARKPINK
+    0x008000,  // CLR_DARKGREEN
+    0x008080,  // CLR_DARKCYAN
+    0x808000,  // CLR_BROWN
+    0xCCCCCC,  // CLR_PALEGRAY
+};
+
+}  // namespace
+
+PresentationSpace* find_ps(HPS hps) {
+  auto it = g_spaces.find(hps);
+  if (it == g_spaces.end()) return nullptr;
+  if (!kv::win::find(it->second->hwnd)) return nullptr;
+  return it->second.get();
+}
+
+std::uint32_t resolve_color(const PsState& st, LONG color, bool background) {
+  if (color == CLR_DEFAULT) return background ? 0xFFFFFF : 0x000000;
+  if (st.rgb && color >= 0) return static_cast<std::uint32_t>(color) & 0xFFFFFF;
+  if (auto it = st.table.find(color); it != st.table.end()) return static_cast<std::uint32_t>(it->second) & 0xFFFFFF;
+  if (color >= CLR_FALSE && color <= CLR_PALEGRAY) return kPalette[color - CLR_FALSE];
+  return background ? 0xFFFFFF : 0x000000;
+}
+
+void rect_cells(HWND hwnd, const RECTL& r, int& r0, int& c0, int& r1, int& c1) {
+  using namespace kv::win;
+  Window* w = find(hwnd);
+  int rows = w ? rows_of(w) : 0;
+  // Column c spans x = 8c .. 8c+8; it is covered when its centre is.
+  c0 = floor_div(r.xLeft - kCellW / 2 + kCellW - 1, kCellW);
+  c1 = floor_div(r.xRight - kCellW / 2 + kCellW - 1, kCellW);
+  int b0 = floor_div(r.yBottom - kCellH / 2 + kCellH - 1, kCellH);
+  int b1 = floor_div(r.yTop - kCellH / 2 + kCellH - 1, kCellH);
+  r0 = rows - b1;
+  r1 = rows - b0;
+}
+
+}  // namespace kv::gpi
+
+using namespace kv::gpi;
+
+extern "C" {
+
+HPS APIENTRY WinGetPS(HWND hwnd) {
+  if (!kv::win::find(hwnd ? hwnd : HWND_DESKTOP)) return 0;
+  return make_ps(hwnd ? hwnd : HWND_DESKTOP);
+}
+
+BOOL APIENTRY WinReleasePS(HPS hps) { return g_spaces.erase(hps) ? TRUE : FALSE; }
+
+HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
+  kv::win::Window* w = kv::win::find(hwnd ? hwnd : HWND_DESKTOP);
+  if (!w) return 0;
+  RECTL r = w->invalid_rect;
+  if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) r = RECTL{0, 0, w->cx, w->cy};
+  w->invalid = false;
+  w->invalid_rect = RECTL{};
+  HPS h = hps && find_ps(hps) ? hps : make_ps(w->handle);
+  PresentationSpace* ps = find_ps(h);
+  if (!hps || h != hps) ps->from_paint = true;
+  ps->clipped = true;
+  rect_cells(w->handle, r, ps->clip_r0, ps->clip_c0, ps->clip_r1, ps->clip_c1);
+  if (prclPaint) *prclPaint = r;
+  return h;
+}
+
+BOOL APIENTRY WinEndPaint(HPS hps) {
+  PresentationSpace* ps = find_ps(hps);
+  if (!ps) return g_spaces.erase(hps) ? TRUE : FALSE;
+  if (ps->from_paint) {
+    g_spaces.erase(hps);
+  } else {
+    ps->clipped = false;
+  }
+  return TRUE;
+}
+
+LONG APIENTRY GpiSavePS(HPS hps) {
+  PresentationSpace* ps = find_ps(hps);
+  if (!ps) return GPI_ERROR;
+  ps->saved.push_back(ps->state);
+  return static_cast<LONG>(ps->saved.size());
+}
+
+BOOL APIENTRY GpiRestorePS(HPS hps, LONG lPSid) {
+  PresentationSpace* ps = find_ps(hps);
+  if (!ps || ps->saved.empty()) return FALSE;
+  LONG depth = static_cast<LONG>(ps->saved.size());
+  LONG target = lPSid < 0 ? depth + lPSid + 1 : lPSid;  // -1: the most recent
+  if (target < 1 || target > depth) return FALSE;
+  ps->state = ps->saved[static_cast<size_t>(target - 1)];
+  ps->saved.resize(static_cast<size_t>(target - 1));
+  return TRUE;
+}
+
+BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
+                                     PLONG alTable) {
+  PresentationSpace* ps = find_ps(hps);
+  if (!ps) return FALSE;
+  PsState& st = ps->state;
+  if (flOptions & LCOL_RESET) {
+    st.table.clear();
+    st.rgb = false;
+  }
+  switch (lFormat) {
+    case LCOLF_RGB:
+      st.rgb = true;
+      return TRUE;
+    case LCOLF_DEFAULT:
+      st.rgb = false;
+      st.table.clear();
+      return TRUE;
+    case LCOLF_CONSECRGB:
+      if (lCount < 0 || (lCount > 0 && !alTable)) return FALSE;
+      st.rgb = false;
+      for (LONG i = 0; i < lCount; ++i) st.table[lStart + i] = alTable[i];
+      return TRUE;
+    case LCOLF_INDRGB:
+      if (lCount < 0 || (lCount % 2) != 0 || (lCount > 0 && !alTable)) return FALSE;
+      st.rgb = false;
+      for (LONG i = 0; i + 1 < lCount; i += 2) st.table[alTable[i]] = alTable[i + 1];
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+LONG APIENTRY GpiQueryRGBColor(HPS hps, ULONG, LONG lColorIndex) {
+  PresentationSpace* ps = find_ps(hps);
+  if (!ps) return GPI_ALTERROR;
+  return static_cast<LONG>(resolve_color(ps->state, lColorIndex, false));
+}
+
+BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor) {
+  PresentationSpace* ps = find_ps(hps);
+  if (!ps) return FALSE;
+  ps->state.fg = lColor;
+  return TRUE;
+}
+
+LONG APIENTRY GpiQueryColor(HPS hps) {
+  PresentationSpace* ps = find_ps(hps);
+  return ps ? ps->state.fg : CLR_DEFAULT;
+}
+
+BOOL APIENTRY GpiSetBackColor(HPS hps, LONG lColor) {
+  PresentationSpace* ps = find_ps(hps);
+  if (!ps) return FALSE;
+  ps->state.bg = lColor;
+  return TRUE;
+}
+
+LONG APIENTRY GpiQueryBackColor(HPS hps) {
+  PresentationSpace* ps = find_ps(hps);
+  return ps ? ps->state.bg : CLR_DEFAULT;
+}
+
+BOOL APIENTRY GpiSetBackMix(HPS hps, LONG lMixMode) {
+  PresentationSpace* ps = find_ps(hps);
+  if (!ps) return FALSE;
+  ps->state.back_mix = lMixMode == BM_DEFAULT ? BM_LEAVEALONE : lMixMode;
+  return TRUE;
+}
+
+LONG APIENTRY GpiQueryBackMix(HPS hps) {
+  PresentationSpace* ps = find_ps(hps);
+  return ps ? ps->state.back_mix : BM_DEFAULT;
+}
+
+BOOL APIENTRY GpiSetMix(HPS hps, LONG lMixMode) {
+  PresentationSpace* ps = find_ps(hps);
+  if (!ps) return FALSE;
+  ps->state.mix = lMixMode;
+  return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,15 @@
+// State of a dialog window while it is loaded and processed.
+#pragma once
+
+#include <os2.h>
+
+namespace kv::win {
+
+struct DialogData {
+  bool dismissed = false;
+  bool processing = false;
+  ULONG result = 0;
+  HWND prev_focus = 0;
+};
+
+}  // namespace kv::win

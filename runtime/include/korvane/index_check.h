@@ -1,0 +1,40 @@
+// Whole-file checks and listings of index files, for kvtool and the tests.
+#ifndef KORVANE_INDEX_CHECK_H
+#define KORVANE_INDEX_CHECK_H
+
+#include <korvane/index.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::idx {
+
+struct CheckReport {
+  INDEX header{};
+  long keys = 0;        // leaf entries reached
+  int depth = 0;        // levels of the tree
+  long tree_nodes = 0;  // nodes reached from the root
+  long free_nodes = 0;  // nodes on the free list
+  std::vector<std::string> problems;  // the first violations found
+  bool sound() const { return problems.empty(); }
+};
+
+// Checks every invariant of the index file open on handle (read/write): the
+// header against the nodes, one depth for all leaves, sibling chains and
+// parent links, ascending keys, separators bounding their subtrees, counts
+// within capacity, the free list acyclic and apart from the tree, and every
+// node in the tree or on the free list. Holds the shared operation lock
+// while it reads. Stops collecting after max_problems.
+CheckReport check_index(HFILE handle, std::size_t max_problems = 20);
+
+// Calls visit for every leaf entry in key order (key text, record number).
+// 0, or the engine's failure code when a node cannot be read or the tree is
+// damaged.
+int walk_index(HFILE handle, const std::function<void(std::string_view key, long record)> &visit);
+
+}  // namespace kv::idx
+
+#endif

@@ -1,0 +1,64 @@
+// Root-to-leaf descent by lower bound: in an internal node the way goes
+// left of the first separator not less than the key, because equal keys may
+// stand on both sides of a separator that equals them.
+#include "index/path.h"
+
+namespace kv::idx {
+
+int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
+            bool *saw_key, const char *routine) {
+  if (saw_key) *saw_key = false;
+  path.depth = 0;
+  long n = start;
+  if (!start_loaded && read_node(t, n, dst, routine) != 0) return -1;
+  for (;;) {
+    if (path.depth == kMaxDepth) return fail(kReadFailed, routine);  // a cycle
+    Step &step = path.steps[path.depth++];
+    step.node = n;
+    step.used = dst->Used;
+    step.pos = 0;
+    if (dst->Leaf == 0) return 0;
+    const unsigned pos = lower_bound(dst, t.shape, key);
+    if (saw_key && pos < dst->Used && compare_key(entry(dst, t.shape, pos), key, t.shape) == 0) *saw_key = true;
+    step.pos = pos;
+    n = child_at(dst, t.shape, pos);
+    if (read_node(t, n, dst, routine) != 0) return -1;
+  }
+}
+
+int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, const char *routine) {
+  int k = path.depth - 2;
+  while (k >= 0 && path.steps[k].pos >= path.steps[k].used) --k;
+  if (k < 0) return 0;
+  Step &up = path.steps[k];
+  if (read_node(t, up.node, scratch, routine) != 0) return -1;
+  if (scratch->Leaf != 1 || scratch->Used != up.used) return fail(kReadFailed, routine);
+  ++up.pos;
+  long n = child_at(scratch, t.shape, up.pos);
+  for (int level = k + 1; level < path.depth; ++level) {
+    AVL_TREE *into = level == path.depth - 1 ? dst : scratch;
+    if (read_node(t, n, into, routine) != 0) return -1;
+    const bool leaf_level = level == path.depth - 1;
+    if ((into->Leaf == 0) != leaf_level) return fail(kReadFailed, routine);
+    path.steps[level] = Step{n, 0, into->Used};
+    if (!leaf_level) n = into->Offset;
+  }
+  return 1;
+}
+
+int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const char *routine) {
+  // Each step moves to another node, so End_Node steps visit them all.
+  for (long steps = 0; n != 0; ++steps) {
+    if (steps > t.hdr->End_Node) return fail(kReadFailed, routine);
+    if (read_node(t, n, dst, routine) != 0) return -1;
+    if (dst->Leaf != 0) return fail(kReadFailed, routine);
+    if (dst->Used > 0) {
+      *found = n;
+      return 1;
+    }
+    n = dst->RChild;
+  }
+  return 0;
+}
+
+}  // namespace kv::idx

@@ -1,0 +1,198 @@
+// Internal interface of the index engine: entry geometry, node and header
+// access, work buffers and the operation lock. The public C routines are
+// thin wrappers over these.
+#ifndef KV_INDEX_ENGINE_H
+#define KV_INDEX_ENGINE_H
+
+#include <korvane/index.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "files/locks.h"
+
+namespace kv::idx {
+
+inline constexpr long kHeaderBytes = KV_INDEX_HEADER_BYTES;
+inline constexpr long kNodeBytes = KV_INDEX_NODE_BYTES;
+inline constexpr long kEntryArea = KV_NODE_ENTRY_BYTES;
+inline constexpr long kHeadBytes = kNodeBytes - kEntryArea;
+
+// Every insertion and deletion holds an exclusive lock on this byte, every
+// search a shared one, for the whole operation. Programs that only follow
+// the per-transfer locks never touch it: the highest node number the engine
+// assigns (kMaxNodes) ends at 0x7FFFF020, below it.
+inline constexpr long kOperationLockOffset = 0x7FFFFFF0L;
+inline constexpr long kOperationLockBytes = 1;
+inline constexpr long kMaxNodes = (kOperationLockOffset - kHeaderBytes) / kNodeBytes;
+
+// Bounds on descents: a tree of nodes holding at least 48 entries never comes
+// near this depth, so reaching it means the file has a cycle.
+inline constexpr int kMaxDepth = 32;
+
+// Routine name texts for errfunc.
+namespace who {
+inline constexpr const char *locate_index = "locate_index() : ";
+inline constexpr const char *search_tree = "search_tree() : ";
+inline constexpr const char *search_next = "search_next() : ";
+inline constexpr const char *search_prev = "search_prev() : ";
+inline constexpr const char *search_news = "search_news() : ";
+inline constexpr const char *locate_file = "locate_file() : ";
+inline constexpr const char *leaf_slot = "leaf_slot() : ";
+inline constexpr const char *child_pointer = "child_pointer() : ";
+inline constexpr const char *avl_insert = "avl_insert() : ";
+inline constexpr const char *avl_delete = "avl_delete() : ";
+inline constexpr const char *avl_balance = "avl_balance() : ";
+inline constexpr const char *adopt_child = "adopt_child() : ";
+inline constexpr const char *concate_nodes = "concate_nodes() : ";
+inline constexpr const char *init_tree = "initTree() : ";
+}  // namespace who
+
+// Codes of errcde.
+enum Code : int {
+  kSeekFailed = -1,
+  kReadFailed = -2,
+  kWriteFailed = -3,
+  kNoMemory = -7,
+  kLockFailed = -8,
+  kUnlockFailed = -9,
+};
+
+// Stores code and the routine's name text; returns -1, the "failed" result.
+int fail(int code, const char *routine);
+
+// ---- Entries -------------------------------------------------------------
+
+struct Shape {
+  std::size_t width = 0;  // key text length
+  std::size_t esize = 0;  // entry size: width + NUL + 4-byte number
+  unsigned cap = 0;       // Max_Obj: entries a node holds at rest
+};
+
+std::optional<Shape> shape_for_width(std::size_t width);
+// Width of a key text, bounded: 0 when it is empty or longer than 77.
+std::size_t key_width(const unsigned char *key);
+
+inline long get32(const unsigned char *p) {
+  const std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                          std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+  return static_cast<long>(static_cast<std::int32_t>(v));
+}
+inline void put32(unsigned char *p, long value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+inline unsigned char *entry(AVL_TREE *n, const Shape &s, unsigned i) { return n->buffer + i * s.esize; }
+inline const unsigned char *entry(const AVL_TREE *n, const Shape &s, unsigned i) {
+  return n->buffer + i * s.esize;
+}
+inline long entry_long(const AVL_TREE *n, const Shape &s, unsigned i) {
+  return get32(entry(n, s, i) + s.width + 1);
+}
+inline void set_entry_long(AVL_TREE *n, const Shape &s, unsigned i, long v) {
+  put32(entry(n, s, i) + s.width + 1, v);
+}
+// Child c of an internal node: 0 is Offset, c >= 1 the number of entry c.
+inline long child_at(const AVL_TREE *n, const Shape &s, unsigned c) {
+  return c == 0 ? n->Offset : entry_long(n, s, c - 1);
+}
+inline void set_child_at(AVL_TREE *n, const Shape &s, unsigned c, long v) {
+  if (c == 0)
+    n->Offset = v;
+  else
+    set_entry_long(n, s, c - 1, v);
+}
+// memcmp over the key and its NUL.
+inline int compare_key(const unsigned char *a, const unsigned char *b, const Shape &s) {
+  return std::memcmp(a, b, s.width + 1);
+}
+// Index (0-based) of the first entry not less than key; Used when none.
+unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key);
+
+// Opens a gap of one entry at i (i <= Used) and stores (key, value) there.
+void insert_entry(AVL_TREE *n, const Shape &s, unsigned i, const unsigned char *key, long value);
+// Removes entry i and clears the freed tail.
+void remove_entry(AVL_TREE *n, const Shape &s, unsigned i);
+// Clears the buffer behind the Used entries.
+void clear_tail(AVL_TREE *n, const Shape &s);
+void clear_node(AVL_TREE *n);
+
+// ---- Files ---------------------------------------------------------------
+
+// One index file: the handle for transfers, the one for locks, its header.
+struct Tree {
+  HFILE file = 0;
+  HFILE locker = 0;
+  INDEX *hdr = nullptr;
+  Shape shape;
+  ISAM *cursor = nullptr;  // the slot's cursor, when bound to a slot
+};
+
+// The tree of slot i for keys of the given width; fails (-1 with routine's
+// name) for a slot outside 0..19 or a width outside 1..77.
+std::optional<Tree> slot_tree(int i, std::size_t width, const char *routine);
+// The same for routines without a key argument: the width of indexKey, or
+// the index's Key_Len when indexKey is empty.
+std::optional<Tree> slot_tree(int i, const char *routine);
+
+inline long node_offset(long n) { return kHeaderBytes + (n - 1) * kNodeBytes; }
+inline bool node_in_range(const Tree &t, long n) { return n >= 1 && n <= t.hdr->End_Node; }
+
+// Node access: position, lock, one transfer, position, unlock. A node that
+// fails its checks (number out of range, a count beyond capacity, a short
+// read) fails like a read (-2). Return 0 or -1 with errcde/errfunc set.
+int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine);
+int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine);
+
+// Header access into t.hdr, keeping the in-memory `locked`; the header read
+// is checked for consistency (node numbers within End_Node). 0 or -1.
+int refresh_header(const Tree &t, const char *routine);
+int store_header(const Tree &t, const char *routine);
+bool same_header(const INDEX &a, const INDEX &b);
+
+// ---- Buffers and operations ----------------------------------------------
+
+struct WorkBuffers {
+  AVL_TREE *sibling = nullptr;
+  AVL_TREE *other = nullptr;
+  AVL_TREE *fresh = nullptr;
+  AVL_TREE *parent = nullptr;
+  AVL_TREE *spare = nullptr;
+};
+// The buffers, allocated on first use; null (-7 with routine's name) when
+// memory runs out.
+WorkBuffers *work_buffers(const char *routine);
+
+// Holds the operation lock of a tree for the duration of one operation and
+// refreshes the header under it. Nested operations (a routine calling
+// another public routine) join the outer one.
+class Operation {
+ public:
+  Operation(const Tree &t, files::LockMode mode, const char *routine);
+  ~Operation();
+  Operation(const Operation &) = delete;
+  Operation &operator=(const Operation &) = delete;
+  bool ok() const { return ok_; }
+  // Writes the header when it changed, releases the lock; 0 or -1.
+  int commit();
+  // Releases the lock; keeps errcde of the failure being reported.
+  void abandon();
+
+ private:
+  const Tree &tree_;
+  const char *routine_;
+  bool outer_ = false;
+  bool held_ = false;
+  bool ok_ = false;
+  INDEX before_{};
+};
+
+}  // namespace kv::idx
+
+#endif

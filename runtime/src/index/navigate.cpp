@@ -1,0 +1,147 @@
+// Cursor steps in key order: search_next, search_prev and to_next.
+//
+// A step inside a leaf needs no transfer. A step across a leaf boundary
+// follows the sibling chain (RChild or LChild) to the next leaf with entries
+// and ends on its first (or last) entry, whose record it returns.
+#include "index/path.h"
+
+using namespace kv::idx;
+using kv::files::LockMode;
+
+namespace {
+
+enum class Dir { forward, backward };
+
+// The entry index the cursor addresses in B_tree, or -1 when the cursor does
+// not address an entry boundary of it.
+long cursor_index(const Shape &s, const unsigned char *cursor) {
+  if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return -1;
+  const auto at = static_cast<std::size_t>(cursor - B_tree->buffer);
+  if (at % s.esize != 0 || at / s.esize > B_tree->Used) return -1;
+  return static_cast<long>(at / s.esize);
+}
+
+// Reads leaf n and its neighbours in direction dir until one has entries.
+// 1 found (B_tree holds it), 0 the level ended, -1 failed.
+int filled_leaf(const Tree &t, long n, Dir dir, long *found, const char *routine) {
+  for (long steps = 0; n != 0; ++steps) {
+    if (steps > t.hdr->End_Node) return fail(kReadFailed, routine);
+    if (read_node(t, n, B_tree, routine) != 0) return -1;
+    if (B_tree->Leaf != 0) return fail(kReadFailed, routine);
+    if (B_tree->Used > 0) {
+      *found = n;
+      return 1;
+    }
+    n = dir == Dir::forward ? B_tree->RChild : B_tree->LChild;
+  }
+  return 0;
+}
+
+// From an internal node in B_tree: down the given child, then along the
+// first (forward) or last (backward) child to a leaf.
+int descend_edge(const Tree &t, long n, Dir dir, long *leaf, const char *routine) {
+  for (int depth = 0;; ++depth) {
+    if (depth == kMaxDepth) return fail(kReadFailed, routine);
+    if (read_node(t, n, B_tree, routine) != 0) return -1;
+    if (B_tree->Leaf == 0) break;
+    n = dir == Dir::forward ? B_tree->Offset : child_at(B_tree, t.shape, B_tree->Used);
+  }
+  *leaf = n;
+  return 0;
+}
+
+long step(int index, long *node, unsigned char **cursor, Dir dir, const char *routine) {
+  const auto t = slot_tree(index, routine);
+  if (!t) return -1;
+  const Shape &s = t->shape;
+  if (node == nullptr || cursor == nullptr) return fail(kReadFailed, routine);
+  const long i = cursor_index(s, *cursor);
+  if (i < 0) return fail(kReadFailed, routine);
+  const long used = B_tree->Used;
+  if (B_tree->Leaf == 0) {
+    if (dir == Dir::forward && i + 1 < used) {
+      *cursor += s.esize;
+      errcde = 0;
+      return entry_long(B_tree, s, static_cast<unsigned>(i + 1));
+    }
+    if (dir == Dir::backward && i > 0) {
+      *cursor -= s.esize;
+      errcde = 0;
+      return entry_long(B_tree, s, static_cast<unsigned>(i - 1));
+    }
+  }
+  Operation op(*t, LockMode::shared, routine);
+  if (!op.ok()) return -1;
+  long leaf = 0;
+  if (B_tree->Leaf == 0) {
+    const long next = dir == Dir::forward ? B_tree->RChild : B_tree->LChild;
+    const int got = filled_leaf(*t, next, dir, &leaf, routine);
+    if (got < 0) return -1;
+    if (got == 0) {
+      // End (or beginning) of the index: the cursor stays where it was.
+      if (op.commit() != 0) return -1;
+      errcde = 0;
+      return 0;
+    }
+  } else {
+    if (i >= used) return fail(kReadFailed, routine);
+    const long child = dir == Dir::forward ? entry_long(B_tree, s, static_cast<unsigned>(i))
+                                           : child_at(B_tree, s, static_cast<unsigned>(i));
+    if (descend_edge(*t, child, dir, &leaf, routine) != 0) return -1;
+    if (B_tree->Used == 0 && filled_leaf(*t, leaf, dir, &leaf, routine) <= 0) {
+      if (errcde >= 0) fail(kReadFailed, routine);
+      return -1;
+    }
+  }
+  if (op.commit() != 0) return -1;
+  const unsigned at = dir == Dir::forward ? 0 : B_tree->Used - 1;
+  *node = leaf;
+  *cursor = entry(B_tree, s, at);
+  errcde = 0;
+  return entry_long(B_tree, s, at);
+}
+
+}  // namespace
+
+extern "C" long search_next(int index, long *node, unsigned char **cursor) {
+  return step(index, node, cursor, Dir::forward, who::search_next);
+}
+
+extern "C" long search_prev(int index, long *node, unsigned char **cursor) {
+  return step(index, node, cursor, Dir::backward, who::search_prev);
+}
+
+extern "C" long to_next(int target, int /*frmno: the records' form; the index alone decides the step*/) {
+  if (work_buffers(who::search_next) == nullptr) return -1;
+  const auto t = slot_tree(target, who::search_next);
+  if (!t) return RDBMS[target < 0 || target >= _NFILE ? 0 : target].SaveKey = -1;
+  ISAM &c = *t->cursor;
+  {
+    Operation op(*t, LockMode::shared, who::search_next);
+    if (!op.ok() || read_node(*t, c.Curr_Node, B_tree, who::search_next) != 0) return c.SaveKey = -1;
+    if (B_tree->Leaf != 0 || c.Curr_No > B_tree->Used) {
+      fail(kReadFailed, who::search_next);
+      return c.SaveKey = -1;
+    }
+    if (op.commit() != 0) return c.SaveKey = -1;
+  }
+  // Position 0 stands just before the first entry.
+  if (c.Curr_No < B_tree->Used) {
+    c.SaveKey = entry_long(B_tree, t->shape, c.Curr_No);
+    ++c.Curr_No;
+    errcde = 0;
+    return c.SaveKey;
+  }
+  long node = c.Curr_Node;
+  unsigned char *cursor = entry(B_tree, t->shape, B_tree->Used == 0 ? 0 : B_tree->Used - 1);
+  const long rec = step(target, &node, &cursor, Dir::forward, who::search_next);
+  if (rec < 0) return c.SaveKey = -1;
+  if (node == c.Curr_Node) {
+    // No entry follows: the caller's loop must end.
+    fail(kReadFailed, who::search_next);
+    return c.SaveKey = kReadFailed;
+  }
+  c.Curr_Node = node;
+  c.Curr_No = 1;
+  return c.SaveKey = rec;
+}

@@ -1,0 +1,180 @@
+// Node and header transfers. A node is one 4096-byte transfer decoded field
+// by field; the header one 32-byte transfer.
+//
+//   node:   0 Leaf  4 Parent  8 LChild  12 RChild  16 Used  20 Offset
+//           24..4095 entries
+//   header: 0 locked  4 Root  8 Key_Len  12 Max_Obj  16 Nxt_Node
+//           20 End_Node  24 L_Justified  28 R_Justified
+#include <array>
+
+#include "index/engine.h"
+
+namespace kv::idx {
+namespace {
+
+using Raw = std::array<unsigned char, kNodeBytes>;
+
+inline unsigned long getu32(const unsigned char *p) { return static_cast<std::uint32_t>(get32(p)); }
+
+// Decodes the fields that the transfer of `got` bytes delivered completely.
+void decode_node(const unsigned char *raw, std::size_t got, AVL_TREE *n) {
+  if (got >= 4) n->Leaf = static_cast<unsigned>(getu32(raw));
+  if (got >= 8) n->Parent = get32(raw + 4);
+  if (got >= 12) n->LChild = get32(raw + 8);
+  if (got >= 16) n->RChild = get32(raw + 12);
+  if (got >= 20) n->Used = static_cast<unsigned>(getu32(raw + 16));
+  if (got >= 24) n->Offset = get32(raw + 20);
+  if (got > static_cast<std::size_t>(kHeadBytes))
+    std::memcpy(n->buffer, raw + kHeadBytes, got - kHeadBytes);
+}
+
+void encode_node(const AVL_TREE *n, unsigned char *raw) {
+  put32(raw, static_cast<long>(n->Leaf));
+  put32(raw + 4, n->Parent);
+  put32(raw + 8, n->LChild);
+  put32(raw + 12, n->RChild);
+  put32(raw + 16, static_cast<long>(n->Used));
+  put32(raw + 20, n->Offset);
+  std::memcpy(raw + kHeadBytes, n->buffer, kEntryArea);
+}
+
+void decode_header(const unsigned char *raw, INDEX *h) {
+  h->locked = static_cast<HFILE>(getu32(raw));
+  h->Root = get32(raw + 4);
+  h->Key_Len = static_cast<unsigned>(getu32(raw + 8));
+  h->Max_Obj = static_cast<unsigned>(getu32(raw + 12));
+  h->Nxt_Node = get32(raw + 16);
+  h->End_Node = get32(raw + 20);
+  h->L_Justified = get32(raw + 24);
+  h->R_Justified = get32(raw + 28);
+}
+
+void encode_header(const INDEX *h, unsigned char *raw) {
+  put32(raw, static_cast<long>(h->locked));
+  put32(raw + 4, h->Root);
+  put32(raw + 8, static_cast<long>(h->Key_Len));
+  put32(raw + 12, static_cast<long>(h->Max_Obj));
+  put32(raw + 16, h->Nxt_Node);
+  put32(raw + 20, h->End_Node);
+  put32(raw + 24, h->L_Justified);
+  put32(raw + 28, h->R_Justified);
+}
+
+int seek(HFILE h, long offset) {
+  ULONG at = 0;
+  return DosSetFilePtr(h, offset, FILE_BEGIN, &at) == NO_ERROR ? 0 : kSeekFailed;
+}
+
+// The bracket of every transfer: position, lock, transfer, position, unlock.
+// After a failure between lock and unlock the range is still released, so
+// that a failed transfer does not keep other programs out of it.
+template <typename Transfer>
+int bracketed(HFILE file, HFILE locker, long offset, long bytes, int transfer_code, Transfer &&transfer) {
+  if (seek(file, offset) != 0) return kSeekFailed;
+  if (lock(locker, offset, bytes) != NO_ERROR) return kLockFailed;
+  int code = transfer() ? 0 : transfer_code;
+  if (code == 0 && seek(file, offset) != 0) code = kSeekFailed;
+  const bool unlocked = unlock(locker, offset, bytes) == NO_ERROR;
+  if (code == 0 && !unlocked) code = kUnlockFailed;
+  return code;
+}
+
+bool read_exact(HFILE h, unsigned char *buf, ULONG n, ULONG *got) {
+  return DosRead(h, buf, n, got) == NO_ERROR;
+}
+
+bool write_exact(HFILE h, const unsigned char *buf, ULONG n) {
+  ULONG done = 0;
+  return DosWrite(h, buf, n, &done) == NO_ERROR && done == n;
+}
+
+}  // namespace
+
+int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
+  if (!node_in_range(t, n)) return fail(kReadFailed, routine);
+  Raw raw;
+  ULONG got = 0;
+  const int code = bracketed(t.file, t.locker, node_offset(n), kNodeBytes, kReadFailed,
+                             [&] { return read_exact(t.file, raw.data(), kNodeBytes, &got); });
+  if (code != 0) return fail(code, routine);
+  // A node cut short by the end of the file, or one whose words cannot be
+  // right, is a damaged index.
+  if (got != static_cast<ULONG>(kNodeBytes)) return fail(kReadFailed, routine);
+  decode_node(raw.data(), got, dst);
+  if (dst->Leaf > 1 || dst->Used > t.shape.cap) return fail(kReadFailed, routine);
+  return 0;
+}
+
+int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine) {
+  if (!node_in_range(t, n)) return fail(kWriteFailed, routine);
+  Raw raw;
+  encode_node(src, raw.data());
+  const int code = bracketed(t.file, t.locker, node_offset(n), kNodeBytes, kWriteFailed,
+                             [&] { return write_exact(t.file, raw.data(), kNodeBytes); });
+  return code == 0 ? 0 : fail(code, routine);
+}
+
+int refresh_header(const Tree &t, const char *routine) {
+  INDEX h{};
+  const int code = read_index_header(t.file, &h);
+  if (code != 0) return fail(code, routine);
+  const auto in_tree = [&](long n) { return n >= 0 && n <= h.End_Node; };
+  if (h.End_Node < 0 || h.End_Node > kMaxNodes || !in_tree(h.Root) || !in_tree(h.Nxt_Node) ||
+      !in_tree(h.L_Justified) || !in_tree(h.R_Justified))
+    return fail(kReadFailed, routine);
+  h.locked = t.hdr->locked;
+  *t.hdr = h;
+  return 0;
+}
+
+int store_header(const Tree &t, const char *routine) {
+  const int code = write_index_header(t.file, t.hdr);
+  return code == 0 ? 0 : fail(code, routine);
+}
+
+bool same_header(const INDEX &a, const INDEX &b) {
+  return a.Root == b.Root && a.Key_Len == b.Key_Len && a.Max_Obj == b.Max_Obj && a.Nxt_Node == b.Nxt_Node &&
+         a.End_Node == b.End_Node && a.L_Justified == b.L_Justified && a.R_Justified == b.R_Justified;
+}
+
+}  // namespace kv::idx
+
+using namespace kv::idx;
+
+extern "C" int fread_(AVL_TREE *avl_tree, HFILE fd) {
+  if (avl_tree == nullptr) return -1;
+  Raw raw;
+  ULONG got = 0;
+  if (DosRead(fd, raw.data(), kNodeBytes, &got) != NO_ERROR) return -1;
+  // A short read at the end of the file is a success that leaves the rest
+  // of the node as it was.
+  decode_node(raw.data(), got, avl_tree);
+  return 0;
+}
+
+extern "C" int fwrite_(AVL_TREE *avl_tree, HFILE fd) {
+  if (avl_tree == nullptr) return -1;
+  Raw raw;
+  encode_node(avl_tree, raw.data());
+  return write_exact(fd, raw.data(), kNodeBytes) ? 0 : -1;
+}
+
+extern "C" int read_index_header(HFILE handle, INDEX *header) {
+  if (header == nullptr) return kReadFailed;
+  unsigned char raw[kHeaderBytes] = {};
+  ULONG got = 0;
+  const int code = bracketed(handle, handle, 0, kHeaderBytes, kReadFailed,
+                             [&] { return read_exact(handle, raw, kHeaderBytes, &got); });
+  if (code != 0) return code;
+  if (got != static_cast<ULONG>(kHeaderBytes)) return kReadFailed;
+  decode_header(raw, header);
+  return 0;
+}
+
+extern "C" int write_index_header(HFILE handle, const INDEX *header) {
+  if (header == nullptr) return kWriteFailed;
+  unsigned char raw[kHeaderBytes];
+  encode_header(header, raw);
+  return bracketed(handle, handle, 0, kHeaderBytes, kWriteFailed,
+                   [&] { return write_exact(handle, raw, kHeaderBytes); });
+}

@@ -1,0 +1,43 @@
+// Descents from the root that remember the way down, so that insertion and
+// deletion find a node's parent and its siblings under the same parent
+// without trusting the Parent words of the file.
+#ifndef KV_INDEX_PATH_H
+#define KV_INDEX_PATH_H
+
+#include <array>
+
+#include "index/engine.h"
+
+namespace kv::idx {
+
+struct Step {
+  long node = 0;
+  unsigned pos = 0;   // child position taken (0: Offset, k: entry k)
+  unsigned used = 0;  // the node's Used when it was read
+};
+
+// steps[0] is the root, steps[depth - 1] the leaf (its pos unused).
+struct Path {
+  std::array<Step, kMaxDepth> steps{};
+  int depth = 0;
+  long leaf() const { return steps[depth - 1].node; }
+};
+
+// Reads node start into dst (unless it is there already) and descends to
+// the leaf where the first entry not less than key lies or would lie,
+// leaving the leaf in dst. *saw_key (when given) tells whether an internal
+// node on the way holds an entry equal to key. 0 or -1.
+int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
+            bool *saw_key, const char *routine);
+
+// Moves path and dst to the next leaf in key order, reading the changed
+// nodes (ancestors through scratch). 1 moved, 0 there is none, -1 failed.
+int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, const char *routine);
+
+// Reads leaf n into dst and, while it is empty, its right siblings, so that
+// dst ends on a leaf with entries. 1 found, 0 the chain ended, -1 failed.
+int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const char *routine);
+
+}  // namespace kv::idx
+
+#endif

@@ -1,0 +1,161 @@
+// Key search: locate_index and the search building blocks.
+#include "index/path.h"
+
+using namespace kv::idx;
+using kv::files::LockMode;
+
+namespace {
+
+// Peeks at the first entry of the next filled leaf after a descent that
+// ended past the last entry of its leaf. 1 when it equals key (dst holds that
+// leaf, *where its number), 0 when not, -1 on failure.
+int equal_at_right(const Tree &t, long right, const unsigned char *key, AVL_TREE *dst, long *where,
+                   const char *routine) {
+  if (right == 0) return 0;
+  const int got = first_filled_leaf(t, right, dst, where, routine);
+  if (got <= 0) return got;
+  return compare_key(entry(dst, t.shape, 0), key, t.shape) == 0 ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
+  WorkBuffers *w = work_buffers(who::locate_index);
+  if (w == nullptr) return -1;
+  const auto t = slot_tree(fdcnt, key_width(buf1_ptr), who::locate_index);
+  if (!t) return -1;
+  Operation op(*t, LockMode::shared, who::locate_index);
+  if (!op.ok()) return -1;
+  if (t->hdr->Root == 0) {
+    if (op.commit() != 0) return -1;
+    return errcde = kReadFailed;
+  }
+  Path path;
+  if (descend(*t, t->hdr->Root, false, buf1_ptr, B_tree, path, nullptr, who::locate_index) != 0) return -1;
+  const Shape &s = t->shape;
+  const unsigned pos = lower_bound(B_tree, s, buf1_ptr);
+  long result = kReadFailed;
+  if (pos < B_tree->Used) {
+    t->cursor->Curr_Node = path.leaf();
+    t->cursor->Curr_No = pos + 1;
+    if (compare_key(entry(B_tree, s, pos), buf1_ptr, s) == 0) result = entry_long(B_tree, s, pos);
+  } else {
+    // Past the last entry: the key, if present, starts the next leaf.
+    long next = B_tree->RChild;
+    const int eq = equal_at_right(*t, next, buf1_ptr, w->sibling, &next, who::locate_index);
+    if (eq < 0) return -1;
+    if (eq == 1) {
+      *B_tree = *w->sibling;
+      t->cursor->Curr_Node = next;
+      t->cursor->Curr_No = 1;
+      result = entry_long(B_tree, s, 0);
+    } else {
+      t->cursor->Curr_Node = B_tree->RChild;
+      t->cursor->Curr_No = 0;
+    }
+  }
+  if (op.commit() != 0) return -1;
+  errcde = result >= 0 ? 0 : kReadFailed;
+  return result;
+}
+
+extern "C" int search_tree(int index, long *node, unsigned char *key, unsigned char **cursor) {
+  WorkBuffers *w = work_buffers(who::search_tree);
+  if (w == nullptr) return -1;
+  const auto t = slot_tree(index, key_width(key), who::search_tree);
+  if (!t || node == nullptr || cursor == nullptr) return t ? fail(kReadFailed, who::search_tree) : -1;
+  Operation op(*t, LockMode::shared, who::search_tree);
+  if (!op.ok()) return -1;
+  Path path;
+  if (descend(*t, *node, true, key, B_tree, path, nullptr, who::search_tree) != 0) return -1;
+  const Shape &s = t->shape;
+  const unsigned pos = lower_bound(B_tree, s, key);
+  int found = 0;
+  *node = path.leaf();
+  *cursor = entry(B_tree, s, pos);
+  if (pos < B_tree->Used) {
+    found = compare_key(*cursor, key, s) == 0;
+  } else {
+    long next = 0;
+    found = equal_at_right(*t, B_tree->RChild, key, w->sibling, &next, who::search_tree);
+    if (found < 0) return -1;
+    if (found) {
+      *B_tree = *w->sibling;
+      *node = next;
+      *cursor = B_tree->buffer;
+    }
+  }
+  if (op.commit() != 0) return -1;
+  errcde = 0;
+  return found;
+}
+
+extern "C" long leaf_slot(int index, long *node, unsigned char **cursor, unsigned int *slot) {
+  const auto t = slot_tree(index, who::leaf_slot);
+  if (!t) return -1;
+  if (B_tree == nullptr || node == nullptr || cursor == nullptr || slot == nullptr)
+    return fail(kReadFailed, who::leaf_slot);
+  const Shape &s = t->shape;
+  const auto at = static_cast<std::size_t>(*cursor - B_tree->buffer);
+  if (*cursor < B_tree->buffer || at % s.esize != 0 || at / s.esize > B_tree->Used)
+    return fail(kReadFailed, who::leaf_slot);
+  const auto i = static_cast<unsigned>(at / s.esize);
+  if (B_tree->Leaf == 0) {
+    *slot = i + 1;
+    errcde = 0;
+    return i < B_tree->Used ? entry_long(B_tree, s, i) : 0;
+  }
+  // An internal entry maps to position 0 of the leftmost leaf of its right
+  // subtree.
+  if (i >= B_tree->Used) return fail(kReadFailed, who::leaf_slot);
+  Operation op(*t, LockMode::shared, who::leaf_slot);
+  if (!op.ok()) return -1;
+  long n = entry_long(B_tree, s, i);
+  for (int depth = 0;; ++depth) {
+    if (depth == kMaxDepth) return fail(kReadFailed, who::leaf_slot);
+    if (read_node(*t, n, B_tree, who::leaf_slot) != 0) return -1;
+    if (B_tree->Leaf == 0) break;
+    n = B_tree->Offset;
+  }
+  if (op.commit() != 0) return -1;
+  *node = n;
+  *cursor = B_tree->buffer;
+  *slot = 0;
+  errcde = 0;
+  return B_tree->Offset;
+}
+
+extern "C" unsigned char *locate_file(int index, long node, unsigned char *cursor) {
+  if (work_buffers(who::locate_file) == nullptr) return nullptr;
+  const auto t = slot_tree(index, who::locate_file);
+  if (!t) return nullptr;
+  Operation op(*t, LockMode::shared, who::locate_file);
+  if (!op.ok() || read_node(*t, node, B_tree, who::locate_file) != 0 || op.commit() != 0) return nullptr;
+  errcde = 0;
+  return cursor;
+}
+
+extern "C" unsigned char *child_pointer(int index, long child, long parent, AVL_TREE *buffer) {
+  const auto t = slot_tree(index, who::child_pointer);
+  if (!t) return nullptr;
+  if (buffer == nullptr) {
+    fail(kReadFailed, who::child_pointer);
+    return nullptr;
+  }
+  Operation op(*t, LockMode::shared, who::child_pointer);
+  if (!op.ok() || read_node(*t, parent, buffer, who::child_pointer) != 0) return nullptr;
+  if (buffer->Leaf != 1) {
+    fail(kReadFailed, who::child_pointer);
+    return nullptr;
+  }
+  unsigned char *found = nullptr;
+  for (unsigned c = 0; c <= buffer->Used && found == nullptr; ++c)
+    if (child_at(buffer, t->shape, c) == child) found = entry(buffer, t->shape, c);
+  if (found == nullptr) {
+    fail(kReadFailed, who::child_pointer);  // the parent does not name the child
+    return nullptr;
+  }
+  if (op.commit() != 0) return nullptr;
+  errcde = 0;
+  return found;
+}
