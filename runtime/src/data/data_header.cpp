@@ -3,7 +3,7 @@
 #include <array>
 
 #include "data/file_io.h"
-#include "data/locks.h"
+#include "korvane/status.h"
 #include "korvane/records.h"
 
 namespace kv::data {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "data/file_io.h"
-#include "data/locks.h"
+#include "korvane/status.h"
 #include "forms/paint.h"
 #include "setfile/form_files.h"
 

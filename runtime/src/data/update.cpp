@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/file_io.h"
-#include "data/locks.h"
+#include "korvane/status.h"
 #include "data/record_ops.h"
 #include "korvane/cells.h"
 #include "setfile/form_files.h"

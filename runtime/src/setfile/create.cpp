@@ -11,7 +11,7 @@
 
 #include "data/data_header.h"
 #include "data/file_io.h"
-#include "data/locks.h"
+#include "korvane/status.h"
 #include "data/record_map.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "data/file_io.h"
-#include "data/locks.h"
+#include "korvane/status.h"
 #include "korvane/cells.h"
 
 namespace kv::setfile {
