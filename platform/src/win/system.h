@@ -49,8 +49,7 @@ struct Window {
   ULONG style = 0;
   LONG x = 0, y = 0, cx = 0, cy = 0;  // pixels in the parent, origin bottom left
   std::vector<HWND> children;          // bottom to top
-  std::map<LONG, ULONG> words;
-  std::map<LONG, PVOID> pointers;
+  std::map<LONG, ULONG> words;  // window words and pointers (ULONG holds a pointer)
   std::string text;
   bool created = false;
   bool destroying = false;
