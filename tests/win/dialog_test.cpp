@@ -101,6 +101,13 @@ TEST_F(Dialogs, OpensWithItsTitleItemsAndCreateParams) {
   EXPECT_EQ(log_lines().front(), "init");
   EXPECT_TRUE(focused(202));  // the first tab stop
   EXPECT_NE(s.row_text(d->row + 1).find("Directory/Path"), std::string::npos);
+  // The controls are drawn: the static text, the radio buttons, the buttons.
+  const auto* label = item(205);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(s.text(label->row, label->col, 10), "Path/File:");
+  EXPECT_EQ(s.text(item(202)->row, item(202)->col, 6), "( ) a:");
+  EXPECT_EQ(s.text(item(207)->row, item(207)->col, item(207)->width), "[ Open ]");
+  EXPECT_EQ(s.cell(item(206)->row, item(206)->col).bg, 0xFFFFFFu);  // the entry field
 }
 
 TEST_F(Dialogs, EntryFieldKeepsToItsLimitAndEnterPressesTheDefaultButton) {
