@@ -92,11 +92,11 @@ void run_ours(const std::vector<std::string> &keys, Result (&r)[4]) {
     long node = RDBMS[0].Curr_Node;
     if (locate_file(0, node, nullptr) == nullptr && errcde != 0) die("locate_file");
     unsigned char *cursor = B_tree->buffer;
-    std::size_t steps = 1;
-    while (search_next(0, &node, &cursor) > 0 || errcde == 0) {
-      if (++steps == n) break;
-    }
-    if (steps != n) die("walk");
+    for (std::size_t steps = 1; steps < n; ++steps)
+      if (search_next(0, &node, &cursor) < 0) die("search_next");
+    // The last entry has been reached: one more step stays where it is.
+    const long last = node;
+    if (search_next(0, &node, &cursor) != 0 || node != last) die("walk");
   });
   measure(r[3], n / 2, [&] {
     for (std::size_t i = 0; i < n; i += 2)
