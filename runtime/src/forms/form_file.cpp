@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "data/file_io.h"
-#include "data/locks.h"
+#include "korvane/status.h"
 #include "forms/grid.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"

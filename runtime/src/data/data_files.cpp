@@ -1,0 +1,129 @@
+// Opening the files of the current form and reading their headers, reading
+// a record into the form, and closing everything.
+#include <cstring>
+#include <vector>
+
+#include "data/data_header.h"
+#include "data/file_io.h"
+#include "korvane/status.h"
+#include "data/record_map.h"
+#include "korvane/forms.h"
+#include "korvane/records.h"
+#include "setfile/form_files.h"
+
+namespace {
+
+using namespace kv::setfile;
+
+int fail(int code, const char *where) {
+  std::strncpy(errfunc, where, ERRFUNC_SIZE - 1);
+  return errcde = code;
+}
+
+void close_data_file(struct DRec &rec) {
+  if (rec.File != 0) DosClose(rec.File);
+  rec.File = 0;
+  rec.locked = 0;
+}
+
+void keep_header(struct dfile &hdr, const kv::data::DataHeader &h) {
+  hdr.dbf_type = static_cast<char>(h.dbf_type);
+  hdr.num_recs = h.num_recs;
+  hdr.hdr_size = static_cast<unsigned>(h.hdr_size);
+  hdr.rec_size = static_cast<unsigned>(h.rec_size);
+  hdr.f_offset = h.hdr_size + h.num_recs * h.rec_size;
+}
+
+bool index_slot_ok() { return cur_index >= 0 && cur_index < _NFILE; }
+
+}  // namespace
+
+extern "C" int opnDBFfl(void) {
+  struct DRec *rec = current_drec();
+  if (rec == nullptr) return fail(-1, "opnDBFfl() : ");
+  close_data_file(*rec);
+  const std::string path = kv::files::with_extension(form_path(), "DBF");
+  if (kv::files::open_existing(path, &rec->File) != NO_ERROR) {
+    rec->File = 0;
+    return fail(-1, "opnDBFfl() : ");
+  }
+  rec->locked = rec->File;
+  return errcde = 0;
+}
+
+extern "C" int opnIDXfl(void) {
+  struct DRec *rec = current_drec();
+  if (rec == nullptr || !index_slot_ok()) return fail(-1, "opnIDXfl() : ");
+  struct ISAM &cursor = RDBMS[cur_index];
+  if (cursor.Handle != 0) DosClose(cursor.Handle);
+  cursor.Handle = 0;
+  const std::string name = kv::files::name_in(rec->keyList[cur_index]);
+  if (kv::files::open_existing(name, &cursor.Handle) != NO_ERROR) {
+    cursor.Handle = 0;
+    return fail(-1, "opnIDXfl() : ");
+  }
+  return errcde = 0;
+}
+
+extern "C" int rdDBFhd(void) {
+  if (opnDBFfl() != 0) return fail(-1, "rdDBFhd() : ");
+  struct DRec &rec = *current_drec();
+  kv::data::DataHeader h;
+  if (const int rc = kv::data::read_data_header(rec.locked, h); rc != 0) return fail(rc, "rdDBFhd() : ");
+  keep_header(*current_dhdr(), h);
+  return errcde = 0;
+}
+
+extern "C" int rdIDXhd(void) {
+  struct DRec *rec = current_drec();
+  if (rec == nullptr || !index_slot_ok()) return fail(-1, "rdIDXhd() : ");
+  std::vector<std::string> names;
+  if (read_set_file(kv::files::name_in(set_name), names, false) == 0 && !names.empty())
+    store_names(names);
+  close_indexes();
+  if (opnIDXfl() != 0) return fail(-1, "rdIDXhd() : ");
+  struct ISAM &cursor = RDBMS[cur_index];
+  Korvane[cur_index].locked = cursor.Handle;
+  const int rc = read_index_header(cursor.Handle, &Korvane[cur_index]);
+  Korvane[cur_index].locked = cursor.Handle;
+  if (rc != 0) return fail(rc == -3 ? -2 : rc, "rdIDXhd() : ");
+  return errcde = 0;
+}
+
+extern "C" int do_Read(HWND hwnd) {
+  if (!index_slot_ok() || wbuf == nullptr) return fail(-1, "rdDBFhd() : ");
+  if (rdDBFhd() != 0) return errcde = -1;
+  struct DRec &rec = *current_drec();
+  struct dfile &hdr = *current_dhdr();
+  struct ISAM &cursor = RDBMS[cur_index];
+  kv::data::RecordMap map;
+  kv::data::map_record(map);
+  if (cursor.SaveKey < 0) return errcde = -1;
+  const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(cursor.SaveKey) * hdr.rec_size;
+  if (kv::files::seek_to(rec.locked, offset) != NO_ERROR) return errcde = -1;
+  if (lock(rec.locked, static_cast<long>(offset), static_cast<long>(hdr.rec_size)) != NO_ERROR)
+    return errcde = -8;
+  std::vector<unsigned char> bytes(hdr.rec_size);
+  ULONG got = 0;
+  if (kv::files::read_block(rec.locked, bytes.data(), hdr.rec_size, &got) != NO_ERROR) got = 0;
+  if (kv::files::seek_to(rec.locked, offset) != NO_ERROR) return errcde = -1;
+  if (unlock(rec.locked, static_cast<long>(offset), static_cast<long>(hdr.rec_size)) != NO_ERROR)
+    return errcde = -9;
+  kv::data::load_record(map, bytes.data(), got);
+  cursor.fndfg = 1;
+  records_flag = 1;
+  // Empty fields are marked first: the alignment passes end only on fields
+  // that hold a character.
+  mark_blank_fields();
+  justify_fields(hwnd);
+  close_data_file(rec);
+  return errcde = 0;
+}
+
+extern "C" void do_Close(void) {
+  close_indexes();
+  if (struct DRec *rec = current_drec()) {
+    close_data_file(*rec);
+    rec->Flag = 'C';
+  }
+}

@@ -1,0 +1,67 @@
+// do_Delete: removes the shown record from every index of the form. The
+// record's bytes stay in the data file; no index leads to them any more.
+#include "data/file_io.h"
+#include "data/record_ops.h"
+#include "forms/paint.h"
+#include "korvane/forms.h"
+#include "setfile/form_files.h"
+
+namespace {
+
+using namespace kv::data;
+using namespace kv::setfile;
+
+struct Deletion {
+  bool active = false;
+  int next_key = 0;
+  long recno = 0;  // the record every index deletes
+};
+Deletion state;
+
+const char *const kWhere = "do_Delete() : ";
+
+}  // namespace
+
+extern "C" int do_Delete(HWND hwnd, int row, int column) {
+  (void)row;
+  (void)column;  // the deletion resumes at the key slot it stopped at
+  show_status(hwnd, 68, "Deleting....");
+  if (init_tree_buffers() != 0) return fail_as(-7, "initTree() : ");
+  if (wbuf == nullptr || current_drec() == nullptr) return fail_as(-1, kWhere);
+  const KeyFields keys = key_fields(true);
+  if (keys.too_many || keys.too_wide) return fail_as(-2, kWhere);
+  if (!state.active) {
+    state = Deletion{};
+    state.active = true;
+    const int slot = cur_index >= 0 && cur_index < _NFILE ? cur_index : 0;
+    state.recno = RDBMS[slot].SaveKey;
+  }
+  for (int k = state.next_key; k < keys.count; ++k) {
+    const KeyField &field = keys.field[static_cast<std::size_t>(k)];
+    state.next_key = k;
+    build_key(field);
+    if (key_is_empty()) return errcde = 0;  // waits at this key field
+    if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
+    RDBMS[k].SaveKey = state.recno;
+    const int rc = avl_delete(k, reinterpret_cast<unsigned char *>(indexKey), state.recno);
+    if (rc < 0) {
+      close_index_slot(k);
+      return errcde = rc;
+    }
+    const int written = write_index_slot(k);
+    close_index_slot(k);
+    if (written != 0) return fail_as(written, kWhere);
+  }
+
+  // The header is rewritten as it stands in the file (num_recs unchanged).
+  DataFileTurn turn;
+  if (const int rc = turn.begin(); rc != 0) return fail_as(rc == -9 ? -3 : rc, "do_Delete() : ");
+  if (const int rc = write_header_start(turn.handle(), turn.header()); rc != 0)
+    return fail_as(-3, "do_Delete() : ");
+  if (turn.end() != 0) return fail_as(-3, "do_Delete() : ");
+  if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
+  hom_cur(hwnd);
+  state = Deletion{};
+  kv::forms::paint_text(hwnd, 24, 68, "            ", kv::forms::Ink::status);
+  return errcde = 0;
+}

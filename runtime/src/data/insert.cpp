@@ -1,0 +1,201 @@
+// do_Add: inserts the data shown in the form as a new record. Every key
+// field's key goes into its index with the number the record will get, then
+// the record is appended and the header rewritten; related forms follow one
+// by one, each filled in by the user and inserted by the next call.
+//
+// The record number is taken, the keys inserted, the record written and the
+// header rewritten while this program holds the lock on the data file's
+// reserved record-number range, so that insertions by several programs get
+// distinct numbers. Empty keys and duplicate unique keys are found before
+// anything is written.
+#include <vector>
+
+#include "data/file_io.h"
+#include "data/record_ops.h"
+#include "forms/paint.h"
+#include "korvane/forms.h"
+#include "setfile/form_files.h"
+
+namespace {
+
+using namespace kv::data;
+using namespace kv::setfile;
+using kv::forms::Ink;
+using kv::forms::paint_text;
+
+enum class Phase { keys, record, related, finish };
+
+struct Insertion {
+  Phase phase = Phase::keys;
+  bool active = false;       // a sequence (base form and its related forms) is under way
+  int base = 0;              // the form the sequence started on
+  int related_next = 0;      // the next form slot to look at for a related form
+  int next_key = 0;          // the key slot to insert next (after an I/O failure)
+  unsigned long recno = 0;   // the number the keys were inserted with
+};
+Insertion state;
+
+const char *const kWhere = "do_Add() : ";
+constexpr int kInsertStep = 20;  // the step program's INSERT statement
+
+bool unique_code(unsigned char code) { return code == FLD_NUMKY_L || code == FLD_NUMKY_R; }
+
+void place_cursor(HWND hwnd, const KeyField &field) {
+  cur_row = field.start / max_col;
+  cur_col = field.start % max_col;
+  wmove(hwnd, cur_row, cur_col);
+}
+
+// Every key filled in and no unique key taken: nothing is inserted before.
+int check_keys(HWND hwnd, const KeyFields &keys) {
+  for (int k = 0; k < keys.count; ++k) {
+    const KeyField &field = keys.field[static_cast<std::size_t>(k)];
+    build_key(field);
+    if (key_is_empty()) {
+      place_cursor(hwnd, field);
+      return errcde = MISSING_KEY;
+    }
+    if (!unique_code(field.code)) continue;
+    if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
+    const long found = locate_index(k, reinterpret_cast<unsigned char *>(indexKey));
+    close_index_slot(k);
+    if (found == -1) return errcde = -1;
+    if (found >= 0) {
+      place_cursor(hwnd, field);
+      return errcde = DUPLICATE_KEY;
+    }
+  }
+  return 0;
+}
+
+int insert_keys(HWND hwnd, const KeyFields &keys, unsigned long recno) {
+  for (int k = state.next_key; k < keys.count; ++k) {
+    const KeyField &field = keys.field[static_cast<std::size_t>(k)];
+    state.next_key = k;
+    build_key(field);
+    RDBMS[k].sign = field.code;
+    if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
+    place_cursor(hwnd, field);
+    const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno),
+                              unique_code(field.code));
+    if (rc < 0) {
+      close_index_slot(k);
+      return errcde = rc;
+    }
+    RDBMS[k].SaveKey = static_cast<long>(recno);
+    const int written = write_index_slot(k);
+    close_index_slot(k);
+    if (written != 0) return fail_as(written, kWhere);
+  }
+  state.next_key = keys.count;
+  return 0;
+}
+
+// Keys and record of the form in the buffers, under the record-number lock.
+int insert_record(HWND hwnd) {
+  const KeyFields keys = key_fields(true);
+  if (keys.too_wide) return fail_as(LAYOUT_KEY_TOO_WIDE, kWhere);
+  if (keys.too_many) return fail_as(-88, kWhere);
+  RecordMap map;
+  map_record(map);
+
+  DataFileTurn turn;
+  if (const int rc = turn.begin(); rc != 0) return fail_as(rc, kWhere);
+  DataHeader &h = turn.header();
+  if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
+
+  if (state.phase == Phase::keys && state.next_key == 0) {
+    if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
+    if (const int rc = check_keys(hwnd, keys); rc != 0) return rc;
+    state.recno = h.num_recs;
+  } else if (h.num_recs != state.recno) {
+    // Another program appended after our keys went in: the record cannot
+    // take the number they carry.
+    return fail_as(-1, kWhere);
+  }
+  if (state.phase == Phase::keys) {
+    if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
+    state.phase = Phase::record;
+  }
+
+  std::vector<unsigned char> bytes(h.rec_size);
+  record_image(map, bytes.data(), 0);
+  if (const int rc = write_record(turn.handle(), h, state.recno, bytes.data()); rc != 0)
+    return fail_as(rc, kWhere);
+  DataHeader grown = h;
+  grown.num_recs = state.recno + 1;
+  if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);
+  if (const int rc = turn.end(); rc != 0) return fail_as(rc, kWhere);
+
+  struct dfile &hdr = *current_dhdr();
+  hdr.dbf_type = static_cast<char>(grown.dbf_type);
+  hdr.num_recs = grown.num_recs;
+  hdr.hdr_size = static_cast<unsigned>(grown.hdr_size);
+  hdr.rec_size = static_cast<unsigned>(grown.rec_size);
+  hdr.f_offset = grown.hdr_size + grown.num_recs * grown.rec_size;
+  if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
+  state.phase = Phase::related;
+  state.next_key = 0;
+  return 0;
+}
+
+// Takes the next form that refers to the base form into the buffers; false
+// when there is none left.
+bool next_related(HWND hwnd, int &status) {
+  for (int j = state.related_next; j < MXFILS; ++j) {
+    if (j == state.base || related_forms[j] != state.base + 1) continue;
+    cur_form = j;
+    FPT = j * FORM_BYTES;
+    status = form_rd(hwnd);
+    if (status != 0) return true;
+    state.related_next = j + 1;
+    state.phase = Phase::keys;
+    paint_text(hwnd, 0, 55, "<F4> Insert continue....", Ink::head);
+    if (step_code == kInsertStep) {
+      dspClock(hwnd, 1);
+      paint_text(hwnd, 24, 46, "Click-right-mouse-botton to insert", Ink::status);
+    }
+    return true;
+  }
+  return false;
+}
+
+int finish(HWND hwnd) {
+  const int ref = reference_number();
+  if (ref == own_number()) {
+    hom_cur(hwnd);
+  } else if (ref >= 1 && ref <= MXFILS) {
+    FPT = (ref - 1) * FORM_BYTES;
+    if (const int rc = form_rd(hwnd); rc != 0) return rc;
+    cur_form = state.base;
+    if (step_code != kInsertStep) paint_text(hwnd, 0, 59, "<F4> Insert done....", Ink::head);
+  }
+  state = Insertion{};
+  records_flag = 1;
+  paint_text(hwnd, 24, 67, "             ", Ink::status);
+  return errcde = 0;
+}
+
+}  // namespace
+
+extern "C" int do_Add(HWND hwnd, int row, int column) {
+  (void)row;
+  (void)column;  // a resumed insertion checks every key again from the first
+  show_status(hwnd, 67, "Inserting....");
+  if (init_tree_buffers() != 0) return fail_as(-7, "initTree() : ");
+  if (wbuf == nullptr || current_drec() == nullptr) return fail_as(-1, kWhere);
+  if (!state.active) {
+    state = Insertion{};
+    state.active = true;
+    state.base = cur_form;
+  }
+  if (state.phase == Phase::keys || state.phase == Phase::record) {
+    if (const int rc = insert_record(hwnd); rc != 0) return rc;
+  }
+  if (state.phase == Phase::related) {
+    int status = 0;
+    if (next_related(hwnd, status)) return errcde = status;
+    state.phase = Phase::finish;
+  }
+  return finish(hwnd);
+}

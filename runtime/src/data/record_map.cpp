@@ -1,0 +1,50 @@
+#include "data/record_map.h"
+
+#include "korvane/cells.h"
+#include "korvane/screen.h"
+
+namespace kv::data {
+
+namespace {
+
+bool name_code(unsigned char t) { return t == FLD_ALPNAME || t == FLD_ALPNAMEKY; }
+
+}  // namespace
+
+void map_record(RecordMap &map) {
+  map.visits = 0;
+  map.ended = false;
+  const int cells = max_row * max_col;
+  for (int r = 0; r < max_row; ++r) {
+    for (int p = 0; p <= max_col; ++p) {
+      const int i = r * max_col + p;
+      if (i >= cells) return;
+      if (static_cast<unsigned char>(wdbuf[i]) == END_OF_DATA) {
+        map.ended = true;
+        return;
+      }
+      const unsigned char t = static_cast<unsigned char>(wbuf[i]);
+      const bool comma = t == ',' && i > 0 && name_code(static_cast<unsigned char>(wbuf[i - 1]));
+      if (!is_field_code(t) && !comma) continue;
+      map.cell[static_cast<std::size_t>(map.visits)] = static_cast<short>(i);
+      map.comma[static_cast<std::size_t>(map.visits)] = comma;
+      ++map.visits;
+    }
+  }
+}
+
+void record_image(const RecordMap &map, unsigned char *out, unsigned char tail) {
+  for (int k = 0; k < map.visits; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    out[at] = map.comma[at] ? ',' : static_cast<unsigned char>(wdbuf[map.cell[at]]);
+  }
+  out[map.visits] = tail;
+  out[map.visits + 1] = 0;
+}
+
+void load_record(const RecordMap &map, const unsigned char *bytes, std::size_t got) {
+  for (int k = 0; k < map.visits && static_cast<std::size_t>(k) < got; ++k)
+    wdbuf[map.cell[static_cast<std::size_t>(k)]] = static_cast<char>(bytes[k]);
+}
+
+}  // namespace kv::data

@@ -1,0 +1,91 @@
+#include "data/record_ops.h"
+
+#include <cstring>
+
+#include "data/file_io.h"
+#include "korvane/status.h"
+#include "forms/paint.h"
+#include "setfile/form_files.h"
+
+namespace kv::data {
+
+int fail_as(int code, const char *where) {
+  std::strncpy(errfunc, where, ERRFUNC_SIZE - 1);
+  return errcde = code;
+}
+
+int open_index_slot(int k) {
+  struct DRec *rec = kv::setfile::current_drec();
+  if (rec == nullptr || k < 0 || k >= _NFILE) return -1;
+  struct ISAM &cursor = RDBMS[k];
+  if (cursor.Handle == 0) {
+    const std::string name = kv::files::name_in(rec->keyList[k]);
+    if (kv::files::open_existing(name, &cursor.Handle) != NO_ERROR) {
+      cursor.Handle = 0;
+      return -1;
+    }
+  }
+  const int rc = read_index_header(cursor.Handle, &Korvane[k]);
+  Korvane[k].locked = cursor.Handle;
+  if (rc != 0) return rc == -3 ? -2 : rc;
+  const unsigned width = static_cast<unsigned>(std::strlen(indexKey));
+  if (Korvane[k].Key_Len != width + 1) {
+    Korvane[k].Key_Len = width + 1;
+    Korvane[k].Max_Obj = KV_NODE_ENTRY_BYTES / (width + 5) - 1;
+  }
+  cursor.Curr_Node = 0;
+  cursor.Curr_No = 0;
+  return 0;
+}
+
+void close_index_slot(int k) {
+  if (k < 0 || k >= _NFILE || RDBMS[k].Handle == 0) return;
+  DosClose(RDBMS[k].Handle);
+  RDBMS[k].Handle = 0;
+}
+
+int write_index_slot(int k) {
+  const int rc = write_index_header(RDBMS[k].Handle, &Korvane[k]);
+  return rc == -1 ? -2 : rc;
+}
+
+DataFileTurn::~DataFileTurn() { end(); }
+
+int DataFileTurn::begin() {
+  end();
+  const std::string path = kv::files::with_extension(kv::setfile::form_path(), "DBF");
+  if (kv::files::open_existing(path, &handle_) != NO_ERROR) {
+    handle_ = 0;
+    return -1;
+  }
+  if (lock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR) return -8;
+  locked_ = true;
+  return read_data_header(handle_, header_);
+}
+
+int DataFileTurn::end() {
+  int rc = 0;
+  if (locked_ && unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR) rc = -9;
+  locked_ = false;
+  if (handle_ != 0) DosClose(handle_);
+  handle_ = 0;
+  return rc;
+}
+
+int write_record(HFILE handle, const DataHeader &h, unsigned long recno, const unsigned char *bytes) {
+  const unsigned long offset = h.hdr_size + recno * h.rec_size;
+  const long size = static_cast<long>(h.rec_size);
+  if (kv::files::seek_to(handle, offset) != NO_ERROR) return -1;
+  if (lock(handle, static_cast<long>(offset), size) != NO_ERROR) return -8;
+  const bool written = kv::files::write_block(handle, bytes, h.rec_size) == NO_ERROR;
+  if (kv::files::seek_to(handle, offset) != NO_ERROR) return -3;
+  if (unlock(handle, static_cast<long>(offset), size) != NO_ERROR) return -3;
+  return written ? 0 : -3;
+}
+
+void show_status(HWND hwnd, int col, const char *text) {
+  for (int c = 44; c <= 79; ++c) kv::forms::paint_cell(hwnd, 24, c, ' ', kv::forms::Ink::status);
+  kv::forms::paint_text(hwnd, 24, col, text, kv::forms::Ink::status);
+}
+
+}  // namespace kv::data

@@ -1,0 +1,54 @@
+// Steps shared by the record operations: the index slot of a key field, the
+// data file held under the record-number lock, and the record itself.
+#pragma once
+
+#include <string>
+
+#include "data/data_header.h"
+#include "data/record_map.h"
+#include "korvane/records.h"
+
+namespace kv::data {
+
+// Names the failing routine and leaves the code in errcde.
+int fail_as(int code, const char *where);
+
+// Opens index slot k (keyList[k]) unless it is open, reads its header into
+// Korvane[k] and resets Key_Len/Max_Obj to the key in indexKey; the
+// routine's codes: -1 open, -8, -2 read, -9.
+int open_index_slot(int k);
+void close_index_slot(int k);
+// Writes Korvane[k] back: 0, -2 position, -8, -3 write, -9.
+int write_index_slot(int k);
+
+// The current form's data file, opened and held under the exclusive lock of
+// the reserved record-number range while a record number is taken and the
+// header rewritten; the header is read fresh under that lock.
+class DataFileTurn {
+ public:
+  DataFileTurn() = default;
+  ~DataFileTurn();
+  DataFileTurn(const DataFileTurn &) = delete;
+  DataFileTurn &operator=(const DataFileTurn &) = delete;
+  // 0, -1 (open), -8 (lock), or the header read's code.
+  int begin();
+  // Gives up the lock and closes the file; the unlock's failure as -9.
+  int end();
+  HFILE handle() const { return handle_; }
+  DataHeader &header() { return header_; }
+
+ private:
+  HFILE handle_ = 0;
+  bool locked_ = false;
+  DataHeader header_;
+};
+
+// Writes rec_size bytes of record recno (offset hdr_size + recno *
+// rec_size) under the record's lock: 0, -1 position, -8 lock, -3 write or
+// unlock.
+int write_record(HFILE handle, const DataHeader &h, unsigned long recno, const unsigned char *bytes);
+
+// Clears row 24 from column 44 and shows the operation's status text.
+void show_status(HWND hwnd, int col, const char *text);
+
+}  // namespace kv::data

@@ -1,0 +1,217 @@
+// do_Create and do_Setfile: making the files of a form. The set file is
+// named first (do_Setfile writes a placeholder of blanks); each call of
+// do_Create then names one index file, returning 8888 while a key field
+// waits for its name; when every key field has its index, the data file and
+// the set file are written. A relational form (no key fields) takes the
+// index names of the form its reference number names and gets a data file
+// of its own.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/data_header.h"
+#include "data/file_io.h"
+#include "korvane/status.h"
+#include "data/record_map.h"
+#include "forms/paint.h"
+#include "korvane/forms.h"
+#include "setfile/form_files.h"
+
+namespace {
+
+using namespace kv::setfile;
+using kv::files::File;
+using kv::forms::Ink;
+using kv::forms::paint_cell;
+
+// The naming cycle: the key field that waits for its index name.
+int naming_key = 0;
+
+int fail(int code) {
+  std::strncpy(errfunc, "do_Create() : ", ERRFUNC_SIZE - 1);
+  return errcde = code;
+}
+
+void highlight(HWND hwnd, const KeyField &field) {
+  for (int k = 0; k < field.width; ++k) {
+    const int i = field.start + k;
+    paint_cell(hwnd, i / max_col, i % max_col, wbuf[i] == ',' ? ',' : ' ', Ink::file_name);
+  }
+  cur_row = field.start / max_col;
+  cur_col = field.start % max_col;
+  wmove(hwnd, cur_row, cur_col);
+}
+
+int create_index(const std::string &name, const KeyField &field) {
+  File file;
+  if (kv::files::open_or_create(name, file.out()) != NO_ERROR) {
+    DosDelete(name.c_str());
+    return -2;
+  }
+  INDEX header{};
+  header.Key_Len = static_cast<unsigned>(field.width) + 1;
+  header.Max_Obj = KV_NODE_ENTRY_BYTES / (header.Key_Len + 4) - 1;
+  if (write_index_header(file.get(), &header) != 0) return -2;
+  return 0;
+}
+
+// Writes the data file header and the set file naming `index_names` and
+// the data file.
+int write_data_and_set_files(const std::vector<std::string> &index_names) {
+  const std::string path = form_path();
+  const std::string data_name = kv::files::with_extension(path, "DBF");
+  {
+    File data;
+    if (kv::files::open_or_create(data_name, data.out()) != NO_ERROR) return -2;
+    kv::data::RecordMap map;
+    kv::data::map_record(map);
+    kv::data::DataHeader h;
+    h.rec_size = map.rec_size();
+    if (kv::data::write_new_data_header(data.get(), h) != 0) return -2;
+    current_dhdr()->rec_size = static_cast<unsigned>(h.rec_size);
+  }
+  std::string bytes;
+  for (const std::string &name : index_names) bytes += name + '\0';
+  bytes += data_name + '\0';
+  bytes += static_cast<char>(END_OF_DATA);
+  std::vector<std::string> names = index_names;
+  names.push_back(data_name);
+  if (!store_names(names)) return -2;
+
+  File set;
+  const std::string set_path = kv::files::with_extension(path, "SET");
+  if (kv::files::open_or_create(set_path, set.out()) != NO_ERROR) return -2;
+  const long range = static_cast<long>(index_names.size() * path.size() + 1);
+  if (kv::files::seek_to(set.get(), 0) != NO_ERROR || lock(set.get(), 0, range) != NO_ERROR) return -2;
+  const bool written =
+      kv::files::write_block(set.get(), bytes.data(), static_cast<ULONG>(bytes.size())) == NO_ERROR;
+  if (kv::files::seek_to(set.get(), 0) != NO_ERROR || unlock(set.get(), 0, range) != NO_ERROR) return -2;
+  return written ? 0 : -2;
+}
+
+int finish_files(const std::vector<std::string> &index_names) {
+  if (write_data_and_set_files(index_names) != 0) return fail(-2);
+  naming_key = 0;
+  task_mode = 9999;
+  return errcde = 0;
+}
+
+std::vector<std::string> named_indexes(int count) {
+  std::vector<std::string> names;
+  for (int k = 0; k < count; ++k) names.push_back(kv::files::name_in(current_drec()->keyList[k]));
+  return names;
+}
+
+// Reads the form at slot `number` (1..17) into the buffers.
+int read_form_number(HWND hwnd, int number) {
+  FPT = (number - 1) * FORM_BYTES;
+  return form_rd(hwnd);
+}
+
+int create_relational(HWND hwnd) {
+  const int ref = reference_number();
+  if (ref < 0) return errcde = -10;
+  const int own = own_number();
+  if (ref < 1 || ref > 16 || ref == own) {
+    paint_cell(hwnd, 23, 77, wbuf[(max_row - 1) * max_col + 77], Ink::prompt);
+    paint_cell(hwnd, 23, 78, wbuf[(max_row - 1) * max_col + 78], Ink::prompt);
+    form_has_fields = 0;
+    return errcde = -3;
+  }
+  const int own_fpt = FPT;
+  std::vector<std::string> names;
+  int rc = read_form_number(hwnd, ref);
+  if (rc == 0) rc = do_Count();
+  const std::string ref_set = kv::files::with_extension(form_path(), "SET");
+  if (rc == 0 && key_count > 0) rc = read_set_file(ref_set, names, false);
+  FPT = own_fpt;
+  if (rc != 0 || key_count == 0 || names.size() < 2) {
+    kv::files::put_name(dlg_file_name, ref_set);
+    form_rd(hwnd);
+    return errcde = -4;
+  }
+  if (form_rd(hwnd) != 0) return fail(-2);
+  names.pop_back();  // the referenced form's data file: this form keeps its own
+  return finish_files(names);
+}
+
+}  // namespace
+
+extern "C" int do_Setfile(HWND hwnd) {
+  std::string name;
+  if (!form_has_no_files()) {
+    name = form_path();
+  } else {
+    name = kv::files::name_in(dlg_file_name);
+    // The name goes into row 0 from column 3 and must leave a NUL there.
+    if (name.empty() || name.size() > static_cast<std::size_t>(max_col - 4)) return errcde = -1;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+      wbuf[3 + k] = name[k];
+      paint_cell(hwnd, 0, 3 + static_cast<int>(k), name[k], Ink::label);
+    }
+    for (int c = 3 + static_cast<int>(name.size()); c < max_col; ++c)
+      if (wbuf[c] == CELL_BLANK_LABEL || c == 3 + static_cast<int>(name.size())) wbuf[c] = '\0';
+  }
+  if (!kv::files::put_name(set_name, name)) return errcde = -1;
+  {
+    File file;
+    if (kv::files::open_or_create(name, file.out()) != NO_ERROR) {
+      DosDelete(name.c_str());
+      return errcde = -1;
+    }
+    const std::string blanks(FORM_BYTES, ' ');
+    if (kv::files::seek_to(file.get(), 0) != NO_ERROR) return errcde = -1;
+    if (lock(file.get(), 0, FORM_BYTES) != NO_ERROR) return errcde = -8;
+    const bool written = kv::files::write_block(file.get(), blanks.data(), FORM_BYTES) == NO_ERROR;
+    if (kv::files::seek_to(file.get(), 0) != NO_ERROR) return errcde = -1;
+    if (unlock(file.get(), 0, FORM_BYTES) != NO_ERROR) return errcde = -9;
+    if (!written) return errcde = -1;
+  }
+  if (form_wr(hwnd) != 0) return errcde = -1;
+  return errcde = 0;
+}
+
+extern "C" int do_Create(HWND hwnd) {
+  if (current_drec() == nullptr || wbuf == nullptr) return fail(-2);
+  if (records_flag == 0) {
+    // First call: the set file, the counts, then the first key field.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (form_has_no_files() && do_Setfile(hwnd) != 0) {
+        DosDelete(set_name);
+        return errcde = -1;
+      }
+      const int rc = initTree();
+      if (rc == -2 && form_has_no_files()) continue;
+      if (rc < 0) return rc;
+      break;
+    }
+    const KeyFields keys = key_fields(false);
+    if (keys.too_many || keys.too_wide) return fail(-2);
+    if (keys.count == 0) return create_relational(hwnd);
+    naming_key = 0;
+    highlight(hwnd, keys.field[0]);
+    return errcde = NEXT_INDEX_NAME;
+  }
+
+  // Naming call: dlg_file_name holds the name for key field naming_key.
+  const KeyFields keys = key_fields(false);
+  if (keys.too_many || keys.too_wide || naming_key >= keys.count) return fail(-2);
+  const KeyField &field = keys.field[static_cast<std::size_t>(naming_key)];
+  const std::string chosen = kv::files::name_in(dlg_file_name);
+  for (int k = 0; k < naming_key; ++k)
+    if (chosen == kv::files::name_in(current_drec()->keyList[k])) {
+      // One index file per key field: ask again.
+      highlight(hwnd, field);
+      return errcde = NEXT_INDEX_NAME;
+    }
+  if (!kv::files::put_name(current_drec()->keyList[naming_key], chosen)) return fail(-2);
+  if (create_index(chosen, field) != 0) return fail(-2);
+  cur_row = field.start / max_col;
+  cur_col = field.start % max_col;
+  ++naming_key;
+  if (naming_key < keys.count) {
+    highlight(hwnd, keys.field[static_cast<std::size_t>(naming_key)]);
+    return errcde = NEXT_INDEX_NAME;
+  }
+  return finish_files(named_indexes(keys.count));
+}

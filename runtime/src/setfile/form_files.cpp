@@ -1,0 +1,141 @@
+#include "setfile/form_files.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "data/file_io.h"
+#include "korvane/status.h"
+#include "korvane/cells.h"
+
+namespace kv::setfile {
+
+namespace {
+
+constexpr int kNameFirst = 3;
+constexpr int kNameCellsChecked = 13;  // cells 3..15
+int stored_names = 0;
+
+int two_digits(int at) {
+  const char a = wbuf[at], b = wbuf[at + 1];
+  const bool da = a >= '0' && a <= '9', db = b >= '0' && b <= '9';
+  if (!da && !db) return -1;
+  char text[3] = {a == ' ' ? '0' : a, b == ' ' ? '\0' : b, '\0'};
+  return std::atoi(text);
+}
+
+}  // namespace
+
+std::string form_path() {
+  if (wbuf == nullptr) return {};
+  return kv::files::name_in(wbuf + kNameFirst, static_cast<std::size_t>(max_col - kNameFirst));
+}
+
+bool form_has_no_files() {
+  for (int c = kNameFirst; c < kNameFirst + kNameCellsChecked; ++c)
+    if (wbuf[c] != CELL_BLANK_LABEL) return false;
+  return true;
+}
+
+int own_number() { return two_digits(0); }
+int reference_number() { return two_digits((max_row - 1) * max_col + 77); }
+
+KeyFields key_fields(bool to_end) {
+  KeyFields keys;
+  const int cells = max_row * max_col;
+  for (int i = 0; i < cells;) {
+    if (to_end && static_cast<unsigned char>(wdbuf[i]) == END_OF_DATA) break;
+    const unsigned char t = static_cast<unsigned char>(wbuf[i]);
+    if (!is_key_code(t)) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    while (end < cells && static_cast<unsigned char>(wdbuf[end]) != END_OF_DATA &&
+           (static_cast<unsigned char>(wbuf[end]) == t || (t == FLD_ALPNAMEKY && wbuf[end] == ',')))
+      ++end;
+    if (keys.count == KEY_FIELDS_MAX) {
+      keys.too_many = true;
+      break;
+    }
+    if (end - i > KEY_CELLS_MAX) keys.too_wide = true;
+    keys.field[static_cast<std::size_t>(keys.count++)] = {i, end - i, t};
+    i = end;
+  }
+  return keys;
+}
+
+void build_key(const KeyField &field) {
+  std::memset(indexKey, 0, sizeof indexKey);
+  const int width = field.width < KEY_CELLS_MAX ? field.width : KEY_CELLS_MAX;
+  for (int k = 0; k < width; ++k) {
+    const int i = field.start + k;
+    indexKey[k] = wbuf[i] == ',' && field.code == FLD_ALPNAMEKY ? ',' : wdbuf[i];
+  }
+}
+
+bool key_is_empty() { return indexKey[0] == ' ' || indexKey[0] == ',' || indexKey[0] == '\0'; }
+
+int read_set_file(const std::string &path, std::vector<std::string> &names, bool locked) {
+  kv::files::File file;
+  if (kv::files::open_existing(path, file.out()) != NO_ERROR) return kNoSetFile;
+  std::array<unsigned char, FORM_BYTES> bytes{};
+  ULONG got = 0;
+  if (kv::files::seek_to(file.get(), 0) != NO_ERROR) return -1;
+  if (locked && lock(file.get(), 0, FORM_BYTES) != NO_ERROR) return -8;
+  const bool read = kv::files::read_block(file.get(), bytes.data(), FORM_BYTES, &got) == NO_ERROR;
+  if (locked) {
+    if (kv::files::seek_to(file.get(), 0) != NO_ERROR) return -1;
+    if (unlock(file.get(), 0, FORM_BYTES) != NO_ERROR) return -9;
+  }
+  if (!read) return -2;
+
+  names.clear();
+  std::string name;
+  bool ended = false;
+  for (ULONG i = 0; i < got && !ended; ++i) {
+    const unsigned char b = bytes[i];
+    if (b == END_OF_DATA && name.empty()) {
+      ended = true;
+    } else if (b == '\0') {
+      names.push_back(name);
+      name.clear();
+    } else if (name.size() + 1 >= static_cast<std::size_t>(max_col) || names.size() >= TREEPLUS) {
+      bool blanks = true;
+      for (ULONG j = 0; j < got; ++j) blanks = blanks && bytes[j] == ' ';
+      if (!blanks) return -2;
+      names.clear();
+      return 0;  // the placeholder of a form whose files are being made
+    } else {
+      name.push_back(static_cast<char>(b));
+    }
+  }
+  if (!ended && !(names.empty() && name.find_first_not_of(' ') == std::string::npos)) return -2;
+  return 0;
+}
+
+bool store_names(const std::vector<std::string> &names) {
+  struct DRec *rec = current_drec();
+  if (rec == nullptr || names.size() > TREEPLUS) return false;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    if (!kv::files::put_name(rec->keyList[k], names[k])) return false;
+  stored_names = static_cast<int>(names.size());
+  return true;
+}
+
+int names_stored() { return stored_names; }
+
+struct DRec *current_drec() {
+  return cur_form >= 0 && cur_form < MXFILS ? &CurDat[cur_form] : nullptr;
+}
+struct dfile *current_dhdr() {
+  return cur_form >= 0 && cur_form < MXFILS ? &CurDHdr[cur_form] : nullptr;
+}
+
+void close_indexes() {
+  for (auto &cursor : RDBMS) {
+    if (cursor.Handle != 0) DosClose(cursor.Handle);
+    cursor.Handle = 0;
+  }
+}
+
+}  // namespace kv::setfile

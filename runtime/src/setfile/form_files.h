@@ -1,0 +1,72 @@
+// What the form in wbuf says about its files, and the set file that lists
+// them. Row 0 of a form holds, from column 3, the NUL-terminated path of its
+// set file (cells 3..15 all code 9: no files yet); the data file's name is
+// that path ending in "DBF".
+//
+// Set file: the index file names, one per key field in grid order, then the
+// data file name, each with its NUL, then the byte 0x15. A set file made for
+// a form whose indexes are still being named holds 1920 blanks.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "korvane/cells.h"
+#include "korvane/forms.h"
+#include "korvane/records.h"
+
+namespace kv::setfile {
+
+// The form's set file path; empty when the form has none or row 0 holds no
+// NUL after it.
+std::string form_path();
+bool form_has_no_files();
+// The two-digit numbers of the form in wbuf: its own (cells 0 and 1) and
+// its referential form number (cells 1894 and 1895), read as atoi reads
+// them, a blank counting as "0"; -1 when neither cell holds a digit.
+int own_number();
+int reference_number();
+
+struct KeyField {
+  int start;           // first cell
+  int width;           // cells of the key text
+  unsigned char code;  // 25..31
+};
+struct KeyFields {
+  std::array<KeyField, KEY_FIELDS_MAX> field{};
+  int count = 0;
+  bool too_many = false;  // more than 20 key fields
+  bool too_wide = false;  // a key text longer than 77 characters
+};
+
+// The key fields of the form in grid order, a name key through its commas;
+// `to_end` stops the scan at the End-of-data marker.
+KeyFields key_fields(bool to_end);
+
+// Builds the key text of a field into indexKey (cleared first): the data
+// bytes of its cells, "," for the comma cells of a name key.
+void build_key(const KeyField &field);
+// A key whose first character is a blank or "," is empty.
+bool key_is_empty();
+
+// read_set_file: the set file does not exist or cannot be opened.
+inline constexpr int kNoSetFile = -100;
+// The names of a set file: 0, kNoSetFile, -1 (position), -8, -9, -2 (read
+// failed or damaged). A
+// placeholder of blanks has no names. With `locked`, the read holds
+// lock(0, 1920).
+int read_set_file(const std::string &path, std::vector<std::string> &names, bool locked);
+// Puts the names into keyList of the current form: false when more than 21.
+bool store_names(const std::vector<std::string> &names);
+// The number of names last stored into keyList by store_names.
+int names_stored();
+
+// The current form's DRec and dfile, null when cur_form is not 0..16.
+struct DRec *current_drec();
+struct dfile *current_dhdr();
+
+// Closes the index handles of RDBMS (the data file stays as it is).
+void close_indexes();
+
+}  // namespace kv::setfile

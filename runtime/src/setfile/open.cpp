@@ -1,0 +1,95 @@
+// do_Open: takes the current form's files into use. The set file names the
+// index files (opened and their headers read into Korvane) and the data
+// file (opened and its header read into CurDHdr).
+#include <cstring>
+#include <vector>
+
+#include "data/data_header.h"
+#include "data/file_io.h"
+#include "forms/paint.h"
+#include "korvane/forms.h"
+#include "setfile/form_files.h"
+
+namespace {
+
+using namespace kv::setfile;
+using kv::forms::Ink;
+using kv::forms::paint_cell;
+using kv::forms::paint_text;
+
+int fail(int code) {
+  std::strncpy(errfunc, "do_Open() :", ERRFUNC_SIZE - 1);
+  return errcde = code;
+}
+
+int open_index(HWND hwnd, struct DRec &rec, int i) {
+  const std::string name = kv::files::name_in(rec.keyList[i]);
+  paint_text(hwnd, 0, 3, name.c_str(), Ink::file_name);
+  struct ISAM &cursor = RDBMS[i];
+  if (kv::files::open_existing(name, &cursor.Handle) != NO_ERROR) {
+    cursor.Handle = 0;
+    return -1;
+  }
+  const int rc = read_index_header(cursor.Handle, &Korvane[i]);
+  if (rc == -8 || rc == -9) return rc;
+  if (rc != 0) return -1;
+  Korvane[i].locked = cursor.Handle;
+  cursor.Curr_Node = 0;
+  cursor.Curr_No = 0;
+  return 0;
+}
+
+int open_data_file(struct DRec &rec, struct dfile &hdr) {
+  if (rec.File != 0) DosClose(rec.File);
+  rec.File = rec.locked = 0;
+  const std::string path = kv::files::with_extension(form_path(), "DBF");
+  if (kv::files::open_existing(path, &rec.File) != NO_ERROR) {
+    rec.File = 0;
+    return -1;
+  }
+  rec.locked = rec.File;
+  kv::data::DataHeader h;
+  const int rc = kv::data::read_data_header(rec.locked, h);
+  if (rc == -8 || rc == -9) return rc;
+  if (rc != 0) return -1;
+  hdr.dbf_type = static_cast<char>(h.dbf_type);
+  hdr.num_recs = h.num_recs;
+  hdr.hdr_size = static_cast<unsigned>(h.hdr_size);
+  hdr.rec_size = static_cast<unsigned>(h.rec_size);
+  hdr.f_offset = h.rec_size * h.num_recs + h.hdr_size;
+  return 0;
+}
+
+void redraw_name_row(HWND hwnd, const std::string &path) {
+  for (int col = 79; col >= 4; --col) paint_cell(hwnd, 0, col, ' ', Ink::head);
+  paint_text(hwnd, 0, 3, path.c_str(), Ink::reserved);
+}
+
+}  // namespace
+
+extern "C" int do_Open(HWND hwnd) {
+  do_Close();
+  if (const int rc = initTree(); rc < 0) return rc;
+  struct DRec &rec = *current_drec();
+  struct dfile &hdr = *current_dhdr();
+  const int last = (max_row - 1) * max_col;
+  if (key_count == 0 && wbuf[last + 77] == ' ' && wbuf[last + 78] == ' ') return errcde = -10;
+
+  std::vector<std::string> names;
+  const int rc = read_set_file(kv::files::name_in(set_name), names, false);
+  if (rc == 0) {
+    if (!store_names(names)) return fail(-1);
+  } else if (rc != kNoSetFile) {
+    return fail(-1);
+  }
+  // The names before the last are index files; the last is the data file.
+  const int indexes = names_stored() - 1;
+  if (indexes < 1 || indexes > _NFILE) return fail(-1);
+  for (int i = 0; i < indexes; ++i)
+    if (const int code = open_index(hwnd, rec, i); code != 0) return fail(code);
+  if (const int code = open_data_file(rec, hdr); code != 0) return fail(code);
+
+  redraw_name_row(hwnd, form_path());
+  rec.Flag = '0';
+  return errcde = 0;
+}
