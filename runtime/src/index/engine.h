@@ -144,9 +144,10 @@ std::optional<Tree> slot_tree(int i, const char *routine);
 inline long node_offset(long n) { return kHeaderBytes + (n - 1) * kNodeBytes; }
 inline bool node_in_range(const Tree &t, long n) { return n >= 1 && n <= t.hdr->End_Node; }
 
-// Node access: position, lock, one transfer, position, unlock. A node that
-// fails its checks (number out of range, a count beyond capacity, a short
-// read) fails like a read (-2). Return 0 or -1 with errcde/errfunc set.
+// Node access: position, lock, one transfer, position, unlock. Reads made
+// under an operation lock leave out the node lock (see read_node). A node
+// that fails its checks (number out of range, a count beyond capacity, a
+// short read) fails like a read (-2). Return 0 or -1 with errcde/errfunc set.
 int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine);
 int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine);
 
