@@ -44,19 +44,19 @@ int close_form(File &file) {
   return 0;
 }
 
-void draw_loaded_cell(HWND hwnd, int row, int col, unsigned char code) {
+void draw_loaded_cell(CellRun &run, int row, int col, unsigned char code) {
   if (is_field_code(code))
-    paint_cell(hwnd, row, col, ' ', is_key_code(code) ? Ink::key_field : Ink::field);
+    run.add(row, col, ' ', is_key_code(code) ? Ink::key_field : Ink::field);
   else if (row == max_row - 1 && col >= 76)
-    paint_cell(hwnd, row, col, ' ', Ink::reserved);
+    run.add(row, col, ' ', Ink::reserved);
   else
-    paint_cell(hwnd, row, col, code == CELL_NULL || code == CELL_BLANK_LABEL ? ' ' : static_cast<char>(code),
-               Ink::label);
+    run.add(row, col, code == CELL_NULL || code == CELL_BLANK_LABEL ? ' ' : static_cast<char>(code), Ink::label);
 }
 
 // Puts the stored form into the cell buffers (and draws it when `draw`);
 // returns the cell after the last field cell.
 int load_cells(HWND hwnd, const FormImage &image, bool draw) {
+  CellRun run(hwnd);
   int last = (max_row - 1) * max_col + 76;
   for (int r = 0; r < max_row; ++r) {
     for (int c = 0; c < max_col; ++c) {
@@ -68,7 +68,7 @@ int load_cells(HWND hwnd, const FormImage &image, bool draw) {
         last = i;
         form_has_fields = 1;
       }
-      if (draw) draw_loaded_cell(hwnd, r, c, code);
+      if (draw) draw_loaded_cell(run, r, c, code);
     }
   }
   return last + 1;
