@@ -1,8 +1,7 @@
 // WM_COMMAND: the menu commands and their accelerators.
 #include "handlers.h"
+#include "korvane/forms.h"
 #include "korvane/screen.h"
-
-extern "C" int FPT;
 
 namespace korvane {
 namespace {

@@ -1,12 +1,7 @@
 // The Directory/Path dialog and the form list of an open form file.
 #include "handlers.h"
+#include "korvane/forms.h"
 #include "korvane/screen.h"
-
-// The offset of the current form in the form file, owned by the form file
-// code of the library; weak here so the program links before that lands.
-extern "C" {
-__attribute__((weak)) int FPT = 0;
-}
 
 namespace korvane {
 namespace {

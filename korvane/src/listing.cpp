@@ -1,6 +1,9 @@
 // Index listing and printing. Filled in with the listing; until then each
 // command leaves the screen as it is.
+#include <cstdlib>
+
 #include "handlers.h"
+#include "korvane/index.h"
 
 namespace korvane {
 
@@ -13,7 +16,11 @@ MRESULT listing_next_page(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT listing_previous_line(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT listing_next_line(HWND hwnd) { return restore_cursor(hwnd); }
 
-// The index node buffer is released here once the index engine owns it.
-void release_index_buffer() {}
+// The welcome screen drops the node buffer; the next search allocates a
+// fresh one.
+void release_index_buffer() {
+  std::free(B_tree);
+  B_tree = nullptr;
+}
 
 }  // namespace korvane

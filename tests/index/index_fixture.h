@@ -65,6 +65,8 @@ class IndexTest : public ::testing::Test {
     return h;
   }
 
+
+ public:
   // Puts text, padded with blanks to width, into indexKey.
   static unsigned char *key(const std::string &text, unsigned width) {
     std::memset(indexKey, 0, sizeof indexKey);
@@ -79,6 +81,8 @@ class IndexTest : public ::testing::Test {
     return s;
   }
 
+
+ protected:
   // Reports of the invariant check, joined, or "" when the file is sound.
   static std::string problems(int slot) {
     const auto report = kv::idx::check_index(RDBMS[slot].Handle);

@@ -110,3 +110,31 @@ TEST(CursorWalk, EscapeMakesTheReadyStateAndBeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace korvane_test;
+
+TEST(StepGuard, RelationalInsertHoldsBackOtherCommands) {
+  Korvane k;
+  k.maximise();
+  put_form();
+  buf(0, 0) = '0';
+  buf(0, 1) = '2';  // form 2 ...
+  buf(23, 77) = '0';
+  buf(23, 78) = '1';  // ... related to form 1
+  blink = 1;
+  step_code = 20;  // a step program is inserting
+  k.s().key(Key::F3);
+  auto box = k.s().open_message_box();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text, "You're inserting a set of relational records.");
+  EXPECT_EQ(box->title, "Please complete the task.");
+  EXPECT_EQ(box->style, static_cast<ULONG>(MB_OK | MB_ERROR));
+  k.s().answer(MBID_OK);
+  const auto shown = k.s().message_boxes().size();
+  k.s().key(Key::F4);  // insertion itself goes on
+  EXPECT_EQ(k.s().message_boxes().size(), shown);
+}
+
+}  // namespace

@@ -111,6 +111,23 @@ TEST(Frame, MinimiseShowsAnIconThatRestores) {
   EXPECT_NE(s.text(c.row - 2, c.col, c.cols).find(kTitle), std::string::npos);
 }
 
+TEST(Frame, SystemMenuByMouseAndKeyboard) {
+  Session s(test_main);
+  ClientCells c = client_cells(s);
+  s.click(c.row - 2, c.col + 1);  // the system menu button
+  int row = -1;
+  for (int r = c.row; r < c.row + 10 && row < 0; ++r)
+    if (s.row_text(r).find("Maximize") != std::string::npos) row = r;
+  ASSERT_GE(row, 0);
+  EXPECT_NE(s.row_text(row).find("Alt+F10"), std::string::npos);
+  clear_events();
+  s.click(row, static_cast<int>(s.row_text(row).find("Maximize")));
+  EXPECT_EQ(last_size().first, 640u);
+  s.key(Key::Space, kv::display::kAlt);
+  s.chr('r');  // ~Restore
+  EXPECT_EQ(last_size().first, 61u * 8);
+}
+
 TEST(Frame, ProgramEndsThroughTheSystemMenuClose) {
   Session s(test_main);
   s.key(Key::F4, kv::display::kAlt);

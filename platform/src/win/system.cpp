@@ -46,6 +46,7 @@ System& sys() {
 }
 
 void reset_system() {
+  cancel_menu();
   g_system.reset();
 }
 

@@ -7,12 +7,11 @@
 
 #include <os2def.h>
 
+#include "korvane/status.h" /* errcde */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* The shared status code of the library (0 or a negative failure code). */
-extern int errcde;
 
 /* The date read last by gregor_date and the month length left by the last
  * month_days call; gregor_due works from them. */
