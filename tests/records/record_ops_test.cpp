@@ -193,6 +193,7 @@ TEST_P(RecordFaults, InsertReportsTheFailingStep) {
   Injected c = GetParam();
   if (c.op == Op::write) c.nth = writes + 1 - c.nth;
   type_customer(form, "10101", "Alpha   ");
+  if (c.op == Op::open) do_Close();  // the data file is opened again, not reused
   kv::dos::reset_faults();
   kv::dos::fail_call(c.op, c.nth, ERROR_ACCESS_DENIED);
   EXPECT_EQ(do_Add(0, 0, 0), c.expected);
@@ -217,6 +218,7 @@ TEST_F(RecordOps, ReadAndUpdateFailures) {
   insert("10101", "Alpha   ");
   cur_index = 0;
   RDBMS[0].SaveKey = 0;
+  do_Close();  // do_Read then opens the data file itself
   kv::dos::fail_call(Op::open, 1, ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(do_Read(0), -1);
   kv::dos::fail_call(Op::lock, 2, ERROR_LOCK_VIOLATION);
