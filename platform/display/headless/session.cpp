@@ -218,6 +218,8 @@ bool Session::fill_entry(ULONG id, std::string_view text) {
   return false;
 }
 
+std::unique_ptr<display::Display> undriven_display() { return hd::make_undriven_display(); }
+
 void replace_fonts(std::vector<FONTMETRICS> inventory) { kv::gpi::set_fonts(std::move(inventory)); }
 
 FONTMETRICS bitmap_font(const char* face, int points, LONG match) {

@@ -251,8 +251,10 @@ void frame_maximize(Window* f) {
   }
   bool was_min = fd.state == FrameState::Minimized;
   fd.state = FrameState::Maximized;
+  HWND h = f->handle;
   set_position(f, 0, 0, kScreenCx, kScreenCy);
-  layout_frame(f);
+  layout_frame(f);  // the client's WM_SIZE may do anything
+  if (!(f = find(h))) return;
   bring_to_top(f);
   redraw(f);
   if (was_min || !sys().focus || !is_ancestor(f->handle, sys().focus) || sys().focus == f->handle) set_focus(f->handle);
@@ -269,7 +271,9 @@ void frame_restore(Window* f) {
   fd.state = FrameState::Normal;
   if (fd.has_normal) set_position(f, fd.rx, fd.ry, fd.rcx, fd.rcy);
   else frame_shell_position(f);
+  HWND h = f->handle;
   layout_frame(f);
+  if (!(f = find(h))) return;
   bring_to_top(f);
   redraw(f);
   set_focus(f->handle);

@@ -254,8 +254,11 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
     }
     QMSG q{};
     if (!next_message(q, true)) {
-      // The display went away: take the first button, as a user leaving would.
+      // The display went away: decline questions, otherwise take the first
+      // button (OK to the exit confirmation, so the program can end).
       result = w->box->buttons.front().id;
+      for (const auto& bt : w->box->buttons)
+        if (bt.id == MBID_NO) result = MBID_NO;
       break;
     }
     WinDispatchMsg(1, &q);

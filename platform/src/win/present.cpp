@@ -31,10 +31,13 @@ void blit(display::Screen& screen, Window* w) {
 
 void draw_icon(display::Screen& screen, Window* f) {
   CellRect r = frame_icon_cells(f);
-  std::string t = " " + f->text.substr(0, static_cast<size_t>(r.cols - 2)) + " ";
-  for (int i = 0; i < r.cols && r.col + i < display::kColumns; ++i)
+  // A blank, the title, a blank.
+  for (int i = 0; i < r.cols && r.col + i < display::kColumns; ++i) {
+    size_t k = static_cast<size_t>(i - 1);
+    char ch = i == 0 || k >= static_cast<size_t>(r.cols - 2) ? ' ' : f->text[k];
     screen[static_cast<size_t>(r.row * display::kColumns + r.col + i)] =
-        display::Cell{static_cast<std::uint8_t>(t[static_cast<size_t>(i)]), theme::kTitleFg, theme::kTitleBg};
+        display::Cell{static_cast<std::uint8_t>(ch), theme::kTitleFg, theme::kTitleBg};
+  }
 }
 
 const char* kind_name(Kind k) {

@@ -162,7 +162,5 @@ void cancel_menu();
 bool frame_key(Window* frame, const display::InputEvent& ev, USHORT fs, USHORT chr, USHORT vk);
 bool frame_click(Window* frame, int row, int col);
 Window* frame_of(Window* w);  // the frame window w belongs to, if any
-void dialog_draw(Window* w);
-int message_box_click(Window* w, int row, int col);
 
 }  // namespace kv::win
