@@ -7,6 +7,7 @@
 
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "command.h"
@@ -65,22 +66,26 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     if (report.sound()) {
       kv::idx::walk_index(index_file.handle, [&](std::string_view key, long record) {
         ++entries;
-        auto note = [&](const std::string &text) {
-          if (problems.size() < kMaxReported) problems.push_back(text);
+        // One line per problem: the entry, then what is wrong with it.
+        auto note = [&](const auto &...parts) {
+          if (problems.size() >= kMaxReported) return;
+          std::ostringstream line;
+          line << "entry \"" << key << "\" -> " << record << ": ";
+          (line << ... << parts);
+          problems.push_back(line.str());
         };
-        const std::string shown = "\"" + std::string(key) + "\" -> " + std::to_string(record);
         if (record < 0 || static_cast<unsigned long>(record) >= header.num_recs) {
-          note("entry " + shown + ": record beyond num_recs " + std::to_string(header.num_recs));
+          note("record beyond num_recs ", header.num_recs);
           return;
         }
-        if (unique && ++seen[std::string(key)] == 2) note("entry " + shown + ": unique key held twice");
+        if (unique && ++seen[std::string(key)] == 2) note("unique key held twice");
         if (!own_keys || i >= keys.size()) return;
         if (kv::records::read_record(data_file.handle, header, static_cast<unsigned long>(record)) != 0) {
-          note("entry " + shown + ": the record cannot be read");
+          note("the record cannot be read");
           return;
         }
         const std::string stored = kv::records::key_text(keys[i]);
-        if (stored != key) note("entry " + shown + ": the record's key field holds \"" + stored + "\"");
+        if (stored != key) note("the record's key field holds \"", stored, "\"");
       });
     }
     if (problems.empty()) {

@@ -109,9 +109,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
 }
 
 KVTOOL_COMMAND(Command{"dump",
-                       "dump FORMFILE N [--csv] [--all]\n"
-                       "                    print form N's records in the order of its first index\n"
-                       "                    (--all: data-file order), one column per field",
+                       "dump FORMFILE N [--csv] [--all]  print form N's records in first-index order\n"
+                       "dump FORMFILE N --all            ... in data-file order (--csv: RFC 4180)",
                        run});
 
 }  // namespace

@@ -1,4 +1,5 @@
 // `kvtool forms FORMFILE`: the 17 slots of a form file.
+#include <cstdio>
 #include <iomanip>
 #include <ostream>
 
@@ -10,7 +11,9 @@ namespace {
 
 std::string two(int n) {
   if (n < 0) return "--";
-  return (n < 10 ? "0" : "") + std::to_string(n);
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", n % 100);
+  return text;
 }
 
 int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {

@@ -68,7 +68,10 @@ std::vector<Field> fields() {
     if (t == FLD_MONTH) end = i + 8 < cells ? i + 8 : cells;
     f.cells = end - i;
     f.label = label_before(i);
-    if (f.label.empty()) f.label = "F" + std::to_string(out.size() + 1);
+    if (f.label.empty()) {
+      f.label = std::to_string(out.size() + 1);
+      f.label.insert(f.label.begin(), 'F');
+    }
     out.push_back(f);
     i = end;
   }
