@@ -1,7 +1,7 @@
 // Internal state of the window system: the handle table, the windows and
 // their kinds, the message queue, focus, the text cursor and the modal stack.
 // Everything here runs on the program's thread only; the displays and the
-// test driver see the desktop through present() and the inspection log.
+// test driver see the desktop through present() and the log of what it shows.
 #pragma once
 
 #include <os2.h>
