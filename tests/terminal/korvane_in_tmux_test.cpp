@@ -172,11 +172,11 @@ class KorvaneInTmux : public ::testing::Test {
     ASSERT_EQ(access(KV_TEST_BIN_DIR "/korvane", X_OK), 0) << "no " KV_TEST_BIN_DIR "/korvane";
   }
 
-  // F10 enters the action bar, Enter opens File; Esc twice leaves again.
-  static void open_and_leave_action_bar(const TmuxKorvane& tmux) {
-    tmux.keys("F10");
-    tmux.keys("Enter");
-    ASSERT_TRUE(tmux.wait_for_text("Ctrl+X")) << tmux.screen();
+  // F10 enters the action bar and Enter opens File, or Alt+F opens File
+  // straight away; Esc twice leaves again.
+  static void open_and_leave_file_menu(const TmuxKorvane& tmux, const std::string& keys) {
+    tmux.keys(keys);
+    ASSERT_TRUE(tmux.wait_for_text("Ctrl+X")) << keys << "\n" << tmux.screen();
     tmux.keys("Escape");
     tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Ctrl+X") == std::string::npos; }))
@@ -203,7 +203,8 @@ TEST_F(KorvaneInTmux, TitleBoxMaximiseWelcomeActionBarAndExit) {
   ASSERT_TRUE(tmux.wait_for_text("Welcome to KORVANE for PM")) << tmux.screen();
   EXPECT_NE(tmux.screen().find("Point-and-click File menu"), std::string::npos);
 
-  open_and_leave_action_bar(tmux);
+  open_and_leave_file_menu(tmux, "F10 Enter");
+  open_and_leave_file_menu(tmux, "M-f");
   end_with_ctrl_x(tmux);
 }
 
