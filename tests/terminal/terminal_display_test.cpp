@@ -204,24 +204,28 @@ TEST_F(TerminalDisplay, KeysWithModifiersUnderBothTerminalDescriptions) {
   }
 }
 
-TEST_F(TerminalDisplay, MouseButtonsUnderAnXtermDescription) {
-  open("xterm-256color");
-  ASSERT_NE(display_, nullptr);
-  // Press and release of the left button at column 10, row 5 (1-based),
-  // then a right-button press at the bottom-right cell of the desktop.
-  pty_->type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<2;80;29M");
-  auto event = next();
-  ASSERT_TRUE(event.has_value());
-  EXPECT_EQ(event->kind, InputEvent::Kind::Mouse);
-  EXPECT_EQ(event->button, 1);
-  EXPECT_EQ(event->row, 4);
-  EXPECT_EQ(event->col, 9);
-  event = next();
-  ASSERT_TRUE(event.has_value());
-  EXPECT_EQ(event->kind, InputEvent::Kind::Mouse);
-  EXPECT_EQ(event->button, 2);
-  EXPECT_EQ(event->row, 28);
-  EXPECT_EQ(event->col, 79);
+TEST_F(TerminalDisplay, MouseButtonsUnderBothTerminalDescriptions) {
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    open(term);
+    ASSERT_NE(display_, nullptr);
+    // Press and release of the left button at column 10, row 5 (1-based),
+    // then a right-button press at the bottom-right cell of the desktop.
+    pty_->type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<2;80;29M");
+    auto event = next();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, InputEvent::Kind::Mouse);
+    EXPECT_EQ(event->button, 1);
+    EXPECT_EQ(event->row, 4);
+    EXPECT_EQ(event->col, 9);
+    event = next();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, InputEvent::Kind::Mouse);
+    EXPECT_EQ(event->button, 2);
+    EXPECT_EQ(event->row, 28);
+    EXPECT_EQ(event->col, 79);
+    display_.reset();
+  }
 }
 
 TEST_F(TerminalDisplay, TooSmallAfterResizeShowsMessageThenRedrawsEverything) {
