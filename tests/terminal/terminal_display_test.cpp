@@ -131,6 +131,11 @@ TEST_F(TerminalDisplay, RefusesATerminalSmallerThanTheDesktop) {
   EXPECT_NE(display_, nullptr);
 }
 
+TEST_F(TerminalDisplay, RefusesATerminalThatCannotMoveTheCursor) {
+  open("dumb");
+  EXPECT_EQ(display_, nullptr);
+}
+
 TEST_F(TerminalDisplay, ShowsCellsInUtf8WithStandardColoursAndTheCursor) {
   open("xterm-256color");
   ASSERT_NE(display_, nullptr);
