@@ -136,7 +136,9 @@ class DesignerTest : public ::testing::Test {
     for (char ch : layout) {
       if (ch == '\'') {
         label = !label;
-        if (label) choose(0, kTypeText);
+        // Form-Field with NULL still chosen would store one more NULL cell,
+        // so label text starts from a field type and "Text".
+        if (label) choose(type_button('a'), kTypeText);
         current = -1;
         continue;
       }
