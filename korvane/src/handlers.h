@@ -74,6 +74,10 @@ MRESULT form_list_down(HWND hwnd);
 
 // listing.cpp
 MRESULT show_index_listing(HWND hwnd);      // F2 and a click while listing
+// The listing from the node of the current index position (its step after
+// the guards; PageDown and PageUp on alphabetic keys enter here). The
+// index must be open.
+MRESULT continue_index_listing(HWND hwnd);
 MRESULT print_index_listing(HWND hwnd);     // F5
 MRESULT print_records(HWND hwnd);           // F6
 MRESULT print_screen(HWND hwnd);            // PrintScreen
