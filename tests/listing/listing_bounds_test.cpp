@@ -1,6 +1,7 @@
 // The listing on forms built for the purpose: keys too wide to show, an
 // index of several leaves listed in key order across them, and a damaged
 // node whose texts must stay inside the rows and the buffer.
+#include <algorithm>
 #include <cstdio>
 
 #include "listing_fixture.h"
@@ -71,6 +72,38 @@ TEST_F(ListingBounds, PagesGoOnThroughTheNextLeavesInKeyOrder) {
   }
   ASSERT_EQ(listed.size(), static_cast<std::size_t>(kKeys));
   for (int n = 0; n < kKeys; ++n) EXPECT_EQ(listed[static_cast<std::size_t>(n)], numbered("Key", n, 60)) << n;
+}
+
+// Two leaves (nodes 1 and 2) under the root, node 3.
+TEST_F(ListingBounds, F5PrintsFromTheLeafOfTheSearchOnwards) {
+  constexpr int kKeys = 70;
+  make_keys(60, kKeys);
+  auto printed_keys = [&] {
+    std::vector<std::string> keys;
+    const std::string out = printed();
+    for (std::size_t at = 0; at + kFormBytes <= out.size(); at += kFormBytes)
+      keys.push_back(printed_lines(out.substr(at, kFormBytes))[2].substr(1, 60));
+    return keys;
+  };
+  find(1, key_field(), numbered("Key", 0, 60));
+  ASSERT_EQ(::Korvane[cur_index].End_Node, 3);
+  ASSERT_EQ(::Korvane[cur_index].Root, 3);
+  ASSERT_EQ(RDBMS[cur_index].Curr_Node, 1);
+  k().s().key(Key::F5);
+  EXPECT_EQ(take_box().text, "End of print-out.");
+  const auto all = printed_keys();
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kKeys)) << "node 1, node 2, and no entry of the root";
+  for (int n = 0; n < kKeys; ++n) EXPECT_EQ(all[static_cast<std::size_t>(n)], numbered("Key", n, 60));
+
+  put("PRN.TXT", "");
+  find(1, key_field(), numbered("Key", kKeys - 1, 60));
+  ASSERT_EQ(RDBMS[cur_index].Curr_Node, 2);
+  k().s().key(Key::F5);
+  EXPECT_EQ(take_box().text, "End of print-out.");
+  const auto second_leaf = printed_keys();
+  ASSERT_FALSE(second_leaf.empty());
+  EXPECT_LT(second_leaf.size(), all.size());
+  EXPECT_TRUE(std::equal(second_leaf.begin(), second_leaf.end(), all.end() - static_cast<long>(second_leaf.size())));
 }
 
 TEST_F(ListingBounds, ADamagedNodeStaysInsideItsRowsAndBuffer) {
