@@ -23,6 +23,12 @@ struct Path {
   long leaf() const { return steps[depth - 1].node; }
 };
 
+// Reads the root into dst, checking the cached Root against the node it
+// names (a root has no parent, no siblings and at least one entry) and
+// reading the header again when it does not hold. 0 with dst holding the
+// root, 0 with Root == 0 for an empty tree (header then read), -1 failed.
+int load_root(const Tree &t, AVL_TREE *dst, const char *routine);
+
 // Reads node start into dst (unless it is there already) and descends to
 // the leaf where the first entry not less than key lies or would lie,
 // leaving the leaf in dst. *saw_key (when given) tells whether an internal

@@ -26,12 +26,13 @@ extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
   if (!t) return -1;
   Operation op(*t, LockMode::shared, who::locate_index);
   if (!op.ok()) return -1;
+  if (load_root(*t, B_tree, who::locate_index) != 0) return -1;
   if (t->hdr->Root == 0) {
     if (op.commit() != 0) return -1;
     return errcde = kReadFailed;
   }
   Path path;
-  if (descend(*t, t->hdr->Root, false, buf1_ptr, B_tree, path, nullptr, who::locate_index) != 0) return -1;
+  if (descend(*t, t->hdr->Root, true, buf1_ptr, B_tree, path, nullptr, who::locate_index) != 0) return -1;
   const Shape &s = t->shape;
   const unsigned pos = lower_bound(B_tree, s, buf1_ptr);
   long result = kReadFailed;
