@@ -14,6 +14,7 @@ MRESULT browse_records(HWND hwnd, USHORT /*vkey*/) { return restore_cursor(hwnd)
 MRESULT related_form_search(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT clear_entry(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT open_selected_form(HWND hwnd) { return restore_cursor(hwnd); }
+MRESULT open_form_files(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT enter_repair_mode(HWND hwnd) { return restore_cursor(hwnd); }
 
 // A relational form carries its own number in cells (0, 0) and (0, 1) and

@@ -48,11 +48,15 @@ MRESULT browse_records(HWND hwnd, USHORT vkey);  // PageUp, PageDown, Home, End
 MRESULT related_form_search(HWND hwnd);      // Insert and a click after it
 MRESULT clear_entry(HWND hwnd);              // Delete
 MRESULT open_selected_form(HWND hwnd);       // Enter in the form list
+// From step 3 of taking a form into use: do_Open, and naming and creating
+// the files a built form lacks. Form-Build and the referential form
+// number continue here.
+MRESULT open_form_files(HWND hwnd);
 MRESULT enter_repair_mode(HWND hwnd);        // F9
 bool is_relational_form();                   // own number differs from the referential one
 void reset_related_forms();                  // welcome screen: no related form found yet
 
-// form_designer.cpp
+// designer/: the form designer
 MRESULT file_new(HWND hwnd);
 MRESULT form_create(HWND hwnd);
 MRESULT form_field(HWND hwnd);
@@ -62,9 +66,9 @@ MRESULT paint_field_cell(HWND hwnd);             // Space or a character with "S
 MRESULT take_referential_number(HWND hwnd, USHORT chr);  // typing the referential form number
 MRESULT end_referential_number(HWND hwnd);       // Enter after it
 
-// file_dialog.cpp
+// files/: the Directory/Path dialog and the form list
 void run_directory_dialog(HWND hwnd);
-void list_forms(HWND hwnd);
+int list_forms(HWND hwnd);  // 0 or -1..-6, also in errcde
 MRESULT form_list_up(HWND hwnd);
 MRESULT form_list_down(HWND hwnd);
 
