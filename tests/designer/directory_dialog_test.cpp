@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "designer_session.h"
+#include "../../korvane/src/files/directory_dialog.h"
 #include "korvane/records.h"
 
 namespace {
@@ -187,6 +188,43 @@ TEST_F(DirectoryDialog, NamesASetFileAndIndexFiles) {
     EXPECT_FALSE(s().dialog());
     EXPECT_EQ(std::string(dlg_file_name), c.name) << c.entry;
   }
+}
+
+// task_mode 14: the step file of the step programs.
+TEST_F(DirectoryDialog, NamesAndCreatesTheStepFile) {
+  task_mode = 14;
+  open_directory_dialog();
+  s().click_item(kOpen);
+  expect_box("Enter OOP file name.", "Missing:", MB_ENTER | MB_QUERY);
+  s().answer(MBID_ENTER);
+  s().fill_entry(kPath, "steps\\run.txt");  // no such directory
+  s().click_item(kCreate);
+  expect_box("c:\\steps\\run.oop", "Error: create failed on...", MB_OK | MB_ERROR);
+  s().answer(MBID_OK);
+  s().fill_entry(kPath, "run");
+  s().click_item(kOpen);
+  expect_box("c:\\run.oop", "OOP file does not exist.  Create now ?", MB_YESNO | MB_QUERY);
+  s().answer(MBID_YES);
+  EXPECT_FALSE(s().dialog());
+  EXPECT_TRUE(std::filesystem::exists(host("run.oop")));
+  EXPECT_EQ(std::string(korvane::file_dialog_state().step_file), "c:\\run.oop");
+  EXPECT_EQ(AUTO, 112);
+}
+
+// File-New with the form list of a file that is not there (Open in the
+// form list only names it).
+TEST_F(DirectoryDialog, FileNewOffersToCreateAMissingFormFile) {
+  create_form_file();
+  open_directory_dialog(false);
+  s().fill_entry(kPath, "c:\\GONE.FRM");
+  s().click_item(kOpen);
+  s().click_item(kCancel);
+  ASSERT_EQ(task_mode, 1);
+  s().chr('n', kCtrl);
+  expect_box("Form file does not exist. Create it ?", "c:\\GONE.FRM", MB_YESNO | MB_QUERY);
+  s().answer(MBID_NO);
+  EXPECT_FALSE(s().open_message_box());
+  EXPECT_NE(blink, 0);
 }
 
 }  // namespace
