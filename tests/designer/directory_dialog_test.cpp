@@ -207,6 +207,30 @@ TEST_F(DirectoryDialog, UpAndDownMoveOverTheFormList) {
   EXPECT_EQ(k().cursor().row, 18);
 }
 
+// Whatever a form file holds, each list row shows 37 bytes of its form and
+// a file that ends early lists blanks.
+TEST_F(DirectoryDialog, FormListOfAStrangeFormFile) {
+  std::string bytes(1920 + 100, 'x');
+  bytes[5] = '\0';
+  bytes[6] = '\t';
+  bytes[1917] = '0';
+  bytes[1918] = '9';
+  {
+    std::ofstream out(host("ODD.FRM"), std::ios::binary);
+    out << bytes;
+  }
+  open_directory_dialog();
+  s().fill_entry(kPath, "ODD.FRM");
+  s().click_item(kOpen);
+  ASSERT_EQ(task_mode, 1);
+  EXPECT_EQ(k().text(3, 19, 37), "xxxxx  " + std::string(30, 'x'));
+  EXPECT_EQ(k().cell(3, 56).bg, rgb(CLR_DARKCYAN));  // nothing drawn past column 55
+  EXPECT_EQ(k().text(4, 19, 37), std::string(37, 'x'));  // the 100 bytes of form 2
+  EXPECT_EQ(k().text(5, 19, 37), std::string(37, ' '));  // past the end
+  EXPECT_EQ(related_forms[0], 9);
+  EXPECT_EQ(related_forms[1], 32);
+}
+
 // A cancelled File-Open without a form file keeps Create able to make one.
 TEST_F(DirectoryDialog, CancelThenCreate) {
   open_directory_dialog();
