@@ -39,7 +39,7 @@ void typewriter_advance();
 void typewriter_back();
 void typewriter_store(HWND hwnd, char ch, bool dead_key);
 
-// data_entry.cpp
+// entry/: data entry on a form in use, and the index repair mode
 MRESULT search_record(HWND hwnd);            // Ctrl+F1 and a click after F1, Esc, Delete
 MRESULT update_record(HWND hwnd);            // F3
 MRESULT insert_record(HWND hwnd);            // F4 and a click after it
@@ -49,6 +49,12 @@ MRESULT related_form_search(HWND hwnd);      // Insert and a click after it
 MRESULT clear_entry(HWND hwnd);              // Delete
 MRESULT open_selected_form(HWND hwnd);       // Enter in the form list
 MRESULT enter_repair_mode(HWND hwnd);        // F9
+// Opens (or creates) the files of the form in the buffers, as taking it into
+// use does after reading it; also after its referential number was typed.
+MRESULT open_form_files(HWND hwnd);
+// Shows the outcome of locate_index on the current index as a search does:
+// the messages for -1 and -2, else the record in the fields.
+MRESULT show_located_record(HWND hwnd, long found);
 bool is_relational_form();                   // own number differs from the referential one
 void reset_related_forms();                  // welcome screen: no related form found yet
 
