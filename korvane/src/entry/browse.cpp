@@ -133,7 +133,7 @@ MRESULT browse_records(HWND hwnd, USHORT vkey) {
     assign_form_file_first(hwnd);
     return restore_cursor(hwnd);
   }
-  if (AUTO != VK_F1) return vkey == VK_HOME ? home_cursor(hwnd) : restore_cursor(hwnd);
+  if (AUTO != VK_F1) return home_cursor(hwnd);  // no search was made
   if (cur_index < 0 || cur_index >= _NFILE || RDBMS[cur_index].fndfg != 1) {
     find_key_first(hwnd);
     return restore_cursor(hwnd);
