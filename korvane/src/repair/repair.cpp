@@ -110,10 +110,12 @@ class Repair {
         hint(hwnd_, 68, "<F7>Delete");
       else
         hint(hwnd_, 66, "<End>Last key");
+      // The blanks that lead the last record's text make room for the
+      // entry's number, which is written after it so that it stays visible.
+      status_text(hwnd_, 24, static_cast<int>(22 + len), format("           Last .DBF record #:%ld", L_));
       status_text(hwnd_, 24, 0, "Exist index: ");
       status_text(hwnd_, 24, 13, found.key);
       status_text(hwnd_, 24, static_cast<int>(13 + len), format(" Exist #:%ld", cursor.SaveKey));
-      status_text(hwnd_, 24, static_cast<int>(22 + len), format("           Last .DBF record #:%ld", L_));
     } else {
       if (pending_delete)
         hint(hwnd_, 68, "<F7>Delete");
