@@ -55,8 +55,8 @@ struct ProgramState {
   // Form list (task_mode 1): selected form index and its list row.
   int form_index = 0;
   int list_row = 3;
-  // The related-form table and the base counter C of the related-form
-  // search are the library's related_forms and related_base (records.h).
+  // The related-form table of the related-form search is the library's
+  // related_forms (records.h); its counters are data entry's own.
 };
 
 ProgramState &state();

@@ -48,17 +48,15 @@ MRESULT browse_records(HWND hwnd, USHORT vkey);  // PageUp, PageDown, Home, End
 MRESULT related_form_search(HWND hwnd);      // Insert and a click after it
 MRESULT clear_entry(HWND hwnd);              // Delete
 MRESULT open_selected_form(HWND hwnd);       // Enter in the form list
-MRESULT enter_repair_mode(HWND hwnd);        // F9
-// Opens (or creates) the files of the form in the buffers, as taking it into
-// use does after reading it; also after its referential number was typed.
+// From step 3 of taking a form into use: do_Open, and naming and creating
+// the files a built form lacks. Form-Build and the referential form
+// number continue here.
 MRESULT open_form_files(HWND hwnd);
-// Shows the outcome of locate_index on the current index as a search does:
-// the messages for -1 and -2, else the record in the fields.
-MRESULT show_located_record(HWND hwnd, long found);
+MRESULT enter_repair_mode(HWND hwnd);        // F9
 bool is_relational_form();                   // own number differs from the referential one
 void reset_related_forms();                  // welcome screen: no related form found yet
 
-// form_designer.cpp
+// designer/: the form designer
 MRESULT file_new(HWND hwnd);
 MRESULT form_create(HWND hwnd);
 MRESULT form_field(HWND hwnd);
@@ -68,14 +66,18 @@ MRESULT paint_field_cell(HWND hwnd);             // Space or a character with "S
 MRESULT take_referential_number(HWND hwnd, USHORT chr);  // typing the referential form number
 MRESULT end_referential_number(HWND hwnd);       // Enter after it
 
-// file_dialog.cpp
+// files/: the Directory/Path dialog and the form list
 void run_directory_dialog(HWND hwnd);
-void list_forms(HWND hwnd);
+int list_forms(HWND hwnd);  // 0 or -1..-6, also in errcde
 MRESULT form_list_up(HWND hwnd);
 MRESULT form_list_down(HWND hwnd);
 
 // listing.cpp
 MRESULT show_index_listing(HWND hwnd);      // F2 and a click while listing
+// The listing from the node of the current index position (its step after
+// the guards; PageDown and PageUp on alphabetic keys enter here). The
+// index must be open.
+MRESULT continue_index_listing(HWND hwnd);
 MRESULT print_index_listing(HWND hwnd);     // F5
 MRESULT print_records(HWND hwnd);           // F6
 MRESULT print_screen(HWND hwnd);            // PrintScreen

@@ -2,8 +2,9 @@
 // and string table 1.
 #include <iterator>
 
-#include "kv/resources.h"
+#include "dialog_templates.h"
 #include "handlers.h"
+#include "kv/resources.h"
 
 namespace korvane {
 namespace {
@@ -89,8 +90,9 @@ const kv::res::Menu kMenus[] = {{1, kActionBar}};
 const kv::res::AccelTable kAccelTables[] = {{1, kAccelerators}};
 
 // Dialog templates 2 to 5 (Directory/Path, Field types, Syntax, Source)
-// join this file with their commands.
-const kv::res::ResourceSet kResources = {kMenus, kAccelTables, kStrings, {}};
+// are defined beside their dialog procedures.
+const kv::res::Dialog kDialogs[] = {directory_dialog_template(), field_types_dialog_template()};
+const kv::res::ResourceSet kResources = {kMenus, kAccelTables, kStrings, kDialogs};
 
 }  // namespace
 

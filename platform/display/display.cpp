@@ -7,10 +7,6 @@
 
 #include "headless/headless_display.h"
 
-#if __has_include("terminal/cp437.h")
-#define KV_HAVE_TERMINAL_DISPLAY 1
-#endif
-
 namespace kv::display {
 
 namespace {
@@ -21,9 +17,7 @@ void install(std::unique_ptr<Display> display) { g_display = std::move(display);
 
 Display* current() {
   if (!g_display) {
-#ifdef KV_HAVE_TERMINAL_DISPLAY
     if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) g_display = make_terminal_display();
-#endif
     if (!g_display) g_display = headless::make_undriven_display();
   }
   return g_display.get();

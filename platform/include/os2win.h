@@ -348,6 +348,16 @@ typedef struct _SWP {
 #define CURSOR_FLASH 0x0004
 #define CURSOR_SETPOS 0x8000
 
+typedef struct _CURSORINFO {
+  HWND hwnd;
+  LONG x;
+  LONG y;
+  LONG cx;
+  LONG cy;
+  ULONG fs;
+  RECTL rclClip;
+} CURSORINFO, *PCURSORINFO;
+
 /* WinPeekMsg. */
 #define PM_REMOVE 0x0001
 #define PM_NOREMOVE 0x0000
@@ -598,6 +608,7 @@ BOOL APIENTRY WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
 BOOL APIENTRY WinCreateCursor(HWND hwnd, LONG x, LONG y, LONG cx, LONG cy, ULONG fs, PRECTL prclClip);
 BOOL APIENTRY WinShowCursor(HWND hwnd, BOOL fShow);
 BOOL APIENTRY WinDestroyCursor(HWND hwnd);
+BOOL APIENTRY WinQueryCursorInfo(HWND hwndDesktop, PCURSORINFO pCursorInfo);
 
 KV_EXTERN_C_END
 

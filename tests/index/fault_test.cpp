@@ -128,13 +128,14 @@ TEST_F(IndexTest, LockHeldElsewhereIsWaitedForThenReported) {
   create(0, "T.IDX", 10);
   ASSERT_EQ(insert_key(1), 0);
   const HFILE other = open_file("T.IDX", OPEN_ACTION_OPEN_IF_EXISTS);
-  ASSERT_EQ(lock(other, 32, 4096), 0u);
-  EXPECT_EQ(locate_index(0, key(numbered(1), 10)), -1);
+  ASSERT_EQ(lock(other, 32, 4096), 0u);  // node 1, the only leaf
+  EXPECT_EQ(avl_insert(0, key(numbered(2), 10), 2, 0), -1);
   EXPECT_EQ(errcde, -8);
-  EXPECT_STREQ(errfunc, "locate_index() : ");
+  EXPECT_STREQ(errfunc, "avl_insert() : ");
   ASSERT_EQ(unlock(other, 32, 4096), 0u);
   DosClose(other);
-  EXPECT_EQ(locate_index(0, key(numbered(1), 10)), 1);
+  EXPECT_EQ(avl_insert(0, key(numbered(2), 10), 2, 0), 0);
+  EXPECT_EQ(locate_index(0, key(numbered(2), 10)), 2);
 }
 
 }  // namespace

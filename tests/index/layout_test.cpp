@@ -168,6 +168,24 @@ TEST_F(Layout, SearchEdges) {
   for (int i : {0, 135, 136, 137, 271, 599}) EXPECT_EQ(locate_index(0, key(numbered(i), 10)), 1000 + i) << i;
 }
 
+TEST_F(Layout, NodeReadPastTheEndSucceedsAndKeepsTheBuffer) {
+  create(0, "T.IDX", 10);
+  ASSERT_EQ(avl_insert(0, key("K", 10), 1, 0), 0);
+  AVL_TREE *node = static_cast<AVL_TREE *>(std::calloc(1, sizeof(AVL_TREE)));
+  node->Used = 77;
+  node->buffer[0] = 'Z';
+  ULONG at = 0;
+  ASSERT_EQ(DosSetFilePtr(RDBMS[0].Handle, 32 + 4096, FILE_BEGIN, &at), 0u);
+  EXPECT_EQ(fread_(node, RDBMS[0].Handle), 0);
+  EXPECT_EQ(node->Used, 77u);
+  EXPECT_EQ(node->buffer[0], 'Z');
+  ASSERT_EQ(DosSetFilePtr(RDBMS[0].Handle, 32, FILE_BEGIN, &at), 0u);
+  EXPECT_EQ(fread_(node, RDBMS[0].Handle), 0);
+  EXPECT_EQ(node->Used, 1u);
+  EXPECT_EQ(node->buffer[0], 'K');
+  std::free(node);
+}
+
 TEST_F(Layout, BytesAbove127SortAfterLetters) {
   create(0, "T.IDX", 3);
   ASSERT_EQ(avl_insert(0, key("ab\xE9", 3), 1, 1), 0);

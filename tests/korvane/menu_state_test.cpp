@@ -38,6 +38,8 @@ TEST(MenuState, FormListAfterFileOpen) {
   Korvane k;
   k.maximise();
   k.s().chr('o', kv::display::kCtrl);
+  ASSERT_TRUE(k.s().dialog());  // Directory/Path: cancelled
+  k.s().click_item(114);
   EXPECT_EQ(task_mode, 1);
   EXPECT_EQ(FPT, 0);
   EXPECT_EQ(k.cell(5, 5).bg, rgb(CLR_DARKCYAN));  // the screen was cleared

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "records_fixture.h"
+#include "tool_runner.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ TEST_F(RecordOps, InsertWithTwoKeyFields) {
   EXPECT_EQ(entries(0, "10102"), std::vector<long>{1});
   EXPECT_EQ(entries(1, "Beta    "), std::vector<long>{1});
   EXPECT_EQ(records_flag, 1);
+  ASSERT_EQ(form_wr(0), 0);
+  const auto check = kvtest::run_kvtool(root().string(), "check C:\\TEST.FRM 1");
+  EXPECT_EQ(check.status, 0) << check.out;
 }
 
 TEST_F(RecordOps, DuplicateUniqueKeyIsRefusedAndNothingWritten) {
@@ -128,6 +132,10 @@ TEST_F(RecordOps, DeleteRemovesEveryIndexEntryAndKeepsTheRecord) {
   EXPECT_TRUE(entries(1, "Alpha   ").empty());
   EXPECT_EQ(entries(0, "10102"), std::vector<long>{1});
   EXPECT_EQ(get("CUST.DBF"), before) << "num_recs and the record bytes unchanged";
+  ASSERT_EQ(form_wr(0), 0);
+  const auto check = kvtest::run_kvtool(root().string(), "check C:\\TEST.FRM 1");
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("C:\\CUSTNO.IDX: sound: 1 entries"), std::string::npos) << check.out;
   cur_index = 0;
   ASSERT_EQ(rdIDXhd(), 0);
   char key[] = "10101";
@@ -171,6 +179,10 @@ TEST_F(RecordOps, RelationalFormSharesIndexesAndKeepsItsDataFile) {
   EXPECT_EQ(kvtest::u32(order, 4), 1u);
   EXPECT_EQ(kvtest::u32(get("CUST.DBF"), 4), 1u);
   EXPECT_EQ(index_keys(0), 1);
+  for (const char *n : {"1", "2"}) {
+    const auto check = kvtest::run_kvtool(root().string(), std::string("check C:\\TEST.FRM ") + n);
+    EXPECT_EQ(check.status, 0) << check.out;
+  }
 }
 
 struct Injected {
@@ -193,6 +205,7 @@ TEST_P(RecordFaults, InsertReportsTheFailingStep) {
   Injected c = GetParam();
   if (c.op == Op::write) c.nth = writes + 1 - c.nth;
   type_customer(form, "10101", "Alpha   ");
+  if (c.op == Op::open) do_Close();  // the data file is opened again, not reused
   kv::dos::reset_faults();
   kv::dos::fail_call(c.op, c.nth, ERROR_ACCESS_DENIED);
   EXPECT_EQ(do_Add(0, 0, 0), c.expected);
@@ -217,6 +230,7 @@ TEST_F(RecordOps, ReadAndUpdateFailures) {
   insert("10101", "Alpha   ");
   cur_index = 0;
   RDBMS[0].SaveKey = 0;
+  do_Close();  // do_Read then opens the data file itself
   kv::dos::fail_call(Op::open, 1, ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(do_Read(0), -1);
   kv::dos::fail_call(Op::lock, 2, ERROR_LOCK_VIOLATION);

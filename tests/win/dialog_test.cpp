@@ -38,6 +38,8 @@ MRESULT EXPENTRY DirDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (g_limit3) {
         WinSendDlgItemMsg(hwnd, 206, EM_SETTEXTLIMIT, MPFROMSHORT(3), nullptr);
         WinSetDlgItemText(hwnd, 206, "abcdef");
+        WinSendDlgItemMsg(hwnd, 203, BM_SETCHECK, MPFROMSHORT(1), nullptr);
+        note("b checked " + std::to_string(LONGFROMMR(WinSendDlgItemMsg(hwnd, 203, BM_QUERYCHECK, nullptr, nullptr))));
       }
       return MRFROMLONG(FALSE);
     case WM_CONTROL:
@@ -99,6 +101,13 @@ TEST_F(Dialogs, OpensWithItsTitleItemsAndCreateParams) {
   EXPECT_EQ(log_lines().front(), "init");
   EXPECT_TRUE(focused(202));  // the first tab stop
   EXPECT_NE(s.row_text(d->row + 1).find("Directory/Path"), std::string::npos);
+  // The controls are drawn: the static text, the radio buttons, the buttons.
+  const auto* label = item(205);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(s.text(label->row, label->col, 10), "Path/File:");
+  EXPECT_EQ(s.text(item(202)->row, item(202)->col, 6), "( ) a:");
+  EXPECT_EQ(s.text(item(207)->row, item(207)->col, item(207)->width), "[ Open ]");
+  EXPECT_EQ(s.cell(item(206)->row, item(206)->col).bg, 0xFFFFFFu);  // the entry field
 }
 
 TEST_F(Dialogs, EntryFieldKeepsToItsLimitAndEnterPressesTheDefaultButton) {
@@ -187,13 +196,71 @@ struct DialogsWithLimit : Dialogs {
   ~DialogsWithLimit() override { g_limit3 = false; }
 };
 
-TEST_F(DialogsWithLimit, TextLimitMessageAndItemText) {
-  // WM_INITDLG set the limit to 3 and then the text "abcdef".
+TEST_F(DialogsWithLimit, TextLimitSetCheckAndItemText) {
+  // WM_INITDLG set the limit to 3, then the text "abcdef", and checked b:.
   EXPECT_EQ(item(206)->text, "abc");
+  EXPECT_TRUE(checked(203));
+  EXPECT_EQ(log_lines().back(), "b checked 1");
+  EXPECT_TRUE(focused(203));  // the group is entered at its checked button
   s.click_item(206);
   s.key(Key::End);
   s.chr('d');
   EXPECT_EQ(item(206)->text, "abc");
   s.key(Key::Enter);
   EXPECT_EQ(g_entry, "abc");
+}
+
+namespace {
+
+MRESULT EXPENTRY EndsAtOnceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) {
+    if (*static_cast<int*>(PVOIDFROMMP(mp2)) == 1) WinDismissDlg(hwnd, 77);
+    else WinDestroyWindow(hwnd);
+    return MRFROMLONG(TRUE);
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+// Draws into the dialog's owner, under the dialog, when b: is clicked.
+MRESULT EXPENTRY DrawsUnderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == 203) {
+    HPS hps = WinGetPS(WinQueryWindow(hwnd, QW_OWNER));
+    POINTL pt{40 * 8, 432 + 4 - 13 * 16};  // client row 12, column 40: under the dialog
+    GpiCharStringAt(hps, &pt, 5, const_cast<PCH>("under"));
+    WinReleasePS(hps);
+    return nullptr;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+TEST(DialogSetup, DismissedOrDestroyedDuringInit) {
+  Session s(test_main);
+  std::atomic<ULONG> dismissed{0}, destroyed{0};
+  std::atomic<bool> loaded_null{false};
+  run(s, [&](HWND client) {
+    int one = 1, two = 2;
+    HWND d = WinLoadDlg(HWND_DESKTOP, client, EndsAtOnceProc, 0, 2, &one);
+    dismissed = WinProcessDlg(d);
+    WinDestroyWindow(d);
+    HWND gone = WinLoadDlg(HWND_DESKTOP, client, EndsAtOnceProc, 0, 2, &two);
+    loaded_null = gone == 0;
+    destroyed = WinProcessDlg(gone);
+    EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, client, nullptr, 0, 99, nullptr), HWND(0));  // no such template
+  });
+  EXPECT_EQ(dismissed.load(), 77u);
+  EXPECT_TRUE(loaded_null.load());
+  EXPECT_EQ(destroyed.load(), ULONG(DID_ERROR));
+}
+
+TEST(DialogSetup, DrawingUnderAnOpenDialogShowsWhenItCloses) {
+  Session s(test_main);
+  s.key(Key::F10, kv::display::kAlt);
+  run(s, [](HWND client) { WinDlgBox(HWND_DESKTOP, client, DrawsUnderProc, 0, 2, nullptr); });
+  EXPECT_NE(s.text(2 + 12, 40, 5), "under");  // hidden by the dialog
+  s.click_item(203);
+  s.key(Key::Esc);
+  EXPECT_FALSE(s.dialog());
+  EXPECT_EQ(s.text(2 + 12, 40, 5), "under");
 }

@@ -112,12 +112,16 @@ TEST_F(MessageBoxes, TextTitleAndIconAreShownCentred) {
 
 TEST_F(MessageBoxes, FocusReturnsToTheOwnerAfterwards) {
   clear_events();
+  const int title_row = 3, col = 6;  // the shell-positioned frame's title bar
+  EXPECT_EQ(s.cell(title_row, col).bg, 0x000080u);
   open(MB_OK);
+  EXPECT_EQ(s.cell(title_row, col).bg, 0xCCCCCCu);  // inactive while the box has the keyboard
   s.key(Key::Enter);
   auto focus = events_of(WM_SETFOCUS);
   ASSERT_EQ(focus.size(), 2u);
   EXPECT_EQ(focus[0].b, ULONG(FALSE));
   EXPECT_EQ(focus[1].b, ULONG(TRUE));
+  EXPECT_EQ(s.cell(title_row, col).bg, 0x000080u);
   s.chr('z');
   EXPECT_EQ(events_of(WM_CHAR).size(), 1u);
 }

@@ -1,5 +1,6 @@
 #include "test_program.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -13,6 +14,7 @@ std::mutex g_mutex;
 std::vector<Event> g_events;
 std::deque<std::function<void(HWND)>> g_actions;
 HWND g_client = 0, g_frame = 0;
+std::atomic<bool> g_interactive{false};
 
 const kv::res::MenuItem kMenu[] = {
     {kv::res::kSubmenu, 100, "~File"},
@@ -59,9 +61,26 @@ void record(ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT EXPENTRY TestWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
+    case WM_COMMAND:
+      record(msg, mp1, mp2);
+      if (g_interactive) {
+        switch (SHORT1FROMMP(mp1)) {
+          case 101:
+            WinDlgBox(HWND_DESKTOP, hwnd, nullptr, 0, 2, nullptr);
+            break;
+          case 111:
+            WinMessageBox(HWND_DESKTOP, hwnd, "Question?", "Title", 0, MB_YESNO | MB_QUERY);
+            break;
+          case 112:
+            WinMessageBox(HWND_DESKTOP, hwnd, "Notice.", "Title", 0, MB_OK | MB_INFORMATION);
+            break;
+          default:
+            break;
+        }
+      }
+      return nullptr;
     case WM_CREATE:
     case WM_SIZE:
-    case WM_COMMAND:
     case WM_SETFOCUS:
     case WM_BUTTON1DOWN:
     case WM_BUTTON2DOWN:
@@ -116,6 +135,7 @@ void clear_events() {
 }
 
 HWND client() { return g_client; }
+void set_interactive(bool on) { g_interactive = on; }
 HWND frame() { return g_frame; }
 
 int test_main() {

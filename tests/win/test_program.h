@@ -33,6 +33,10 @@ HWND frame();
 
 int test_main();
 
+// When on, the commands open things: 101 the dialog, 111 a Yes/No message
+// box, 112 an OK message box.
+void set_interactive(bool on);
+
 // Runs an action on the program's thread, inside the client procedure.
 void run(kv::headless::Session& s, std::function<void(HWND client)> action);
 

@@ -2,6 +2,8 @@
 // failing creation, alarms, and the message loop's end.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "test_program.h"
 
 using kv::display::Key;
@@ -138,4 +140,57 @@ TEST(Windows, CharMsgDecodesTheMessageBeingHandled) {
   EXPECT_EQ(seen_rep, 5);
   EXPECT_EQ(seen_vk, VK_SPACE);
   EXPECT_EQ(seen_chr, ' ');
+}
+
+namespace {
+std::atomic<ULONG> g_size{0};
+MRESULT EXPENTRY SizeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SIZE) g_size = LONGFROMMP(mp2);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+}  // namespace
+
+TEST(Windows, FrameFromWinCreateWindowWithFrameCreationData) {
+  // The generator's way: a WC_FRAME window, then its FID_CLIENT, then
+  // WinSetWindowPos with SWP_ZORDER and SWP_SHOW.
+  Session s([] {
+    HAB hab = WinInitialize(0);
+    WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "GEN", SizeProc, CS_SIZEREDRAW, 8);
+    FRAMECDATA fcd{sizeof(FRAMECDATA), kFrameFlags, 0, 1};
+    HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Project", 0, 0, 0, 0, 0, HWND_DESKTOP, HWND_TOP, 1, &fcd, nullptr);
+    HWND c = WinCreateWindow(f, "GEN", nullptr, 0, 0, 0, 0, 0, f, HWND_TOP, FID_CLIENT, nullptr, nullptr);
+    if (!f || !c) return 1;
+    WinSetWindowPos(f, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
+    QMSG q;
+    while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+    WinTerminate(hab);
+    return 0;
+  });
+  EXPECT_FALSE(s.ended());
+  EXPECT_EQ(g_size & 0xFFFF, 61u * 8);
+  EXPECT_EQ(g_size >> 16, 17u * 16);
+  bool title = false;
+  for (int r = 0; r < kv::display::kRows; ++r) title |= s.row_text(r).find("Project") != std::string::npos;
+  EXPECT_TRUE(title);
+}
+
+TEST(Windows, WithNobodyAtTheDisplayTheProgramEnds) {
+  kv::display::install(kv::headless::undriven_display());
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  QMSG q;
+  int loops = 0;
+  ULONG answer = 0;
+  for (;;) {
+    while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+    ++loops;
+    answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Really want to end program?", "KORVANE", 0, MB_OKCANCEL | MB_QUERY);
+    if (answer == MBID_OK || loops > 3) break;
+    WinCancelShutdown(hmq, FALSE);
+  }
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  EXPECT_EQ(loops, 1);
+  EXPECT_EQ(answer, ULONG(MBID_OK));
 }

@@ -139,7 +139,6 @@ MRESULT browse_records(HWND hwnd, USHORT vkey) {
     return restore_cursor(hwnd);
   }
   ISAM &cursor = RDBMS[cur_index];
-  if ((vkey == VK_PAGEDOWN || vkey == VK_PAGEUP) && !numeric_key(cursor.sign)) return show_index_listing(hwnd);
   if (opnIDXfl() != 0) {
     message(hwnd, "Open failed on " + index_file_name(cur_index), "opnIDXfl() : ", MB_OK | MB_INFORMATION);
     return restore_cursor(hwnd);
@@ -149,6 +148,9 @@ MRESULT browse_records(HWND hwnd, USHORT vkey) {
   if (const int rc = read_index_header(cursor.Handle, &header); rc != 0) return node_failure(hwnd, rc);
   header.locked = cursor.Handle;
   Korvane[cur_index] = header;
+  // On other than numeric keys the next and previous records are those of
+  // the index listing, from the node of the current position.
+  if ((vkey == VK_PAGEDOWN || vkey == VK_PAGEUP) && !numeric_key(cursor.sign)) return continue_index_listing(hwnd);
 
   Browser browser(cursor.Handle, header);
   Position p;

@@ -23,11 +23,12 @@ constexpr int kStepDelete = 22;
 constexpr int kStepRunning = 15;  // task_mode while a step program runs
 
 // The related-form search walks the related-form table (related_forms of
-// the library) from the position P; its base counter C is the library's
-// related_base. D lets each press move on by one form; M marks a search
-// made during the walk.
+// the library) from the position P for the forms that refer to the base
+// form C. D lets each press move on by one form; M marks a search made
+// during the walk.
 struct RelatedSearch {
   int pos = 0;       // P
+  int base = 0;      // C: the index of the base form
   int step = -1;     // D: 1 or -1
   int marker = 0;    // M: 0 (none), VK_F1 or VK_INSERT
 };

@@ -22,7 +22,7 @@ void close_data_handle() {
 
 MRESULT walk_related(HWND hwnd) {
   RelatedSearch &rs = related();
-  const int base = related_base;
+  const int base = related().base;
   int found = -1;
   for (int e = rs.pos < 0 ? 0 : rs.pos; e < MXFILS; ++e)
     if (related_forms[e] == base + 1) {
@@ -83,7 +83,7 @@ MRESULT search_all(HWND hwnd) {
     head_text(hwnd, 0, 60, "<Ins> Search All....");
     Beep();
     related().pos = 0;
-    related_base = 0;
+    related().base = 0;
     related().step = -1;
   }
   return home_cursor(hwnd);
@@ -125,7 +125,7 @@ bool is_relational_form() {
 void reset_related_forms() {
   for (int &form : related_forms) form = 32;  // none known
   entry::related().pos = 0;
-  related_base = 0;
+  entry::related().base = 0;
 }
 
 }  // namespace korvane

@@ -55,8 +55,8 @@ void close_data_handle() {
 // base form and its files.
 void restore_base_form(HWND hwnd, int code) {
   do_Close();
-  cur_form = related_base;
-  if (read_form(hwnd, related_base)) do_Open(hwnd);
+  cur_form = related().base;
+  if (read_form(hwnd, related().base)) do_Open(hwnd);
   related().pos = 0;
   related().step = -1;
   AUTO = VK_F1;
@@ -235,7 +235,7 @@ MRESULT search_record(HWND hwnd) {
     clrhdln(hwnd);
     related().marker = VK_F1;
     related().pos = 0;
-    related_base = 0;
+    related().base = 0;
     related().step = -1;
   } else {
     if (AUTO == VK_F4) clrhdln(hwnd);
@@ -244,7 +244,5 @@ MRESULT search_record(HWND hwnd) {
   if (step_code == kStepSearch) put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
   return search_from_buffer(hwnd);
 }
-
-MRESULT show_located_record(HWND hwnd, long found) { return entry::show_search_result(hwnd, found); }
 
 }  // namespace korvane

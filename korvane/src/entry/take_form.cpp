@@ -68,6 +68,7 @@ namespace korvane {
 
 MRESULT open_form_files(HWND hwnd) {
   using namespace entry;
+  cur_form = state().form_index;  // the form in the buffers
   // Each pass either ends the command or has just created files; a user who
   // declines to create them ends it.
   for (;;) {
@@ -103,7 +104,7 @@ MRESULT open_selected_form(HWND hwnd) {
   WinShowCursor(hwnd, FALSE);
   if (form < 0 || form >= MXFILS) return restore_cursor(hwnd);
   cur_form = form;
-  related_base = form;
+  related().base = form;
   repair::reset();
   FPT = form * FORM_BYTES;
   errcde = form_rd(hwnd);

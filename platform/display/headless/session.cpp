@@ -5,7 +5,7 @@
 #include "gpi/fonts.h"
 #include "headless/headless_display.h"
 #include "kv/headless.h"
-#include "win/inspect.h"
+#include "win/observed.h"
 #include "win/system.h"
 
 namespace kv::headless {
@@ -24,7 +24,7 @@ struct Session::State {
 
 Session::Session(std::function<int()> main_fn) : state_(std::make_shared<State>()) {
   kv::win::reset_system();
-  kv::win::inspect::reset();
+  kv::win::observed::reset();
   kv::display::install(std::make_unique<hd::HeadlessDisplay>(state_->hs));
   auto hs = state_->hs;
   state_->thread = std::thread([hs, fn = std::move(main_fn)] {
@@ -158,7 +158,7 @@ int Session::bells() const {
 
 std::vector<MessageBoxInfo> Session::message_boxes() const {
   std::vector<MessageBoxInfo> out;
-  for (const auto& b : kv::win::inspect::boxes()) out.push_back(MessageBoxInfo{b.text, b.title, b.style, b.result, b.open});
+  for (const auto& b : kv::win::observed::boxes()) out.push_back(MessageBoxInfo{b.text, b.title, b.style, b.result, b.open});
   return out;
 }
 
@@ -170,7 +170,7 @@ std::optional<MessageBoxInfo> Session::open_message_box() const {
 }
 
 bool Session::answer(ULONG mbid) {
-  auto all = kv::win::inspect::boxes();
+  auto all = kv::win::observed::boxes();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if (!it->open) continue;
     for (const auto& b : it->buttons) {
@@ -184,7 +184,7 @@ bool Session::answer(ULONG mbid) {
 }
 
 std::optional<DialogInfo> Session::dialog() const {
-  auto d = kv::win::inspect::dialog();
+  auto d = kv::win::observed::dialog();
   if (!d) return std::nullopt;
   DialogInfo out{d->title, d->row, d->col, d->width, d->height, {}};
   for (const auto& i : d->items)
@@ -217,6 +217,8 @@ bool Session::fill_entry(ULONG id, std::string_view text) {
   }
   return false;
 }
+
+std::unique_ptr<display::Display> undriven_display() { return hd::make_undriven_display(); }
 
 void replace_fonts(std::vector<FONTMETRICS> inventory) { kv::gpi::set_fonts(std::move(inventory)); }
 

@@ -141,6 +141,23 @@ bool entry_key(Window* w, USHORT fs, USHORT chr, USHORT vk) {
   return true;
 }
 
+// A label with its '~' mnemonic letter in the mnemonic colour.
+void put_label(Window* w, int row, int col, const std::string& text, std::uint32_t fg, std::uint32_t bg,
+               int max_cols, bool mark_mnemonic) {
+  bool mark = false;
+  int n = 0;
+  for (char ch : text) {
+    if (ch == '~' && !mark) {
+      mark = true;
+      continue;
+    }
+    if (n >= max_cols) break;
+    std::uint32_t cf = mark && mark_mnemonic ? theme::kMnemonicFg : fg;
+    put(w, row, col + n++, display::Cell{static_cast<std::uint8_t>(ch), cf, bg});
+    mark = false;
+  }
+}
+
 Kind kind_from_class(PCSZ cls, ULONG style) {
   std::string c = cls;
   if (c == "#3") {
@@ -198,9 +215,6 @@ Window* make_control(HWND parent, HWND owner, PCSZ cls, const std::string& text,
   if (!cls) return nullptr;
   Kind k = kind_from_class(cls, style);
   if (k == Kind::User) return nullptr;
-  if (k == Kind::Radio || k == Kind::CheckBox || k == Kind::PushButton) {
-    // Keep BS_AUTORADIOBUTTON / BS_RADIOBUTTON distinguishable for make_control.
-  }
   return make_control(parent, owner, k, text, style, x, y, cx, cy, id, 0);
 }
 
@@ -313,8 +327,9 @@ void draw_control(Window* w) {
       std::uint32_t bbg = focused ? theme::kSelectBg : theme::kButtonBg;
       fill(w, 0, 0, rows, cols, display::Cell{' ', bfg, bbg});
       int row = (rows - 1) / 2;
-      std::string t = label.substr(0, static_cast<size_t>(std::max(0, cols - 2)));
-      put_text(w, row, (cols - static_cast<int>(t.size())) / 2, t, bfg, bbg);
+      int room = std::max(0, cols - 2);
+      int width = std::min(room, static_cast<int>(label.size()));
+      put_label(w, row, (cols - width) / 2, w->text, bfg, bbg, room, !focused && enabled);
       if (shows_default(w) && cols >= 2) {
         put(w, row, 0, display::Cell{'[', bfg, bbg});
         put(w, row, cols - 1, display::Cell{']', bfg, bbg});
@@ -330,7 +345,7 @@ void draw_control(Window* w) {
       put(w, 0, 1, display::Cell{mark, fg, bg});
       put(w, 0, 2, display::Cell{static_cast<std::uint8_t>(radio ? ')' : ']'), fg, bg});
       std::uint32_t lfg = focused ? theme::kSelectFg : fg, lbg = focused ? theme::kSelectBg : bg;
-      put_text(w, 0, 4, label, lfg, lbg, std::max(0, cols - 4));
+      put_label(w, 0, 4, w->text, lfg, lbg, std::max(0, cols - 4), !focused && enabled);
       break;
     }
     default:

@@ -77,4 +77,12 @@ BOOL APIENTRY WinDestroyCursor(HWND hwnd) {
   return TRUE;
 }
 
+BOOL APIENTRY WinQueryCursorInfo(HWND, PCURSORINFO pCursorInfo) {
+  const CursorState& c = sys().cursor;
+  Window* w = find(c.hwnd);
+  if (!pCursorInfo || !w) return FALSE;
+  *pCursorInfo = CURSORINFO{c.hwnd, c.x, c.y, c.cx, c.cy, c.fs, RECTL{0, 0, w->cx, w->cy}};
+  return TRUE;
+}
+
 }  // extern "C"

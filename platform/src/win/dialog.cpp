@@ -70,8 +70,9 @@ void focus_control(Window* c, bool by_tab) {
     c->control->select_all = !c->text.empty();
     c->control->caret = static_cast<int>(c->text.size());
   }
-  set_focus(c->handle);
-  if (Window* again = find(c->handle)) draw_control(again);
+  HWND h = c->handle;
+  set_focus(h);
+  if (Window* again = find(h)) draw_control(again);
 }
 
 void tab(Window* dlg, Window* from, int dir) {
@@ -237,8 +238,11 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
   }
   System& s = sys();
   DialogData& dd = *d->dialog;
+  // Dismissed already while it was being set up: nothing to process.
+  if (dd.dismissed && !dd.processed) return dd.result;
   dd.dismissed = false;
   dd.processing = true;
+  dd.processed = true;
   if (!s.focus || !is_ancestor(hwndDlg, s.focus)) dd.prev_focus = s.focus;
   show_window(d, true);
   bring_to_top(d);

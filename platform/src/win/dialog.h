@@ -8,6 +8,7 @@ namespace kv::win {
 struct DialogData {
   bool dismissed = false;
   bool processing = false;
+  bool processed = false;  // WinProcessDlg has run it before
   ULONG result = 0;
   HWND prev_focus = 0;
 };

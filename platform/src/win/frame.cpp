@@ -198,27 +198,31 @@ void draw_frame(Window* f) {
   if (l.border) draw_box(f, 0, 0, rows, cols, theme::kBorderFg, theme::kBorderBg);
   if (l.title_row >= 0) {
     int width = cols - 2 * l.border;
-    display::Cell tb{' ', theme::kTitleFg, theme::kTitleBg};
+    // The window with the keyboard shows an active title bar.
+    bool active = top_level(find(sys().focus)) == f;
+    std::uint32_t tfg = active ? theme::kTitleFg : theme::kInactiveTitleFg;
+    std::uint32_t tbg = active ? theme::kTitleBg : theme::kInactiveTitleBg;
+    display::Cell tb{' ', tfg, tbg};
     fill(f, l.title_row, l.border, 1, width, tb);
     int left = l.border, right = cols - l.border;
     if (has(f, FCF_SYSMENU)) {
-      put(f, l.title_row, left + 1, display::Cell{theme::kSysMenu, theme::kTitleFg, theme::kTitleBg});
+      put(f, l.title_row, left + 1, display::Cell{theme::kSysMenu, tfg, tbg});
       left += kButtonCells;
     }
     if (has(f, FCF_MAXBUTTON)) {
       right -= kButtonCells;
       unsigned char ch = f->frame->state == FrameState::Maximized ? theme::kRestore : theme::kMaximize;
-      put(f, l.title_row, right + 1, display::Cell{ch, theme::kTitleFg, theme::kTitleBg});
+      put(f, l.title_row, right + 1, display::Cell{ch, tfg, tbg});
     }
     if (has(f, FCF_MINBUTTON)) {
       right -= kButtonCells;
-      put(f, l.title_row, right + 1, display::Cell{theme::kMinimize, theme::kTitleFg, theme::kTitleBg});
+      put(f, l.title_row, right + 1, display::Cell{theme::kMinimize, tfg, tbg});
     }
     int room = right - left;
     std::string title = f->text;
     if (static_cast<int>(title.size()) > room) title.resize(static_cast<size_t>(std::max(0, room)));
     int start = left + (room - static_cast<int>(title.size())) / 2;
-    put_text(f, l.title_row, start, title, theme::kTitleFg, theme::kTitleBg);
+    put_text(f, l.title_row, start, title, tfg, tbg);
   }
   draw_action_bar(f);
 }
@@ -251,8 +255,10 @@ void frame_maximize(Window* f) {
   }
   bool was_min = fd.state == FrameState::Minimized;
   fd.state = FrameState::Maximized;
+  HWND h = f->handle;
   set_position(f, 0, 0, kScreenCx, kScreenCy);
-  layout_frame(f);
+  layout_frame(f);  // the client's WM_SIZE may do anything
+  if (!(f = find(h))) return;
   bring_to_top(f);
   redraw(f);
   if (was_min || !sys().focus || !is_ancestor(f->handle, sys().focus) || sys().focus == f->handle) set_focus(f->handle);
@@ -269,7 +275,9 @@ void frame_restore(Window* f) {
   fd.state = FrameState::Normal;
   if (fd.has_normal) set_position(f, fd.rx, fd.ry, fd.rcx, fd.rcy);
   else frame_shell_position(f);
+  HWND h = f->handle;
   layout_frame(f);
+  if (!(f = find(h))) return;
   bring_to_top(f);
   redraw(f);
   set_focus(f->handle);

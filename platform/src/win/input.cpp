@@ -43,7 +43,6 @@ display::InputEvent normalise(display::InputEvent ev) {
       break;
     case '\t':
       ev.key = (ev.mods & display::kShift) ? Key::BackTab : Key::Tab;
-      if (ev.key == Key::BackTab) ev.mods &= ~display::kShift;
       break;
     case 8:
     case 0x7F:
@@ -158,8 +157,10 @@ KeyCode translate_key(const display::InputEvent& ev) {
     if (!(ev.mods & (display::kCtrl | display::kAlt))) k.fs |= KC_CHAR;
     return k;
   }
+  // Shift+Tab is the back-tab key.
+  Key key = ev.key == Key::Tab && (ev.mods & display::kShift) ? Key::BackTab : ev.key;
   for (const VirtualKey& v : kVirtualKeys) {
-    if (v.key != ev.key) continue;
+    if (v.key != key) continue;
     k.vk = v.vk;
     k.scan = v.scan;
     k.fs |= KC_VIRTUALKEY | KC_SCANCODE;

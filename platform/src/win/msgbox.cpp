@@ -6,7 +6,7 @@
 #include <cctype>
 #include <optional>
 
-#include "win/inspect.h"
+#include "win/observed.h"
 #include "win/msgbox.h"
 #include "win/system.h"
 #include "win/theme.h"
@@ -232,14 +232,14 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
   w->box = std::move(data);
   draw_box_window(w);
 
-  inspect::Box rec;
+  observed::Box rec;
   rec.text = text;
   rec.title = title;
   rec.style = flStyle;
   rec.open = true;
   for (const auto& bt : w->box->buttons)
-    rec.buttons.push_back(inspect::Button{bt.id, row + w->box->button_row, left + bt.col, bt.width});
-  int log = inspect::box_opened(rec);
+    rec.buttons.push_back(observed::Button{bt.id, row + w->box->button_row, left + bt.col, bt.width});
+  int log = observed::box_opened(rec);
 
   HWND prev = s.focus;
   set_focus(h);
@@ -254,14 +254,17 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
     }
     QMSG q{};
     if (!next_message(q, true)) {
-      // The display went away: take the first button, as a user leaving would.
+      // The display went away: decline questions, otherwise take the first
+      // button (OK to the exit confirmation, so the program can end).
       result = w->box->buttons.front().id;
+      for (const auto& bt : w->box->buttons)
+        if (bt.id == MBID_NO) result = MBID_NO;
       break;
     }
     WinDispatchMsg(1, &q);
   }
   std::erase(s.modal, h);
-  inspect::box_closed(log, result);
+  observed::box_closed(log, result);
   destroy_window(h);
   if (find(prev)) set_focus(prev);
   else if (s.focus == h) s.focus = 0;

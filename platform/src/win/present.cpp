@@ -6,7 +6,7 @@
 #include "win/controls.h"
 #include "win/cursor.h"
 #include "win/frame.h"
-#include "win/inspect.h"
+#include "win/observed.h"
 #include "win/system.h"
 #include "win/theme.h"
 
@@ -31,10 +31,13 @@ void blit(display::Screen& screen, Window* w) {
 
 void draw_icon(display::Screen& screen, Window* f) {
   CellRect r = frame_icon_cells(f);
-  std::string t = " " + f->text.substr(0, static_cast<size_t>(r.cols - 2)) + " ";
-  for (int i = 0; i < r.cols && r.col + i < display::kColumns; ++i)
+  // A blank, the title, a blank.
+  for (int i = 0; i < r.cols && r.col + i < display::kColumns; ++i) {
+    size_t k = static_cast<size_t>(i - 1);
+    char ch = i == 0 || k >= static_cast<size_t>(r.cols - 2) ? ' ' : f->text[k];
     screen[static_cast<size_t>(r.row * display::kColumns + r.col + i)] =
-        display::Cell{static_cast<std::uint8_t>(t[static_cast<size_t>(i)]), theme::kTitleFg, theme::kTitleBg};
+        display::Cell{static_cast<std::uint8_t>(ch), theme::kTitleFg, theme::kTitleBg};
+  }
 }
 
 const char* kind_name(Kind k) {
@@ -56,19 +59,19 @@ const char* kind_name(Kind k) {
   }
 }
 
-std::optional<inspect::Dialog> top_dialog() {
+std::optional<observed::Dialog> top_dialog() {
   Window* d = desktop();
   for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
     Window* w = find(*it);
     if (!w || !(w->style & WS_VISIBLE) || !w->dialog) continue;
-    inspect::Dialog out;
+    observed::Dialog out;
     out.title = w->text;
     CellRect r = desktop_cells(w);
     out.row = r.row, out.col = r.col, out.width = r.cols, out.height = r.rows;
     for (HWND k : w->children) {
       Window* c = find(k);
       if (!c || !c->control) continue;
-      inspect::Item item;
+      observed::Item item;
       item.id = c->id;
       item.kind = kind_name(c->kind);
       item.text = c->text;
@@ -98,7 +101,7 @@ void present() {
     if (w->kind == Kind::Frame && frame_minimized(w)) draw_icon(screen, w);
     else blit(screen, w);
   }
-  inspect::publish_dialog(top_dialog());
+  observed::publish_dialog(top_dialog());
   if (s.display) s.display->present(screen, display_cursor());
 }
 

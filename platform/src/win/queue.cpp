@@ -94,7 +94,18 @@ void set_focus(HWND hwnd) {
   HWND target = w ? w->handle : 0;
   HWND old = s.focus;
   if (old == target) return;
+  Window* old_top = top_level(find(old));
+  Window* new_top = top_level(w);
   s.focus = target;
+  if (old_top != new_top) {  // title bars change between active and inactive
+    HWND oh = old_top ? old_top->handle : 0, nh = new_top ? new_top->handle : 0;
+    for (HWND h : {oh, nh}) {
+      Window* t = find(h);
+      if (!t || t->kind != Kind::Frame) continue;
+      if (t->dialog) redraw(t);  // a dialog's frame is drawn under its controls
+      else draw_frame(t);
+    }
+  }
   if (find(old)) send(old, WM_SETFOCUS, MPFROMHWND(target), MPFROMLONG(FALSE));
   if (s.focus == target && find(target)) send(target, WM_SETFOCUS, MPFROMHWND(old), MPFROMLONG(TRUE));
 }

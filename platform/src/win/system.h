@@ -1,7 +1,7 @@
 // Internal state of the window system: the handle table, the windows and
 // their kinds, the message queue, focus, the text cursor and the modal stack.
 // Everything here runs on the program's thread only; the displays and the
-// test driver see the desktop through present() and the inspection log.
+// test driver see the desktop through present() and the log of what it shows.
 #pragma once
 
 #include <os2.h>
@@ -49,8 +49,7 @@ struct Window {
   ULONG style = 0;
   LONG x = 0, y = 0, cx = 0, cy = 0;  // pixels in the parent, origin bottom left
   std::vector<HWND> children;          // bottom to top
-  std::map<LONG, ULONG> words;
-  std::map<LONG, PVOID> pointers;
+  std::map<LONG, ULONG> words;  // window words and pointers (ULONG holds a pointer)
   std::string text;
   bool created = false;
   bool destroying = false;
@@ -162,7 +161,5 @@ void cancel_menu();
 bool frame_key(Window* frame, const display::InputEvent& ev, USHORT fs, USHORT chr, USHORT vk);
 bool frame_click(Window* frame, int row, int col);
 Window* frame_of(Window* w);  // the frame window w belongs to, if any
-void dialog_draw(Window* w);
-int message_box_click(Window* w, int row, int col);
 
 }  // namespace kv::win

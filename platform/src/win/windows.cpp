@@ -168,7 +168,8 @@ BOOL APIENTRY WinIsWindowEnabled(HWND hwnd) { return is_enabled(find(hwnd)); }
 BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
   Window* w = find(hwnd);
   if (!w || index < 0) return FALSE;
-  w->pointers[index] = p;
+  // Window words and pointers share one store, as they do in PM.
+  w->words[index] = reinterpret_cast<ULONG>(p);
   return TRUE;
 }
 
@@ -176,8 +177,8 @@ PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index) {
   Window* w = find(hwnd);
   if (!w) return nullptr;
   if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->proc);
-  auto it = w->pointers.find(index);
-  return it == w->pointers.end() ? nullptr : it->second;
+  auto it = w->words.find(index);
+  return it == w->words.end() ? nullptr : reinterpret_cast<PVOID>(it->second);
 }
 
 BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {

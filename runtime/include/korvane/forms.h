@@ -67,9 +67,10 @@ void justify_fields(HWND hwnd);
 /* Sets FPT from form_number when it is 1..17 (else FPT stays). */
 void form_fpt(void);
 /* Loads and draws the form at FPT of fmname: 0, -1 open, -2 file pointer,
- * -3 lock, -4 unlock (also in errcde). */
+ * -3 lock, -4 unlock, -5 the read itself failed (also in errcde). */
 int form_rd(HWND hwnd);
-/* Stores wbuf as the form at FPT of fmname; same results. */
+/* Stores wbuf as the form at FPT of fmname; same results (-5: the write
+ * failed or was short). */
 int form_wr(HWND hwnd);
 
 /* ---- Layout check ----------------------------------------------------- */

@@ -24,7 +24,13 @@
  * names itself in errfunc. Codes: -1 positioning failed (also the general
  * "failed" result once errcde holds the precise code), -2 a read failed or
  * the file is damaged, -3 a write failed, -7 no memory for a work buffer,
- * -8 lock failed, -9 unlock failed, -999 duplicate key refused. */
+ * -8 lock failed, -9 unlock failed, -999 duplicate key refused.
+ *
+ * Between programs: each insertion and deletion holds an exclusive lock, and
+ * each search a shared one, on byte 0x7FFFFFF0 of the index file, which no
+ * node reaches (node numbers stop at 524287, whose node ends at 0x7FFFF020).
+ * Node writes and header transfers also lock their own bytes. Korvane[i] is
+ * a cache of the header that the routines read again when they need it. */
 #ifndef KORVANE_INDEX_H
 #define KORVANE_INDEX_H
 
@@ -141,7 +147,9 @@ unsigned char *child_pointer(int index, long child, long parent, AVL_TREE *buffe
 long to_next(int target, int frmno);
 
 /* Adds (key, recno); unique != 0 refuses a key already present (-999).
- * The index header is written by the routine itself. */
+ * The index header is written by the routine itself, under the lock that
+ * keeps other programs out for the whole insertion; callers must not write
+ * it again from Korvane[i], which may be older than the file. */
 int avl_insert(int index, unsigned char *key, long recno, int unique);
 long search_news(int index);
 long avl_balance(int index, AVL_TREE *left, AVL_TREE *right);
@@ -150,7 +158,7 @@ long avl_balance(int index, AVL_TREE *left, AVL_TREE *right);
 int adopt_child(int index, const AVL_TREE *node, int first, int count, long parent);
 
 /* Removes the entry (key, recno); 0 also when it is not there. The index
- * header is written by the routine itself. */
+ * header is written by the routine itself, as for avl_insert. */
 int avl_delete(int index, unsigned char *key, long recno);
 int concate_nodes(int index, AVL_TREE *left, AVL_TREE *right, unsigned char *key);
 

@@ -113,8 +113,6 @@ extern char dlg_file_name[80];
 /* Referential form number of each form slot as read with the form list; 32
  * where none is known. */
 extern int related_forms[MXFILS];
-/* The form that started a relational insertion (index 0..16). */
-extern int related_base;
 /* Plain storage for generated programs' listings and file openers. */
 extern int k_cnt, last_ln, TARGET;
 extern long slot, savenodeads, savecurnoads, savenoads;

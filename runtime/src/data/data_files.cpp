@@ -66,8 +66,12 @@ extern "C" int opnIDXfl(void) {
 }
 
 extern "C" int rdDBFhd(void) {
-  if (opnDBFfl() != 0) return fail(-1, "rdDBFhd() : ");
+  struct DRec *open = current_drec();
+  // The data file of a form in use is already open; others are opened.
+  const bool in_use = open != nullptr && open->Flag == '0' && open->File != 0;
+  if (!in_use && opnDBFfl() != 0) return fail(-1, "rdDBFhd() : ");
   struct DRec &rec = *current_drec();
+  rec.locked = rec.File;
   kv::data::DataHeader h;
   if (const int rc = kv::data::read_data_header(rec.locked, h); rc != 0) return fail(rc, "rdDBFhd() : ");
   keep_header(*current_dhdr(), h);
@@ -116,7 +120,7 @@ extern "C" int do_Read(HWND hwnd) {
   // that hold a character.
   mark_blank_fields();
   justify_fields(hwnd);
-  close_data_file(rec);
+  if (rec.Flag != '0') close_data_file(rec);
   return errcde = 0;
 }
 

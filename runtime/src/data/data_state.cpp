@@ -14,7 +14,6 @@ int key_count = 0;     // do_Count
 char set_name[max_col] = {};
 char dlg_file_name[80] = {};  // written by the file dialog
 int related_forms[MXFILS] = {32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
-int related_base = 0;
 int k_cnt = 0, last_ln = 0, TARGET = 0;
 long slot = 0, savenodeads = 0, savecurnoads = 0, savenoads = 0;
 

@@ -44,13 +44,7 @@ extern "C" int do_Delete(HWND hwnd, int row, int column) {
     if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
     RDBMS[k].SaveKey = state.recno;
     const int rc = avl_delete(k, reinterpret_cast<unsigned char *>(indexKey), state.recno);
-    if (rc < 0) {
-      close_index_slot(k);
-      return errcde = rc;
-    }
-    const int written = write_index_slot(k);
-    close_index_slot(k);
-    if (written != 0) return fail_as(written, kWhere);
+    if (rc < 0) return errcde = rc;
   }
 
   // The header is rewritten as it stands in the file (num_recs unchanged).

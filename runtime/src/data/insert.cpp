@@ -46,7 +46,7 @@ void place_cursor(HWND hwnd, const KeyField &field) {
   wmove(hwnd, cur_row, cur_col);
 }
 
-// Every key filled in and no unique key taken: nothing is inserted before.
+// Every key must be filled in before anything is inserted.
 int check_keys(HWND hwnd, const KeyFields &keys) {
   for (int k = 0; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
@@ -55,39 +55,53 @@ int check_keys(HWND hwnd, const KeyFields &keys) {
       place_cursor(hwnd, field);
       return errcde = MISSING_KEY;
     }
-    if (!unique_code(field.code)) continue;
-    if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
-    const long found = locate_index(k, reinterpret_cast<unsigned char *>(indexKey));
-    close_index_slot(k);
-    if (found == -1) return errcde = -1;
-    if (found >= 0) {
-      place_cursor(hwnd, field);
-      return errcde = DUPLICATE_KEY;
-    }
   }
   return 0;
 }
 
+// The order in which the keys go in: unique keys first, so that a refused
+// duplicate leaves no key of the record behind (earlier unique keys of the
+// same record are taken out again).
+std::vector<int> insertion_order(const KeyFields &keys) {
+  std::vector<int> order;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int k = 0; k < keys.count; ++k)
+      if (unique_code(keys.field[static_cast<std::size_t>(k)].code) == (pass == 0)) order.push_back(k);
+  return order;
+}
+
+int insert_key(HWND hwnd, const KeyField &field, int k, unsigned long recno) {
+  build_key(field);
+  RDBMS[k].sign = field.code;
+  if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
+  place_cursor(hwnd, field);
+  const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno),
+                            unique_code(field.code));
+  if (rc < 0) return errcde = rc;
+  RDBMS[k].SaveKey = static_cast<long>(recno);
+  return 0;
+}
+
 int insert_keys(HWND hwnd, const KeyFields &keys, unsigned long recno) {
-  for (int k = state.next_key; k < keys.count; ++k) {
+  const std::vector<int> order = insertion_order(keys);
+  for (std::size_t n = static_cast<std::size_t>(state.next_key); n < order.size(); ++n) {
+    const int k = order[n];
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    state.next_key = k;
-    build_key(field);
-    RDBMS[k].sign = field.code;
-    if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
-    place_cursor(hwnd, field);
-    const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno),
-                              unique_code(field.code));
-    if (rc < 0) {
-      close_index_slot(k);
-      return errcde = rc;
+    state.next_key = static_cast<int>(n);
+    const int rc = insert_key(hwnd, field, k, recno);
+    if (rc == DUPLICATE_KEY) {
+      for (std::size_t back = 0; back < n; ++back) {
+        const int j = order[back];
+        build_key(keys.field[static_cast<std::size_t>(j)]);
+        avl_delete(j, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno));
+      }
+      state.next_key = 0;
+      place_cursor(hwnd, field);
+      return errcde = DUPLICATE_KEY;
     }
-    RDBMS[k].SaveKey = static_cast<long>(recno);
-    const int written = write_index_slot(k);
-    close_index_slot(k);
-    if (written != 0) return fail_as(written, kWhere);
+    if (rc != 0) return rc;
   }
-  state.next_key = keys.count;
+  state.next_key = static_cast<int>(order.size());
   return 0;
 }
 

@@ -25,9 +25,7 @@ int open_index_slot(int k) {
       return -1;
     }
   }
-  const int rc = read_index_header(cursor.Handle, &Korvane[k]);
   Korvane[k].locked = cursor.Handle;
-  if (rc != 0) return rc == -3 ? -2 : rc;
   const unsigned width = static_cast<unsigned>(std::strlen(indexKey));
   if (Korvane[k].Key_Len != width + 1) {
     Korvane[k].Key_Len = width + 1;
@@ -38,25 +36,20 @@ int open_index_slot(int k) {
   return 0;
 }
 
-void close_index_slot(int k) {
-  if (k < 0 || k >= _NFILE || RDBMS[k].Handle == 0) return;
-  DosClose(RDBMS[k].Handle);
-  RDBMS[k].Handle = 0;
-}
-
-int write_index_slot(int k) {
-  const int rc = write_index_header(RDBMS[k].Handle, &Korvane[k]);
-  return rc == -1 ? -2 : rc;
-}
-
 DataFileTurn::~DataFileTurn() { end(); }
 
 int DataFileTurn::begin() {
   end();
-  const std::string path = kv::files::with_extension(kv::setfile::form_path(), "DBF");
-  if (kv::files::open_existing(path, &handle_) != NO_ERROR) {
-    handle_ = 0;
-    return -1;
+  const struct DRec *rec = kv::setfile::current_drec();
+  if (rec != nullptr && rec->Flag == '0' && rec->File != 0) {
+    handle_ = rec->File;
+  } else {
+    const std::string path = kv::files::with_extension(kv::setfile::form_path(), "DBF");
+    if (kv::files::open_existing(path, &handle_) != NO_ERROR) {
+      handle_ = 0;
+      return -1;
+    }
+    owned_ = true;
   }
   if (lock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR) return -8;
   locked_ = true;
@@ -67,7 +60,8 @@ int DataFileTurn::end() {
   int rc = 0;
   if (locked_ && unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR) rc = -9;
   locked_ = false;
-  if (handle_ != 0) DosClose(handle_);
+  if (owned_ && handle_ != 0) DosClose(handle_);
+  owned_ = false;
   handle_ = 0;
   return rc;
 }
@@ -84,7 +78,7 @@ int write_record(HFILE handle, const DataHeader &h, unsigned long recno, const u
 }
 
 void show_status(HWND hwnd, int col, const char *text) {
-  for (int c = 44; c <= 79; ++c) kv::forms::paint_cell(hwnd, 24, c, ' ', kv::forms::Ink::status);
+  kv::forms::paint_text(hwnd, 24, 44, std::string(36, ' ').c_str(), kv::forms::Ink::status);
   kv::forms::paint_text(hwnd, 24, col, text, kv::forms::Ink::status);
 }
 

@@ -13,13 +13,11 @@ namespace kv::data {
 // Names the failing routine and leaves the code in errcde.
 int fail_as(int code, const char *where);
 
-// Opens index slot k (keyList[k]) unless it is open, reads its header into
-// Korvane[k] and resets Key_Len/Max_Obj to the key in indexKey; the
-// routine's codes: -1 open, -8, -2 read, -9.
+// Opens index slot k (keyList[k]) unless it is open and resets Key_Len and
+// Max_Obj to the key in indexKey; -1 when it cannot be opened. The index
+// routines read the header themselves under their operation lock and write
+// it back when it changed.
 int open_index_slot(int k);
-void close_index_slot(int k);
-// Writes Korvane[k] back: 0, -2 position, -8, -3 write, -9.
-int write_index_slot(int k);
 
 // The current form's data file, opened and held under the exclusive lock of
 // the reserved record-number range while a record number is taken and the
@@ -30,15 +28,18 @@ class DataFileTurn {
   ~DataFileTurn();
   DataFileTurn(const DataFileTurn &) = delete;
   DataFileTurn &operator=(const DataFileTurn &) = delete;
-  // 0, -1 (open), -8 (lock), or the header read's code.
+  // 0, -1 (open), -8 (lock), or the header read's code. Uses the data file
+  // do_Open opened when it is open.
   int begin();
-  // Gives up the lock and closes the file; the unlock's failure as -9.
+  // Gives up the lock (and closes the file if begin opened it); the
+  // unlock's failure as -9.
   int end();
   HFILE handle() const { return handle_; }
   DataHeader &header() { return header_; }
 
  private:
   HFILE handle_ = 0;
+  bool owned_ = false;
   bool locked_ = false;
   DataHeader header_;
 };

@@ -17,7 +17,9 @@ extern "C" int do_Update(long recno) {
   struct DRec &rec = *kv::setfile::current_drec();
   struct dfile &hdr = *kv::setfile::current_dhdr();
   const HFILE handle = rec.locked;
+  // The data file of a form in use stays open.
   auto close_file = [&] {
+    if (rec.Flag == '0') return;
     DosClose(rec.File);
     rec.File = rec.locked = 0;
   };

@@ -44,19 +44,19 @@ int close_form(File &file) {
   return 0;
 }
 
-void draw_loaded_cell(HWND hwnd, int row, int col, unsigned char code) {
+void draw_loaded_cell(CellRun &run, int row, int col, unsigned char code) {
   if (is_field_code(code))
-    paint_cell(hwnd, row, col, ' ', is_key_code(code) ? Ink::key_field : Ink::field);
+    run.add(row, col, ' ', is_key_code(code) ? Ink::key_field : Ink::field);
   else if (row == max_row - 1 && col >= 76)
-    paint_cell(hwnd, row, col, ' ', Ink::reserved);
+    run.add(row, col, ' ', Ink::reserved);
   else
-    paint_cell(hwnd, row, col, code == CELL_NULL || code == CELL_BLANK_LABEL ? ' ' : static_cast<char>(code),
-               Ink::label);
+    run.add(row, col, code == CELL_NULL || code == CELL_BLANK_LABEL ? ' ' : static_cast<char>(code), Ink::label);
 }
 
-// Puts the stored form into the cell buffers and draws it; returns the cell
-// after the last field cell.
-int load_cells(HWND hwnd, const FormImage &image) {
+// Puts the stored form into the cell buffers (and draws it when `draw`);
+// returns the cell after the last field cell.
+int load_cells(HWND hwnd, const FormImage &image, bool draw) {
+  CellRun run(hwnd);
   int last = (max_row - 1) * max_col + 76;
   for (int r = 0; r < max_row; ++r) {
     for (int c = 0; c < max_col; ++c) {
@@ -68,13 +68,38 @@ int load_cells(HWND hwnd, const FormImage &image) {
         last = i;
         form_has_fields = 1;
       }
-      draw_loaded_cell(hwnd, r, c, code);
+      if (draw) draw_loaded_cell(run, r, c, code);
     }
   }
   return last + 1;
 }
 
+// Open, lock, read, load, unlock: the part of form_rd that touches the file
+// and the buffers.
+int load_form(HWND hwnd, bool draw) {
+  if (wbuf == nullptr || wdbuf == nullptr || temp_buffer == nullptr) return finish(kOpen);
+  File file;
+  if (const int rc = open_form(file); rc != 0) return finish(rc);
+  FormImage image;
+  image.fill(' ');  // whatever lies past the end of the file stays blank
+  ULONG got = 0;
+  if (kv::files::read_block(file.get(), image.data(), FORM_BYTES, &got) != NO_ERROR) return finish(kTransfer);
+  form_has_fields = 0;
+  const int end = load_cells(hwnd, image, draw);
+  eod_row = end / max_col;
+  eod_col = end % max_col;
+  if (end < kCells) wdbuf[end] = END_OF_DATA;
+  if (const int rc = close_form(file); rc != 0) return finish(rc);
+  return finish(0);
+}
+
 }  // namespace
+
+namespace kv::forms {
+
+int load_form_quietly() { return load_form(0, false); }
+
+}  // namespace kv::forms
 
 extern "C" void form_fpt(void) {
   if (form_number >= 1 && form_number <= FORM_SLOTS) FPT = (form_number - 1) * FORM_BYTES;
@@ -86,23 +111,7 @@ extern "C" int form_rd(HWND hwnd) {
   paint_text(hwnd, 24, 64, "Form loading....", Ink::status);
   cur_row = 1;
   cur_col = 1;
-  if (wbuf == nullptr || wdbuf == nullptr || temp_buffer == nullptr) return finish(kOpen);
-
-  File file;
-  if (const int rc = open_form(file); rc != 0) return finish(rc);
-  FormImage image;
-  image.fill(' ');
-  ULONG got = 0;
-  if (kv::files::read_block(file.get(), image.data(), FORM_BYTES, &got) != NO_ERROR) return finish(kTransfer);
-  // Whatever lies past the end of the file stays blank.
-
-  form_has_fields = 0;
-  const int end = load_cells(hwnd, image);
-  eod_row = end / max_col;
-  eod_col = end % max_col;
-  if (end < kCells) wdbuf[end] = END_OF_DATA;
-  if (const int rc = close_form(file); rc != 0) return finish(rc);
-
+  if (const int rc = load_form(hwnd, true); rc != 0) return rc;
   Beep();
   paint_text(hwnd, 24, 64, "                ", Ink::status);
   hom_cur(hwnd);

@@ -31,15 +31,21 @@ struct Run {
   bool last(int i) const { return !same(i + 1); }
 };
 
-void mark(HWND hwnd, int i) {
+// Marks cell i; its data byte is drawn (with the run, left to right) unless
+// the mark is one of those set without drawing.
+void mark(CellRun &paint, int i) {
   const unsigned char t = type_at(i);
   const unsigned char m = mark_of(t);
   if (m == MARK_NONE) return;
   set_type(i, m);
   progress = true;
   if (m == MARK_ASCII || m == MARK_ASCIIKY || m == MARK_CENT) return;
-  paint_cell(hwnd, row_of(i), col_of(i), static_cast<char>(data_at(i)),
-             is_key_code(t) ? Ink::key_field : Ink::field);
+  paint.add(row_of(i), col_of(i), static_cast<char>(data_at(i)), is_key_code(t) ? Ink::key_field : Ink::field);
+}
+
+void mark(HWND hwnd, int i) {
+  CellRun paint(hwnd);
+  mark(paint, i);
 }
 
 void set_moved(int i, unsigned char byte) {
@@ -49,16 +55,17 @@ void set_moved(int i, unsigned char byte) {
 
 // Marks from i to the end of its run; the scan goes on at the run's end.
 int mark_forward(HWND hwnd, const Run &run, int i) {
+  CellRun paint(hwnd);
   int j = i;
-  while (run.same(j)) mark(hwnd, j++);
+  while (run.same(j)) mark(paint, j++);
   return j;
 }
 
 int mark_backward(HWND hwnd, const Run &run, int i) {
-  for (int j = i; run.same(j); --j) {
-    mark(hwnd, j);
-    if (run.first(j)) break;
-  }
+  int start = i;
+  while (!run.first(start)) --start;
+  CellRun paint(hwnd);
+  for (int j = start; j <= i; ++j) mark(paint, j);
   return i + 1;
 }
 
@@ -157,16 +164,18 @@ int first_unmarked() {
 }
 
 void restore_form(HWND hwnd) {
+  CellRun run(hwnd);
   for (int i = 0; i < kCells; ++i) {
     wbuf[i] = temp_buffer[i];
     const unsigned char t = type_at(i);
     if (is_field_code(t)) continue;
     const int row = row_of(i), col = col_of(i);
     if (t == CELL_NULL || (row == max_row - 1 && col >= 76))
-      paint_cell(hwnd, row, col, ' ', Ink::reserved);
+      run.add(row, col, ' ', Ink::reserved);
     else
-      paint_cell(hwnd, row, col, t == CELL_BLANK_LABEL ? ' ' : static_cast<char>(t), Ink::label);
+      run.add(row, col, t == CELL_BLANK_LABEL ? ' ' : static_cast<char>(t), Ink::label);
   }
+  run.flush();
   set_data(eod_row * max_col + eod_col, END_OF_DATA);
 }
 

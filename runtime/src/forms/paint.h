@@ -4,6 +4,8 @@
 
 #include <os2def.h>
 
+#include <string>
+
 namespace kv::forms {
 
 enum class Ink {
@@ -20,5 +22,23 @@ enum class Ink {
 void paint_cell(HWND hwnd, int row, int col, char ch, Ink ink);
 void paint_text(HWND hwnd, int row, int col, const char *text, Ink ink);
 void show_cursor(HWND hwnd, bool show);
+
+// Collects cells drawn left to right and draws each run of neighbouring
+// cells of one colour pair with one call.
+class CellRun {
+ public:
+  explicit CellRun(HWND hwnd) : hwnd_(hwnd) {}
+  ~CellRun() { flush(); }
+  CellRun(const CellRun &) = delete;
+  CellRun &operator=(const CellRun &) = delete;
+  void add(int row, int col, char ch, Ink ink);
+  void flush();
+
+ private:
+  HWND hwnd_;
+  Ink ink_ = Ink::label;
+  int row_ = 0, col_ = 0;
+  std::string text_;
+};
 
 }  // namespace kv::forms

@@ -108,6 +108,7 @@ int balance_pair(const Tree &t, Held lh, Held rh, AVL_TREE *parent, unsigned sep
 int merge_pair(const Tree &t, Held lh, Held rh, AVL_TREE *parent, unsigned sep, AVL_TREE *scratch,
                const char *routine) {
   const Shape &s = t.shape;
+  if (ensure_fresh_header(t, routine) != 0) return -1;  // R_Justified and the free list change
   AVL_TREE *l = lh.node;
   AVL_TREE *r = rh.node;
   const unsigned lold = l->Used;
@@ -140,6 +141,7 @@ int merge_pair(const Tree &t, Held lh, Held rh, AVL_TREE *parent, unsigned sep, 
 }
 
 long take_node(const Tree &t, AVL_TREE *scratch, const char *routine) {
+  if (ensure_fresh_header(t, routine) != 0) return -1;
   INDEX &h = *t.hdr;
   if (h.Nxt_Node != 0) {
     const long n = h.Nxt_Node;
@@ -156,6 +158,7 @@ long take_node(const Tree &t, AVL_TREE *scratch, const char *routine) {
 }
 
 int release_node(const Tree &t, AVL_TREE *node, long n, const char *routine) {
+  if (ensure_fresh_header(t, routine) != 0) return -1;
   clear_node(node);
   node->Parent = t.hdr->Nxt_Node;
   t.hdr->Nxt_Node = n;

@@ -25,7 +25,9 @@ bool equal_at(const AVL_TREE *n, const Shape &s, unsigned i, const unsigned char
 int find_entry(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, Path &path, unsigned *pos,
                bool *saw_key) {
   const Shape &s = t.shape;
-  if (descend(t, t.hdr->Root, false, key, B_tree, path, saw_key, who::avl_delete) != 0) return -1;
+  if (load_root(t, B_tree, who::avl_delete) != 0) return -1;
+  if (t.hdr->Root == 0) return 0;
+  if (descend(t, t.hdr->Root, true, key, B_tree, path, saw_key, who::avl_delete) != 0) return -1;
   unsigned i = lower_bound(B_tree, s, key);
   // Equal keys may run over several leaves; each leaf is visited once.
   for (long leaves = 0; leaves <= t.hdr->End_Node; ++leaves) {
@@ -47,6 +49,7 @@ int find_entry(const Tree &t, WorkBuffers &w, const unsigned char *key, long rec
 int mend_internal(const Tree &t, WorkBuffers &w, const Path &path, int level) {
   const Shape &s = t.shape;
   INDEX &h = *t.hdr;
+  if (ensure_fresh_header(t, who::avl_delete) != 0) return -1;
   for (;; --level) {
     AVL_TREE *p = w.parent;
     const long pn = path.steps[level].node;
@@ -90,9 +93,10 @@ int mend_internal(const Tree &t, WorkBuffers &w, const Path &path, int level) {
 // replaced by the key that now follows it.
 int replace_copies(const Tree &t, WorkBuffers &w, const unsigned char *key) {
   const Shape &s = t.shape;
+  if (load_root(t, B_tree, who::avl_delete) != 0) return -1;
   if (t.hdr->Root == 0) return 0;
   Path path;
-  if (descend(t, t.hdr->Root, false, key, B_tree, path, nullptr, who::avl_delete) != 0) return -1;
+  if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::avl_delete) != 0) return -1;
   unsigned char next[kKeyBuffer] = {};
   const unsigned pos = lower_bound(B_tree, s, key);
   if (pos < B_tree->Used) {
@@ -100,7 +104,7 @@ int replace_copies(const Tree &t, WorkBuffers &w, const unsigned char *key) {
     std::memcpy(next, entry(B_tree, s, pos), s.width);
   } else {
     long where = 0;
-    const int got = first_filled_leaf(t, B_tree->RChild, w.sibling, &where, who::avl_delete);
+    const int got = filled_leaf(t, B_tree->RChild, Dir::forward, w.sibling, &where, who::avl_delete);
     if (got <= 0) return got;
     if (equal_at(w.sibling, s, 0, key)) return 0;
     std::memcpy(next, entry(w.sibling, s, 0), s.width);
@@ -188,6 +192,7 @@ int remove(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno) 
   int result = 0;
   if (path.depth == 1) {
     if (x->Used == 0) {
+      if (ensure_fresh_header(t, who::avl_delete) != 0) return -1;
       h.Root = 0;
       h.L_Justified = h.R_Justified = 0;
       result = release_node(t, x, xn, who::avl_delete);
@@ -212,7 +217,7 @@ extern "C" int avl_delete(int index, unsigned char *key, long recno) {
   if (!t) return -1;
   Operation op(*t, LockMode::exclusive, who::avl_delete);
   if (!op.ok()) return -1;
-  if (t->hdr->Root != 0 && remove(*t, *w, key, recno) < 0) return -1;
+  if (remove(*t, *w, key, recno) < 0) return -1;
   if (op.commit() != 0) return -1;
   return errcde = 0;
 }

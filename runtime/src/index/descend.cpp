@@ -5,6 +5,24 @@
 
 namespace kv::idx {
 
+int load_root(const Tree &t, AVL_TREE *dst, const char *routine) {
+  for (;;) {
+    const bool fresh = header_is_fresh(t);
+    if (!fresh && !header_sane(*t.hdr)) {
+      if (ensure_fresh_header(t, routine) != 0) return -1;
+      continue;
+    }
+    if (t.hdr->Root == 0) {
+      if (fresh) return 0;
+    } else {
+      if (read_node(t, t.hdr->Root, dst, routine) != 0) return -1;
+      const bool root = dst->Parent == 0 && dst->LChild == 0 && dst->RChild == 0 && dst->Used > 0;
+      if (root || fresh) return 0;
+    }
+    if (ensure_fresh_header(t, routine) != 0) return -1;
+  }
+}
+
 int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
             bool *saw_key, const char *routine) {
   if (saw_key) *saw_key = false;
@@ -46,7 +64,7 @@ int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, co
   return 1;
 }
 
-int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const char *routine) {
+int filled_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *found, const char *routine) {
   // Each step moves to another node, so End_Node steps visit them all.
   for (long steps = 0; n != 0; ++steps) {
     if (steps > t.hdr->End_Node) return fail(kReadFailed, routine);
@@ -56,8 +74,19 @@ int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const c
       *found = n;
       return 1;
     }
-    n = dst->RChild;
+    n = dir == Dir::forward ? dst->RChild : dst->LChild;
   }
+  return 0;
+}
+
+int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine) {
+  for (int depth = 0;; ++depth) {
+    if (depth == kMaxDepth) return fail(kReadFailed, routine);  // a cycle
+    if (read_node(t, n, dst, routine) != 0) return -1;
+    if (dst->Leaf == 0) break;
+    n = dir == Dir::forward ? dst->Offset : child_at(dst, t.shape, dst->Used);
+  }
+  *leaf = n;
   return 0;
 }
 

@@ -115,6 +115,10 @@ inline int compare_key(const unsigned char *a, const unsigned char *b, const Sha
 // Index (0-based) of the first entry not less than key; Used when none.
 unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key);
 
+// The entry index (0..Used) a cursor into B_tree stands at, or -1 when it
+// does not stand on an entry boundary of B_tree.
+long cursor_index(const Shape &s, const unsigned char *cursor);
+
 // Opens a gap of one entry at i (i <= Used) and stores (key, value) there.
 void insert_entry(AVL_TREE *n, const Shape &s, unsigned i, const unsigned char *key, long value);
 // Removes entry i and clears the freed tail.
@@ -144,9 +148,10 @@ std::optional<Tree> slot_tree(int i, const char *routine);
 inline long node_offset(long n) { return kHeaderBytes + (n - 1) * kNodeBytes; }
 inline bool node_in_range(const Tree &t, long n) { return n >= 1 && n <= t.hdr->End_Node; }
 
-// Node access: position, lock, one transfer, position, unlock. A node that
-// fails its checks (number out of range, a count beyond capacity, a short
-// read) fails like a read (-2). Return 0 or -1 with errcde/errfunc set.
+// Node access: position, lock, one transfer, position, unlock. Reads made
+// under an operation lock leave out the node lock (see read_node). A node
+// that fails its checks (number out of range, a count beyond capacity, a
+// short read) fails like a read (-2). Return 0 or -1 with errcde/errfunc set.
 int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine);
 int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine);
 
@@ -155,6 +160,8 @@ int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine);
 int refresh_header(const Tree &t, const char *routine);
 int store_header(const Tree &t, const char *routine);
 bool same_header(const INDEX &a, const INDEX &b);
+// Node numbers of the header within 0..End_Node, End_Node within the file limit.
+bool header_sane(const INDEX &h);
 
 // ---- Buffers and operations ----------------------------------------------
 
@@ -169,9 +176,16 @@ struct WorkBuffers {
 // memory runs out.
 WorkBuffers *work_buffers(const char *routine);
 
-// Holds the operation lock of a tree for the duration of one operation and
-// refreshes the header under it. Nested operations (a routine calling
-// another public routine) join the outer one.
+// Holds the operation lock of a tree for the duration of one operation.
+// Nested operations (a routine calling another public routine) join the
+// outer one.
+//
+// The header in Korvane[i] is a cache: an operation reads it from the file
+// only when it needs it (ensure_fresh_header): before it changes any header
+// word, when the cached root is no longer a root, or when a node number
+// lies beyond the cached End_Node. Under the operation lock no other
+// program of ours changes the file, so the header read then stays valid to
+// the end of the operation.
 class Operation {
  public:
   Operation(const Tree &t, files::LockMode mode, const char *routine);
@@ -179,7 +193,7 @@ class Operation {
   Operation(const Operation &) = delete;
   Operation &operator=(const Operation &) = delete;
   bool ok() const { return ok_; }
-  // Writes the header when it changed, releases the lock; 0 or -1.
+  // Writes the header when it was read and changed, releases the lock; 0 or -1.
   int commit();
   // Releases the lock; keeps errcde of the failure being reported.
   void abandon();
@@ -190,8 +204,15 @@ class Operation {
   bool outer_ = false;
   bool held_ = false;
   bool ok_ = false;
-  INDEX before_{};
 };
+
+// Whether an operation holds the operation lock of this lock handle.
+bool in_operation(HFILE locker);
+// Reads the header into t.hdr once per operation (outside an operation:
+// every time). 0, or -1 on failure.
+int ensure_fresh_header(const Tree &t, const char *routine);
+// Whether the header was read in the operation under way.
+bool header_is_fresh(const Tree &t);
 
 }  // namespace kv::idx
 

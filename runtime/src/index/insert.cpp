@@ -85,11 +85,16 @@ int give_to_sibling(const Tree &t, WorkBuffers &w, AVL_TREE *x, long xn, long pn
 int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, bool unique) {
   const Shape &s = t.shape;
   INDEX &h = *t.hdr;
-  h.Key_Len = static_cast<unsigned>(s.width + 1);
-  h.Max_Obj = s.cap;
+  if (h.Key_Len != s.width + 1 || h.Max_Obj != s.cap) {
+    // The header follows the key width in use.
+    if (ensure_fresh_header(t, who::avl_insert) != 0) return -1;
+    h.Key_Len = static_cast<unsigned>(s.width + 1);
+    h.Max_Obj = s.cap;
+  }
   unsigned char pending[kKeyBuffer] = {};
   std::memcpy(pending, key, s.width);
 
+  if (load_root(t, B_tree, who::avl_insert) != 0) return -1;
   if (h.Root == 0) {
     const long n = take_node(t, w.spare, who::search_news);
     if (n < 0) return -1;
@@ -103,14 +108,14 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   }
 
   Path path;
-  if (descend(t, h.Root, false, pending, B_tree, path, nullptr, who::avl_insert) != 0) return -1;
+  if (descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert) != 0) return -1;
   AVL_TREE *x = B_tree;
   const unsigned pos = lower_bound(x, s, pending);
   if (unique) {
     bool dup = pos < x->Used && compare_key(entry(x, s, pos), pending, s) == 0;
     if (!dup && pos == x->Used && x->RChild != 0) {
       long where = 0;
-      const int got = first_filled_leaf(t, x->RChild, w.sibling, &where, who::avl_insert);
+      const int got = filled_leaf(t, x->RChild, Dir::forward, w.sibling, &where, who::avl_insert);
       if (got < 0) return -1;
       dup = got == 1 && compare_key(entry(w.sibling, s, 0), pending, s) == 0;
     }

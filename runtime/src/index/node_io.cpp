@@ -91,11 +91,24 @@ bool write_exact(HFILE h, const unsigned char *buf, ULONG n) {
 }  // namespace
 
 int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
+  // A number beyond the cached End_Node may be a node another program added.
+  if (n > t.hdr->End_Node && !header_is_fresh(t) && ensure_fresh_header(t, routine) != 0) return -1;
   if (!node_in_range(t, n)) return fail(kReadFailed, routine);
   Raw raw;
   ULONG got = 0;
-  const int code = bracketed(t.file, t.locker, node_offset(n), kNodeBytes, kReadFailed,
-                             [&] { return read_exact(t.file, raw.data(), kNodeBytes, &got); });
+  const auto transfer = [&] { return read_exact(t.file, raw.data(), kNodeBytes, &got); };
+  int code = 0;
+  if (in_operation(t.locker)) {
+    // Every writer holds the exclusive operation lock, so while an operation
+    // lock is held no node can change: the node lock would guard nothing.
+    // Writes keep theirs, for readers that lock node by node only.
+    if (seek(t.file, node_offset(n)) != 0)
+      code = kSeekFailed;
+    else if (!transfer())
+      code = kReadFailed;
+  } else {
+    code = bracketed(t.file, t.locker, node_offset(n), kNodeBytes, kReadFailed, transfer);
+  }
   if (code != 0) return fail(code, routine);
   // A node cut short by the end of the file, or one whose words cannot be
   // right, is a damaged index.
@@ -118,10 +131,7 @@ int refresh_header(const Tree &t, const char *routine) {
   INDEX h{};
   const int code = read_index_header(t.file, &h);
   if (code != 0) return fail(code, routine);
-  const auto in_tree = [&](long n) { return n >= 0 && n <= h.End_Node; };
-  if (h.End_Node < 0 || h.End_Node > kMaxNodes || !in_tree(h.Root) || !in_tree(h.Nxt_Node) ||
-      !in_tree(h.L_Justified) || !in_tree(h.R_Justified))
-    return fail(kReadFailed, routine);
+  if (!header_sane(h)) return fail(kReadFailed, routine);
   h.locked = t.hdr->locked;
   *t.hdr = h;
   return 0;
@@ -130,6 +140,12 @@ int refresh_header(const Tree &t, const char *routine) {
 int store_header(const Tree &t, const char *routine) {
   const int code = write_index_header(t.file, t.hdr);
   return code == 0 ? 0 : fail(code, routine);
+}
+
+bool header_sane(const INDEX &h) {
+  const auto in_tree = [&](long n) { return n >= 0 && n <= h.End_Node; };
+  return h.End_Node >= 0 && h.End_Node <= kMaxNodes && in_tree(h.Root) && in_tree(h.Nxt_Node) &&
+         in_tree(h.L_Justified) && in_tree(h.R_Justified);
 }
 
 bool same_header(const INDEX &a, const INDEX &b) {

@@ -3,9 +3,9 @@
 // Node and header locks cover one transfer each, so a descent or a split is
 // not protected by them. Each insertion and deletion therefore also holds an
 // exclusive lock, and each search a shared one, on the reserved byte at
-// kOperationLockOffset, from before it reads the header until after it wrote
-// its last node and the header. Routines of one operation that call each
-// other join the operation already under way on the same file.
+// kOperationLockOffset, from before it reads the header or a node until
+// after it wrote its last node and the header. Routines of one operation
+// that call each other join the operation already under way on the file.
 #include <array>
 
 #include "index/engine.h"
@@ -13,53 +13,59 @@
 namespace kv::idx {
 namespace {
 
-// Lock handles of the operations under way (an operation may, rarely, touch
-// a second index while one is active).
-std::array<HFILE, 4> g_active{};
+// The operations under way (an operation may, rarely, touch a second index
+// while one is active).
+struct Active {
+  HFILE locker = 0;
+  bool fresh = false;  // the header was read under this operation
+  INDEX before{};      // the header as read, to tell whether it changed
+};
+std::array<Active, 4> g_active{};
 
-bool active(HFILE locker) {
-  for (HFILE h : g_active)
-    if (h == locker && h != 0) return true;
-  return false;
-}
-
-bool enter(HFILE locker) {
-  for (HFILE &h : g_active)
-    if (h == 0) {
-      h = locker;
-      return true;
-    }
-  return false;
-}
-
-void leave(HFILE locker) {
-  for (HFILE &h : g_active)
-    if (h == locker) {
-      h = 0;
-      return;
-    }
+Active *find(HFILE locker) {
+  if (locker == 0) return nullptr;
+  for (Active &a : g_active)
+    if (a.locker == locker) return &a;
+  return nullptr;
 }
 
 }  // namespace
 
+bool in_operation(HFILE locker) { return find(locker) != nullptr; }
+
+bool header_is_fresh(const Tree &t) {
+  const Active *a = find(t.locker);
+  return a != nullptr && a->fresh;
+}
+
+int ensure_fresh_header(const Tree &t, const char *routine) {
+  Active *a = find(t.locker);
+  if (a != nullptr && a->fresh) return 0;
+  if (refresh_header(t, routine) != 0) return -1;
+  if (a != nullptr) {
+    a->fresh = true;
+    a->before = *t.hdr;
+  }
+  return 0;
+}
+
 Operation::Operation(const Tree &t, files::LockMode mode, const char *routine)
     : tree_(t), routine_(routine) {
-  if (t.locker != 0 && active(t.locker)) {
+  if (in_operation(t.locker)) {
     ok_ = true;  // joins the outer operation
     return;
   }
   outer_ = true;
-  if (files::lock_range(t.locker, kOperationLockOffset, kOperationLockBytes, mode) != NO_ERROR ||
-      !enter(t.locker)) {
+  Active *slot = nullptr;
+  for (Active &a : g_active)
+    if (a.locker == 0) slot = &a;
+  if (t.locker == 0 || slot == nullptr ||
+      files::lock_range(t.locker, kOperationLockOffset, kOperationLockBytes, mode) != NO_ERROR) {
     fail(kLockFailed, routine);
     return;
   }
+  *slot = Active{t.locker, false, {}};
   held_ = true;
-  if (refresh_header(t, routine) != 0) {
-    abandon();
-    return;
-  }
-  before_ = *t.hdr;
   ok_ = true;
 }
 
@@ -67,10 +73,11 @@ Operation::~Operation() { abandon(); }
 
 int Operation::commit() {
   if (!outer_ || !held_) return 0;
+  Active *a = find(tree_.locker);
   int result = 0;
-  if (!same_header(before_, *tree_.hdr)) result = store_header(tree_, routine_);
+  if (a->fresh && !same_header(a->before, *tree_.hdr)) result = store_header(tree_, routine_);
+  *a = Active{};
   held_ = false;
-  leave(tree_.locker);
   if (files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes) != NO_ERROR && result == 0)
     result = fail(kUnlockFailed, routine_);
   return result;
@@ -78,8 +85,12 @@ int Operation::commit() {
 
 void Operation::abandon() {
   if (!outer_ || !held_) return;
+  if (Active *a = find(tree_.locker)) {
+    // The cache must not keep what the failed operation changed in memory.
+    if (a->fresh) *tree_.hdr = a->before;
+    *a = Active{};
+  }
   held_ = false;
-  leave(tree_.locker);
   files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes);
 }
 

@@ -23,6 +23,12 @@ struct Path {
   long leaf() const { return steps[depth - 1].node; }
 };
 
+// Reads the root into dst, checking the cached Root against the node it
+// names (a root has no parent, no siblings and at least one entry) and
+// reading the header again when it does not hold. 0 with dst holding the
+// root, 0 with Root == 0 for an empty tree (header then read), -1 failed.
+int load_root(const Tree &t, AVL_TREE *dst, const char *routine);
+
 // Reads node start into dst (unless it is there already) and descends to
 // the leaf where the first entry not less than key lies or would lie,
 // leaving the leaf in dst. *saw_key (when given) tells whether an internal
@@ -34,9 +40,17 @@ int descend(const Tree &t, long start, bool start_loaded, const unsigned char *k
 // nodes (ancestors through scratch). 1 moved, 0 there is none, -1 failed.
 int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, const char *routine);
 
-// Reads leaf n into dst and, while it is empty, its right siblings, so that
-// dst ends on a leaf with entries. 1 found, 0 the chain ended, -1 failed.
-int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const char *routine);
+// Key order along a level: forward follows RChild, backward LChild.
+enum class Dir { forward, backward };
+
+// Reads leaf n into dst and, while it is empty, its siblings in direction
+// dir, so that dst ends on a leaf with entries. 1 found (*found its number),
+// 0 the chain ended, -1 failed.
+int filled_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *found, const char *routine);
+
+// Reads node n into dst and goes down its first (forward) or last (backward)
+// children to a leaf, left in dst with its number in *leaf. 0 or -1.
+int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine);
 
 }  // namespace kv::idx
 

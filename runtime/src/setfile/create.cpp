@@ -195,7 +195,9 @@ extern "C" int do_Create(HWND hwnd) {
 
   // Naming call: dlg_file_name holds the name for key field naming_key.
   const KeyFields keys = key_fields(false);
-  if (keys.too_many || keys.too_wide || naming_key >= keys.count) return fail(-2);
+  if (keys.too_many || keys.too_wide || naming_key > keys.count) return fail(-2);
+  // Every index exists; the data file and set file failed last time.
+  if (naming_key == keys.count) return finish_files(named_indexes(keys.count));
   const KeyField &field = keys.field[static_cast<std::size_t>(naming_key)];
   const std::string chosen = kv::files::name_in(dlg_file_name);
   for (int k = 0; k < naming_key; ++k)

@@ -1,8 +1,8 @@
-#include "win/inspect.h"
+#include "win/observed.h"
 
 #include <mutex>
 
-namespace kv::win::inspect {
+namespace kv::win::observed {
 
 namespace {
 
@@ -46,4 +46,4 @@ void reset() {
   g_dialog.reset();
 }
 
-}  // namespace kv::win::inspect
+}  // namespace kv::win::observed

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kv::win::inspect {
+namespace kv::win::observed {
 
 struct Button {
   ULONG id = 0;
@@ -44,4 +44,4 @@ void publish_dialog(std::optional<Dialog> dialog);
 std::optional<Dialog> dialog();
 void reset();
 
-}  // namespace kv::win::inspect
+}  // namespace kv::win::observed

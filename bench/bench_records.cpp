@@ -1,0 +1,182 @@
+// Inserting 100,000 records of a form with two key fields through do_Add and
+// reading each back through locate_index and do_Read, against SQLite doing
+// the same rows into a table with two indexes (autocommit, journal_mode=OFF,
+// synchronous=OFF). Prints both rates and their ratio.
+#include <korvane/forms.h>
+#include <korvane/index.h>
+#include <korvane/records.h>
+#include <kv/drives.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const int kRecords = getenv("KV_BENCH_ROWS") ? atoi(getenv("KV_BENCH_ROWS")) : 100000;
+
+std::array<char, 24 * 79> types, data, spare;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void put(int row, int col, const char *text, bool typed) {
+  std::memcpy((typed ? wdbuf : wbuf) + row * 79 + col, text, std::strlen(text));
+}
+
+// The keys and fields of record i.
+void record_text(int i, char *no, char *name, char *city) {
+  std::snprintf(no, 9, "%08d", (i * 7919) % 100003);  // not in insertion order
+  std::snprintf(name, 13, "N%011d", i);
+  std::snprintf(city, 21, "City %-15d", i % 977);
+}
+
+// Form 1: NumKy (R) 8 cells, AlpKy (L) 12 cells, AlpNum 20 cells.
+bool make_form() {
+  types.fill(0);
+  data.fill(' ');
+  wbuf = types.data();
+  wdbuf = data.data();
+  temp_buffer = spare.data();
+  put(0, 0, "01", false);
+  std::memset(wbuf + 3, 9, 13);
+  put(2, 1, "No:", false);
+  std::memset(wbuf + 2 * 79 + 5, 29, 8);
+  put(3, 1, "Name:", false);
+  std::memset(wbuf + 3 * 79 + 7, 25, 12);
+  put(4, 1, "City:", false);
+  std::memset(wbuf + 4 * 79 + 7, 19, 20);
+  put(23, 77, "01", false);
+  spare = types;
+  wdbuf[4 * 79 + 27] = 0x15;
+  eod_row = 4;
+  eod_col = 27;
+  std::strcpy(fmname, "C:\\BENCH.FRM");
+  std::strcpy(dlg_file_name, "C:\\BENCH.SET");
+  records_flag = 0;
+  if (do_Create(0) != NEXT_INDEX_NAME) return false;
+  records_flag = 1;
+  std::strcpy(dlg_file_name, "C:\\BENCHNO.IDX");
+  if (do_Create(0) != NEXT_INDEX_NAME) return false;
+  std::strcpy(dlg_file_name, "C:\\BENCHNM.IDX");
+  if (do_Create(0) != 0) return false;
+  if (do_Open(0) != 0) return false;
+  spare = types;  // the loaded form, as form_rd leaves it
+  return true;
+}
+
+struct Rates {
+  double insert_per_s = 0;
+  double read_per_s = 0;
+};
+
+bool run_korvane(Rates &rates) {
+  if (!make_form()) return false;
+  char no[16], name[16], city[24];
+  auto start = Clock::now();
+  for (int i = 0; i < kRecords; ++i) {
+    record_text(i, no, name, city);
+    put(2, 5, no, true);
+    put(3, 7, name, true);
+    put(4, 7, city, true);
+    if (const int rc = do_Add(0, 0, 0); rc != 0) {
+      std::fprintf(stderr, "do_Add %d: %d %s\n", i, rc, errfunc);
+      return false;
+    }
+  }
+  rates.insert_per_s = kRecords / seconds_since(start);
+
+  cur_index = 0;
+  if (rdIDXhd() != 0) return false;
+  start = Clock::now();
+  for (int i = 0; i < kRecords; ++i) {
+    record_text(i, no, name, city);
+    std::memcpy(indexKey, no, 9);
+    const long r = locate_index(0, reinterpret_cast<unsigned char *>(indexKey));
+    if (r < 0) return false;
+    RDBMS[0].SaveKey = r;
+    if (do_Read(0) != 0 || std::memcmp(wdbuf + 3 * 79 + 7, name, 12) != 0) {
+      std::fprintf(stderr, "do_Read %d: %d %s\n", i, errcde, errfunc);
+      return false;
+    }
+  }
+  rates.read_per_s = kRecords / seconds_since(start);
+  do_Close();
+  return true;
+}
+
+bool run_sqlite(const std::string &path, Rates &rates) {
+  sqlite3 *db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE r(no TEXT, name TEXT, city TEXT); CREATE UNIQUE INDEX r_no ON r(no);"
+                   "CREATE INDEX r_name ON r(name);",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt *insert = nullptr, *select = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?, ?, ?)", -1, &insert, nullptr);
+  sqlite3_prepare_v2(db, "SELECT no, name, city FROM r WHERE no = ?", -1, &select, nullptr);
+  char no[16], name[16], city[24];
+  auto start = Clock::now();
+  for (int i = 0; i < kRecords; ++i) {
+    record_text(i, no, name, city);
+    sqlite3_bind_text(insert, 1, no, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, city, -1, SQLITE_STATIC);
+    if (sqlite3_step(insert) != SQLITE_DONE) return false;
+    sqlite3_reset(insert);
+  }
+  rates.insert_per_s = kRecords / seconds_since(start);
+  start = Clock::now();
+  for (int i = 0; i < kRecords; ++i) {
+    record_text(i, no, name, city);
+    sqlite3_bind_text(select, 1, no, -1, SQLITE_STATIC);
+    if (sqlite3_step(select) != SQLITE_ROW ||
+        std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(select, 1)), name) != 0)
+      return false;
+    sqlite3_reset(select);
+  }
+  rates.read_per_s = kRecords / seconds_since(start);
+  sqlite3_finalize(insert);
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return 1;
+  const std::filesystem::path dir = pattern;
+  kv::dos::set_drive('C', dir.string());
+  DosSetDefaultDisk(3);
+  {
+    // form_wr needs an existing form file
+    std::FILE *f = std::fopen((dir / "BENCH.FRM").c_str(), "wb");
+    if (f == nullptr) return 1;
+    std::fclose(f);
+  }
+  Rates korvane, sqlite;
+  const bool ok = run_korvane(korvane) && run_sqlite((dir / "bench.db").string(), sqlite);
+  std::filesystem::remove_all(dir);
+  if (!ok) {
+    std::fprintf(stderr, "bench_records: a run failed\n");
+    return 1;
+  }
+  std::printf("records: %d rows, two key fields\n", kRecords);
+  std::printf("  insert  korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f\n", korvane.insert_per_s,
+              sqlite.insert_per_s, korvane.insert_per_s / sqlite.insert_per_s);
+  std::printf("  read    korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f\n", korvane.read_per_s,
+              sqlite.read_per_s, korvane.read_per_s / sqlite.read_per_s);
+  const double k = 2.0 / (1.0 / korvane.insert_per_s + 1.0 / korvane.read_per_s);
+  const double s = 2.0 / (1.0 / sqlite.insert_per_s + 1.0 / sqlite.read_per_s);
+  std::printf("  both    korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f\n", k, s, k / s);
+  return 0;
+}

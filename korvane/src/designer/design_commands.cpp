@@ -1,0 +1,149 @@
+// File-New and the Form menu's Create, Field and Option: starting a form
+// on the design grid and choosing the type of the cells to paint.
+#include <array>
+#include <cstdio>
+
+#include "designer/designer_state.h"
+#include "files/dialog_support.h"
+#include "handlers.h"
+#include "korvane/cells.h"
+#include "korvane/forms.h"
+#include "korvane/screen.h"
+
+namespace korvane {
+namespace {
+
+constexpr int kDesigning = 2;
+constexpr int kReferenceRow = 23;
+constexpr int kReferenceCol = 77;
+constexpr int kLastRulerCol = 79;
+
+ULONG ask(HWND hwnd, const char *text, const char *title, ULONG style) {
+  return WinMessageBox(HWND_DESKTOP, hwnd, text, title, 0, style);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void draw_ruler(HWND hwnd) {
+  std::array<char, kLastRulerCol + 2> ruler{};
+  for (int c = 0; c <= kLastRulerCol; ++c) {
+    char ch = '.';
+    if (c == 0) ch = '0';
+    else if (c % 10 == 4) ch = '+';
+    else if (c % 10 == 9) ch = static_cast<char>('1' + c / 10);
+    ruler[static_cast<std::size_t>(c)] = ch;
+  }
+  init_pair(CLR_WHITE, CLR_DARKCYAN);
+  mvaddstr(hwnd, 0, 0, ruler.data());
+  for (int r = 1; r < max_row; ++r) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%d", r);
+    mvaddstr(hwnd, r, 0, number);
+  }
+}
+
+}  // namespace
+
+MRESULT form_file_not_opened(HWND hwnd) {
+  Beep();
+  ask(hwnd, "Form file is not opened.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
+  return 0;
+}
+
+MRESULT file_new(HWND hwnd) {
+  if (task_mode == 0) {
+    Beep();
+    ask(hwnd, "Open Form file first.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
+    return 0;
+  }
+  if (task_mode == 1) {
+    HFILE probe = 0;
+    ULONG action = 0;
+    const bool exists = DosOpen(fmname, &probe, &action, 0, FILE_NORMAL,
+                                OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) == NO_ERROR;
+    if (exists) DosClose(probe);
+    if (!exists) {
+      Beep();
+      if (ask(hwnd, "Form file does not exist. Create it ?", fmname, MB_YESNO | MB_QUERY) != MBID_YES) return 0;
+      run_directory_dialog(hwnd);
+    }
+    Beep();
+    if (ask(hwnd, "Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY) != MBID_YES) return 0;
+  }
+  blink = 0;
+  clear(hwnd);
+  return 0;
+}
+
+MRESULT form_create(HWND hwnd) {
+  if (task_mode == 0) return form_file_not_opened(hwnd);
+  if (blink == 1) return 0;
+  task_mode = kDesigning;
+  WinShowCursor(hwnd, FALSE);
+  step_code = -1;
+  draw_ruler(hwnd);
+  if (wbuf != nullptr) {
+    char *reference = &buf(kReferenceRow, kReferenceCol);
+    if (!is_digit(reference[0])) reference[0] = reference[1] = ' ';
+  }
+  Beep();
+  cur_row = 1;
+  cur_col = 1;
+  init_pair(CLR_RED, CLR_DARKCYAN);
+  mvaddstr(hwnd, kReferenceRow, kReferenceCol - 1, ">__");
+  init_pair(CLR_DARKBLUE, CLR_DARKCYAN);
+  wmove(hwnd, cur_row, cur_col);
+  WinShowCursor(hwnd, TRUE);
+  return 0;
+}
+
+MRESULT form_field(HWND hwnd) {
+  if (task_mode == 0) return form_file_not_opened(hwnd);
+  if (blink == 1) return 0;
+  run_dialog(hwnd, FieldTypesDlgProc, IDD_FIELD_TYPES);
+  const unsigned char type = designer_state().field_type;
+  if (task_mode == kDesigning && wbuf != nullptr) {
+    const int here = cur_row * max_col + cur_col;
+    if (type == CELL_NULL) {
+      if (here >= 0 && here < KV_CELLS) {
+        wbuf[here] = CELL_NULL;
+        init_pair(CLR_DARKBLUE, CLR_DARKCYAN);  // a NULL cell looks like a blank label
+        mvaddch(hwnd, cur_row, cur_col, ' ');
+      }
+      nxt_cur(hwnd);
+      WinShowCursor(hwnd, TRUE);
+    } else if (type == END_OF_DATA && errcde == 0) {
+      Beep();
+      // The marker goes into the cell after the last painted field cell.
+      if (here - 1 >= 0 && here - 1 < KV_CELLS) wdbuf[here - 1] = END_OF_DATA;
+      init_pair(CLR_RED, CLR_DARKCYAN);
+      mvaddch(hwnd, kReferenceRow, kReferenceCol - 1, '>');
+      ask(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
+      cur_row = kReferenceRow;
+      cur_col = kReferenceCol;
+      if (errcde != -10) errcde = 1;
+    }
+    if (errcde < 0 && type != kNoTypeChosen && here >= 0 && here < KV_CELLS) {
+      wbuf[here] = static_cast<char>(type);
+      errcde = 0;
+    }
+  }
+  return restore_cursor(hwnd);
+}
+
+MRESULT form_option(HWND hwnd) {
+  if (task_mode == 0) return form_file_not_opened(hwnd);
+  clear(hwnd);
+  WinShowCursor(hwnd, FALSE);
+  state().form_index = 0;
+  state().list_row = 3;
+  FPT = 0;
+  list_forms(hwnd);
+  task_mode = 1;
+  blink = -1;
+  WinShowCursor(hwnd, TRUE);
+  return 0;
+}
+
+}  // namespace korvane

@@ -1,0 +1,12 @@
+// The dialog templates of korvane, each defined beside its dialog
+// procedure; resources.cpp gathers them into the program's resources.
+#pragma once
+
+#include "kv/resources.h"
+
+namespace korvane {
+
+const kv::res::Dialog &directory_dialog_template();    // 2 "Directory/Path"
+const kv::res::Dialog &field_types_dialog_template();  // 3 "Field types"
+
+}  // namespace korvane

@@ -1,0 +1,159 @@
+// The form list of the open form file (File-Open, Form-Option): one row per
+// form slot with the first 37 bytes of its stored form, and the selection
+// that Up and Down move over it.
+#include <array>
+#include <cstring>
+
+#include "files/form_file.h"
+#include "handlers.h"
+#include "korvane/forms.h"
+#include "korvane/records.h"
+#include "korvane/screen.h"
+#include "korvane/status.h"
+
+namespace korvane {
+namespace {
+
+constexpr int kFirstListRow = 3;
+constexpr int kLastListRow = 18;
+constexpr int kListColumn = 16;
+constexpr int kListedForms = 16;
+constexpr int kShownBytes = 37;      // drawn at columns 19 to 55
+constexpr int kReferenceAt = 1917;   // row 23, columns 77 and 78 of a stored form
+constexpr int kNoReference = 32;
+
+class FormFile {
+ public:
+  ~FormFile() {
+    if (open_) DosClose(h_);
+  }
+  bool open(const char *name) {
+    ULONG action = 0;
+    open_ = DosOpen(name, &h_, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                    OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) == NO_ERROR;
+    return open_;
+  }
+  // Reads `count` bytes at `offset` under a lock on exactly those bytes;
+  // bytes past the end of the file stay blank. 0 or the list's status.
+  int read(long offset, char *into, ULONG count) {
+    std::memset(into, ' ', count);
+    ULONG at = 0;
+    if (DosSetFilePtr(h_, offset, FILE_BEGIN, &at) != NO_ERROR) return -3;
+    if (lock(h_, offset, static_cast<long>(count)) != NO_ERROR) return -4;
+    ULONG got = 0;
+    const bool read_ok = DosRead(h_, into, count, &got) == NO_ERROR;
+    if (read_ok && got < count) std::memset(into + got, ' ', count - got);
+    if (DosSetFilePtr(h_, offset, FILE_BEGIN, &at) != NO_ERROR) return -3;
+    if (unlock(h_, offset, static_cast<long>(count)) != NO_ERROR) return -6;
+    return read_ok ? 0 : -5;
+  }
+
+ private:
+  HFILE h_ = 0;
+  bool open_ = false;
+};
+
+// Two digits, or a blank and a digit, are a form number; anything else
+// tells of no related form.
+int reference_of(const char digits[2]) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (digit(digits[0]) && digit(digits[1])) return (digits[0] - '0') * 10 + (digits[1] - '0');
+  if (digits[0] == ' ' && digit(digits[1])) return digits[1] - '0';
+  if (digit(digits[0]) && digits[1] == ' ') return digits[0] - '0';
+  return kNoReference;
+}
+
+void draw_frame(HWND hwnd) {
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 2, 22, 17, 55);
+  mvaddstr(hwnd, 22, 25, "<Up Arrow> <Down Arrow> <Enter>");
+  init_pair(CLR_WHITE, CLR_BLUE);
+  fill_area(hwnd, 1, 21, 16, 54);
+  mvaddch(hwnd, 1, 16, '^');
+  mvaddch(hwnd, 2, 16, '|');
+  mvaddch(hwnd, 20, 16, '|');
+  mvaddch(hwnd, 21, 16, 'v');
+  mvaddstr(hwnd, 1, 28, "DIRECTORY/FILES");
+}
+
+// The root directory of the form file's drive becomes that drive's
+// current directory.
+void root_of_form_drive() {
+  if (fmname[0] == '\0' || fmname[1] != ':') return;
+  const char root[4] = {fmname[0], ':', '\\', '\0'};
+  DosSetCurrentDir(root);
+}
+
+int list_status(int code) { return errcde = code; }
+
+}  // namespace
+
+int list_forms(HWND hwnd) {
+  WinShowCursor(hwnd, FALSE);
+  PVOID memory = nullptr;
+  if (DosAllocMem(&memory, FORM_BYTES, PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR) return list_status(-1);
+  struct Release {
+    PVOID p;
+    ~Release() { DosFreeMem(p); }
+  } release{memory};
+  char *slot = static_cast<char *>(memory);
+
+  if (cur_form >= 0 && cur_form < MXFILS && (CurDat[cur_form].Flag == 'O' || CurDat[cur_form].Flag == '0'))
+    do_Close();  // read ('O') or only opened: its handles go either way
+  root_of_form_drive();
+  FormFile file;
+  if (!file.open(fmname)) return list_status(-2);
+
+  draw_frame(hwnd);
+  for (int form = 0; form < kListedForms; ++form) {
+    const long at = static_cast<long>(form) * FORM_BYTES;
+    if (const int rc = file.read(at, slot, kShownBytes); rc != 0) return list_status(rc);
+    for (int k = 0; k < kShownBytes; ++k)
+      if (slot[k] == '\t' || slot[k] == '\0') slot[k] = ' ';
+    slot[kShownBytes] = '\0';
+    const int row = kFirstListRow + form;
+    init_pair(CLR_WHITE, CLR_BLUE);
+    mvaddstr(hwnd, row, 19, slot);
+    init_pair(CLR_WHITE, CLR_CYAN);
+    mvaddch(hwnd, row, kListColumn, ' ');
+    char digits[2];
+    if (const int rc = file.read(at + kReferenceAt, digits, 2); rc != 0) return list_status(rc);
+    related_forms[form] = reference_of(digits);
+  }
+  Beep();
+  cur_row = kFirstListRow;
+  cur_col = kListColumn;
+  wmove(hwnd, cur_row, cur_col);
+  return list_status(0);
+}
+
+// The selection moves over rows 3 to 18; above the first row it starts
+// again at the first form without moving the cursor.
+MRESULT form_list_up(HWND hwnd) {
+  auto &program = state();
+  if (program.list_row - 1 < kFirstListRow) {
+    program.form_index = 0;
+    program.list_row = kFirstListRow;
+    FPT = 0;
+    return 0;
+  }
+  --program.form_index;
+  --program.list_row;
+  FPT -= FORM_BYTES;
+  cur_row = program.list_row;
+  cur_col = kListColumn;
+  return restore_cursor(hwnd);
+}
+
+MRESULT form_list_down(HWND hwnd) {
+  auto &program = state();
+  if (program.list_row + 1 > kLastListRow) return 0;
+  ++program.form_index;
+  ++program.list_row;
+  FPT += FORM_BYTES;
+  cur_row = program.list_row;
+  cur_col = kListColumn;
+  return restore_cursor(hwnd);
+}
+
+}  // namespace korvane

@@ -1,0 +1,190 @@
+// Print Screen, F5 (every record of the index in key order) and F6 (the
+// same with the records of every form that refers to the form in use).
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "form_print.h"
+#include "handlers.h"
+#include "korvane/forms.h"
+#include "korvane/screen.h"
+#include "listing_state.h"
+
+namespace korvane {
+namespace {
+
+using namespace listing;
+
+bool in_repair_mode() { return task_mode >= 6 && task_mode <= 13; }
+
+// The number in the form's first two cells, read as atoi reads it ("01",
+// " 1" and "1 " are form 1), as the index of its form slot.
+int own_form_index() {
+  if (wbuf == nullptr) return -1;
+  int at = wbuf[0] == ' ' ? 1 : 0;
+  int n = 0;
+  bool digits = false;
+  for (; at < 2 && wbuf[at] >= '0' && wbuf[at] <= '9'; ++at, digits = true) n = n * 10 + (wbuf[at] - '0');
+  return digits && n >= 1 && n <= MXFILS ? n - 1 : -1;
+}
+
+enum class Walk { kGoOn, kNextNode, kEnd };
+
+class RecordPrinter {
+ public:
+  RecordPrinter(HWND hwnd, bool related) : hwnd_(hwnd), related_(related), node_(new AVL_TREE{}) {}
+
+  // Every leaf from the node of the last search rightwards.
+  void run() {
+    if (!start()) return;
+    long node = start_node();
+    // Each node is visited at most once, whatever the sibling links say.
+    for (long visits = 0; node >= 1 && node <= Korvane[cur_index].End_Node && visits <= Korvane[cur_index].End_Node;
+         ++visits) {
+      if (!read_node(hwnd_, node, B_tree)) return;
+      *node_ = *B_tree;  // the searches below reuse B_tree
+      if (node_->Leaf != 0) break;  // not a leaf: the walk has lost the leaf level
+      for (int at = 0; at < entry_count(*node_); ++at) {
+        const Walk w = print_entry(at);
+        if (w == Walk::kEnd) return;
+        if (w == Walk::kNextNode) break;
+      }
+      node = node_->RChild;
+    }
+    finished_ = true;
+  }
+  bool finished() const { return finished_; }
+
+ private:
+  bool start() {
+    base_form_ = own_form_index();
+    if (base_form_ < 0) return false;
+    cur_form = base_form_;
+    if (B_tree == nullptr && init_tree_buffers() != 0) return false;
+    if (rdIDXhd() != 0) {
+      disk_error(hwnd_, "Disk I/O error.", "rdIDXhd() : ", errcde);
+      return false;
+    }
+    key_.assign(indexKey, strnlen(indexKey, sizeof indexKey - 1));
+    return true;
+  }
+
+  // The leaf of the last search; when its position was not kept, the
+  // searched key is located again.
+  long start_node() {
+    long node = RDBMS[cur_index].Curr_Node;
+    if (node >= 1) return node;
+    if (locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey)) == -1) return 0;
+    node = RDBMS[cur_index].Curr_Node;
+    return node >= 1 ? node : Korvane[cur_index].R_Justified;
+  }
+
+  Walk print_entry(int at) {
+    cur_form = base_form_;
+    if (rdIDXhd() != 0) {
+      disk_error(hwnd_, "Disk I/O error.", "rdIDXhd() : ", errcde);
+      return Walk::kEnd;
+    }
+    // Every key of the index has the width of the key searched for.
+    std::memset(indexKey, 0, sizeof indexKey);
+    std::memcpy(indexKey, node_->buffer + at * entry_size_of_key(), key_.size());
+    const long found = locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey));
+    if (found == -2) return Walk::kNextNode;
+    if (found < 0) {
+      disk_error(hwnd_, "Disk I/O error.", errfunc, errcde);
+      return Walk::kEnd;
+    }
+    // The entry's own record: with equal keys the search gives the first.
+    RDBMS[cur_index].SaveKey = record_of(at);
+    if (do_Read(hwnd_) != 0) {
+      disk_error(hwnd_, "Disk I/O error", errfunc, errcde);
+      return Walk::kEnd;
+    }
+    print_form();
+    if (related_ && !print_related()) return Walk::kEnd;
+    return Walk::kGoOn;
+  }
+
+  // The same record in every form whose referential number names this one,
+  // then the form we started from again.
+  bool print_related() {
+    const int start_fpt = FPT;
+    bool switched = false;
+    for (int form = 0; form < MXFILS; ++form) {
+      if (form == base_form_ || related_forms[form] != base_form_ + 1) continue;
+      FPT = form * FORM_BYTES;
+      switched = true;
+      if (form_rd(hwnd_) != 0) {
+        disk_error(hwnd_, "Disk I/O error", "form_rd() : ", errcde);
+        return false;
+      }
+      cur_form = form;
+      if (do_Read(hwnd_) != 0) {
+        disk_error(hwnd_, "Disk I/O error", errfunc, errcde);
+        return false;
+      }
+      print_form();
+    }
+    cur_form = base_form_;
+    FPT = start_fpt;
+    if (switched && form_rd(hwnd_) != 0) {
+      disk_error(hwnd_, "Disk I/O error", "form_rd() : ", errcde);
+      return false;
+    }
+    return true;
+  }
+
+  int entry_size_of_key() const { return static_cast<int>(key_.size()) + 5; }
+  long record_of(int at) const {
+    const unsigned char *p = node_->buffer + at * entry_size_of_key() + key_.size() + 1;
+    const unsigned long v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24);
+    return static_cast<long>(static_cast<int32_t>(v));
+  }
+
+  HWND hwnd_;
+  bool related_;
+  std::unique_ptr<AVL_TREE> node_;
+  std::string key_;
+  int base_form_ = -1;
+  bool finished_ = false;
+};
+
+MRESULT print_all(HWND hwnd, bool related) {
+  if (records_flag == 0) return home_cursor(hwnd);
+  if (cur_index < 0 || cur_index >= _NFILE || RDBMS[cur_index].fndfg != 1) {
+    Beep();
+    WinMessageBox(HWND_DESKTOP, hwnd, "Find any key record first.", "Ctrl-F1 or Alt-F1", 0, MB_OK | MB_INFORMATION);
+    return restore_cursor(hwnd);
+  }
+  RecordPrinter printer(hwnd, related);
+  printer.run();
+  if (!printer.finished()) return restore_cursor(hwnd);
+  RDBMS[cur_index].fndfg = 0;
+  Beep();
+  WinMessageBox(HWND_DESKTOP, hwnd, "End of print-out.", "Listing", 0, MB_OK | MB_INFORMATION);
+  return home_cursor(hwnd);
+}
+
+}  // namespace
+
+MRESULT print_screen(HWND /*hwnd*/) {
+  listing::print_form();
+  return 0;  // the caller homes the cursor
+}
+
+MRESULT print_index_listing(HWND hwnd) {
+  if (in_repair_mode()) return 0;
+  return print_all(hwnd, false);
+}
+
+MRESULT print_records(HWND hwnd) {
+  if (in_repair_mode()) return home_cursor(hwnd);
+  return print_all(hwnd, true);
+}
+
+void release_index_buffer() {
+  std::free(B_tree);
+  B_tree = nullptr;
+}
+
+}  // namespace korvane

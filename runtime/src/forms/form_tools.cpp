@@ -1,0 +1,139 @@
+#include "korvane/form_tools.h"
+
+#include <vector>
+
+#include "data/data_header.h"
+#include "data/file_io.h"
+#include "data/record_map.h"
+#include "korvane/status.h"
+#include "setfile/form_files.h"
+
+namespace kv::records {
+
+namespace {
+
+bool starts_field(unsigned char t) {
+  return t == 11 || t == 12 || t == 13 || t == 14 || t == 16 || t == 17 || t == 19 || t == 20 ||
+         t == 22 || (t >= 25 && t <= 31);
+}
+
+std::string trim(const std::string &s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The label characters before cell `start` on its row, back to a field or a
+// gap of two blanks.
+std::string label_before(int start) {
+  const int row_start = start - start % max_col;
+  int end = start;
+  while (end > row_start && !is_field_code(static_cast<unsigned char>(wbuf[end - 1])) &&
+         (wbuf[end - 1] == ' ' || wbuf[end - 1] == '\0' || wbuf[end - 1] == CELL_BLANK_LABEL))
+    --end;
+  int begin = end;
+  while (begin > row_start) {
+    const unsigned char t = static_cast<unsigned char>(wbuf[begin - 1]);
+    if (is_field_code(t) || t == '\0' || t == CELL_BLANK_LABEL) break;
+    if (t == ' ' && begin - 2 >= row_start && wbuf[begin - 2] == ' ') break;
+    --begin;
+  }
+  std::string text = trim(std::string(wbuf + begin, wbuf + end));
+  while (!text.empty() && (text.back() == ':' || text.back() == '.')) text.pop_back();
+  return trim(text);
+}
+
+}  // namespace
+
+std::vector<Field> fields() {
+  std::vector<Field> out;
+  const int cells = max_row * max_col;
+  for (int i = 0; i < cells;) {
+    const unsigned char t = static_cast<unsigned char>(wbuf[i]);
+    if (!starts_field(t)) {
+      ++i;
+      continue;
+    }
+    Field f;
+    f.start = i;
+    f.code = t;
+    f.key = is_key_code(t);
+    int end = i;
+    const bool name = t == FLD_ALPNAME || t == FLD_ALPNAMEKY;
+    while (end < cells && (static_cast<unsigned char>(wbuf[end]) == t || (name && wbuf[end] == ','))) ++end;
+    if (t == FLD_DOLLAR && end < cells && wbuf[end] == '.') {
+      end += 1;
+      while (end < cells && static_cast<unsigned char>(wbuf[end]) == FLD_CENT) ++end;
+    }
+    if (t == FLD_MONTH) end = i + 8 < cells ? i + 8 : cells;
+    f.cells = end - i;
+    f.label = label_before(i);
+    if (f.label.empty()) {
+      f.label = std::to_string(out.size() + 1);
+      f.label.insert(f.label.begin(), 'F');
+    }
+    out.push_back(f);
+    i = end;
+  }
+  return out;
+}
+
+std::string value(const Field &f) {
+  std::string text;
+  for (int k = 0; k < f.cells; ++k) {
+    const int i = f.start + k;
+    const unsigned char t = static_cast<unsigned char>(wbuf[i]);
+    text.push_back(is_field_code(t) ? wdbuf[i] : static_cast<char>(t));  // separators as laid out
+  }
+  if (f.code == FLD_DOLLAR || f.code == FLD_MONTH) return text;
+  return trim(text);
+}
+
+std::string key_text(const Field &f) {
+  setfile::KeyField key{f.start, f.cells, f.code};
+  setfile::build_key(key);
+  return std::string(indexKey);
+}
+
+std::string set_file() { return setfile::form_path(); }
+int own_number() { return setfile::own_number(); }
+int reference_number() { return setfile::reference_number(); }
+
+int set_file_names(const std::string &path, std::vector<std::string> &names) {
+  const int rc = setfile::read_set_file(path, names, true);
+  return rc == setfile::kNoSetFile ? -1 : rc;
+}
+
+int read_header(HFILE handle, DataHeader &header) {
+  data::DataHeader h;
+  const int rc = data::read_data_header(handle, h);
+  if (rc != 0) return rc;
+  header.num_recs = h.num_recs;
+  header.hdr_size = h.hdr_size;
+  header.rec_size = h.rec_size;
+  return 0;
+}
+
+unsigned long form_record_size() {
+  data::RecordMap map;
+  data::map_record(map);
+  return map.rec_size();
+}
+
+int read_record(HFILE handle, const DataHeader &h, unsigned long recno) {
+  const unsigned long offset = h.hdr_size + recno * h.rec_size;
+  std::vector<unsigned char> bytes(h.rec_size);
+  ULONG got = 0;
+  if (files::seek_to(handle, offset) != NO_ERROR) return -1;
+  if (lock(handle, static_cast<long>(offset), static_cast<long>(h.rec_size)) != NO_ERROR) return -8;
+  const bool read = files::read_block(handle, bytes.data(), h.rec_size, &got) == NO_ERROR;
+  if (files::seek_to(handle, offset) != NO_ERROR) return -1;
+  if (unlock(handle, static_cast<long>(offset), static_cast<long>(h.rec_size)) != NO_ERROR) return -9;
+  if (!read || got != h.rec_size) return -2;
+  data::RecordMap map;
+  data::map_record(map);
+  data::load_record(map, bytes.data(), got);
+  return 0;
+}
+
+}  // namespace kv::records

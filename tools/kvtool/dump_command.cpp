@@ -1,0 +1,117 @@
+// `kvtool dump FORMFILE N [--csv] [--all]`: the records of form N, in the
+// order of its first index or, with --all, in data-file order; one column
+// per field, named after the field's label.
+#include <korvane/index_check.h>
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "command.h"
+#include "files.h"
+#include "forms_session.h"
+
+namespace kvtool {
+namespace {
+
+// RFC 4180: a field holding a comma, quote, CR or LF is quoted, quotes doubled.
+std::string csv_field(const std::string &text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+void print_row(std::ostream &out, const std::vector<std::string> &cells, const std::vector<std::size_t> &widths,
+               bool csv) {
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    if (csv) {
+      out << (k ? "," : "") << csv_field(cells[k]);
+    } else {
+      out << (k ? "  " : "") << cells[k];
+      if (k + 1 < cells.size()) out << std::string(widths[k] - std::min(widths[k], cells[k].size()), ' ');
+    }
+  }
+  out << (csv ? "\r\n" : "\n");
+}
+
+int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
+  bool csv = false, all = false;
+  std::vector<std::string_view> plain;
+  for (auto a : args) {
+    if (a == "--csv") csv = true;
+    else if (a == "--all") all = true;
+    else plain.push_back(a);
+  }
+  const auto n = plain.size() == 2 ? form_number_arg(plain[1]) : std::nullopt;
+  if (!n) {
+    err << "usage: kvtool dump FORMFILE N [--csv] [--all]\n";
+    return kUsage;
+  }
+  FormSession session;
+  std::vector<std::string> names;
+  if (!session.open(plain[0], err) || !session.load(*n, err) || !session.read_names(names, err)) return kUsage;
+
+  const auto data = open_existing(names.back());
+  if (!data) {
+    err << "kvtool: cannot open the data file " << names.back() << "\n";
+    return kUsage;
+  }
+  OpenFile data_file{*data};
+  kv::records::DataHeader header;
+  if (const int rc = kv::records::read_header(data_file.handle, header); rc != 0) {
+    err << "kvtool: " << names.back() << ": the header cannot be read or is damaged (code " << rc << ")\n";
+    return kUnsound;
+  }
+
+  std::vector<unsigned long> order;
+  if (all) {
+    for (unsigned long r = 0; r < header.num_recs; ++r) order.push_back(r);
+  } else {
+    const auto index = open_existing(names.front());
+    if (!index) {
+      err << "kvtool: cannot open the index " << names.front() << "\n";
+      return kUsage;
+    }
+    OpenFile index_file{*index};
+    const int rc = kv::idx::walk_index(index_file.handle, [&](std::string_view, long record) {
+      if (record >= 0) order.push_back(static_cast<unsigned long>(record));
+    });
+    if (rc != 0) {
+      err << "kvtool: " << names.front() << ": damaged index (code " << rc << "); run kvtool check\n";
+      return kUnsound;
+    }
+  }
+
+  const auto fields = kv::records::fields();
+  std::vector<std::string> titles;
+  std::vector<std::size_t> widths;
+  for (const auto &f : fields) {
+    titles.push_back(f.label);
+    widths.push_back(std::max(f.label.size(), static_cast<std::size_t>(f.cells)));
+  }
+  print_row(out, titles, widths, csv);
+  int status = kSound;
+  for (unsigned long r : order) {
+    if (r >= header.num_recs || kv::records::read_record(data_file.handle, header, r) != 0) {
+      err << "kvtool: record " << r << " is not in the data file\n";
+      status = kUnsound;
+      continue;
+    }
+    std::vector<std::string> cells;
+    for (const auto &f : fields) cells.push_back(kv::records::value(f));
+    print_row(out, cells, widths, csv);
+  }
+  return status;
+}
+
+KVTOOL_COMMAND(Command{"dump",
+                       "dump FORMFILE N [--csv] [--all]  print form N's records in first-index order\n"
+                       "dump FORMFILE N --all            ... in data-file order (--csv: RFC 4180)",
+                       run});
+
+}  // namespace
+}  // namespace kvtool

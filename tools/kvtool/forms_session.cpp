@@ -1,0 +1,75 @@
+#include "forms_session.h"
+
+#include <korvane/forms.h>
+#include <kv/drives.h>
+
+#include <cstring>
+#include <ostream>
+
+namespace kvtool {
+
+FormSession::FormSession() {
+  wbuf = types_.data();
+  wdbuf = data_.data();
+  temp_buffer = spare_.data();
+}
+
+FormSession::~FormSession() { wbuf = wdbuf = temp_buffer = nullptr; }
+
+bool FormSession::open(std::string_view form_file, std::ostream &err) {
+  const auto name = kv::dos::os2_path_for(form_file);
+  if (!name || name->size() + 1 > sizeof fmname) {
+    err << "kvtool: cannot reach " << form_file << "\n";
+    return false;
+  }
+  std::strcpy(fmname, name->c_str());
+  HFILE h = 0;
+  ULONG action = 0;
+  if (DosOpen(fmname, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
+    err << "kvtool: cannot open " << form_file << "\n";
+    return false;
+  }
+  ULONG size = 0;
+  DosSetFilePtr(h, 0, FILE_END, &size);
+  DosClose(h);
+  slots_ = static_cast<int>((size + FORM_BYTES - 1) / FORM_BYTES);
+  return true;
+}
+
+bool FormSession::load(int n, std::ostream &err) {
+  FPT = (n - 1) * FORM_BYTES;
+  const int rc = kv::forms::load_form_quietly();
+  if (rc != 0) {
+    err << "kvtool: form " << n << " cannot be read (code " << rc << ")\n";
+    return false;
+  }
+  return true;
+}
+
+bool FormSession::read_names(std::vector<std::string> &names, std::ostream &err) const {
+  const std::string set = kv::records::set_file();
+  if (set.empty()) {
+    err << "kvtool: the form has no files yet\n";
+    return false;
+  }
+  const int rc = kv::records::set_file_names(set, names);
+  if (rc != 0 || names.size() < 2) {
+    err << "kvtool: the set file " << set << " cannot be read or lists no files (code " << rc << ")\n";
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> form_number_arg(std::string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n < 1 || n > FORM_SLOTS) return std::nullopt;
+  return n;
+}
+
+}  // namespace kvtool

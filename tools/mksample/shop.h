@@ -1,0 +1,26 @@
+// The sample shop: a form file SHOP.FRM with a customer form (a NumKy
+// number key and an AlpKy name key) and an order form that refers to it,
+// their set, index and data files, and a few dozen sets of records.
+#pragma once
+
+#include <string>
+
+namespace mksample {
+
+// Builds the sample on drive C:, which must map to an empty directory.
+// Returns an empty string, or what went wrong.
+std::string build_shop();
+
+// The customers of the sample, in insertion order (number, name).
+struct Customer {
+  const char *number;
+  const char *name;
+  const char *contact_last;
+  const char *contact_first;
+  const char *city;
+  const char *phone;
+};
+extern const Customer kCustomers[];
+extern const int kCustomerCount;
+
+}  // namespace mksample
