@@ -5,11 +5,8 @@
 // files check sound.
 #include <kv/faults.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "../entry/entry_fixture.h"
+#include "../records/tool_runner.h"
 
 namespace {
 
@@ -64,26 +61,19 @@ class Repair : public EntryTest {
     kv::dos::reset_faults();
     ASSERT_EQ(num_recs("ACCT.DBF"), 2u);
     ASSERT_EQ(entries("ACCTNO.IDX").back(), (std::pair<std::string, long>{"00003", 2}));
+    expect_files_unsound();  // the entry leads past the last record
   }
   std::string status() { return k().text(24, 0, 80); }
 
-  // kvtool on this test's drive C:; its exit code, and its output in `out`.
-  int kvtool(const std::string &args, std::string &out) {
-    const std::string log = host("kvtool.log").string();
-    const std::string command = "KORVANE_DRIVE_C='" + root().string() + "' '" KV_TEST_BIN_DIR "/kvtool' " + args +
-                                " >'" + log + "' 2>&1";
-    const int rc = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  // `kvtool check` of form 1: every index sound and every entry leading to
+  // a record of the data file that holds its key.
   void expect_files_sound() {
-    std::string out;
-    EXPECT_EQ(kvtool("index check '" + host("ACCTNO.IDX").string() + "'", out), 0) << out;
-    for (const auto &[key, record] : entries("ACCTNO.IDX"))
-      EXPECT_LT(static_cast<unsigned long>(record), num_recs("ACCT.DBF")) << key;
+    const auto r = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM 1");
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+  void expect_files_unsound() {
+    const auto r = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM 1");
+    EXPECT_NE(r.status, 0) << r.out;
   }
 };
 
