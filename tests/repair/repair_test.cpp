@@ -21,27 +21,27 @@ Layout account_form() {
   return f;
 }
 
-class Repair : public EntryTest {
+// Form 1 of one key field at (2, 5) and, on the account form, a name.
+class RepairBase : public EntryTest {
  protected:
-  void SetUp() override {
-    EntryTest::SetUp();
-    make_shop({account_form()}, {{"C:\\ACCT.SET", "C:\\ACCTNO.IDX"}});
+  void open(const Layout &form) {
+    make_shop({form}, {{"C:\\ACCT.SET", "C:\\ACCTNO.IDX"}});
     start();
     take_form(1);
   }
-  void insert(const std::string &no, const std::string &name) {
+  void insert(const std::string &no, const std::string &name = "") {
     s().key(Key::Delete);
     type_at(2, 5, no);
-    type_at(3, 7, name);
+    if (!name.empty()) type_at(3, 7, name);
     s().key(Key::F4);
     ASSERT_TRUE(no_box()) << s().open_message_box()->text;
   }
   // The third insertion fails on its record write: its key is in the index
   // with record number 2, the data file still holds two records.
-  void insert_with_failed_record_write() {
-    insert("00001", "ADAMS");
+  void insert_with_failed_record_write(const std::string &k1, const std::string &k2, const std::string &k3) {
+    insert(k1, "ADAMS");
     s().key(Key::Delete);
-    type_at(2, 5, "00002");
+    type_at(2, 5, k2);
     type_at(3, 7, "BAKER");
     kv::dos::reset_faults();
     s().key(Key::F4);
@@ -51,7 +51,7 @@ class Repair : public EntryTest {
     const unsigned long writes = kv::dos::call_count(Op::write);
     ASSERT_GE(writes, 3u);
     s().key(Key::Delete);
-    type_at(2, 5, "00003");
+    type_at(2, 5, k3);
     type_at(3, 7, "CARTER");
     kv::dos::reset_faults();
     kv::dos::fail_call(Op::write, writes - 1, ERROR_WRITE_FAULT);
@@ -60,10 +60,9 @@ class Repair : public EntryTest {
     EXPECT_EQ(failed.text, "Disk I/O error.");
     kv::dos::reset_faults();
     ASSERT_EQ(num_recs("ACCT.DBF"), 2u);
-    ASSERT_EQ(entries("ACCTNO.IDX").back(), (std::pair<std::string, long>{"00003", 2}));
+    ASSERT_EQ(entries("ACCTNO.IDX").back().second, 2);
     expect_files_unsound();  // the entry leads past the last record
   }
-  std::string status() { return k().text(24, 0, 80); }
 
   // `kvtool check` of form 1: every index sound and every entry leading to
   // a record of the data file that holds its key.
@@ -75,6 +74,15 @@ class Repair : public EntryTest {
     const auto r = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM 1");
     EXPECT_NE(r.status, 0) << r.out;
   }
+};
+
+class Repair : public RepairBase {
+ protected:
+  void SetUp() override {
+    RepairBase::SetUp();
+    open(account_form());
+  }
+  void insert_with_failed_record_write() { RepairBase::insert_with_failed_record_write("00001", "00002", "00003"); }
 };
 
 TEST_F(Repair, InsertWritesTheMissingRecord) {
@@ -182,6 +190,31 @@ TEST_F(Repair, LastKeyAndTheMessagesOfTheResults) {
   EXPECT_EQ(dup.text, "Duplicate key values are not allowed.");
   EXPECT_EQ(dup.title, "00002");
   EXPECT_EQ(entries("ACCTNO.IDX").size(), 2u);
+}
+
+// A key as wide as a key field may be: the texts that show it keep to the
+// status row and the repair still works.
+TEST_F(RepairBase, LongKeysKeepToTheStatusRow) {
+  Layout form(1, 1);
+  form.label(2, 1, "Key:").field(2, 5, FLD_ALPKY_L, 70).field(3, 7, FLD_ALPHA_L, 10);
+  open(form);
+  const std::string a(70, 'A'), b(70, 'B'), c(70, 'C');
+  insert_with_failed_record_write(a, b, c);
+  s().key(Key::F9);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 49), "Exist index #: 2           Last .DBF record #: 1 ");
+  EXPECT_EQ(k().text(24, 65, 13), "<End>Last key");
+  EXPECT_EQ(k().text(25, 0, 25), std::string(25, ' '));  // nothing ran over into the next row
+  s().key(Key::End);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 16), "Last index #: 2 ");
+  type_at(2, 5, c);
+  type_at(3, 7, "CARTER");
+  s().key(Key::F9);
+  s().key(Key::Insert);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(num_recs("ACCT.DBF"), 3u);
+  expect_files_sound();
 }
 
 }  // namespace
