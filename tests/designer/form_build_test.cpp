@@ -89,7 +89,9 @@ TEST_F(FormBuild, MendingTheOffendingCellThenACleanBuild) {
   go(1, 18);
   choose(kNullType);
   s().chr('b', kCtrl);
-  EXPECT_FALSE(s().open_message_box());
+  // The built form has no files yet: opening it offers to create them.
+  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
+  s().answer(MBID_NO);
   const std::string form = stored_form("SHOP.FRM", 1);
   EXPECT_EQ(form.substr(80 + 1, 4), "Date");
   EXPECT_EQ(stored_cell(form, 1, 14), FLD_ALPHA_L);
@@ -142,7 +144,9 @@ TEST_F(FormBuild, ASingleDigitIsStoredWithALeadingZero) {
   end_of_data();
   s().chr('5');
   s().chr('b', kCtrl);
-  EXPECT_FALSE(s().open_message_box());
+  // The built form has no files yet: opening it offers to create them.
+  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
+  s().answer(MBID_NO);
   EXPECT_EQ(stored_form("SHOP.FRM", 1).substr(23 * 80 + 77, 2), "05");
 }
 
@@ -152,7 +156,9 @@ TEST_F(FormBuild, ReferentialNumberEntry) {
   start_design();
   paint(1, 1, "aaa0");
   s().chr('b', kCtrl);
-  ASSERT_FALSE(s().open_message_box());
+  // The built form has no files yet: opening it offers to create them.
+  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
+  s().answer(MBID_NO);
   task_mode = 9999;
   errcde = -10;
   cur_row = 23;
@@ -177,7 +183,9 @@ TEST_F(FormBuild, ReferentialNumberEntry) {
 
   s().chr('7');
   s().key(Key::Enter);
-  EXPECT_FALSE(s().open_message_box());
+  // The built form has no files yet: opening it offers to create them.
+  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
+  s().answer(MBID_NO);
   EXPECT_EQ(wbuf[1894], '0');
   EXPECT_EQ(wbuf[1895], '7');
   EXPECT_EQ(stored_form("SHOP.FRM", 1).substr(23 * 80 + 77, 2), "07");

@@ -75,7 +75,9 @@ TEST_F(FormDesign, LabelAndEveryFieldTypeThenACleanBuild) {
   EXPECT_EQ(k().cell(1, 1).fg, rgb(CLR_DARKBLUE));
 
   s().chr('b', kCtrl);
-  EXPECT_FALSE(s().open_message_box());
+  // The built form has no files yet: opening it offers to create them.
+  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
+  s().answer(MBID_NO);
   const std::string form = stored_form("SHOP.FRM", 1);
   ASSERT_EQ(form.size(), 1920u);
   EXPECT_EQ(form.substr(80 + 1, 5), "Name:");
