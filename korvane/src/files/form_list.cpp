@@ -119,7 +119,6 @@ int list_forms(HWND hwnd) {
     char digits[2];
     if (const int rc = file.read(at + kReferenceAt, digits, 2); rc != 0) return list_status(rc);
     related_forms[form] = reference_of(digits);
-    state().related_forms[form] = static_cast<char>(related_forms[form]);
   }
   Beep();
   cur_row = kFirstListRow;

@@ -104,7 +104,7 @@ int replace_copies(const Tree &t, WorkBuffers &w, const unsigned char *key) {
     std::memcpy(next, entry(B_tree, s, pos), s.width);
   } else {
     long where = 0;
-    const int got = first_filled_leaf(t, B_tree->RChild, w.sibling, &where, who::avl_delete);
+    const int got = filled_leaf(t, B_tree->RChild, Dir::forward, w.sibling, &where, who::avl_delete);
     if (got <= 0) return got;
     if (equal_at(w.sibling, s, 0, key)) return 0;
     std::memcpy(next, entry(w.sibling, s, 0), s.width);

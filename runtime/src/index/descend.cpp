@@ -64,7 +64,7 @@ int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, co
   return 1;
 }
 
-int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const char *routine) {
+int filled_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *found, const char *routine) {
   // Each step moves to another node, so End_Node steps visit them all.
   for (long steps = 0; n != 0; ++steps) {
     if (steps > t.hdr->End_Node) return fail(kReadFailed, routine);
@@ -74,8 +74,19 @@ int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const c
       *found = n;
       return 1;
     }
-    n = dst->RChild;
+    n = dir == Dir::forward ? dst->RChild : dst->LChild;
   }
+  return 0;
+}
+
+int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine) {
+  for (int depth = 0;; ++depth) {
+    if (depth == kMaxDepth) return fail(kReadFailed, routine);  // a cycle
+    if (read_node(t, n, dst, routine) != 0) return -1;
+    if (dst->Leaf == 0) break;
+    n = dir == Dir::forward ? dst->Offset : child_at(dst, t.shape, dst->Used);
+  }
+  *leaf = n;
   return 0;
 }
 

@@ -115,6 +115,10 @@ inline int compare_key(const unsigned char *a, const unsigned char *b, const Sha
 // Index (0-based) of the first entry not less than key; Used when none.
 unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key);
 
+// The entry index (0..Used) a cursor into B_tree stands at, or -1 when it
+// does not stand on an entry boundary of B_tree.
+long cursor_index(const Shape &s, const unsigned char *cursor);
+
 // Opens a gap of one entry at i (i <= Used) and stores (key, value) there.
 void insert_entry(AVL_TREE *n, const Shape &s, unsigned i, const unsigned char *key, long value);
 // Removes entry i and clears the freed tail.

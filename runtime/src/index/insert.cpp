@@ -115,7 +115,7 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
     bool dup = pos < x->Used && compare_key(entry(x, s, pos), pending, s) == 0;
     if (!dup && pos == x->Used && x->RChild != 0) {
       long where = 0;
-      const int got = first_filled_leaf(t, x->RChild, w.sibling, &where, who::avl_insert);
+      const int got = filled_leaf(t, x->RChild, Dir::forward, w.sibling, &where, who::avl_insert);
       if (got < 0) return -1;
       dup = got == 1 && compare_key(entry(w.sibling, s, 0), pending, s) == 0;
     }

@@ -40,9 +40,17 @@ int descend(const Tree &t, long start, bool start_loaded, const unsigned char *k
 // nodes (ancestors through scratch). 1 moved, 0 there is none, -1 failed.
 int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, const char *routine);
 
-// Reads leaf n into dst and, while it is empty, its right siblings, so that
-// dst ends on a leaf with entries. 1 found, 0 the chain ended, -1 failed.
-int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const char *routine);
+// Key order along a level: forward follows RChild, backward LChild.
+enum class Dir { forward, backward };
+
+// Reads leaf n into dst and, while it is empty, its siblings in direction
+// dir, so that dst ends on a leaf with entries. 1 found (*found its number),
+// 0 the chain ended, -1 failed.
+int filled_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *found, const char *routine);
+
+// Reads node n into dst and goes down its first (forward) or last (backward)
+// children to a leaf, left in dst with its number in *leaf. 0 or -1.
+int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine);
 
 }  // namespace kv::idx
 
