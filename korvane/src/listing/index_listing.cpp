@@ -26,7 +26,8 @@ void select_row(HWND hwnd, int row) {
   wmove(hwnd, row, 0);
 }
 
-// Steps 6 to 8: a page of the node in B_tree from entry `first`.
+// A page of the node in B_tree from entry `first`, the first of them
+// selected.
 MRESULT list_page(HWND hwnd, int first) {
   Position &p = position();
   clear(hwnd);
@@ -50,7 +51,7 @@ MRESULT list_page(HWND hwnd, int first) {
   p.listed = at;
   if (at >= count) {
     p.page_length = row;
-    mvaddstr(hwnd, 3, 55, "     ");
+    mvaddstr(hwnd, 3, 55, "     ");  // the short page's mark
   }
   task_mode = 5;
   if (at == first) {
@@ -84,6 +85,8 @@ bool load_start_node(HWND hwnd) {
     return true;
   }
   if (!read_node(hwnd, node, B_tree)) return false;
+  // Only leaves hold records; an inner node's numbers are child nodes.
+  if (B_tree->Leaf != 0) B_tree->Used = 0;
   position().node = node;
   return true;
 }
