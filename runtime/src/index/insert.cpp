@@ -140,9 +140,7 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
     if (level > 0) {
       pn = path.steps[level - 1].node;
       c = path.steps[level - 1].pos;
-      if (read_node(t, pn, w.parent, who::avl_insert) != 0) return -1;
-      if (w.parent->Leaf != 1 || c > w.parent->Used || child_at(w.parent, s, c) != xn)
-        return fail(kReadFailed, who::avl_insert);
+      if (read_parent(t, path, level, w.parent, who::avl_insert) != 0) return -1;
       const int given = give_to_sibling(t, w, x, xn, pn, c);
       if (given != 0) return given > 0 ? 0 : -1;
     }
