@@ -234,10 +234,9 @@ extern "C" int concate_nodes(int index, AVL_TREE *left, AVL_TREE *right, unsigne
   const long pn = left->Parent, ln = right->LChild, rn = left->RChild;
   AVL_TREE *p = w->parent;
   if (read_node(*t, pn, p, who::concate_nodes) != 0) return -1;
-  unsigned c = 0;
-  while (c < p->Used && child_at(p, s, c) != ln) ++c;
-  if (p->Leaf != 1 || c >= p->Used || child_at(p, s, c + 1) != rn) return fail(kReadFailed, who::concate_nodes);
-  if (merge_pair(*t, {left, ln}, {right, rn}, p, c, w->spare, who::concate_nodes) != 0) return -1;
+  const auto c = separator_between(p, s, ln, rn);
+  if (!c) return fail(kReadFailed, who::concate_nodes);
+  if (merge_pair(*t, {left, ln}, {right, rn}, p, *c, w->spare, who::concate_nodes) != 0) return -1;
   if (p->Used == 0 && t->hdr->Root == pn) {
     // The merge took the root's last separator: the merged leaf is the root.
     left->Parent = 0;
