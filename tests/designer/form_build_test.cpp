@@ -5,6 +5,7 @@
 
 #include "designer_session.h"
 #include "korvane/cells.h"
+#include "kv/faults.h"
 
 namespace {
 
@@ -97,6 +98,22 @@ TEST_F(FormBuild, MendingTheOffendingCellThenACleanBuild) {
   EXPECT_EQ(stored_cell(form, 1, 14), FLD_ALPHA_L);
   EXPECT_EQ(stored_cell(form, 1, 17), FLD_ALPHA_L);
   EXPECT_EQ(stored_cell(form, 1, 18), CELL_NULL);
+}
+
+// A form that cannot be stored is told, not taken into use.
+TEST_F(FormBuild, AFailedWriteOfTheFormIsTold) {
+  start_design();
+  paint(1, 1, "aaa0");
+  end_of_data();
+  s().type("01");
+  const std::string before = stored_form("SHOP.FRM", 1);
+  kv::dos::fail_call(kv::dos::Op::open, 1, ERROR_ACCESS_DENIED);
+  s().chr('b', kCtrl);
+  expect_box("Disk I/O error.", "form_wr() : -1", MB_OK | MB_ERROR);
+  s().answer(MBID_OK);
+  EXPECT_FALSE(s().open_message_box());  // no offer to create files
+  EXPECT_EQ(task_mode, 2);
+  EXPECT_EQ(stored_form("SHOP.FRM", 1), before);
 }
 
 TEST_F(FormBuild, AKeyFieldWiderThanAnIndexKey) {

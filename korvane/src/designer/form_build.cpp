@@ -55,14 +55,6 @@ ULONG show(HWND hwnd, const char *text, const char *title, ULONG style) {
   return WinMessageBox(HWND_DESKTOP, hwnd, text, title, 0, style);
 }
 
-bool disk_error(HWND hwnd, const char *routine, int rc) {
-  char title[32];
-  std::snprintf(title, sizeof title, "%s%d", routine, rc);
-  Beep();
-  show(hwnd, "Disk I/O error.", title, MB_OK | MB_ERROR);
-  return false;
-}
-
 // Stores the form at FPT; a failure is told rather than passed over.
 bool store_form(HWND hwnd) {
   const int rc = form_wr(hwnd);
@@ -80,6 +72,14 @@ bool reload_form(HWND hwnd) {
 }
 
 }  // namespace
+
+bool disk_error(HWND hwnd, const char *routine, int rc) {
+  char title[40];
+  std::snprintf(title, sizeof title, "%s%d", routine, rc);
+  Beep();
+  show(hwnd, "Disk I/O error.", title, MB_OK | MB_ERROR);
+  return false;
+}
 
 MRESULT form_build(HWND hwnd) {
   if (designer_state().field_type == kNoTypeChosen) {

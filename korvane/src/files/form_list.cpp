@@ -1,10 +1,8 @@
 // The form list of the open form file (File-Open, Form-Option): one row per
 // form slot with the first 37 bytes of its stored form, and the selection
 // that Up and Down move over it.
-#include <array>
 #include <cstring>
 
-#include "files/form_file.h"
 #include "handlers.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
