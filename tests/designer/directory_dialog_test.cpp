@@ -190,6 +190,56 @@ TEST_F(DirectoryDialog, NamesASetFileAndIndexFiles) {
   }
 }
 
+TEST_F(DirectoryDialog, UpAndDownMoveOverTheFormList) {
+  create_form_file();
+  s().key(Key::Down);
+  s().key(Key::Down);
+  EXPECT_EQ(FPT, 2 * 1920);
+  EXPECT_EQ(k().cursor().row, 5);
+  EXPECT_EQ(k().cursor().col, 16);
+  s().key(Key::Up);
+  EXPECT_EQ(FPT, 1920);
+  s().key(Key::Up);
+  s().key(Key::Up);  // above the first row: back to the first form
+  EXPECT_EQ(FPT, 0);
+  for (int i = 0; i < 20; ++i) s().key(Key::Down);  // the list ends at row 18
+  EXPECT_EQ(FPT, 15 * 1920);
+  EXPECT_EQ(k().cursor().row, 18);
+}
+
+// Whatever a form file holds, each list row shows 37 bytes of its form and
+// a file that ends early lists blanks.
+TEST_F(DirectoryDialog, FormListOfAStrangeFormFile) {
+  std::string bytes(1920 + 100, 'x');
+  bytes[5] = '\0';
+  bytes[6] = '\t';
+  bytes[1917] = '0';
+  bytes[1918] = '9';
+  {
+    std::ofstream out(host("ODD.FRM"), std::ios::binary);
+    out << bytes;
+  }
+  open_directory_dialog();
+  s().fill_entry(kPath, "ODD.FRM");
+  s().click_item(kOpen);
+  ASSERT_EQ(task_mode, 1);
+  EXPECT_EQ(k().text(3, 19, 37), "xxxxx  " + std::string(30, 'x'));
+  EXPECT_EQ(k().cell(3, 56).bg, rgb(CLR_DARKCYAN));  // nothing drawn past column 55
+  EXPECT_EQ(k().text(4, 19, 37), std::string(37, 'x'));  // the 100 bytes of form 2
+  EXPECT_EQ(k().text(5, 19, 37), std::string(37, ' '));  // past the end
+  EXPECT_EQ(related_forms[0], 9);
+  EXPECT_EQ(related_forms[1], 32);
+}
+
+// A cancelled File-Open without a form file keeps Create able to make one.
+TEST_F(DirectoryDialog, CancelThenCreate) {
+  open_directory_dialog();
+  s().click_item(kCancel);
+  EXPECT_EQ(task_mode, 0);
+  create_form_file();
+  EXPECT_EQ(task_mode, 1);
+}
+
 // task_mode 14: the step file of the step programs.
 TEST_F(DirectoryDialog, NamesAndCreatesTheStepFile) {
   task_mode = 14;
@@ -211,20 +261,32 @@ TEST_F(DirectoryDialog, NamesAndCreatesTheStepFile) {
   EXPECT_EQ(AUTO, 112);
 }
 
-// File-New with the form list of a file that is not there (Open in the
-// form list only names it).
+// File-New while the listed form file has gone from the disk.
 TEST_F(DirectoryDialog, FileNewOffersToCreateAMissingFormFile) {
   create_form_file();
-  open_directory_dialog(false);
-  s().fill_entry(kPath, "c:\\GONE.FRM");
-  s().click_item(kOpen);
-  s().click_item(kCancel);
+  std::filesystem::remove(host("SHOP.FRM"));
   ASSERT_EQ(task_mode, 1);
   s().chr('n', kCtrl);
-  expect_box("Form file does not exist. Create it ?", "c:\\GONE.FRM", MB_YESNO | MB_QUERY);
+  expect_box("Form file does not exist. Create it ?", "c:\\SHOP.FRM", MB_YESNO | MB_QUERY);
   s().answer(MBID_NO);
   EXPECT_FALSE(s().open_message_box());
   EXPECT_NE(blink, 0);
+
+  s().chr('n', kCtrl);
+  s().answer(MBID_YES);
+  ASSERT_TRUE(s().dialog());  // Create makes the file again
+  s().click_item(kDriveC);
+  s().click_item(kSet);
+  s().fill_entry(kPath, "SHOP.FRM");
+  s().click_item(kCreate);
+  s().answer(MBID_OK);
+  expect_box("c:\\SHOP.FRM", "Form file is created.", MB_OK | MB_INFORMATION);
+  s().answer(MBID_OK);
+  expect_box("Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY);
+  s().answer(MBID_YES);
+  EXPECT_EQ(blink, 0);
+  EXPECT_EQ(task_mode, 1);
+  EXPECT_EQ(file("SHOP.FRM").size(), 32640u);
 }
 
 }  // namespace

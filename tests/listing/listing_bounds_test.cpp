@@ -18,6 +18,12 @@ std::string numbered(const char *prefix, int n, std::size_t width) {
   return key;
 }
 
+unsigned long kvtest_u32(const std::string &bytes, std::size_t at) {
+  unsigned long v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
 class ListingBounds : public ListingTest {
  protected:
   // One AlNmKy key of `width` cells on row 2, a record per key.
@@ -72,6 +78,36 @@ TEST_F(ListingBounds, PagesGoOnThroughTheNextLeavesInKeyOrder) {
   }
   ASSERT_EQ(listed.size(), static_cast<std::size_t>(kKeys));
   for (int n = 0; n < kKeys; ++n) EXPECT_EQ(listed[static_cast<std::size_t>(n)], numbered("Key", n, 60)) << n;
+}
+
+TEST_F(ListingBounds, AnEmptyLeafIsPassedOver) {
+  constexpr int kKeys = 150;
+  make_keys(60, kKeys);
+  // The leaf right of node 1 loses its entries.
+  std::string index = get("KEYS.IDX");
+  auto word = [&](std::size_t at) { return static_cast<long>(kvtest_u32(index, at)); };
+  const long second = word(32 + 12);
+  ASSERT_GT(second, 1);
+  const std::size_t second_at = 32 + static_cast<std::size_t>(second - 1) * 4096;
+  const long emptied = word(second_at + 16);
+  ASSERT_GT(emptied, 0);
+  index.replace(second_at + 16, 4, std::string(4, '\0'));
+  put("KEYS.IDX", index);
+
+  find(1, key_field(), numbered("Key", 0, 60));
+  k().s().key(Key::F2);
+  std::vector<std::string> listed;
+  for (int pages = 0; pages < 40; ++pages) {
+    for (int row = 1; row <= 23; ++row) {
+      const std::string key = k().text(row, 3, 60);
+      if (key == std::string(60, ' ')) break;
+      listed.push_back(key);
+    }
+    if (!next_page()) break;
+  }
+  EXPECT_EQ(listed.size(), static_cast<std::size_t>(kKeys - emptied));
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+  EXPECT_EQ(listed.back(), numbered("Key", kKeys - 1, 60));
 }
 
 // Two leaves (nodes 1 and 2) under the root, node 3.

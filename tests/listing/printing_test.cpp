@@ -96,6 +96,13 @@ TEST_F(PrintAll, F5PrintsEveryRecordInKeyOrder) {
   EXPECT_EQ(box.text, "Find any key record first.");
   EXPECT_EQ(box.title, "Ctrl-F1 or Alt-F1");
   EXPECT_EQ(printed().size(), 32 * kFormBytes);
+
+  // Each record is printed as Print Screen prints it.
+  find(1, kCustomerName, "Adams Cafe");
+  k().s().key(Key::PrintScreen);
+  const std::string out = printed();
+  ASSERT_EQ(out.size(), 33 * kFormBytes);
+  EXPECT_EQ(out.substr(32 * kFormBytes), out.substr(kFormBytes, kFormBytes));
 }
 
 TEST_F(PrintAll, F6PrintsEachCustomerWithItsOrder) {

@@ -72,9 +72,12 @@ class TmuxKorvane {
     // after the program ends so that its exit status can be read.
     const std::string config = dir_ + "/tmux.conf";
     std::ofstream(config) << "set -g status off\nset -g remain-on-exit on\n";
-    const std::string program = "cd " + shell_quoted(dir_) + " && exec env TERM=" + term + " " +
+    // The shell writes the program's exit status to a file: tmux does not
+    // always record the status of a dead pane.
+    const std::string program = "cd " + shell_quoted(dir_) + " && env TERM=" + term + " " +
                                 shell_quoted(std::string(KV_TEST_BIN_DIR) + "/korvane") + " 2>" +
-                                shell_quoted(dir_ + "/stderr.txt");
+                                shell_quoted(dir_ + "/stderr.txt") + "; echo $? > " +
+                                shell_quoted(dir_ + "/status.txt");
     int status = 0;
     run(tmux() + " -f " + shell_quoted(config) + " new-session -d -s kv -x " + std::to_string(columns) +
             " -y " + std::to_string(rows) + " " + shell_quoted(program) + " 2>&1",
@@ -147,9 +150,10 @@ class TmuxKorvane {
 
   // The exit status once the program has ended; -1 while it runs.
   int exit_status() const {
-    const std::string dead = run(tmux() + " display-message -p -t kv '#{pane_dead} #{pane_dead_status}' 2>/dev/null");
-    if (dead.rfind("1 ", 0) != 0) return -1;
-    return std::atoi(dead.c_str() + 2);
+    std::ifstream in(dir_ + "/status.txt");
+    int status = -1;
+    if (!(in >> status)) return -1;
+    return status;
   }
 
   std::string errors() const {
@@ -242,6 +246,7 @@ TEST_F(KorvaneInTmux, RefusesATooSmallTerminal) {
   ASSERT_TRUE(tmux.started());
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.exit_status() >= 0; })) << tmux.screen();
   EXPECT_NE(tmux.errors().find("at least 80 columns by 29 rows"), std::string::npos) << tmux.errors();
+  EXPECT_EQ(tmux.exit_status(), 1) << "a refused terminal ends the program with an error";
 }
 
 }  // namespace

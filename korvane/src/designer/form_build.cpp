@@ -55,15 +55,28 @@ ULONG show(HWND hwnd, const char *text, const char *title, ULONG style) {
   return WinMessageBox(HWND_DESKTOP, hwnd, text, title, 0, style);
 }
 
-// Stores the form at FPT; a failure is told rather than passed over.
-bool store_form(HWND hwnd) {
-  const int rc = form_wr(hwnd);
-  if (rc == 0) return true;
+bool disk_error(HWND hwnd, const char *routine, int rc) {
   char title[32];
-  std::snprintf(title, sizeof title, "form_wr() : %d", rc);
+  std::snprintf(title, sizeof title, "%s%d", routine, rc);
   Beep();
   show(hwnd, "Disk I/O error.", title, MB_OK | MB_ERROR);
   return false;
+}
+
+// Stores the form at FPT; a failure is told rather than passed over.
+bool store_form(HWND hwnd) {
+  const int rc = form_wr(hwnd);
+  return rc == 0 || disk_error(hwnd, "form_wr() : ", rc);
+}
+
+// The built form goes into data entry as the form reader leaves a form:
+// drawn from the file, fields in protected mode, its End-of-data position
+// known to the entry passes.
+bool reload_form(HWND hwnd) {
+  blink = 1;  // the reader's cursor home then takes the first field
+  const int rc = form_rd(hwnd);
+  if (!form_has_fields) blink = 0;  // only labels: still a design
+  return rc == 0 || disk_error(hwnd, "form_rd() : ", rc);
 }
 
 }  // namespace
@@ -99,6 +112,7 @@ MRESULT form_build(HWND hwnd) {
     errcde = 1;
     return restore_cursor(hwnd);
   }
+  if (!reload_form(hwnd)) return restore_cursor(hwnd);
   return open_form_files(hwnd);
 }
 

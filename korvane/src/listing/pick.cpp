@@ -117,8 +117,7 @@ MRESULT pick_listing_entry(HWND hwnd) {
   init_pair(CLR_WHITE, CLR_BLACK);
   mvaddstr(hwnd, 24, 65, "Please wait....");
   redraw_form(hwnd);
-  hom_cur(hwnd);
-  dspClock(hwnd, 1);
+  hom_cur(hwnd);  // the first field, with the clock refreshed
   blink = 1;
   clrmes(hwnd);
   init_pair(CLR_YELLOW, CLR_BLACK);

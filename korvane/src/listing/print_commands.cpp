@@ -1,5 +1,6 @@
 // Print Screen, F5 (every record of the index in key order) and F6 (the
 // same with the records of every form that refers to the form in use).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -44,7 +45,10 @@ class RecordPrinter {
       if (!read_node(hwnd_, node, B_tree)) return;
       *node_ = *B_tree;  // the searches below reuse B_tree
       if (node_->Leaf != 0) break;  // not a leaf: the walk has lost the leaf level
-      for (int at = 0; at < entry_count(*node_); ++at) {
+      // Counted with the searched key's width: the walk rewrites indexKey.
+      const int entries = static_cast<int>(
+          std::min<unsigned>(node_->Used, static_cast<unsigned>(KV_NODE_ENTRY_BYTES / entry_size_of_key())));
+      for (int at = 0; at < entries; ++at) {
         const Walk w = print_entry(at);
         if (w == Walk::kEnd) return;
         if (w == Walk::kNextNode) break;

@@ -44,6 +44,14 @@ int descend(const Tree &t, long start, bool start_loaded, const unsigned char *k
   }
 }
 
+int read_parent(const Tree &t, const Path &path, int level, AVL_TREE *dst, const char *routine) {
+  const Step &up = path.steps[level - 1];
+  if (read_node(t, up.node, dst, routine) != 0) return -1;
+  if (dst->Leaf != 1 || up.pos > dst->Used || child_at(dst, t.shape, up.pos) != path.steps[level].node)
+    return fail(kReadFailed, routine);
+  return 0;
+}
+
 int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, const char *routine) {
   int k = path.depth - 2;
   while (k >= 0 && path.steps[k].pos >= path.steps[k].used) --k;

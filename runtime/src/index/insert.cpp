@@ -140,9 +140,7 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
     if (level > 0) {
       pn = path.steps[level - 1].node;
       c = path.steps[level - 1].pos;
-      if (read_node(t, pn, w.parent, who::avl_insert) != 0) return -1;
-      if (w.parent->Leaf != 1 || c > w.parent->Used || child_at(w.parent, s, c) != xn)
-        return fail(kReadFailed, who::avl_insert);
+      if (read_parent(t, path, level, w.parent, who::avl_insert) != 0) return -1;
       const int given = give_to_sibling(t, w, x, xn, pn, c);
       if (given != 0) return given > 0 ? 0 : -1;
     }
@@ -214,11 +212,9 @@ extern "C" long avl_balance(int index, AVL_TREE *left, AVL_TREE *right) {
   if (!op.ok()) return -1;
   const long pn = left->Parent, ln = right->LChild, rn = left->RChild;
   if (read_node(*t, pn, w->parent, who::avl_balance) != 0) return -1;
-  unsigned c = 0;
-  while (c < w->parent->Used && child_at(w->parent, t->shape, c) != ln) ++c;
-  if (w->parent->Leaf != 1 || c >= w->parent->Used || child_at(w->parent, t->shape, c + 1) != rn)
-    return fail(kReadFailed, who::avl_balance);
-  if (balance_pair(*t, {left, ln}, {right, rn}, w->parent, c, w->spare, who::avl_balance) != 0) return -1;
+  const auto c = separator_between(w->parent, t->shape, ln, rn);
+  if (!c) return fail(kReadFailed, who::avl_balance);
+  if (balance_pair(*t, {left, ln}, {right, rn}, w->parent, *c, w->spare, who::avl_balance) != 0) return -1;
   if (write_node(*t, pn, w->parent, who::avl_balance) != 0 || op.commit() != 0) return -1;
   errcde = 0;
   return right->Used > 0 ? entry_long(right, t->shape, 0) : 0;

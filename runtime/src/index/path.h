@@ -36,6 +36,11 @@ int load_root(const Tree &t, AVL_TREE *dst, const char *routine);
 int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
             bool *saw_key, const char *routine);
 
+// Reads the parent of the node at path level `level` (> 0) into dst and
+// checks that it is still an internal node whose child at the position the
+// descent took is that node; one that is not fails like a read. 0 or -1.
+int read_parent(const Tree &t, const Path &path, int level, AVL_TREE *dst, const char *routine);
+
 // Moves path and dst to the next leaf in key order, reading the changed
 // nodes (ancestors through scratch). 1 moved, 0 there is none, -1 failed.
 int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, const char *routine);
