@@ -42,9 +42,7 @@ TEST_F(SampleInTmux, OpensShopFrmFromTheFileMenu) {
   end_with_ctrl_x(tmux);
 }
 
-// Needs data entry (taking a form into use, Ctrl-F1, F4), which lands from
-// its own branch; enable by dropping DISABLED_ once it is in this build.
-TEST_F(SampleInTmux, DISABLED_FindInsertAndFindAgain) {
+TEST_F(SampleInTmux, FindInsertAndFindAgain) {
   TmuxKorvane &tmux = start();
   ASSERT_TRUE(tmux.started());
   open_shop(tmux);

@@ -85,8 +85,9 @@ std::string index_file_name(int slot);
 std::vector<int> record_cells();
 int key_field_count();
 
-// The n-th key field of the form in grid order (n from 0): its slot and
-// whether its key text (now in indexKey) is filled in.
+// The search key: the first key field in grid order whose text (now in
+// indexKey) does not begin with a blank or ","; the n-th key field is index
+// slot n - 1. Every key field passed records its type in RDBMS[].sign.
 enum class KeyScan { found, none_filled, no_key_fields };
 KeyScan collect_key(int &slot);
 
