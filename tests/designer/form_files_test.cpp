@@ -26,7 +26,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   // NULL cell of its own.
   paint(1, 1, "'Name:'NNNNNN','NNNNNN0");
   paint(2, 1, "'Cust no:'JJJJJ0");
-  paint(3, 1, "'Phone:'kkkkkkkkkk0");
+  paint(3, 1, "'City:'kkkkkkkkkk0");
   paint(4, 1, "'Since:'mm'/'dd'/'yy0' Limit:'$$$$'.'cc0");
   end_of_data();
   s().type("01");
@@ -39,7 +39,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   EXPECT_EQ(task_mode, 3);
   s().fill_entry(kPath, "cust.dat");
   s().click_item(kCreate);
-  for (const char *index : {"name.k", "custno.k", "phone.k"}) {
+  for (const char *index : {"name.k", "custno.k", "city.k"}) {
     ASSERT_TRUE(s().dialog()) << index;
     EXPECT_EQ(task_mode, 4);
     s().fill_entry(kPath, index);
@@ -49,14 +49,35 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   EXPECT_FALSE(s().open_message_box());
   EXPECT_EQ(task_mode, 9999);
   EXPECT_EQ(blink, 1);
-  for (const char *name : {"CUST.SET", "CUST.DBF", "NAME.IDX", "CUSTNO.IDX", "PHONE.IDX"})
+  for (const char *name : {"CUST.SET", "CUST.DBF", "NAME.IDX", "CUSTNO.IDX", "CITY.IDX"})
     EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
   const std::string set = file("CUST.SET");
   EXPECT_EQ(set.substr(0, set.find('\x15')),
-            std::string("NAME.IDX\0CUSTNO.IDX\0PHONE.IDX\0CUST.DBF\0", 39));
+            std::string("NAME.IDX\0CUSTNO.IDX\0CITY.IDX\0CUST.DBF\0", 38));
   // The stored form names its set file from column 3 of row 0.
   EXPECT_EQ(stored_form("SHOP.FRM", 1).substr(0, 12), std::string("1  CUST.SET\0", 12));
   EXPECT_EQ(k().text(26, 0, 9), "<Ctrl F1>");
+
+  // The new form takes records at once, and finds them by its first key.
+  EXPECT_EQ(k().cursor().row, 1);
+  EXPECT_EQ(k().cursor().col, 6);
+  s().type("SMITH");
+  s().key(Key::Tab);
+  s().key(Key::Tab);
+  s().type("12345");  // a full field goes on to the next
+  s().type("LONDON");  // every key field needs its key
+  s().key(Key::Tab);
+  s().type("123199");  // and a date its month, day and year
+  s().key(Key::F4);
+  EXPECT_FALSE(s().open_message_box()) << box().text << " / " << box().title;
+  s().key(Key::Delete);
+  EXPECT_EQ(k().text(2, 9, 5), "     ");
+  s().type("SMITH");
+  s().key(Key::F1, kv::display::kCtrl);
+  EXPECT_FALSE(s().open_message_box()) << box().text << " / " << box().title;
+  EXPECT_EQ(k().text(2, 9, 5), "12345");
+  EXPECT_EQ(k().text(3, 6, 6), "LONDON");
+  EXPECT_EQ(k().text(4, 7, 8), "12/31/99");
 
   // The form list now shows the built form's row 0.
   s().chr('p', kCtrl);
