@@ -6,6 +6,7 @@
 
 #include "designer_session.h"
 #include "korvane/cells.h"
+#include "../../korvane/src/handlers.h"
 #include "korvane/records.h"
 
 namespace {
@@ -55,8 +56,10 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   EXPECT_EQ(set.substr(0, set.find('\x15')),
             std::string("NAME.IDX\0CUSTNO.IDX\0CITY.IDX\0CUST.DBF\0", 38));
   // The stored form names its set file from column 3 of row 0.
-  EXPECT_EQ(stored_form("SHOP.FRM", 1).substr(0, 12), std::string("1  CUST.SET\0", 12));
+  EXPECT_EQ(stored_form("SHOP.FRM", 1).substr(0, 12), std::string("01 CUST.SET\0", 12));
   EXPECT_EQ(k().text(26, 0, 9), "<Ctrl F1>");
+  // Built, the form carries its own number in two digits: a plain form.
+  EXPECT_FALSE(korvane::is_relational_form());
 
   // The new form takes records at once, and finds them by its first key.
   EXPECT_EQ(k().cursor().row, 1);
@@ -81,7 +84,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
 
   // The form list now shows the built form's row 0.
   s().chr('p', kCtrl);
-  EXPECT_EQ(k().text(3, 19, 11), "1  CUST.SET");
+  EXPECT_EQ(k().text(3, 19, 11), "01 CUST.SET");
   EXPECT_EQ(related_forms[0], 1);
 }
 

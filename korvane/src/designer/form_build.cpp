@@ -71,6 +71,16 @@ bool reload_form(HWND hwnd) {
   return rc == 0 || disk_error(hwnd, "form_rd() : ", rc);
 }
 
+// A never-built slot carries its number as "1 " to "9 "; a built form
+// carries it in two digits, as its referential form number is stored, so
+// that a plain form's two numbers are equal.
+void own_number_in_two_digits() {
+  if (wbuf[0] >= '1' && wbuf[0] <= '9' && wbuf[1] == ' ') {
+    wbuf[1] = wbuf[0];
+    wbuf[0] = '0';
+  }
+}
+
 }  // namespace
 
 bool disk_error(HWND hwnd, const char *routine, int rc) {
@@ -90,6 +100,7 @@ MRESULT form_build(HWND hwnd) {
     return 0;
   }
   if (wbuf == nullptr || wdbuf == nullptr) return 0;
+  own_number_in_two_digits();
   const int result = form_chk(hwnd);
   if (result < 0 && result != kNoReference && result != kTooManyKeys) {
     Beep();
