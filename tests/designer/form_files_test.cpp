@@ -88,4 +88,53 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   EXPECT_EQ(related_forms[0], 1);
 }
 
+// Form 2 designed as a relational form of form 1: no key fields of its own,
+// referential form number 01; it gets a data file of its own and shares
+// form 1's index files.
+TEST_F(FormFiles, ARelationalFormSharesTheIndexesOfItsBaseForm) {
+  create_form_file();
+  s().key(Key::Enter);
+  s().answer(MBID_OK);  // "Point-and-click the Form menu bar."
+  s().chr('c', kCtrl);
+  paint(1, 1, "'Cust no:'JJJJJ0");
+  end_of_data();
+  s().type("01");
+  s().chr('b', kCtrl);
+  s().answer(MBID_YES);
+  s().fill_entry(kPath, "cust.dat");
+  s().click_item(kCreate);
+  s().fill_entry(kPath, "custno.k");
+  s().click_item(kCreate);
+  ASSERT_FALSE(s().dialog());
+
+  s().chr('p', kCtrl);  // back to the list: the second form
+  s().key(Key::Down);
+  s().key(Key::Enter);
+  expect_box("Point-and-click the Form menu bar.", "- Help -", MB_OK | MB_INFORMATION);
+  s().answer(MBID_OK);
+  s().chr('c', kCtrl);
+  paint(1, 1, "'Order:'aaaaaaaa0' Qty:'UUU0");
+  end_of_data();
+  s().type("01");
+  s().chr('b', kCtrl);
+  expect_box("Primary index system does not exist. Create it ?", "Form # 2", MB_YESNO | MB_QUERY);
+  s().answer(MBID_YES);
+  s().fill_entry(kPath, "orders.dat");
+  s().click_item(kCreate);
+  EXPECT_FALSE(s().dialog());  // no index file to name
+  EXPECT_FALSE(s().open_message_box());
+  EXPECT_TRUE(korvane::is_relational_form());
+
+  EXPECT_TRUE(std::filesystem::exists(host("ORDERS.DBF")));
+  const std::string set = file("ORDERS.SET");
+  EXPECT_EQ(set.substr(0, set.find('\x15')), std::string("CUSTNO.IDX\0ORDERS.DBF\0", 22));
+  const std::string form = stored_form("SHOP.FRM", 2);
+  EXPECT_EQ(form.substr(0, 2), "02");
+  EXPECT_EQ(form.substr(23 * 80 + 77, 2), "01");
+  s().chr('p', kCtrl);
+  EXPECT_EQ(related_forms[0], 1);
+  EXPECT_EQ(related_forms[1], 1);
+  EXPECT_EQ(related_forms[2], 32);
+}
+
 }  // namespace
