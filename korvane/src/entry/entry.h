@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handlers.h"
+#include "korvane/form_tools.h"
 
 namespace korvane::entry {
 
@@ -68,8 +69,10 @@ void store_failure(HWND hwnd, int code);
 
 // ---- Forms -----------------------------------------------------------------
 
-int own_number();        // the form's number in cells 0 and 1
-int reference_number();  // its referential form number in cells 1894, 1895
+// The form's number in cells 0 and 1 and its referential form number in
+// cells 1894 and 1895, read as the library reads them (-1: no digits).
+using kv::records::own_number;
+using kv::records::reference_number;
 // Reads form index `form` (0..16) into the buffers; shows "Disk I/O error"
 // titled "form_rd() : " and the code and returns false on failure.
 bool read_form(HWND hwnd, int form);
