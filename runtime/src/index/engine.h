@@ -71,6 +71,11 @@ struct Shape {
   unsigned cap = 0;       // Max_Obj: entries a node holds at rest
 };
 
+// A copy of a key text of any width with its NUL, held while the node it
+// came from changes.
+inline constexpr std::size_t kKeyBuffer = 80;
+static_assert(kKeyBuffer > KV_MAX_KEY_WIDTH);
+
 std::optional<Shape> shape_for_width(std::size_t width);
 // Width of a key text, bounded: 0 when it is empty or longer than 77.
 std::size_t key_width(const unsigned char *key);

@@ -12,8 +12,6 @@ using kv::files::LockMode;
 
 namespace {
 
-constexpr std::size_t kKeyBuffer = 80;
-
 // Splits the overflowing node x (number xn) into x and w.fresh (number n).
 // The separator for the parent goes to sep_key.
 int split(const Tree &t, WorkBuffers &w, AVL_TREE *x, long xn, long n, long parent, unsigned char *sep_key) {
