@@ -121,8 +121,14 @@ inline int compare_key(const unsigned char *a, const unsigned char *b, const Sha
 unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key);
 
 // The entry index (0..Used) a cursor into B_tree stands at, or -1 when it
-// does not stand on an entry boundary of B_tree.
-long cursor_index(const Shape &s, const unsigned char *cursor);
+// does not stand on an entry boundary of B_tree. Inline: every step of a
+// walk in key order asks it.
+inline long cursor_index(const Shape &s, const unsigned char *cursor) {
+  if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return -1;
+  const auto at = static_cast<std::size_t>(cursor - B_tree->buffer);
+  if (at % s.esize != 0 || at / s.esize > B_tree->Used) return -1;
+  return static_cast<long>(at / s.esize);
+}
 
 // Opens a gap of one entry at i (i <= Used) and stores (key, value) there.
 void insert_entry(AVL_TREE *n, const Shape &s, unsigned i, const unsigned char *key, long value);
