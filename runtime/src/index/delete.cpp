@@ -14,8 +14,6 @@ using kv::files::LockMode;
 
 namespace {
 
-constexpr std::size_t kKeyBuffer = 80;
-
 bool equal_at(const AVL_TREE *n, const Shape &s, unsigned i, const unsigned char *key) {
   return compare_key(entry(n, s, i), key, s) == 0;
 }

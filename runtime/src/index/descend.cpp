@@ -87,6 +87,13 @@ int filled_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *found, cons
   return 0;
 }
 
+int equal_at_right(const Tree &t, long right, const unsigned char *key, AVL_TREE *dst, long *where,
+                   const char *routine) {
+  const int got = filled_leaf(t, right, Dir::forward, dst, where, routine);
+  if (got <= 0) return got;
+  return compare_key(entry(dst, t.shape, 0), key, t.shape) == 0 ? 1 : 0;
+}
+
 int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine) {
   for (int depth = 0;; ++depth) {
     if (depth == kMaxDepth) return fail(kReadFailed, routine);  // a cycle

@@ -40,13 +40,6 @@ unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key
   return lo;
 }
 
-long cursor_index(const Shape &s, const unsigned char *cursor) {
-  if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return -1;
-  const auto at = static_cast<std::size_t>(cursor - B_tree->buffer);
-  if (at % s.esize != 0 || at / s.esize > B_tree->Used) return -1;
-  return static_cast<long>(at / s.esize);
-}
-
 void insert_entry(AVL_TREE *n, const Shape &s, unsigned i, const unsigned char *key, long value) {
   unsigned char *at = entry(n, s, i);
   std::memmove(at + s.esize, at, (n->Used - i) * s.esize);

@@ -12,8 +12,6 @@ using kv::files::LockMode;
 
 namespace {
 
-constexpr std::size_t kKeyBuffer = 80;
-
 // Splits the overflowing node x (number xn) into x and w.fresh (number n).
 // The separator for the parent goes to sep_key.
 int split(const Tree &t, WorkBuffers &w, AVL_TREE *x, long xn, long n, long parent, unsigned char *sep_key) {
@@ -113,11 +111,11 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   const unsigned pos = lower_bound(x, s, pending);
   if (unique) {
     bool dup = pos < x->Used && compare_key(entry(x, s, pos), pending, s) == 0;
-    if (!dup && pos == x->Used && x->RChild != 0) {
+    if (!dup && pos == x->Used) {
       long where = 0;
-      const int got = filled_leaf(t, x->RChild, Dir::forward, w.sibling, &where, who::avl_insert);
+      const int got = equal_at_right(t, x->RChild, pending, w.sibling, &where, who::avl_insert);
       if (got < 0) return -1;
-      dup = got == 1 && compare_key(entry(w.sibling, s, 0), pending, s) == 0;
+      dup = got == 1;
     }
     if (dup) return KV_DUPLICATE_KEY;
   }

@@ -53,6 +53,12 @@ enum class Dir { forward, backward };
 // 0 the chain ended, -1 failed.
 int filled_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *found, const char *routine);
 
+// Peeks at the first entry of the first filled leaf from right on (0: none),
+// for a descent that ended past the last entry of its leaf. 1 when it equals
+// key (dst holds that leaf, *where its number), 0 when not, -1 on failure.
+int equal_at_right(const Tree &t, long right, const unsigned char *key, AVL_TREE *dst, long *where,
+                   const char *routine);
+
 // Reads node n into dst and goes down its first (forward) or last (backward)
 // children to a leaf, left in dst with its number in *leaf. 0 or -1.
 int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine);

@@ -4,21 +4,6 @@
 using namespace kv::idx;
 using kv::files::LockMode;
 
-namespace {
-
-// Peeks at the first entry of the next filled leaf after a descent that
-// ended past the last entry of its leaf. 1 when it equals key (dst holds that
-// leaf, *where its number), 0 when not, -1 on failure.
-int equal_at_right(const Tree &t, long right, const unsigned char *key, AVL_TREE *dst, long *where,
-                   const char *routine) {
-  if (right == 0) return 0;
-  const int got = filled_leaf(t, right, Dir::forward, dst, where, routine);
-  if (got <= 0) return got;
-  return compare_key(entry(dst, t.shape, 0), key, t.shape) == 0 ? 1 : 0;
-}
-
-}  // namespace
-
 extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
   WorkBuffers *w = work_buffers(who::locate_index);
   if (w == nullptr) return -1;
