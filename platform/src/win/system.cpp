@@ -19,6 +19,16 @@ namespace {
 
 std::unique_ptr<System> g_system;
 
+// The window found last: drawing looks the same window up many times in a
+// row. Cleared whenever a window leaves the table.
+HWND g_found_handle = 0;
+Window* g_found = nullptr;
+
+void forget_found() {
+  g_found_handle = 0;
+  g_found = nullptr;
+}
+
 void make_desktop(System& s) {
   auto w = std::make_unique<Window>();
   w->handle = HWND_DESKTOP;
@@ -47,14 +57,20 @@ System& sys() {
 
 void reset_system() {
   cancel_menu();
+  forget_found();
   g_system.reset();
+  forget_found();
 }
 
 Window* find(HWND hwnd) {
   if (hwnd == 0) return nullptr;
+  if (hwnd == g_found_handle) return g_found;
   auto& ws = sys().windows;
   auto it = ws.find(hwnd);
-  return it == ws.end() ? nullptr : it->second.get();
+  if (it == ws.end()) return nullptr;
+  g_found_handle = hwnd;
+  g_found = it->second.get();
+  return g_found;
 }
 
 Window* desktop() { return find(HWND_DESKTOP); }
@@ -228,6 +244,7 @@ void destroy_window(HWND hwnd) {
   std::vector<HWND> owned;
   for (auto& [h, other] : s.windows)
     if (other->owner == hwnd && other->parent == HWND_DESKTOP) owned.push_back(h);
+  forget_found();
   s.windows.erase(hwnd);
   for (HWND h : owned)
     if (Window* o = find(h)) o->owner = 0;
