@@ -48,11 +48,7 @@ bool release_ps(HPS hps) {
   if (it == g_spaces.end()) return false;
   std::unique_ptr<PresentationSpace> ps = std::move(it->ps);
   g_spaces.erase(it);
-  // A fresh space that keeps the room of its font list.
-  auto fonts = std::move(ps->fonts);
-  fonts.clear();
-  *ps = PresentationSpace{};
-  ps->fonts = std::move(fonts);
+  ps->reset();
   if (g_spare.size() < 16) g_spare.push_back(std::move(ps));
   return true;
 }
@@ -83,6 +79,24 @@ constexpr std::uint32_t kPalette[] = {
 };
 
 }  // namespace
+
+void PresentationSpace::reset() {
+  hwnd = 0;
+  from_paint = false;
+  clipped = false;
+  clip_r0 = clip_c0 = clip_r1 = clip_c1 = 0;
+  if (!state.table.empty()) state.table.clear();
+  const PsState fresh_state{};
+  state.rgb = fresh_state.rgb;
+  state.fg = fresh_state.fg;
+  state.bg = fresh_state.bg;
+  state.back_mix = fresh_state.back_mix;
+  state.mix = fresh_state.mix;
+  state.charset = fresh_state.charset;
+  state.pos = fresh_state.pos;
+  saved.clear();
+  fonts.clear();
+}
 
 PresentationSpace* find_ps(HPS hps) {
   auto it = live(hps);

@@ -33,6 +33,9 @@ struct PresentationSpace {
   // Local id -> font inventory index (-1: default font). A space holds one
   // or two logical fonts, so a short list beats a tree.
   std::vector<std::pair<LONG, int>> fonts;
+  // Back to the state of a new space (every field above), keeping the room
+  // of its lists: released spaces are reused.
+  void reset();
   int* font(LONG lcid) {
     for (auto& f : fonts)
       if (f.first == lcid) return &f.second;

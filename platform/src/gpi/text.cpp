@@ -42,9 +42,13 @@ LONG draw_string(PresentationSpace& ps, const POINTL& at, LONG count, const CHAR
   }
   for (long col = from; col < to; ++col) {
     kv::display::Cell& cell = t.surface->at(sr, static_cast<int>(col) + t.off_col);
-    cell.ch = static_cast<std::uint8_t>(text[col - col0]);
-    cell.fg = fg;
-    if (overpaint) cell.bg = bg;
+    const auto ch = static_cast<std::uint8_t>(text[col - col0]);
+    if (overpaint) {
+      cell = kv::display::Cell{ch, fg, bg};
+    } else {
+      cell.ch = ch;
+      cell.fg = fg;
+    }
   }
   return GPI_OK;
 }

@@ -19,14 +19,9 @@ namespace {
 
 std::unique_ptr<System> g_system;
 
-// The window found last: drawing looks the same window up many times in a
-// row. Cleared whenever a window leaves the table.
-HWND g_found_handle = 0;
-Window* g_found = nullptr;
-
 void forget_found() {
-  g_found_handle = 0;
-  g_found = nullptr;
+  found_cache::handle = 0;
+  found_cache::window = nullptr;
 }
 
 void make_desktop(System& s) {
@@ -62,15 +57,19 @@ void reset_system() {
   forget_found();
 }
 
-Window* find(HWND hwnd) {
+namespace found_cache {
+HWND handle = 0;
+Window* window = nullptr;
+}  // namespace found_cache
+
+Window* find_in_table(HWND hwnd) {
   if (hwnd == 0) return nullptr;
-  if (hwnd == g_found_handle) return g_found;
   auto& ws = sys().windows;
   auto it = ws.find(hwnd);
   if (it == ws.end()) return nullptr;
-  g_found_handle = hwnd;
-  g_found = it->second.get();
-  return g_found;
+  found_cache::handle = hwnd;
+  found_cache::window = it->second.get();
+  return found_cache::window;
 }
 
 Window* desktop() { return find(HWND_DESKTOP); }

@@ -2,6 +2,7 @@
 // its type's side. Each pass over the form moves data by at most one cell per
 // field cell and marks the fields that are done; passes repeat until every
 // field is marked. The type bytes are restored from temp_buffer at the end.
+#include <array>
 #include <cstring>
 
 #include "forms/grid.h"
@@ -181,12 +182,23 @@ void pass(HWND hwnd, int from) {
 
 // Every non-field cell is redrawn: label bytes as themselves (a blank label
 // as a blank) in the label colours, NULL cells and the reserved cells of row
-// 23 as blanks. Each row's neighbouring cells of one colour pair go out as
-// one string; the row is scanned here rather than cell by cell through a
-// CellRun, since this runs for every record shown.
-bool reserved_cell(int row, int col, unsigned char t) {
-  return t == CELL_NULL || (row == max_row - 1 && col >= 76);
-}
+// 23 from column 76 as blanks. Each row's neighbouring cells of one colour
+// pair go out as one string; the row is scanned here with a table of what
+// each byte draws, since this runs for every record shown.
+enum Redraw : unsigned char { kSkip, kLabel, kReserved };
+
+struct RedrawTable {
+  std::array<Redraw, 256> kind{};
+  std::array<char, 256> shown{};
+  RedrawTable() {
+    for (int b = 0; b < 256; ++b) {
+      const auto t = static_cast<unsigned char>(b);
+      kind[t] = is_field_code(t) ? kSkip : t == CELL_NULL ? kReserved : kLabel;
+      shown[t] = t == CELL_NULL || t == CELL_BLANK_LABEL ? ' ' : static_cast<char>(t);
+    }
+  }
+};
+const RedrawTable kRedraw;
 
 void restore_form(HWND hwnd) {
   std::memmove(wbuf, temp_buffer, kCells);
@@ -194,21 +206,23 @@ void restore_form(HWND hwnd) {
   char text[max_col + 1];
   for (int row = 0; row < max_row; ++row) {
     const unsigned char *line = all + row * max_col;
+    const int reserved_from = row == max_row - 1 ? 76 : max_col;
+    auto kind_at = [&](int col) {
+      const Redraw k = kRedraw.kind[line[col]];
+      return k == kLabel && col >= reserved_from ? kReserved : k;
+    };
     int col = 0;
     while (col < max_col) {
-      if (is_field_code(line[col])) {
+      const Redraw kind = kind_at(col);
+      if (kind == kSkip) {
         ++col;
         continue;
       }
       const int start = col;
-      const bool reserved = reserved_cell(row, col, line[col]);
       int n = 0;
-      for (; col < max_col && !is_field_code(line[col]) && reserved_cell(row, col, line[col]) == reserved; ++col) {
-        const unsigned char t = line[col];
-        text[n++] = reserved || t == CELL_BLANK_LABEL ? ' ' : static_cast<char>(t);
-      }
+      for (; col < max_col && kind_at(col) == kind; ++col) text[n++] = kind == kReserved ? ' ' : kRedraw.shown[line[col]];
       text[n] = '\0';
-      paint_text(hwnd, row, start, text, reserved ? Ink::reserved : Ink::label);
+      paint_text(hwnd, row, start, text, kind == kReserved ? Ink::reserved : Ink::label);
     }
   }
   set_data(eod_row * max_col + eod_col, END_OF_DATA);
