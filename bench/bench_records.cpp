@@ -6,6 +6,7 @@
 #include <korvane/index.h>
 #include <korvane/records.h>
 #include <kv/drives.h>
+#include <kv/faults.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -75,11 +76,14 @@ bool make_form() {
 struct Rates {
   double insert_per_s = 0;
   double read_per_s = 0;
+  double insert_calls = 0;  // system calls per record, ours only
+  double read_calls = 0;
 };
 
 bool run_korvane(Rates &rates) {
   if (!make_form()) return false;
   char no[16], name[16], city[24];
+  kv::dos::reset_syscall_count();
   auto start = Clock::now();
   for (int i = 0; i < kRecords; ++i) {
     record_text(i, no, name, city);
@@ -92,9 +96,11 @@ bool run_korvane(Rates &rates) {
     }
   }
   rates.insert_per_s = kRecords / seconds_since(start);
+  rates.insert_calls = static_cast<double>(kv::dos::syscall_count()) / kRecords;
 
   cur_index = 0;
   if (rdIDXhd() != 0) return false;
+  kv::dos::reset_syscall_count();
   start = Clock::now();
   for (int i = 0; i < kRecords; ++i) {
     record_text(i, no, name, city);
@@ -108,6 +114,7 @@ bool run_korvane(Rates &rates) {
     }
   }
   rates.read_per_s = kRecords / seconds_since(start);
+  rates.read_calls = static_cast<double>(kv::dos::syscall_count()) / kRecords;
   do_Close();
   return true;
 }
@@ -171,10 +178,11 @@ int main() {
     return 1;
   }
   std::printf("records: %d rows, two key fields\n", kRecords);
-  std::printf("  insert  korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f\n", korvane.insert_per_s,
-              sqlite.insert_per_s, korvane.insert_per_s / sqlite.insert_per_s);
-  std::printf("  read    korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f\n", korvane.read_per_s,
-              sqlite.read_per_s, korvane.read_per_s / sqlite.read_per_s);
+  std::printf("  insert  korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f   korvane syscalls/row %.2f\n",
+              korvane.insert_per_s, sqlite.insert_per_s, korvane.insert_per_s / sqlite.insert_per_s,
+              korvane.insert_calls);
+  std::printf("  read    korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f   korvane syscalls/row %.2f\n",
+              korvane.read_per_s, sqlite.read_per_s, korvane.read_per_s / sqlite.read_per_s, korvane.read_calls);
   const double k = 2.0 / (1.0 / korvane.insert_per_s + 1.0 / korvane.read_per_s);
   const double s = 2.0 / (1.0 / sqlite.insert_per_s + 1.0 / sqlite.read_per_s);
   std::printf("  both    korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f\n", k, s, k / s);

@@ -118,7 +118,7 @@ LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG pl
 
 LONG APIENTRY GpiCreateLogFont(HPS hps, PSTR8, LONG lLcid, PFATTRS pfatAttrs) {
   PresentationSpace* ps = find_ps(hps);
-  if (!ps || !pfatAttrs || lLcid < 1 || lLcid > 254 || ps->fonts.count(lLcid)) return GPI_ERROR;
+  if (!ps || !pfatAttrs || lLcid < 1 || lLcid > 254 || ps->font(lLcid)) return GPI_ERROR;
   const auto& inv = fonts();
   int index = -1;
   if (pfatAttrs->lMatch != 0) {
@@ -131,14 +131,14 @@ LONG APIENTRY GpiCreateLogFont(HPS hps, PSTR8, LONG lLcid, PFATTRS pfatAttrs) {
     for (size_t i = 0; i < inv.size() && index < 0; ++i)
       if (strcasecmp(face, inv[i].szFacename) == 0) index = static_cast<int>(i);
   }
-  ps->fonts[lLcid] = index;
+  ps->fonts.emplace_back(lLcid, index);
   return index >= 0 ? FONT_MATCH : FONT_DEFAULT;
 }
 
 BOOL APIENTRY GpiSetCharSet(HPS hps, LONG llcid) {
   PresentationSpace* ps = find_ps(hps);
   if (!ps) return FALSE;
-  if (llcid != LCID_DEFAULT && !ps->fonts.count(llcid)) return FALSE;
+  if (llcid != LCID_DEFAULT && !ps->font(llcid)) return FALSE;
   ps->state.charset = llcid;
   return TRUE;
 }
@@ -156,7 +156,7 @@ BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lLcid) {
     ps->state.charset = LCID_DEFAULT;
     return TRUE;
   }
-  if (!ps->fonts.erase(lLcid)) return FALSE;
+  if (std::erase_if(ps->fonts, [&](const auto& f) { return f.first == lLcid; }) == 0) return FALSE;
   if (ps->state.charset == lLcid) ps->state.charset = LCID_DEFAULT;
   return TRUE;
 }
@@ -165,9 +165,8 @@ BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfm
   PresentationSpace* ps = find_ps(hps);
   if (!ps || !pfmMetrics || lMetricsLength <= 0) return FALSE;
   const FONTMETRICS* fm = &default_font();
-  if (auto it = ps->fonts.find(ps->state.charset); it != ps->fonts.end() && it->second >= 0 &&
-                                                   it->second < static_cast<int>(fonts().size()))
-    fm = &fonts()[static_cast<size_t>(it->second)];
+  if (const int* f = ps->font(ps->state.charset); f && *f >= 0 && *f < static_cast<int>(fonts().size()))
+    fm = &fonts()[static_cast<size_t>(*f)];
   std::memcpy(pfmMetrics, fm, std::min(static_cast<size_t>(lMetricsLength), sizeof(FONTMETRICS)));
   return TRUE;
 }

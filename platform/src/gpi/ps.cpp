@@ -9,15 +9,48 @@ namespace kv::gpi {
 
 namespace {
 
-std::map<HPS, std::unique_ptr<PresentationSpace>> g_spaces;
+// The spaces in use, in the order of their handles (handles only grow, so
+// a new space goes at the end). Every drawing primitive of the screen code
+// gets and releases a space, so released spaces are kept for reuse and the
+// lookups avoid the allocator.
+struct Live {
+  HPS handle;
+  std::unique_ptr<PresentationSpace> ps;
+};
+std::vector<Live> g_spaces;
+std::vector<std::unique_ptr<PresentationSpace>> g_spare;
 HPS g_next = 0x20000;
 
+std::vector<Live>::iterator live(HPS hps) {
+  // Nearly always the newest space: look there before searching.
+  if (!g_spaces.empty() && g_spaces.back().handle == hps) return g_spaces.end() - 1;
+  auto it = std::lower_bound(g_spaces.begin(), g_spaces.end(), hps,
+                             [](const Live& l, HPS h) { return l.handle < h; });
+  return it != g_spaces.end() && it->handle == hps ? it : g_spaces.end();
+}
+
 HPS make_ps(HWND hwnd) {
-  auto ps = std::make_unique<PresentationSpace>();
+  std::unique_ptr<PresentationSpace> ps;
+  if (g_spare.empty()) {
+    ps = std::make_unique<PresentationSpace>();
+  } else {
+    ps = std::move(g_spare.back());
+    g_spare.pop_back();
+  }
   ps->hwnd = hwnd;
   HPS h = g_next++;
-  g_spaces[h] = std::move(ps);
+  g_spaces.push_back(Live{h, std::move(ps)});
   return h;
+}
+
+bool release_ps(HPS hps) {
+  auto it = live(hps);
+  if (it == g_spaces.end()) return false;
+  std::unique_ptr<PresentationSpace> ps = std::move(it->ps);
+  g_spaces.erase(it);
+  ps->reset();
+  if (g_spare.size() < 16) g_spare.push_back(std::move(ps));
+  return true;
 }
 
 // The default colour table, indexes CLR_FALSE (-5) to CLR_PALEGRAY (15).
@@ -47,11 +80,29 @@ constexpr std::uint32_t kPalette[] = {
 
 }  // namespace
 
+void PresentationSpace::reset() {
+  hwnd = 0;
+  from_paint = false;
+  clipped = false;
+  clip_r0 = clip_c0 = clip_r1 = clip_c1 = 0;
+  if (!state.table.empty()) state.table.clear();
+  const PsState fresh_state{};
+  state.rgb = fresh_state.rgb;
+  state.fg = fresh_state.fg;
+  state.bg = fresh_state.bg;
+  state.back_mix = fresh_state.back_mix;
+  state.mix = fresh_state.mix;
+  state.charset = fresh_state.charset;
+  state.pos = fresh_state.pos;
+  saved.clear();
+  fonts.clear();
+}
+
 PresentationSpace* find_ps(HPS hps) {
-  auto it = g_spaces.find(hps);
+  auto it = live(hps);
   if (it == g_spaces.end()) return nullptr;
-  if (!kv::win::find(it->second->hwnd)) return nullptr;
-  return it->second.get();
+  if (!kv::win::find(it->ps->hwnd)) return nullptr;
+  return it->ps.get();
 }
 
 std::uint32_t resolve_color(const PsState& st, LONG color, bool background) {
@@ -86,7 +137,7 @@ HPS APIENTRY WinGetPS(HWND hwnd) {
   return make_ps(hwnd ? hwnd : HWND_DESKTOP);
 }
 
-BOOL APIENTRY WinReleasePS(HPS hps) { return g_spaces.erase(hps) ? TRUE : FALSE; }
+BOOL APIENTRY WinReleasePS(HPS hps) { return release_ps(hps) ? TRUE : FALSE; }
 
 HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
   kv::win::Window* w = kv::win::find(hwnd ? hwnd : HWND_DESKTOP);
@@ -106,9 +157,9 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
 
 BOOL APIENTRY WinEndPaint(HPS hps) {
   PresentationSpace* ps = find_ps(hps);
-  if (!ps) return g_spaces.erase(hps) ? TRUE : FALSE;
+  if (!ps) return release_ps(hps) ? TRUE : FALSE;
   if (ps->from_paint) {
-    g_spaces.erase(hps);
+    release_ps(hps);
   } else {
     ps->clipped = false;
   }

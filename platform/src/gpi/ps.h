@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace kv::gpi {
@@ -29,7 +30,17 @@ struct PresentationSpace {
   int clip_r0 = 0, clip_c0 = 0, clip_r1 = 0, clip_c1 = 0;  // window-local cells
   PsState state;
   std::vector<PsState> saved;
-  std::map<LONG, int> fonts;  // local id -> font inventory index (-1: default font)
+  // Local id -> font inventory index (-1: default font). A space holds one
+  // or two logical fonts, so a short list beats a tree.
+  std::vector<std::pair<LONG, int>> fonts;
+  // Back to the state of a new space (every field above), keeping the room
+  // of its lists: released spaces are reused.
+  void reset();
+  int* font(LONG lcid) {
+    for (auto& f : fonts)
+      if (f.first == lcid) return &f.second;
+    return nullptr;
+  }
 };
 
 PresentationSpace* find_ps(HPS hps);

@@ -27,16 +27,29 @@ LONG draw_string(PresentationSpace& ps, const POINTL& at, LONG count, const CHAR
   std::uint32_t fg = resolve_color(ps.state, ps.state.fg, false);
   bool overpaint = ps.state.back_mix == BM_OVERPAINT;
   std::uint32_t bg = resolve_color(ps.state, ps.state.bg, true);
-  for (LONG i = 0; i < count; ++i) {
-    int col = col0 + static_cast<int>(i);
-    if (!inside_clip(ps, row, col)) continue;
-    kv::display::Cell* cell = t.at(row, col);
-    if (!cell) continue;
-    cell->ch = static_cast<std::uint8_t>(text[i]);
-    cell->fg = fg;
-    if (overpaint) cell->bg = bg;
-  }
   ps.state.pos = POINTL{at.x + count * kCellW, at.y};
+  // The string covers one row: the columns that the window's visible part,
+  // the update area and the surface all let through form one span.
+  if (!t.ok || row < t.r0 || row >= t.r1) return GPI_OK;
+  if (ps.clipped && (row < ps.clip_r0 || row >= ps.clip_r1)) return GPI_OK;
+  const int sr = row + t.off_row;
+  if (sr < 0 || sr >= t.surface->rows()) return GPI_OK;
+  long from = std::max<long>({col0, t.c0, -static_cast<long>(t.off_col)});
+  long to = std::min<long>({static_cast<long>(col0) + count, t.c1, static_cast<long>(t.surface->cols()) - t.off_col});
+  if (ps.clipped) {
+    from = std::max<long>(from, ps.clip_c0);
+    to = std::min<long>(to, ps.clip_c1);
+  }
+  for (long col = from; col < to; ++col) {
+    kv::display::Cell& cell = t.surface->at(sr, static_cast<int>(col) + t.off_col);
+    const auto ch = static_cast<std::uint8_t>(text[col - col0]);
+    if (overpaint) {
+      cell = kv::display::Cell{ch, fg, bg};
+    } else {
+      cell.ch = ch;
+      cell.fg = fg;
+    }
+  }
   return GPI_OK;
 }
 

@@ -19,6 +19,11 @@ namespace {
 
 std::unique_ptr<System> g_system;
 
+void forget_found() {
+  found_cache::handle = 0;
+  found_cache::window = nullptr;
+}
+
 void make_desktop(System& s) {
   auto w = std::make_unique<Window>();
   w->handle = HWND_DESKTOP;
@@ -47,14 +52,24 @@ System& sys() {
 
 void reset_system() {
   cancel_menu();
+  forget_found();
   g_system.reset();
+  forget_found();
 }
 
-Window* find(HWND hwnd) {
+namespace found_cache {
+HWND handle = 0;
+Window* window = nullptr;
+}  // namespace found_cache
+
+Window* find_in_table(HWND hwnd) {
   if (hwnd == 0) return nullptr;
   auto& ws = sys().windows;
   auto it = ws.find(hwnd);
-  return it == ws.end() ? nullptr : it->second.get();
+  if (it == ws.end()) return nullptr;
+  found_cache::handle = hwnd;
+  found_cache::window = it->second.get();
+  return found_cache::window;
 }
 
 Window* desktop() { return find(HWND_DESKTOP); }
@@ -228,6 +243,7 @@ void destroy_window(HWND hwnd) {
   std::vector<HWND> owned;
   for (auto& [h, other] : s.windows)
     if (other->owner == hwnd && other->parent == HWND_DESKTOP) owned.push_back(h);
+  forget_found();
   s.windows.erase(hwnd);
   for (HWND h : owned)
     if (Window* o = find(h)) o->owner = 0;

@@ -92,7 +92,17 @@ struct System {
 System& sys();
 void reset_system();
 
-Window* find(HWND hwnd);
+// The window found last: drawing looks the same window up many times in a
+// row. Cleared whenever a window leaves the table.
+namespace found_cache {
+extern HWND handle;
+extern Window* window;
+}  // namespace found_cache
+Window* find_in_table(HWND hwnd);
+inline Window* find(HWND hwnd) {
+  if (hwnd != 0 && hwnd == found_cache::handle) return found_cache::window;
+  return find_in_table(hwnd);
+}
 Window* desktop();
 Window* top_level(Window* w);  // the ancestor that is a child of the desktop
 bool is_visible(Window* w);    // w and its ancestors are visible

@@ -2,6 +2,9 @@
 // its type's side. Each pass over the form moves data by at most one cell per
 // field cell and marks the fields that are done; passes repeat until every
 // field is marked. The type bytes are restored from temp_buffer at the end.
+#include <array>
+#include <cstring>
+
 #include "forms/grid.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
@@ -156,26 +159,72 @@ int step(HWND hwnd, int i) {
 
 bool waiting(unsigned char t) { return is_field_code(t) && !is_date_code(t); }
 
+// The scans below read the buffers through local pointers: the buffers do
+// not move while a record is shown, and the compiler then need not reload
+// the global pointers after every byte.
+const unsigned char *types() { return reinterpret_cast<const unsigned char *>(wbuf); }
+const unsigned char *datas() { return reinterpret_cast<const unsigned char *>(wdbuf); }
+
 // The first field cell before the marker that is not marked yet, or -1.
 int first_unmarked() {
-  for (int i = 0; inside(i) && !at_end(i); ++i)
-    if (waiting(type_at(i))) return i;
+  const unsigned char *t = types(), *d = datas();
+  for (int i = 0; i < kCells && d[i] != END_OF_DATA; ++i)
+    if (waiting(t[i])) return i;
   return -1;
 }
 
-void restore_form(HWND hwnd) {
-  CellRun run(hwnd);
-  for (int i = 0; i < kCells; ++i) {
-    wbuf[i] = temp_buffer[i];
-    const unsigned char t = type_at(i);
-    if (is_field_code(t)) continue;
-    const int row = row_of(i), col = col_of(i);
-    if (t == CELL_NULL || (row == max_row - 1 && col >= 76))
-      run.add(row, col, ' ', Ink::reserved);
-    else
-      run.add(row, col, t == CELL_BLANK_LABEL ? ' ' : static_cast<char>(t), Ink::label);
+// One pass of the steps from cell `from` to the marker; cells that are not
+// field cells are passed over.
+void pass(HWND hwnd, int from) {
+  const unsigned char *t = types(), *d = datas();
+  for (int i = from; inside(i) && d[i] != END_OF_DATA;) i = is_field_code(t[i]) ? step(hwnd, i) : i + 1;
+}
+
+// Every non-field cell is redrawn: label bytes as themselves (a blank label
+// as a blank) in the label colours, NULL cells and the reserved cells of row
+// 23 from column 76 as blanks. Each row's neighbouring cells of one colour
+// pair go out as one string; the row is scanned here with a table of what
+// each byte draws, since this runs for every record shown.
+enum Redraw : unsigned char { kSkip, kLabel, kReserved };
+
+struct RedrawTable {
+  std::array<Redraw, 256> kind{};
+  std::array<char, 256> shown{};
+  RedrawTable() {
+    for (int b = 0; b < 256; ++b) {
+      const auto t = static_cast<unsigned char>(b);
+      kind[t] = is_field_code(t) ? kSkip : t == CELL_NULL ? kReserved : kLabel;
+      shown[t] = t == CELL_NULL || t == CELL_BLANK_LABEL ? ' ' : static_cast<char>(t);
+    }
   }
-  run.flush();
+};
+const RedrawTable kRedraw;
+
+void restore_form(HWND hwnd) {
+  std::memmove(wbuf, temp_buffer, kCells);
+  const unsigned char *all = types();
+  char text[max_col + 1];
+  for (int row = 0; row < max_row; ++row) {
+    const unsigned char *line = all + row * max_col;
+    const int reserved_from = row == max_row - 1 ? 76 : max_col;
+    auto kind_at = [&](int col) {
+      const Redraw k = kRedraw.kind[line[col]];
+      return k == kLabel && col >= reserved_from ? kReserved : k;
+    };
+    int col = 0;
+    while (col < max_col) {
+      const Redraw kind = kind_at(col);
+      if (kind == kSkip) {
+        ++col;
+        continue;
+      }
+      const int start = col;
+      int n = 0;
+      for (; col < max_col && kind_at(col) == kind; ++col) text[n++] = kind == kReserved ? ' ' : kRedraw.shown[line[col]];
+      text[n] = '\0';
+      paint_text(hwnd, row, start, text, kind == kReserved ? Ink::reserved : Ink::label);
+    }
+  }
   set_data(eod_row * max_col + eod_col, END_OF_DATA);
 }
 
@@ -185,7 +234,7 @@ extern "C" void justify_fields(HWND hwnd) {
   cur_row = 0;
   for (;;) {
     progress = false;
-    for (int i = cur_row * max_col; inside(i) && !at_end(i);) i = step(hwnd, i);
+    pass(hwnd, cur_row * max_col);
     const int left = first_unmarked();
     if (left < 0) break;
     if (!progress) {

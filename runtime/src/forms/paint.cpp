@@ -32,22 +32,11 @@ void paint_text(HWND hwnd, int row, int col, const char *text, Ink ink) {
   mvaddstr(hwnd, row, col, const_cast<char *>(text));
 }
 
-void CellRun::add(int row, int col, char ch, Ink ink) {
-  // A NUL would end the text early; the screen shows it as a blank anyway.
-  if (ch == '\0') ch = ' ';
-  if (text_.empty() || row != row_ || col != col_ + static_cast<int>(text_.size()) || ink != ink_) {
-    flush();
-    row_ = row;
-    col_ = col;
-    ink_ = ink;
-  }
-  text_.push_back(ch);
-}
-
 void CellRun::flush() {
-  if (text_.empty()) return;
-  paint_text(hwnd_, row_, col_, text_.c_str(), ink_);
-  text_.clear();
+  if (size_ == 0) return;
+  text_[size_] = '\0';
+  paint_text(hwnd_, row_, col_, text_.data(), ink_);
+  size_ = 0;
 }
 
 void show_cursor(HWND hwnd, bool show) { WinShowCursor(hwnd, show ? TRUE : FALSE); }

@@ -4,6 +4,8 @@
 
 #include <os2def.h>
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace kv::forms {
@@ -31,14 +33,28 @@ class CellRun {
   ~CellRun() { flush(); }
   CellRun(const CellRun &) = delete;
   CellRun &operator=(const CellRun &) = delete;
-  void add(int row, int col, char ch, Ink ink);
+  // Inline: the form's redraw adds every cell of the form.
+  void add(int row, int col, char ch, Ink ink) {
+    // A NUL would end the text early; the screen shows it as a blank anyway.
+    if (ch == '\0') ch = ' ';
+    if (size_ == 0 || row != row_ || col != col_ + static_cast<int>(size_) || ink != ink_ ||
+        size_ + 1 == text_.size()) {
+      flush();
+      row_ = row;
+      col_ = col;
+      ink_ = ink;
+    }
+    text_[size_++] = ch;
+  }
   void flush();
 
  private:
   HWND hwnd_;
   Ink ink_ = Ink::label;
   int row_ = 0, col_ = 0;
-  std::string text_;
+  // A run lies within one row; a longer one is drawn in pieces.
+  std::array<char, 128> text_{};
+  std::size_t size_ = 0;
 };
 
 }  // namespace kv::forms
