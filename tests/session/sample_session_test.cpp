@@ -1,7 +1,7 @@
 // The session of docs/sample.md in a real terminal: korvane in tmux on the
 // sample of `make run`; SHOP.FRM is opened through the file dialog, a
 // customer is found by its key, a new one is inserted and found again.
-#include "tmux_korvane.h"
+#include "sample_session.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void end_with_ctrl_x(const TmuxKorvane &tmux) {
   tmux.keys("C-x");
   ASSERT_TRUE(tmux.wait_for_text("Really want to end program?")) << tmux.screen();
   tmux.keys("Enter");  // OK is the default button
-  ASSERT_TRUE(tmux.wait_for([&] { return tmux.exit_status() >= 0; })) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_exit()) << tmux.screen();
   EXPECT_EQ(tmux.exit_status(), 0) << tmux.errors();
 }
 
@@ -42,9 +42,9 @@ TEST_F(SampleInTmux, OpensShopFrmFromTheFileMenu) {
   end_with_ctrl_x(tmux);
 }
 
-// Needs data entry (taking a form into use, Ctrl-F1, F4), which lands from
-// its own branch; enable by dropping DISABLED_ once it is in this build.
-TEST_F(SampleInTmux, DISABLED_FindInsertAndFindAgain) {
+// Data entry on the sample: a form taken into use, Ctrl-F1 to find, F4 to
+// store.
+TEST_F(SampleInTmux, FindInsertAndFindAgain) {
   TmuxKorvane &tmux = start();
   ASSERT_TRUE(tmux.started());
   open_shop(tmux);
