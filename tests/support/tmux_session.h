@@ -82,9 +82,10 @@ struct TmuxOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   // Where the program starts; empty for the session's own fresh directory.
   fs::path working_directory;
-  // How long a wait lasts before it gives up; the sanitizer build under a
-  // full parallel test run is slow to start and to draw.
-  std::chrono::milliseconds patience = 15s;
+  // How long a wait lasts before it gives up. The sanitizer build on two
+  // cores with the whole suite beside it answers within a quarter second;
+  // the rest is room for a slower machine.
+  std::chrono::milliseconds patience = 10s;
 };
 
 // One tmux server (on a socket in a directory of its own) with one session
@@ -112,6 +113,13 @@ class TmuxKorvane {
     program += " " + shell_quoted(std::string(KV_TEST_BIN_DIR) + "/korvane") + " 2>" +
                shell_quoted((dir_ / "stderr.txt").string()) + "; echo $? > " + shell_quoted(status_file + ".new") +
                " && mv " + shell_quoted(status_file + ".new") + " " + shell_quoted(status_file);
+
+    // Should this process die before the destructor runs (a crash, or the
+    // test runner's time limit), a watcher in the background ends the server
+    // and the program with it; it starts first, as a server being started
+    // would outlive this process too. Otherwise it finds the server gone.
+    run("( while kill -0 " + std::to_string(getpid()) + " 2>/dev/null; do sleep 1; done; " + tmux() +
+        " kill-server; sleep 1; " + tmux() + " kill-server ) </dev/null >/dev/null 2>&1 &");
 
     int status = 0;
     run(tmux() + " -f " + shell_quoted(config.string()) + " new-session -d -s kv -x " +
