@@ -102,13 +102,22 @@ class DesignerTest : public ::testing::Test {
     ASSERT_FALSE(s().dialog());
   }
 
-  // A form file, File-New and Form-Create: the design grid, cursor at (1, 1).
+  // A new form file, its first form taken from the list (never built: its
+  // cells are blank labels) and Form-Create: the design grid, cursor at (1, 1).
   void start_design() {
     create_form_file();
-    s().chr('n', kCtrl);
-    ASSERT_TRUE(s().answer(MBID_YES));  // "Create a new form ?"
+    s().key(Key::Enter);
+    expect_box("Point-and-click the Form menu bar.", "- Help -", MB_OK | MB_INFORMATION);
+    ASSERT_TRUE(s().answer(MBID_OK));
     s().chr('c', kCtrl);
     ASSERT_EQ(task_mode, 2);
+  }
+
+  // After a clean build the form's files are opened, and a new form has
+  // none yet: the offer to create them is declined.
+  void decline_files() {
+    expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
+    s().answer(MBID_NO);
   }
 
   // Form-Field: a radio button of the Field types dialog, then "Set" or "Text".

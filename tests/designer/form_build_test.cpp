@@ -88,10 +88,10 @@ TEST_F(FormBuild, MendingTheOffendingCellThenACleanBuild) {
   EXPECT_EQ(static_cast<unsigned char>(wbuf[79 + 17]), FLD_ALPHA_L);
   go(1, 18);
   choose(kNullType);
+  end_of_data();
+  s().type("01");
   s().chr('b', kCtrl);
-  // The built form has no files yet: opening it offers to create them.
-  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
-  s().answer(MBID_NO);
+  decline_files();
   const std::string form = stored_form("SHOP.FRM", 1);
   EXPECT_EQ(form.substr(80 + 1, 4), "Date");
   EXPECT_EQ(stored_cell(form, 1, 14), FLD_ALPHA_L);
@@ -101,7 +101,7 @@ TEST_F(FormBuild, MendingTheOffendingCellThenACleanBuild) {
 
 TEST_F(FormBuild, AKeyFieldWiderThanAnIndexKey) {
   start_design();
-  paint(1, 1, std::string(78, 'k'));
+  paint(1, 1, std::string(78, 'k') + "0");
   s().chr('b', kCtrl);
   expect_box(LAYOUT_KEY_TOO_WIDE_TEXT, LAYOUT_KEY_TOO_WIDE_TITLE, kError);
   s().answer(MBID_OK);
@@ -112,7 +112,7 @@ TEST_F(FormBuild, AKeyFieldWiderThanAnIndexKey) {
 TEST_F(FormBuild, TwentyOneKeyFieldsAreStoredButGetNoFiles) {
   start_design();
   std::string keys;
-  for (int n = 0; n < 21; ++n) keys += "k_";
+  for (int n = 0; n < 21; ++n) keys += "k0";
   paint(1, 1, keys);
   s().chr('b', kCtrl);
   expect_box("Point-and-click Form-Field-Text to delete fews.", "Error: Too many indexes.", MB_CANCEL | MB_ERROR);
@@ -135,7 +135,9 @@ TEST_F(FormBuild, MissingReferentialNumberIsAskedForAndTheFormStored) {
   EXPECT_EQ(k().text(23, 76, 3), ">__");
   EXPECT_EQ(k().cell(23, 76).fg, rgb(CLR_WHITE));
   s().answer(MBID_ENTER);
+  // Stored, and on to its files.
   EXPECT_EQ(stored_cell(stored_form("SHOP.FRM", 1), 1, 1), FLD_ALPHA_L);
+  decline_files();
 }
 
 TEST_F(FormBuild, ASingleDigitIsStoredWithALeadingZero) {
@@ -144,25 +146,27 @@ TEST_F(FormBuild, ASingleDigitIsStoredWithALeadingZero) {
   end_of_data();
   s().chr('5');
   s().chr('b', kCtrl);
-  // The built form has no files yet: opening it offers to create them.
-  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
-  s().answer(MBID_NO);
+  decline_files();
   EXPECT_EQ(stored_form("SHOP.FRM", 1).substr(23 * 80 + 77, 2), "05");
 }
 
-// The referential form number typed when opening the form found it missing
-// (task_mode 9999 with errcde -10, the cursor at (23, 77)).
+// The referential form number typed when creating the files of a form
+// without key fields finds it missing (task_mode 9999, errcde -10).
 TEST_F(FormBuild, ReferentialNumberEntry) {
   start_design();
-  paint(1, 1, "aaa0");
+  paint(1, 1, "aaa0'x'");
+  end_of_data();
   s().chr('b', kCtrl);
-  // The built form has no files yet: opening it offers to create them.
-  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
-  s().answer(MBID_NO);
-  task_mode = 9999;
-  errcde = -10;
-  cur_row = 23;
-  cur_col = 77;
+  s().answer(MBID_ENTER);  // "Enter the referential form number."
+  s().answer(MBID_YES);    // "Primary index system does not exist. Create it ?"
+  s().fill_entry(kPath, "rel.dat");
+  s().click_item(kCreate);  // the set file
+  expect_box("Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
+  s().answer(MBID_ENTER);
+  ASSERT_EQ(task_mode, 9999);
+  ASSERT_EQ(errcde, -10);
+  EXPECT_EQ(cur_row, 23);
+  EXPECT_EQ(cur_col, 77);
 
   s().type("17");
   expect_box("Reference no. > 16 or zero.", "Error:", MB_CANCEL | MB_ERROR);
@@ -182,12 +186,7 @@ TEST_F(FormBuild, ReferentialNumberEntry) {
   s().answer(MBID_CANCEL);
 
   s().chr('7');
-  s().key(Key::Enter);
-  // The built form has no files yet: opening it offers to create them.
-  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
-  s().answer(MBID_NO);
-  EXPECT_EQ(wbuf[1894], '0');
-  EXPECT_EQ(wbuf[1895], '7');
+  s().key(Key::Enter);  // "07": stored, and opening goes on
   EXPECT_EQ(stored_form("SHOP.FRM", 1).substr(23 * 80 + 77, 2), "07");
 }
 

@@ -75,9 +75,11 @@ TEST_F(FormDesign, LabelAndEveryFieldTypeThenACleanBuild) {
   EXPECT_EQ(k().cell(1, 1).fg, rgb(CLR_DARKBLUE));
 
   s().chr('b', kCtrl);
-  // The built form has no files yet: opening it offers to create them.
-  expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
-  s().answer(MBID_NO);
+  decline_files();
+  EXPECT_EQ(task_mode, 9999);
+  EXPECT_EQ(blink, 1);  // the built form is in data entry
+  EXPECT_EQ(k().cursor().row, 1);  // on its first field
+  EXPECT_EQ(k().cursor().col, 6);
   const std::string form = stored_form("SHOP.FRM", 1);
   ASSERT_EQ(form.size(), 1920u);
   EXPECT_EQ(form.substr(80 + 1, 5), "Name:");

@@ -79,6 +79,8 @@ inline Layout order_form(int number, const char *title) {
 class EntryTest : public kvtest::DriveC {
  protected:
   static constexpr const char *kFormFile = "C:\\SHOP.FRM";
+  static constexpr ULONG kPathEntry = 108;   // Directory/Path: the path entry
+  static constexpr ULONG kOpenButton = 113;  // and its Open button
 
   // Writes the form file and makes every form's files with the library, as
   // taking the forms into use and naming their files would.
@@ -137,6 +139,24 @@ class EntryTest : public kvtest::DriveC {
     korvane::state().list_row = 3 + number - 1;
     FPT = (number - 1) * FORM_BYTES;
     task_mode = 1;
+    s().key(Key::Enter);
+  }
+
+  // File-Open of the form file through the Directory/Path dialog: the form
+  // list is shown and the related-form table filled from it.
+  void file_open() {
+    s().chr('o', kv::display::kCtrl);
+    ASSERT_TRUE(s().dialog());
+    ASSERT_TRUE(s().fill_entry(kPathEntry, "c:\\SHOP.FRM"));
+    ASSERT_TRUE(s().click_item(kOpenButton));
+    ASSERT_FALSE(s().dialog());
+    ASSERT_EQ(task_mode, 1);
+  }
+  // Form-Option lists the forms again; Down to form `number`, then Enter.
+  void pick_form(int number, bool list_again = true) {
+    if (list_again) s().chr('p', kv::display::kCtrl);
+    ASSERT_EQ(task_mode, 1);
+    for (int i = 1; i < number; ++i) s().key(Key::Down);
     s().key(Key::Enter);
   }
 

@@ -202,4 +202,22 @@ TEST_F(Records, ClearEmptiesTheFields) {
   EXPECT_EQ(field(4, 7, 8), "BATH    ");
 }
 
+TEST_F(Records, AFailedNodeReadEndsTheBrowseWithItsMessage) {
+  insert("00001", "ADAMS", "BATH");
+  insert("00002", "BAKER", "LEEDS");
+  search_number("00001");
+  // End reads the index header, then the rightmost leaf: its lock fails.
+  kv::dos::reset_faults();
+  kv::dos::fail_call(kv::dos::Op::lock, 2, ERROR_LOCK_VIOLATION);
+  s().key(Key::End);
+  const auto failed = box();
+  EXPECT_EQ(failed.text, "Error: lock failed.");
+  EXPECT_EQ(failed.title, "C:\\CUST.DBF");
+  EXPECT_EQ(failed.style, static_cast<ULONG>(MB_OK | MB_ERROR));
+  EXPECT_EQ(field(2, 5, 5), "00001");  // the shown record stays
+  kv::dos::reset_faults();
+  s().key(Key::End);
+  EXPECT_EQ(field(2, 5, 5), "00002");
+}
+
 }  // namespace

@@ -13,7 +13,8 @@ class Related : public EntryTest {
     EntryTest::SetUp();
     make_shop_with_orders();
     start();
-    take_form(1, {1, 1, 1});  // the form list's related-form table
+    file_open();
+    pick_form(1, false);
   }
   std::string head() { return k().text(0, 40, 40); }
   // Inserts one set: the customer, then the item of each order form.
@@ -82,7 +83,7 @@ TEST_F(Related, InsertWalksTheSetAfterASearch) {
 
 TEST_F(Related, ASearchOnARelationalFormTakesItsKeyOnTheBaseForm) {
   insert_set("00001", "ADAMS", "HAMMER", "CASH");
-  take_form(3, {1, 1, 1});
+  pick_form(3);
   EXPECT_EQ(own_number(), 3);
   ctrl_f1();  // form 3 has no key field: the key is typed on form 1
   ASSERT_TRUE(no_box());

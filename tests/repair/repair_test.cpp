@@ -218,3 +218,72 @@ TEST_F(RepairBase, LongKeysKeepToTheStatusRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The customer form with its two order forms: Insert .DBF writes the
+// missing record of the base form, then of each related form in turn (F3).
+TEST_F(RepairBase, InsertWritesTheRecordOfEveryRelatedForm) {
+  make_shop({customer_form(), order_form(2, "Orders"), order_form(3, "Notes")},
+            {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}, {"C:\\ORDER.SET"}, {"C:\\NOTE.SET"}});
+  start();
+  take_form(1, {1, 1, 1});
+  auto insert_set = [&](const std::string &no, const std::string &name, bool fail_record_write,
+                        unsigned long &writes) {
+    s().key(Key::Delete);
+    fill_customer(no, name, "TOWN");
+    kv::dos::reset_faults();
+    if (fail_record_write) kv::dos::fail_call(Op::write, writes - 1, ERROR_WRITE_FAULT);
+    s().key(Key::F4);
+    if (fail_record_write) return;
+    writes = kv::dos::call_count(Op::write);
+    for (const char *item : {"HAMMER", "CASH"}) {
+      type_at(2, 7, item);
+      s().key(Key::F4);
+    }
+  };
+  unsigned long writes = 0;
+  insert_set("00001", "ADAMS", false, writes);
+  insert_set("00002", "BAKER", false, writes);
+  ASSERT_TRUE(no_box());
+  insert_set("00003", "CARTER", true, writes);
+  EXPECT_EQ(box().text, "Disk I/O error.");
+  kv::dos::reset_faults();
+  ASSERT_EQ(num_recs("CUST.DBF"), 2u);
+  ASSERT_EQ(num_recs("ORDER.DBF"), 2u);
+
+  s().key(Key::F9);
+  ASSERT_TRUE(no_box());
+  s().key(Key::Insert);  // the customer's record, then form 2 to fill in
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(num_recs("CUST.DBF"), 3u);
+  EXPECT_EQ(wbuf[1], '2');
+  EXPECT_EQ(k().text(24, 57, 23), "<F3>Insert continue....");
+  EXPECT_EQ(task_mode, 8);
+  type_at(2, 7, "SAW");
+  s().key(Key::F3);
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(num_recs("ORDER.DBF"), 3u);
+  EXPECT_EQ(wbuf[1], '3');
+  type_at(2, 7, "CREDIT");
+  s().key(Key::F3);
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(num_recs("NOTE.DBF"), 3u);
+  EXPECT_EQ(wbuf[1], '1');  // back on the base form
+  EXPECT_EQ(k().text(24, 0, 38), "Repair .DBF record #: 2           done");
+  for (int form = 1; form <= 3; ++form) {
+    const auto r = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM " + std::to_string(form));
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+
+  // The repaired set is found and walked like any other.
+  s().key(Key::Esc);
+  s().key(Key::Delete);
+  type_at(3, 7, "CARTER");
+  ctrl_f1();
+  ASSERT_TRUE(no_box());
+  s().key(Key::Insert);
+  EXPECT_EQ(k().text(2, 7, 8), "SAW     ");
+}
+
+}  // namespace

@@ -42,8 +42,6 @@ TEST_F(SampleInTmux, OpensShopFrmFromTheFileMenu) {
   end_with_ctrl_x(tmux);
 }
 
-// Data entry on the sample: a form taken into use, Ctrl-F1 to find, F4 to
-// store.
 TEST_F(SampleInTmux, FindInsertAndFindAgain) {
   TmuxKorvane &tmux = start();
   ASSERT_TRUE(tmux.started());

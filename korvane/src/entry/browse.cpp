@@ -1,5 +1,6 @@
 // Browsing the records of the current index after a search: first (Home),
 // last (End), next (PageDown) and previous (PageUp) in key order.
+#include <algorithm>
 #include <cstring>
 
 #include "entry/entry.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handlers.h"
+#include "korvane/form_tools.h"
 
 namespace korvane::entry {
 
@@ -68,8 +69,10 @@ void store_failure(HWND hwnd, int code);
 
 // ---- Forms -----------------------------------------------------------------
 
-int own_number();        // the form's number in cells 0 and 1
-int reference_number();  // its referential form number in cells 1894, 1895
+// The form's number in cells 0 and 1 and its referential form number in
+// cells 1894 and 1895, read as the library reads them (-1: no digits).
+using kv::records::own_number;
+using kv::records::reference_number;
 // Reads form index `form` (0..16) into the buffers; shows "Disk I/O error"
 // titled "form_rd() : " and the code and returns false on failure.
 bool read_form(HWND hwnd, int form);
@@ -85,8 +88,9 @@ std::string index_file_name(int slot);
 std::vector<int> record_cells();
 int key_field_count();
 
-// The n-th key field of the form in grid order (n from 0): its slot and
-// whether its key text (now in indexKey) is filled in.
+// The search key: the first key field in grid order whose text (now in
+// indexKey) does not begin with a blank or ","; the n-th key field is index
+// slot n - 1. Every key field passed records its type in RDBMS[].sign.
 enum class KeyScan { found, none_filled, no_key_fields };
 KeyScan collect_key(int &slot);
 

@@ -12,18 +12,6 @@
 namespace korvane::entry {
 namespace {
 
-// Two cells read as atoi reads two digits, a blank counting as "0"; -1 when
-// neither holds a digit.
-int two_digits(int first) {
-  if (wbuf == nullptr) return -1;
-  const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
-  const char a = wbuf[first], b = wbuf[first + 1];
-  if (!digit(a) && !digit(b)) return -1;
-  if (!digit(a)) return b - '0';
-  if (!digit(b)) return a - '0';
-  return (a - '0') * 10 + (b - '0');
-}
-
 std::string name_of(const unsigned char *text, std::size_t size) {
   const char *s = reinterpret_cast<const char *>(text);
   return std::string(s, strnlen(s, size));
@@ -43,8 +31,6 @@ int &return_form() {
 
 bool in_repair_mode() { return task_mode >= 6 && task_mode <= 13; }
 
-int own_number() { return two_digits(0); }
-int reference_number() { return two_digits(23 * max_col + 77); }
 
 bool read_form(HWND hwnd, int form) {
   if (form < 0 || form >= MXFILS) {

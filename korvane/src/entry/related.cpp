@@ -117,9 +117,13 @@ MRESULT related_form_search(HWND hwnd) {
   return walk_related(hwnd);
 }
 
+// Compared as numbers: the form file writes form 1 as "1 " and the layout
+// check writes the referential number as "01", so the bytes of a plain form
+// differ although it refers to itself.
 bool is_relational_form() {
   if (wbuf == nullptr) return false;
-  return wbuf[0] != wbuf[23 * max_col + 77] || wbuf[1] != wbuf[23 * max_col + 78];
+  const int own = kv::records::own_number(), ref = kv::records::reference_number();
+  return own > 0 && ref > 0 && own != ref;
 }
 
 void reset_related_forms() {

@@ -85,7 +85,10 @@ bool show_record(HWND hwnd) {
   const unsigned long size = hdr.rec_size;
   const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(cursor.SaveKey) * size;
   ULONG at = 0;
-  if (cursor.SaveKey < 0 || DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at) != NO_ERROR) {
+  // A record number whose record would lie beyond what a file position
+  // reaches cannot be read.
+  const bool reachable = cursor.SaveKey >= 0 && offset + size <= static_cast<unsigned long>(RECNO_LOCK_OFFSET);
+  if (!reachable || DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at) != NO_ERROR) {
     record_io_error(hwnd, "Error: seek error.");
     message(hwnd, "Disk I/O error.", std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), MB_OK | MB_ERROR);
     close_data_handle();

@@ -34,12 +34,20 @@ MRESULT reference_out_of_range(HWND hwnd) {
   return restore_cursor(hwnd);
 }
 
+// The alignment of the entries restores the types from temp_buffer: it must
+// hold what the form file now holds (the set file's name that do_Setfile
+// put into row 0, a referential form number just typed).
+void keep_types() {
+  if (wbuf != nullptr && temp_buffer != nullptr) std::memcpy(temp_buffer, wbuf, KV_CELLS);
+}
+
 // Step 4: do_Create, one index file name at a time. True when the files are
 // to be opened again (step 3); false when the command ended.
 bool create_files(HWND hwnd, MRESULT &result) {
   for (;;) {
     task_mode = 9999;
     const int rc = do_Create(hwnd);
+    keep_types();
     if (rc == -10) {
       result = ask_reference(hwnd);
       return false;
@@ -69,6 +77,7 @@ namespace korvane {
 MRESULT open_form_files(HWND hwnd) {
   using namespace entry;
   cur_form = state().form_index;  // the form in the buffers
+  keep_types();
   // Each pass either ends the command or has just created files; a user who
   // declines to create them ends it.
   for (;;) {

@@ -42,6 +42,13 @@ std::vector<unsigned char> record_image(const std::vector<int> &cells, unsigned 
   return bytes;
 }
 
+// Records end below the reserved range that insertions lock.
+bool reachable(const dfile &hdr, long number) {
+  const unsigned long long end =
+      hdr.hdr_size + (static_cast<unsigned long long>(number) + 1) * static_cast<unsigned long long>(hdr.rec_size);
+  return end <= static_cast<unsigned long long>(RECNO_LOCK_OFFSET);
+}
+
 // Position, lock, write, position, unlock.
 int write_range(HFILE handle, unsigned long offset, const unsigned char *bytes, unsigned long n) {
   ULONG at = 0, done = 0;
@@ -74,9 +81,13 @@ int append_record(long number, bool &written) {
   if (const int rc = open_matching(cells); rc != 0) return rc;
   dfile &hdr = CurDHdr[cur_form];
   // A record that exists is never overwritten by an append.
-  if (number < 0 || static_cast<unsigned long>(number) < hdr.num_recs || number >= 0x7FFFFFFEL) {
+  if (number < 0 || static_cast<unsigned long>(number) < hdr.num_recs) {
     close_data();
     return 0;
+  }
+  if (!reachable(hdr, number)) {
+    close_data();
+    return fail(-1);
   }
   const HFILE handle = CurDat[cur_form].locked;
   const std::vector<unsigned char> image = record_image(cells, 0);
@@ -114,7 +125,7 @@ int patch_record(long number) {
   std::vector<int> cells;
   if (const int rc = open_matching(cells); rc != 0) return rc;
   dfile &hdr = CurDHdr[cur_form];
-  if (number < 0 || static_cast<unsigned long>(number) >= hdr.num_recs) {
+  if (number < 0 || static_cast<unsigned long>(number) >= hdr.num_recs || !reachable(hdr, number)) {
     close_data();
     return fail(-1);
   }

@@ -3,6 +3,7 @@
 // first F4, 11 Insert index, 12 Delete index, 13 and above information).
 #include "repair/repair.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -314,7 +315,7 @@ class Repair {
       if (j == visit.base || related_forms[j] != visit.base + 1) continue;
       visit.next = j + 1;
       cur_form = j;
-      if (!entry::read_form(hwnd_, j)) return errcde = -1;
+      if (!read_form(j)) return errcde = -1;
       if (const int rc = rdDBFhd(); rc != 0) return rc;
       if (CurDat[j].File != 0) DosClose(CurDat[j].File);
       CurDat[j].File = CurDat[j].locked = 0;
@@ -328,7 +329,7 @@ class Repair {
     }
     const int ref = entry::reference_number();
     if (ref != entry::own_number() && ref >= 1 && ref <= MXFILS) {
-      if (!entry::read_form(hwnd_, ref - 1)) return errcde = -1;
+      if (!read_form(ref - 1)) return errcde = -1;
       cur_form = visit.base;
       init_pair(CLR_BLACK, CLR_PINK);
       fill_area(hwnd_, 25, 26, 0, 79);
@@ -339,6 +340,14 @@ class Repair {
     status_text(hwnd_, 24, 0, format("Repair .DBF record #: %ld", last_index_number()));
     Beep();
     return 0;
+  }
+
+  // Reading a form makes it ready for data entry; the repair mode goes on.
+  bool read_form(int form) {
+    const int repair_state = task_mode;
+    const bool read = entry::read_form(hwnd_, form);
+    task_mode = repair_state;
+    return read;
   }
 
   HWND hwnd_;
