@@ -1,7 +1,7 @@
 // The session of docs/sample.md in a real terminal: korvane in tmux on the
 // sample of `make run`; SHOP.FRM is opened through the file dialog, a
 // customer is found by its key, a new one is inserted and found again.
-#include "tmux_korvane.h"
+#include "sample_session.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void end_with_ctrl_x(const TmuxKorvane &tmux) {
   tmux.keys("C-x");
   ASSERT_TRUE(tmux.wait_for_text("Really want to end program?")) << tmux.screen();
   tmux.keys("Enter");  // OK is the default button
-  ASSERT_TRUE(tmux.wait_for([&] { return tmux.exit_status() >= 0; })) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_exit()) << tmux.screen();
   EXPECT_EQ(tmux.exit_status(), 0) << tmux.errors();
 }
 
