@@ -85,15 +85,8 @@ void PresentationSpace::reset() {
   from_paint = false;
   clipped = false;
   clip_r0 = clip_c0 = clip_r1 = clip_c1 = 0;
-  if (!state.table.empty()) state.table.clear();
-  const PsState fresh_state{};
-  state.rgb = fresh_state.rgb;
-  state.fg = fresh_state.fg;
-  state.bg = fresh_state.bg;
-  state.back_mix = fresh_state.back_mix;
-  state.mix = fresh_state.mix;
-  state.charset = fresh_state.charset;
-  state.pos = fresh_state.pos;
+  static const PsState kFresh{};
+  state = kFresh;  // copying an empty colour table allocates nothing
   saved.clear();
   fonts.clear();
 }

@@ -78,7 +78,8 @@ int write_record(HFILE handle, const DataHeader &h, unsigned long recno, const u
 }
 
 void show_status(HWND hwnd, int col, const char *text) {
-  kv::forms::paint_text(hwnd, 24, 44, std::string(36, ' ').c_str(), kv::forms::Ink::status);
+  static const std::string kBlanks(36, ' ');  // row 24, columns 44 to 79
+  kv::forms::paint_text(hwnd, 24, 44, kBlanks.c_str(), kv::forms::Ink::status);
   kv::forms::paint_text(hwnd, 24, col, text, kv::forms::Ink::status);
 }
 
