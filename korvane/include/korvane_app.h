@@ -55,11 +55,8 @@ struct ProgramState {
   // Form list (task_mode 1): selected form index and its list row.
   int form_index = 0;
   int list_row = 3;
-  // The related-form search of data entry: one entry per form (32 = none),
-  // the position counter P and the base counter C.
-  char related_forms[kForms] = {};
-  int related_pos = 0;   // P
-  int related_base = 0;  // C
+  // The related-form table of the related-form search is the library's
+  // related_forms (records.h); its counters are data entry's own.
 };
 
 ProgramState &state();

@@ -14,8 +14,9 @@ MRESULT file_open(HWND hwnd) {
   state().form_index = 0;
   state().list_row = 3;
   FPT = 0;
-  list_forms(hwnd);
-  task_mode = 1;
+  // Only a listed form file is in use; without one the dialog's Create
+  // must stay able to make it.
+  task_mode = list_forms(hwnd) == 0 ? 1 : 0;
   WinShowCursor(hwnd, TRUE);
   return blink == 1 ? restore_cursor(hwnd) : 0;
 }

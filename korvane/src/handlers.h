@@ -39,7 +39,7 @@ void typewriter_advance();
 void typewriter_back();
 void typewriter_store(HWND hwnd, char ch, bool dead_key);
 
-// data_entry.cpp
+// entry/: data entry on a form in use, and the index repair mode
 MRESULT search_record(HWND hwnd);            // Ctrl+F1 and a click after F1, Esc, Delete
 MRESULT update_record(HWND hwnd);            // F3
 MRESULT insert_record(HWND hwnd);            // F4 and a click after it

@@ -23,6 +23,7 @@ int korvane_main() {
   using korvane::state;
   auto &program = state();
   program.hab = WinInitialize(0);
+  if (program.hab == NULLHANDLE) return 1;  // no display: the reason is already on standard error
   program.hmq = WinCreateMsgQueue(program.hab, 0);
   korvane::install_resources();
   WinRegisterClass(program.hab, "KORVANE", MainWndProc, 0, 0);

@@ -1,6 +1,8 @@
 // The installed display and the default choice: the terminal when standard
-// output is a terminal, otherwise a headless display that nobody drives (the
-// program then sees the display go away and ends).
+// input and output are a terminal, otherwise a headless display that nobody
+// drives (the program then sees the display go away and ends). A terminal
+// that cannot be used (too small, no cursor addressing) gives no display at
+// all, so that WinInitialize fails and the program ends with an error.
 #include "kv/display.h"
 
 #include <unistd.h>
@@ -11,14 +13,19 @@ namespace kv::display {
 
 namespace {
 std::unique_ptr<Display> g_display;
+bool g_terminal_refused = false;
 }
 
 void install(std::unique_ptr<Display> display) { g_display = std::move(display); }
 
 Display* current() {
-  if (!g_display) {
-    if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) g_display = make_terminal_display();
-    if (!g_display) g_display = headless::make_undriven_display();
+  if (!g_display && !g_terminal_refused) {
+    if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) {
+      g_display = make_terminal_display();
+      g_terminal_refused = !g_display;
+    } else {
+      g_display = headless::make_undriven_display();
+    }
   }
   return g_display.get();
 }

@@ -6,12 +6,6 @@ namespace {
 
 using namespace kvtest;
 
-std::string numbered(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%010d", i);
-  return text;
-}
-
 class Blocks : public IndexTest {
  protected:
   void SetUp() override {

@@ -9,12 +9,6 @@ namespace {
 
 using namespace kvtest;
 
-std::string numbered(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%010d", i);
-  return text;
-}
-
 class Damage : public IndexTest {
  protected:
   // Builds an index of n keys of width and keeps its bytes.

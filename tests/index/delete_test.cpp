@@ -10,11 +10,6 @@ using namespace kvtest;
 
 class Deletion : public IndexTest {
  protected:
-  static std::string numbered(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%010d", i);
-    return text;
-  }
   std::vector<unsigned char> bytes() { return file_bytes(host("T.IDX")); }
 
   // Keys held by internal nodes reached from the root.

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct RunSpec {
+struct RunPlan {
   const char *name;
   unsigned width;
   unsigned keyspace;  // distinct keys drawn from; small means many duplicates
@@ -25,11 +25,11 @@ struct Shape {
   std::size_t width, esize;
 };
 
-class Differential : public kvtest::IndexTest, public ::testing::WithParamInterface<RunSpec> {
+class Differential : public kvtest::IndexTest, public ::testing::WithParamInterface<RunPlan> {
  protected:
   using Model = std::multimap<std::string, long>;
 
-  std::string make_key(std::mt19937 &rng, const RunSpec &run) {
+  std::string make_key(std::mt19937 &rng, const RunPlan &run) {
     const unsigned v = std::uniform_int_distribution<unsigned>(0, run.keyspace - 1)(rng);
     if (run.width == 1) return std::string(1, static_cast<char>('!' + v % 90));
     std::string digits = std::to_string(v);
@@ -67,7 +67,7 @@ class Differential : public kvtest::IndexTest, public ::testing::WithParamInterf
 };
 
 TEST_P(Differential, AgreesWithModel) {
-  const RunSpec run = GetParam();
+  const RunPlan run = GetParam();
   create(0, "DIFF.IDX", run.width);
   std::mt19937 rng(run.seed);
   Model model;
@@ -149,15 +149,15 @@ TEST_P(Differential, AgreesWithModel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Differential,
-    ::testing::Values(RunSpec{"w1_dups_short", 1, 60, false, 1500, 1, 1}, RunSpec{"w1_dups_long", 1, 90, false, 12000, 500, 2},
-                      RunSpec{"w10_unique_short", 10, 400, true, 1500, 1, 3},
-                      RunSpec{"w10_dups_long", 10, 3000, false, 15000, 1000, 4},
-                      RunSpec{"w10_unique_long", 10, 100000, true, 15000, 1000, 5},
-                      RunSpec{"w77_dups_short", 77, 300, false, 1500, 1, 6},
-                      RunSpec{"w77_unique_long", 77, 1000000, true, 12000, 1000, 7},
-                      RunSpec{"w77_dups_long", 77, 2000, false, 12000, 1000, 8, 50, 3, true},
-                      RunSpec{"w77_deep", 77, 1000000, false, 120000, 40000, 9, 100, 4, true},
-                      RunSpec{"w10_drain", 10, 5000, false, 20000, 2000, 10, 70, 2, true}),
+    ::testing::Values(RunPlan{"w1_dups_short", 1, 60, false, 1500, 1, 1}, RunPlan{"w1_dups_long", 1, 90, false, 12000, 500, 2},
+                      RunPlan{"w10_unique_short", 10, 400, true, 1500, 1, 3},
+                      RunPlan{"w10_dups_long", 10, 3000, false, 15000, 1000, 4},
+                      RunPlan{"w10_unique_long", 10, 100000, true, 15000, 1000, 5},
+                      RunPlan{"w77_dups_short", 77, 300, false, 1500, 1, 6},
+                      RunPlan{"w77_unique_long", 77, 1000000, true, 12000, 1000, 7},
+                      RunPlan{"w77_dups_long", 77, 2000, false, 12000, 1000, 8, 50, 3, true},
+                      RunPlan{"w77_deep", 77, 1000000, false, 120000, 40000, 9, 100, 4, true},
+                      RunPlan{"w10_drain", 10, 5000, false, 20000, 2000, 10, 70, 2, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,12 +27,6 @@ const std::set<std::string> kNames = {"locate_index() : ", "search_next() : ",  
                                       "search_news() : ",  "avl_insert() : ",   "avl_delete() : ",
                                       "avl_balance() : ",  "adopt_child() : ",  "concate_nodes() : "};
 
-std::string numbered(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%010d", i);
-  return text;
-}
-
 struct Scenario {
   const char *name;
   int keys;      // prepared: keys 0 .. keys-1 ascending

@@ -8,6 +8,7 @@
 #include <kv/drives.h>
 #include <kv/faults.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,13 @@
 #include <vector>
 
 namespace kvtest {
+
+// The ten-digit key text of i, zero-padded, so that numeric order is key order.
+inline std::string numbered(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%010d", i);
+  return text;
+}
 
 class IndexTest : public ::testing::Test {
  protected:

@@ -8,11 +8,6 @@ using namespace kvtest;
 
 class Layout : public IndexTest {
  protected:
-  static std::string numbered(int i) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%010d", i);
-    return text;
-  }
   void insert_range(int from, int to, unsigned width = 10) {
     for (int i = from; i < to; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), width), 1000 + i, 1), 0) << errfunc;
   }

@@ -16,21 +16,17 @@ constexpr int kProcesses = 4;
 constexpr int kPerProcess = 1200;
 constexpr unsigned kWidth = 77;
 
-std::string numbered(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%010d", i);
-  return IndexTest::padded(text, kWidth);
-}
+std::string wide_numbered(int i) { return IndexTest::padded(numbered(i), kWidth); }
 
 // Process p owns keys j * 4 + p; after inserting key j it deletes key j - 2
 // when j % 3 == 2, so every third key of each process goes again.
 int work(int p) {
   for (int j = 0; j < kPerProcess; ++j) {
     const int mine = j * kProcesses + p;
-    if (avl_insert(0, IndexTest::key(numbered(mine), kWidth), mine, 0) != 0) return 10;
+    if (avl_insert(0, IndexTest::key(wide_numbered(mine), kWidth), mine, 0) != 0) return 10;
     if (j % 3 == 2) {
       const int old = (j - 2) * kProcesses + p;
-      if (avl_delete(0, IndexTest::key(numbered(old), kWidth), old) != 0) return 11;
+      if (avl_delete(0, IndexTest::key(wide_numbered(old), kWidth), old) != 0) return 11;
     }
   }
   return 0;
@@ -60,7 +56,7 @@ TEST_F(IndexTest, FourProcessesInsertAndDeleteAtOnce) {
   for (int p = 0; p < kProcesses; ++p)
     for (int j = 0; j < kPerProcess; ++j) {
       const bool deleted = j % 3 == 0 && j + 2 < kPerProcess;
-      if (!deleted) expected.emplace(numbered(j * kProcesses + p), j * kProcesses + p);
+      if (!deleted) expected.emplace(wide_numbered(j * kProcesses + p), j * kProcesses + p);
     }
   const auto stored = entries(0);
   const std::set<std::pair<std::string, long>> got(stored.begin(), stored.end());

@@ -133,8 +133,10 @@ TEST(StepGuard, RelationalInsertHoldsBackOtherCommands) {
   EXPECT_EQ(box->style, static_cast<ULONG>(MB_OK | MB_ERROR));
   k.s().answer(MBID_OK);
   const auto shown = k.s().message_boxes().size();
-  k.s().key(Key::F4);  // insertion itself goes on
-  EXPECT_EQ(k.s().message_boxes().size(), shown);
+  k.s().key(Key::F4);  // insertion itself goes on (here without files to insert into)
+  const auto boxes = k.s().message_boxes();
+  for (std::size_t i = shown; i < boxes.size(); ++i)
+    EXPECT_NE(boxes[i].text, "You're inserting a set of relational records.");
 }
 
 }  // namespace

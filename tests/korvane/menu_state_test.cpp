@@ -34,28 +34,17 @@ TEST(MenuState, TypewriterSurface) {
   EXPECT_EQ(blink, -1);
 }
 
-TEST(MenuState, FormListAfterFileOpen) {
+// A cancelled File-Open lists no form file and leaves none in use (the
+// form list itself is tested with a form file in tests/designer).
+TEST(MenuState, CancelledFileOpenLeavesNoFormFileInUse) {
   Korvane k;
   k.maximise();
   k.s().chr('o', kv::display::kCtrl);
   ASSERT_TRUE(k.s().dialog());  // Directory/Path: cancelled
   k.s().click_item(114);
-  EXPECT_EQ(task_mode, 1);
+  EXPECT_EQ(task_mode, 0);
   EXPECT_EQ(FPT, 0);
   EXPECT_EQ(k.cell(5, 5).bg, rgb(CLR_DARKCYAN));  // the screen was cleared
-  k.s().key(Key::Down);
-  k.s().key(Key::Down);
-  EXPECT_EQ(FPT, 2 * 1920);
-  EXPECT_EQ(k.cursor().row, 5);
-  EXPECT_EQ(k.cursor().col, 16);
-  k.s().key(Key::Up);
-  EXPECT_EQ(FPT, 1920);
-  k.s().key(Key::Up);
-  k.s().key(Key::Up);  // above the first row: back to the first form
-  EXPECT_EQ(FPT, 0);
-  for (int i = 0; i < 20; ++i) k.s().key(Key::Down);  // the list ends at row 18
-  EXPECT_EQ(FPT, 15 * 1920);
-  EXPECT_EQ(k.cursor().row, 18);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -131,6 +133,11 @@ TEST_F(TerminalDisplay, RefusesATerminalSmallerThanTheDesktop) {
   EXPECT_NE(display_, nullptr);
 }
 
+TEST_F(TerminalDisplay, RefusesATerminalThatCannotMoveTheCursor) {
+  open("dumb");
+  EXPECT_EQ(display_, nullptr);
+}
+
 TEST_F(TerminalDisplay, ShowsCellsInUtf8WithStandardColoursAndTheCursor) {
   open("xterm-256color");
   ASSERT_NE(display_, nullptr);
@@ -197,24 +204,28 @@ TEST_F(TerminalDisplay, KeysWithModifiersUnderBothTerminalDescriptions) {
   }
 }
 
-TEST_F(TerminalDisplay, MouseButtonsUnderAnXtermDescription) {
-  open("xterm-256color");
-  ASSERT_NE(display_, nullptr);
-  // Press and release of the left button at column 10, row 5 (1-based),
-  // then a right-button press at the bottom-right cell of the desktop.
-  pty_->type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<2;80;29M");
-  auto event = next();
-  ASSERT_TRUE(event.has_value());
-  EXPECT_EQ(event->kind, InputEvent::Kind::Mouse);
-  EXPECT_EQ(event->button, 1);
-  EXPECT_EQ(event->row, 4);
-  EXPECT_EQ(event->col, 9);
-  event = next();
-  ASSERT_TRUE(event.has_value());
-  EXPECT_EQ(event->kind, InputEvent::Kind::Mouse);
-  EXPECT_EQ(event->button, 2);
-  EXPECT_EQ(event->row, 28);
-  EXPECT_EQ(event->col, 79);
+TEST_F(TerminalDisplay, MouseButtonsUnderBothTerminalDescriptions) {
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    open(term);
+    ASSERT_NE(display_, nullptr);
+    // Press and release of the left button at column 10, row 5 (1-based),
+    // then a right-button press at the bottom-right cell of the desktop.
+    pty_->type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<2;80;29M");
+    auto event = next();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, InputEvent::Kind::Mouse);
+    EXPECT_EQ(event->button, 1);
+    EXPECT_EQ(event->row, 4);
+    EXPECT_EQ(event->col, 9);
+    event = next();
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, InputEvent::Kind::Mouse);
+    EXPECT_EQ(event->button, 2);
+    EXPECT_EQ(event->row, 28);
+    EXPECT_EQ(event->col, 79);
+    display_.reset();
+  }
 }
 
 TEST_F(TerminalDisplay, TooSmallAfterResizeShowsMessageThenRedrawsEverything) {
@@ -254,6 +265,48 @@ TEST_F(TerminalDisplay, NoEventBeforeTheTimeOut) {
   EXPECT_LT(waited, 1000ms);
   display_->bell();
   EXPECT_NE(pty_->take_until("\a").find('\a'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kv::display
+
+namespace kv::display {
+namespace {
+
+// A program killed while it shows the desktop leaves the terminal as it
+// found it: line editing and echo on, the main screen back, the cursor shown.
+TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
+  setenv("TERM", "xterm-256color", 1);
+  PseudoTerminal pty(kColumns, kRows);
+  ASSERT_TRUE(pty.ok());
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto display = terminal::open_terminal_display(pty.slave(), pty.slave());
+    if (!display) _exit(2);
+    display->present(Screen{}, Cursor{true, 1, 1});
+    for (;;) pause();
+  }
+  pty.take_until("\x1b[?25h");  // the first frame is out
+  termios raw{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
+  EXPECT_FALSE(raw.c_lflag & ICANON) << "the display reads keys one by one";
+
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "dies of the signal as before";
+  const std::string out = pty.take_until("\x1b[?1049l");
+  EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
+  EXPECT_TRUE(after.c_lflag & ICANON);
+  EXPECT_TRUE(after.c_lflag & ECHO);
 }
 
 }  // namespace

@@ -111,6 +111,21 @@ void order_form() {
       .reference("01");
 }
 
+// 17 slots: slots 1 to 16 begin with their number (a digit and a blank
+// below 10), a blank and TAB cells up to column 15 (never built), slot 17
+// with four zero bytes; blanks elsewhere.
+std::string empty_form_file() {
+  std::string image(FORM_SLOTS * FORM_BYTES, ' ');
+  for (int slot = 1; slot < FORM_SLOTS; ++slot) {
+    char *form = image.data() + (slot - 1) * FORM_BYTES;
+    form[0] = static_cast<char>(slot < 10 ? '0' + slot : '0' + slot / 10);
+    form[1] = slot < 10 ? ' ' : static_cast<char>('0' + slot % 10);
+    for (int c = 3; c <= 15; ++c) form[c] = '\t';
+  }
+  std::memset(image.data() + (FORM_SLOTS - 1) * FORM_BYTES, 0, 4);
+  return image;
+}
+
 std::string failure(const char *what) {
   char text[160];
   std::snprintf(text, sizeof text, "%s failed: errcde %d %s", what, errcde, errfunc);
@@ -195,17 +210,17 @@ std::string build_shop() {
   temp_buffer = g_spare.data();
   std::strcpy(fmname, kFormFile);
   {
-    // An empty form file of two blank forms; the forms are written into it.
+    // An empty form file as File-Open creates one; the forms are written into it.
     HFILE file = 0;
     ULONG action = 0;
     if (DosOpen(kFormFile, &file, &action, 0, FILE_NORMAL, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
                 OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
       return "cannot create SHOP.FRM";
-    const std::string blanks(2 * FORM_BYTES, ' ');
+    const std::string image = empty_form_file();
     ULONG written = 0;
-    DosWrite(file, blanks.data(), static_cast<ULONG>(blanks.size()), &written);
+    DosWrite(file, image.data(), static_cast<ULONG>(image.size()), &written);
     DosClose(file);
-    if (written != blanks.size()) return "cannot write SHOP.FRM";
+    if (written != image.size()) return "cannot write SHOP.FRM";
   }
   for (int &r : related_forms) r = 32;
 

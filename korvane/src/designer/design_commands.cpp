@@ -66,7 +66,10 @@ MRESULT file_new(HWND hwnd) {
     if (!exists) {
       Beep();
       if (ask(hwnd, "Form file does not exist. Create it ?", fmname, MB_YESNO | MB_QUERY) != MBID_YES) return 0;
+      // The dialog creates a form file only while none is in use.
+      task_mode = 0;
       run_directory_dialog(hwnd);
+      if (task_mode == 0) task_mode = 1;
     }
     Beep();
     if (ask(hwnd, "Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY) != MBID_YES) return 0;

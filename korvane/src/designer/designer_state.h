@@ -34,12 +34,12 @@ MRESULT EXPENTRY FieldTypesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 // form cursor (a label in unprotected mode), then on to the next cell.
 MRESULT type_character(HWND hwnd, char ch);
 
-}  // namespace korvane
-
-namespace korvane {
-
 // Beep and "Form file is not opened.": the answer of the Form commands
 // while no form file is in use.
 MRESULT form_file_not_opened(HWND hwnd);
+
+// Beep and "Disk I/O error." titled with the routine's name text and the
+// code, as every library failure is told; returns false.
+bool disk_error(HWND hwnd, const char *routine, int rc);
 
 }  // namespace korvane

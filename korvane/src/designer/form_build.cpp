@@ -58,15 +58,38 @@ ULONG show(HWND hwnd, const char *text, const char *title, ULONG style) {
 // Stores the form at FPT; a failure is told rather than passed over.
 bool store_form(HWND hwnd) {
   const int rc = form_wr(hwnd);
-  if (rc == 0) return true;
-  char title[32];
-  std::snprintf(title, sizeof title, "form_wr() : %d", rc);
+  return rc == 0 || disk_error(hwnd, "form_wr() : ", rc);
+}
+
+// The built form goes into data entry as the form reader leaves a form:
+// drawn from the file, fields in protected mode, its End-of-data position
+// known to the entry passes.
+bool reload_form(HWND hwnd) {
+  blink = 1;  // the reader's cursor home then takes the first field
+  const int rc = form_rd(hwnd);
+  if (!form_has_fields) blink = 0;  // only labels: still a design
+  return rc == 0 || disk_error(hwnd, "form_rd() : ", rc);
+}
+
+// A never-built slot carries its number as "1 " to "9 "; a built form
+// carries it in two digits, as its referential form number is stored, so
+// that a plain form's two numbers are equal.
+void own_number_in_two_digits() {
+  if (wbuf[0] >= '1' && wbuf[0] <= '9' && wbuf[1] == ' ') {
+    wbuf[1] = wbuf[0];
+    wbuf[0] = '0';
+  }
+}
+
+}  // namespace
+
+bool disk_error(HWND hwnd, const char *routine, int rc) {
+  char title[40];
+  std::snprintf(title, sizeof title, "%s%d", routine, rc);
   Beep();
   show(hwnd, "Disk I/O error.", title, MB_OK | MB_ERROR);
   return false;
 }
-
-}  // namespace
 
 MRESULT form_build(HWND hwnd) {
   if (designer_state().field_type == kNoTypeChosen) {
@@ -77,6 +100,7 @@ MRESULT form_build(HWND hwnd) {
     return 0;
   }
   if (wbuf == nullptr || wdbuf == nullptr) return 0;
+  own_number_in_two_digits();
   const int result = form_chk(hwnd);
   if (result < 0 && result != kNoReference && result != kTooManyKeys) {
     Beep();
@@ -99,6 +123,7 @@ MRESULT form_build(HWND hwnd) {
     errcde = 1;
     return restore_cursor(hwnd);
   }
+  if (!reload_form(hwnd)) return restore_cursor(hwnd);
   return open_form_files(hwnd);
 }
 

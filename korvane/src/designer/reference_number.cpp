@@ -32,7 +32,10 @@ MRESULT take_number(HWND hwnd) {
   cur_col = kFirst;
   const int number = typed_number();
   if (number >= 1 && number <= 16) {
-    if (form_wr(hwnd) != 0) return restore_cursor(hwnd);
+    if (const int rc = form_wr(hwnd); rc != 0) {
+      disk_error(hwnd, "form_wr() : ", rc);
+      return restore_cursor(hwnd);
+    }
     return open_form_files(hwnd);
   }
   Beep();

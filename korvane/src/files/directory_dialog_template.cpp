@@ -2,7 +2,6 @@
 // Positions are dialog units from the dialog's lower-left corner; one cell
 // is 4 units wide and 8 high. Row 2 stays free for the progress line of
 // the form-file creation.
-#include <iterator>
 
 #include "dialog_templates.h"
 #include "files/directory_dialog.h"

@@ -1,10 +1,8 @@
 // The form list of the open form file (File-Open, Form-Option): one row per
 // form slot with the first 37 bytes of its stored form, and the selection
 // that Up and Down move over it.
-#include <array>
 #include <cstring>
 
-#include "files/form_file.h"
 #include "handlers.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
@@ -119,7 +117,6 @@ int list_forms(HWND hwnd) {
     char digits[2];
     if (const int rc = file.read(at + kReferenceAt, digits, 2); rc != 0) return list_status(rc);
     related_forms[form] = reference_of(digits);
-    state().related_forms[form] = static_cast<char>(related_forms[form]);
   }
   Beep();
   cur_row = kFirstListRow;

@@ -36,6 +36,7 @@ std::string form_print_text() {
 
 void print_form() {
   const std::string text = form_print_text();
+  if (text.empty()) return;  // no form on screen
   HFILE printer = 0;
   ULONG action = 0;
   if (DosOpen("PRN", &printer, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,

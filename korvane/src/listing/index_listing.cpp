@@ -26,7 +26,8 @@ void select_row(HWND hwnd, int row) {
   wmove(hwnd, row, 0);
 }
 
-// Steps 6 to 8: a page of the node in B_tree from entry `first`.
+// A page of the node in B_tree from entry `first`, the first of them
+// selected.
 MRESULT list_page(HWND hwnd, int first) {
   Position &p = position();
   clear(hwnd);
@@ -50,7 +51,7 @@ MRESULT list_page(HWND hwnd, int first) {
   p.listed = at;
   if (at >= count) {
     p.page_length = row;
-    mvaddstr(hwnd, 3, 55, "     ");
+    mvaddstr(hwnd, 3, 55, "     ");  // the short page's mark
   }
   task_mode = 5;
   if (at == first) {
@@ -84,8 +85,34 @@ bool load_start_node(HWND hwnd) {
     return true;
   }
   if (!read_node(hwnd, node, B_tree)) return false;
+  // Only leaves hold records; an inner node's numbers are child nodes.
+  if (B_tree->Leaf != 0) B_tree->Used = 0;
   position().node = node;
   return true;
+}
+
+constexpr long kReadFailed = -1;
+
+// Follows the right sibling links from the node on screen to the next leaf
+// with entries and leaves it in B_tree: its number, 0 when there is none
+// (B_tree then holds the node on screen again), kReadFailed after a failed
+// read. Each node is visited at most once whatever the links say.
+long next_filled_leaf(HWND hwnd) {
+  const long on_screen = position().node;
+  const long end = Korvane[cur_index].End_Node;
+  std::unique_ptr<AVL_TREE> shown(new AVL_TREE(*B_tree));
+  long next = B_tree->RChild;
+  for (long visits = 0; next >= 1 && next <= end && next != on_screen && visits < end; ++visits) {
+    WinShowCursor(hwnd, FALSE);
+    if (!read_node(hwnd, next, B_tree)) {
+      *B_tree = *shown;  // Up, Down and Enter go on with the page on screen
+      return kReadFailed;
+    }
+    if (B_tree->Leaf == 0 && entry_count(*B_tree) > 0) return next;
+    next = B_tree->RChild;
+  }
+  *B_tree = *shown;
+  return 0;
 }
 
 bool searched() { return AUTO == VK_F1 && cur_index >= 0 && cur_index < _NFILE; }
@@ -158,15 +185,15 @@ MRESULT listing_next_page(HWND hwnd) {
     WinShowCursor(hwnd, FALSE);
     return list_page(hwnd, p.listed);
   }
-  // The next leaf in key order; at the last one the listing stays.
-  const long next = B_tree->RChild;
-  if (next < 1 || next > Korvane[cur_index].End_Node || next == p.node) {
+  // The next leaf in key order that holds entries (deletions can leave a
+  // leaf empty); at the last one the listing stays.
+  const long next = next_filled_leaf(hwnd);
+  if (next == kReadFailed) return restore_cursor(hwnd);
+  if (next == 0) {
     if (p.listed > p.page_first) RDBMS[cur_index].SaveKey = entry_record(*B_tree, selected_entry());
     show_record_number(hwnd, RDBMS[cur_index].SaveKey);
     return restore_cursor(hwnd);
   }
-  WinShowCursor(hwnd, FALSE);
-  if (!read_node(hwnd, next, B_tree)) return restore_cursor(hwnd);
   p.node = next;
   return list_page(hwnd, 0);
 }

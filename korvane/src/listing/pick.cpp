@@ -79,15 +79,17 @@ MRESULT show_picked_record(HWND hwnd, long record) {
     disk_error(hwnd, "Disk I/O error.", errfunc, rc);
     return restore_cursor(hwnd);
   }
-  if (static_cast<unsigned long>(record) + 1 == CurDHdr[cur_form].num_recs) {
+  const bool last = static_cast<unsigned long>(record) + 1 == CurDHdr[cur_form].num_recs;
+  if (do_Read(hwnd) != 0) {
+    disk_error(hwnd, "Disk I/O error", "rdDBFhd() : ", errcde);
+    return restore_cursor(hwnd);
+  }
+  // Written once the record is shown, which redraws the head line.
+  if (last) {
     Beep();
     init_pair(CLR_BLACK, CLR_DARKCYAN);
     mvaddstr(hwnd, 0, 67, "<Last record>");
     cursor.endfg = 1;
-  }
-  if (do_Read(hwnd) != 0) {
-    disk_error(hwnd, "Disk I/O error", "rdDBFhd() : ", errcde);
-    return restore_cursor(hwnd);
   }
   init_pair(CLR_WHITE, CLR_BLACK);
   fill_area(hwnd, 24, 24, 65, 79);
@@ -115,8 +117,7 @@ MRESULT pick_listing_entry(HWND hwnd) {
   init_pair(CLR_WHITE, CLR_BLACK);
   mvaddstr(hwnd, 24, 65, "Please wait....");
   redraw_form(hwnd);
-  hom_cur(hwnd);
-  dspClock(hwnd, 1);
+  hom_cur(hwnd);  // the first field, with the clock refreshed
   blink = 1;
   clrmes(hwnd);
   init_pair(CLR_YELLOW, CLR_BLACK);

@@ -1,5 +1,6 @@
 // Print Screen, F5 (every record of the index in key order) and F6 (the
 // same with the records of every form that refers to the form in use).
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,14 +18,15 @@ using namespace listing;
 
 bool in_repair_mode() { return task_mode >= 6 && task_mode <= 13; }
 
-// Two decimal digits of the form in wbuf, as its own number.
+// The number in the form's first two cells, read as atoi reads it ("01",
+// " 1" and "1 " are form 1), as the index of its form slot.
 int own_form_index() {
   if (wbuf == nullptr) return -1;
-  const char d1 = wbuf[0], d2 = wbuf[1];
-  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : (c == ' ' ? 0 : -1); };
-  if (digit(d1) < 0 || digit(d2) < 0) return -1;
-  const int n = digit(d1) * 10 + digit(d2);
-  return n >= 1 && n <= MXFILS ? n - 1 : -1;
+  int at = wbuf[0] == ' ' ? 1 : 0;
+  int n = 0;
+  bool digits = false;
+  for (; at < 2 && wbuf[at] >= '0' && wbuf[at] <= '9'; ++at, digits = true) n = n * 10 + (wbuf[at] - '0');
+  return digits && n >= 1 && n <= MXFILS ? n - 1 : -1;
 }
 
 enum class Walk { kGoOn, kNextNode, kEnd };
@@ -43,7 +45,10 @@ class RecordPrinter {
       if (!read_node(hwnd_, node, B_tree)) return;
       *node_ = *B_tree;  // the searches below reuse B_tree
       if (node_->Leaf != 0) break;  // not a leaf: the walk has lost the leaf level
-      for (int at = 0; at < entry_count(*node_); ++at) {
+      // Counted with the searched key's width: the walk rewrites indexKey.
+      const int entries = static_cast<int>(
+          std::min<unsigned>(node_->Used, static_cast<unsigned>(KV_NODE_ENTRY_BYTES / entry_size_of_key())));
+      for (int at = 0; at < entries; ++at) {
         const Walk w = print_entry(at);
         if (w == Walk::kEnd) return;
         if (w == Walk::kNextNode) break;

@@ -36,14 +36,34 @@ std::string too_small_text(int cols, int lines) {
   return text;
 }
 
+struct TerminfoFindings {
+  bool no_cursor_address = false;
+};
+
 // terminfo's kf13 to kf63 describe F1 to F12 with modifiers on PC keyboards
 // and would be matched before the modifier-aware decoding (Ctrl+F1 would
 // arrive as a plain F25); kmous would swallow the start of SGR mouse
 // reports. Hiding them lets libtickit decode both itself.
-const char* terminfo_hook(const char* name, const char* value, void*) {
+//
+// A terminal without cursor addressing (TERM=dumb) cannot show the desktop,
+// and libtickit aborts the program on one; the hook notes it and hands
+// libtickit a stand-in so that the terminal can be refused politely.
+const char* terminfo_hook(const char* name, const char* value, void* data) {
   if (std::strncmp(name, "key_f", 5) == 0 && std::atoi(name + 5) >= 13) return nullptr;
   if (std::strcmp(name, "key_mouse") == 0) return nullptr;
+  auto* findings = static_cast<TerminfoFindings*>(data);
+  if (value == nullptr && std::strcmp(name, "cursor_address") == 0) findings->no_cursor_address = true;
+  // Such a terminal lacks the other movements too, which libtickit also
+  // insists on; any stand-in will do, as it is never used.
+  if (value == nullptr && findings->no_cursor_address && std::strncmp(name, "key_", 4) != 0) {
+    return "\x1b[%i%p1%d;%p2%dH";
+  }
   return value;
+}
+
+const char* term_name() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr ? term : "";
 }
 
 bool wants_rgb_from_environment() {
@@ -303,7 +323,10 @@ std::unique_ptr<Display> terminal::open_terminal_display(int input_fd, int outpu
     return nullptr;
   }
   terminal::arm_terminal_restore(output_fd);
-  static const TickitTermBuilder::TickitTerminfoHook hook = {terminfo_hook, nullptr};
+  // libtickit may consult the hook after the build, so it outlives this call.
+  static TerminfoFindings findings;
+  static const TickitTermBuilder::TickitTerminfoHook hook = {terminfo_hook, &findings};
+  findings = TerminfoFindings{};
   TickitTermBuilder builder{};
   builder.open = TickitTermBuilder::TICKIT_OPEN_FDS;
   builder.input_fd = input_fd;
@@ -311,9 +334,19 @@ std::unique_ptr<Display> terminal::open_terminal_display(int input_fd, int outpu
   builder.ti_hook = &hook;
   TickitTerm* term = tickit_term_build(&builder);
   if (term == nullptr) {
+    const int error = errno;
     terminal::disarm_terminal_restore();
-    std::fprintf(stderr, "Korvane cannot use this terminal (TERM=%s): %s.\n",
-                 std::getenv("TERM") ? std::getenv("TERM") : "", std::strerror(errno));
+    std::fprintf(stderr, "Korvane cannot use this terminal (TERM=%s): %s.\n", term_name(),
+                 std::strerror(error));
+    return nullptr;
+  }
+  if (findings.no_cursor_address) {
+    tickit_term_unref(term);
+    terminal::disarm_terminal_restore();
+    std::fprintf(stderr,
+                 "Korvane cannot use this terminal (TERM=%s): it cannot move the cursor. Set TERM "
+                 "to the terminal's own type, such as xterm-256color.\n",
+                 term_name());
     return nullptr;
   }
   return std::make_unique<TerminalDisplay>(term, input_fd);

@@ -154,8 +154,9 @@ PMSEMSG APIENTRY kvCurrentMouseMsg(void) {
 HAB APIENTRY WinInitialize(ULONG) {
   System& s = sys();
   if (!s.initialized) {
-    s.initialized = true;
     s.display = kv::display::current();
+    if (s.display == nullptr) return NULLHANDLE;  // no screen to show windows on
+    s.initialized = true;
   }
   return 1;
 }

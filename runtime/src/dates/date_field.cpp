@@ -1,17 +1,13 @@
 // Reading the date in a date field: MM/DD/YY in the data bytes of one row.
 #include <cstdlib>
 
+#include "dates/date_cells.h"
 #include "korvane/dates.h"
 #include "korvane/screen.h"
 
-namespace {
+using kv::dates::date_field_fits;
 
-// The eight cells of a date field starting at (row, col) must lie inside the
-// cell buffer.
-bool date_field_fits(int row, int col) {
-  return wdbuf != nullptr && row >= 0 && row < max_row && col >= 0 &&
-         row * max_col + col + 7 < KV_CELLS;
-}
+namespace {
 
 // A two-cell number: a blank first cell reads as "0", a blank second cell
 // ends the number.

@@ -1,6 +1,7 @@
 // Due dates: one month or a number of days after the date read last.
 #include <os2.h>
 
+#include "dates/date_cells.h"
 #include "korvane/dates.h"
 #include "korvane/screen.h"
 
@@ -47,7 +48,6 @@ void put_two(HWND hwnd, int row, int col, int value, bool zero_pad) {
   dbuf(row, col + 1) = lo;
   init_pair(CLR_BLACK, CLR_WHITE);
   mvaddch(hwnd, row, col, hi);
-  init_pair(CLR_BLACK, CLR_WHITE);
   mvaddch(hwnd, row, col + 1, lo);
 }
 
@@ -56,9 +56,7 @@ void put_two(HWND hwnd, int row, int col, int value, bool zero_pad) {
 extern "C" int gregor_due(HWND hwnd, int i, int n_row, int n_col) {
   const bool have_date = date_month >= 1 && date_month <= 12 && date_day >= 1 &&
                          date_day <= length_of(date_month, date_year);
-  const bool fits = wdbuf != nullptr && n_row >= 0 && n_row < max_row && n_col >= 0 &&
-                    n_row * max_col + n_col + 7 < KV_CELLS;
-  if (!have_date || !fits || i < 0) return -1;
+  if (!have_date || !kv::dates::date_field_fits(n_row, n_col) || i < 0) return -1;
 
   const Date from{date_month, date_day, date_year};
   Date due;

@@ -33,6 +33,13 @@ void shift_cursor(const Tree &t, long on, long by) {
 
 }  // namespace
 
+std::optional<unsigned> separator_between(const AVL_TREE *parent, const Shape &s, long ln, long rn) {
+  unsigned c = 0;
+  while (c < parent->Used && child_at(parent, s, c) != ln) ++c;
+  if (parent->Leaf != 1 || c >= parent->Used || child_at(parent, s, c + 1) != rn) return std::nullopt;
+  return c;
+}
+
 int adopt(const Tree &t, const AVL_TREE *node, unsigned first, unsigned count, long parent, AVL_TREE *scratch,
           const char *routine) {
   for (unsigned c = first; c < first + count; ++c) {

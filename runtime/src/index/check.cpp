@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "index/engine.h"
+#include "index/path.h"
 
 namespace kv::idx {
 namespace {
@@ -206,12 +206,8 @@ int walk_index(HFILE handle, const std::function<void(std::string_view key, long
   if (hdr.Root == 0) return 0;
   // Down the leftmost edge, then along the leaf chain; End_Node bounds both.
   auto node = std::make_unique<AVL_TREE>();
-  long n = hdr.Root;
-  for (int depth = 0;; ++depth) {
-    if (depth == kMaxDepth || read_node(t, n, node.get(), "") != 0) return kReadFailed;
-    if (node->Leaf == 0) break;
-    n = node->Offset;
-  }
+  long n = 0;
+  if (edge_leaf(t, hdr.Root, Dir::forward, node.get(), &n, "") != 0) return kReadFailed;
   for (long steps = 0;; ++steps) {
     for (unsigned i = 0; i < node->Used; ++i)
       visit(std::string_view(reinterpret_cast<const char *>(entry(node.get(), *shape, i)), shape->width),

@@ -14,8 +14,6 @@ using kv::files::LockMode;
 
 namespace {
 
-constexpr std::size_t kKeyBuffer = 80;
-
 bool equal_at(const AVL_TREE *n, const Shape &s, unsigned i, const unsigned char *key) {
   return compare_key(entry(n, s, i), key, s) == 0;
 }
@@ -66,8 +64,7 @@ int mend_internal(const Tree &t, WorkBuffers &w, const Path &path, int level) {
     const long gn = path.steps[level - 1].node;
     const unsigned c = path.steps[level - 1].pos;
     AVL_TREE *g = w.fresh;
-    if (read_node(t, gn, g, who::avl_delete) != 0) return -1;
-    if (g->Leaf != 1 || c > g->Used || child_at(g, s, c) != pn) return fail(kReadFailed, who::avl_delete);
+    if (read_parent(t, path, level, g, who::avl_delete) != 0) return -1;
     if (g->Used == 0) return fail(kReadFailed, who::avl_delete);
     const bool right_side = c < g->Used;
     const long qn = child_at(g, s, right_side ? c + 1 : c - 1);
@@ -104,7 +101,7 @@ int replace_copies(const Tree &t, WorkBuffers &w, const unsigned char *key) {
     std::memcpy(next, entry(B_tree, s, pos), s.width);
   } else {
     long where = 0;
-    const int got = first_filled_leaf(t, B_tree->RChild, w.sibling, &where, who::avl_delete);
+    const int got = filled_leaf(t, B_tree->RChild, Dir::forward, w.sibling, &where, who::avl_delete);
     if (got <= 0) return got;
     if (equal_at(w.sibling, s, 0, key)) return 0;
     std::memcpy(next, entry(w.sibling, s, 0), s.width);
@@ -130,8 +127,7 @@ int underfull_leaf(const Tree &t, WorkBuffers &w, const Path &path) {
   const long pn = path.steps[level - 1].node;
   const unsigned c = path.steps[level - 1].pos;
   AVL_TREE *p = w.parent;
-  if (read_node(t, pn, p, who::avl_delete) != 0) return -1;
-  if (p->Leaf != 1 || c > p->Used || child_at(p, s, c) != xn) return fail(kReadFailed, who::avl_delete);
+  if (read_parent(t, path, level, p, who::avl_delete) != 0) return -1;
   const Held mine{x, xn};
   const bool has_right = c < p->Used, has_left = c > 0;
   Held right{w.sibling, 0}, left{w.other, 0};
@@ -236,10 +232,9 @@ extern "C" int concate_nodes(int index, AVL_TREE *left, AVL_TREE *right, unsigne
   const long pn = left->Parent, ln = right->LChild, rn = left->RChild;
   AVL_TREE *p = w->parent;
   if (read_node(*t, pn, p, who::concate_nodes) != 0) return -1;
-  unsigned c = 0;
-  while (c < p->Used && child_at(p, s, c) != ln) ++c;
-  if (p->Leaf != 1 || c >= p->Used || child_at(p, s, c + 1) != rn) return fail(kReadFailed, who::concate_nodes);
-  if (merge_pair(*t, {left, ln}, {right, rn}, p, c, w->spare, who::concate_nodes) != 0) return -1;
+  const auto c = separator_between(p, s, ln, rn);
+  if (!c) return fail(kReadFailed, who::concate_nodes);
+  if (merge_pair(*t, {left, ln}, {right, rn}, p, *c, w->spare, who::concate_nodes) != 0) return -1;
   if (p->Used == 0 && t->hdr->Root == pn) {
     // The merge took the root's last separator: the merged leaf is the root.
     left->Parent = 0;

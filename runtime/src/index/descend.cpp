@@ -44,6 +44,14 @@ int descend(const Tree &t, long start, bool start_loaded, const unsigned char *k
   }
 }
 
+int read_parent(const Tree &t, const Path &path, int level, AVL_TREE *dst, const char *routine) {
+  const Step &up = path.steps[level - 1];
+  if (read_node(t, up.node, dst, routine) != 0) return -1;
+  if (dst->Leaf != 1 || up.pos > dst->Used || child_at(dst, t.shape, up.pos) != path.steps[level].node)
+    return fail(kReadFailed, routine);
+  return 0;
+}
+
 int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, const char *routine) {
   int k = path.depth - 2;
   while (k >= 0 && path.steps[k].pos >= path.steps[k].used) --k;
@@ -64,7 +72,7 @@ int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, co
   return 1;
 }
 
-int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const char *routine) {
+int filled_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *found, const char *routine) {
   // Each step moves to another node, so End_Node steps visit them all.
   for (long steps = 0; n != 0; ++steps) {
     if (steps > t.hdr->End_Node) return fail(kReadFailed, routine);
@@ -74,8 +82,26 @@ int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const c
       *found = n;
       return 1;
     }
-    n = dst->RChild;
+    n = dir == Dir::forward ? dst->RChild : dst->LChild;
   }
+  return 0;
+}
+
+int equal_at_right(const Tree &t, long right, const unsigned char *key, AVL_TREE *dst, long *where,
+                   const char *routine) {
+  const int got = filled_leaf(t, right, Dir::forward, dst, where, routine);
+  if (got <= 0) return got;
+  return compare_key(entry(dst, t.shape, 0), key, t.shape) == 0 ? 1 : 0;
+}
+
+int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine) {
+  for (int depth = 0;; ++depth) {
+    if (depth == kMaxDepth) return fail(kReadFailed, routine);  // a cycle
+    if (read_node(t, n, dst, routine) != 0) return -1;
+    if (dst->Leaf == 0) break;
+    n = dir == Dir::forward ? dst->Offset : child_at(dst, t.shape, dst->Used);
+  }
+  *leaf = n;
   return 0;
 }
 

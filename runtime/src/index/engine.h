@@ -71,6 +71,11 @@ struct Shape {
   unsigned cap = 0;       // Max_Obj: entries a node holds at rest
 };
 
+// A copy of a key text of any width with its NUL, held while the node it
+// came from changes.
+inline constexpr std::size_t kKeyBuffer = 80;
+static_assert(kKeyBuffer > KV_MAX_KEY_WIDTH);
+
 std::optional<Shape> shape_for_width(std::size_t width);
 // Width of a key text, bounded: 0 when it is empty or longer than 77.
 std::size_t key_width(const unsigned char *key);
@@ -114,6 +119,16 @@ inline int compare_key(const unsigned char *a, const unsigned char *b, const Sha
 }
 // Index (0-based) of the first entry not less than key; Used when none.
 unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key);
+
+// The entry index (0..Used) a cursor into B_tree stands at, or -1 when it
+// does not stand on an entry boundary of B_tree. Inline: every step of a
+// walk in key order asks it.
+inline long cursor_index(const Shape &s, const unsigned char *cursor) {
+  if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return -1;
+  const auto at = static_cast<std::size_t>(cursor - B_tree->buffer);
+  if (at % s.esize != 0 || at / s.esize > B_tree->Used) return -1;
+  return static_cast<long>(at / s.esize);
+}
 
 // Opens a gap of one entry at i (i <= Used) and stores (key, value) there.
 void insert_entry(AVL_TREE *n, const Shape &s, unsigned i, const unsigned char *key, long value);

@@ -12,8 +12,6 @@ using kv::files::LockMode;
 
 namespace {
 
-constexpr std::size_t kKeyBuffer = 80;
-
 // Splits the overflowing node x (number xn) into x and w.fresh (number n).
 // The separator for the parent goes to sep_key.
 int split(const Tree &t, WorkBuffers &w, AVL_TREE *x, long xn, long n, long parent, unsigned char *sep_key) {
@@ -113,11 +111,11 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   const unsigned pos = lower_bound(x, s, pending);
   if (unique) {
     bool dup = pos < x->Used && compare_key(entry(x, s, pos), pending, s) == 0;
-    if (!dup && pos == x->Used && x->RChild != 0) {
+    if (!dup && pos == x->Used) {
       long where = 0;
-      const int got = first_filled_leaf(t, x->RChild, w.sibling, &where, who::avl_insert);
+      const int got = equal_at_right(t, x->RChild, pending, w.sibling, &where, who::avl_insert);
       if (got < 0) return -1;
-      dup = got == 1 && compare_key(entry(w.sibling, s, 0), pending, s) == 0;
+      dup = got == 1;
     }
     if (dup) return KV_DUPLICATE_KEY;
   }
@@ -140,9 +138,7 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
     if (level > 0) {
       pn = path.steps[level - 1].node;
       c = path.steps[level - 1].pos;
-      if (read_node(t, pn, w.parent, who::avl_insert) != 0) return -1;
-      if (w.parent->Leaf != 1 || c > w.parent->Used || child_at(w.parent, s, c) != xn)
-        return fail(kReadFailed, who::avl_insert);
+      if (read_parent(t, path, level, w.parent, who::avl_insert) != 0) return -1;
       const int given = give_to_sibling(t, w, x, xn, pn, c);
       if (given != 0) return given > 0 ? 0 : -1;
     }
@@ -214,11 +210,9 @@ extern "C" long avl_balance(int index, AVL_TREE *left, AVL_TREE *right) {
   if (!op.ok()) return -1;
   const long pn = left->Parent, ln = right->LChild, rn = left->RChild;
   if (read_node(*t, pn, w->parent, who::avl_balance) != 0) return -1;
-  unsigned c = 0;
-  while (c < w->parent->Used && child_at(w->parent, t->shape, c) != ln) ++c;
-  if (w->parent->Leaf != 1 || c >= w->parent->Used || child_at(w->parent, t->shape, c + 1) != rn)
-    return fail(kReadFailed, who::avl_balance);
-  if (balance_pair(*t, {left, ln}, {right, rn}, w->parent, c, w->spare, who::avl_balance) != 0) return -1;
+  const auto c = separator_between(w->parent, t->shape, ln, rn);
+  if (!c) return fail(kReadFailed, who::avl_balance);
+  if (balance_pair(*t, {left, ln}, {right, rn}, w->parent, *c, w->spare, who::avl_balance) != 0) return -1;
   if (write_node(*t, pn, w->parent, who::avl_balance) != 0 || op.commit() != 0) return -1;
   errcde = 0;
   return right->Used > 0 ? entry_long(right, t->shape, 0) : 0;

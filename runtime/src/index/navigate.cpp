@@ -10,46 +10,6 @@ using kv::files::LockMode;
 
 namespace {
 
-enum class Dir { forward, backward };
-
-// The entry index the cursor addresses in B_tree, or -1 when the cursor does
-// not address an entry boundary of it.
-long cursor_index(const Shape &s, const unsigned char *cursor) {
-  if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return -1;
-  const auto at = static_cast<std::size_t>(cursor - B_tree->buffer);
-  if (at % s.esize != 0 || at / s.esize > B_tree->Used) return -1;
-  return static_cast<long>(at / s.esize);
-}
-
-// Reads leaf n and its neighbours in direction dir until one has entries.
-// 1 found (B_tree holds it), 0 the level ended, -1 failed.
-int filled_leaf(const Tree &t, long n, Dir dir, long *found, const char *routine) {
-  for (long steps = 0; n != 0; ++steps) {
-    if (steps > t.hdr->End_Node) return fail(kReadFailed, routine);
-    if (read_node(t, n, B_tree, routine) != 0) return -1;
-    if (B_tree->Leaf != 0) return fail(kReadFailed, routine);
-    if (B_tree->Used > 0) {
-      *found = n;
-      return 1;
-    }
-    n = dir == Dir::forward ? B_tree->RChild : B_tree->LChild;
-  }
-  return 0;
-}
-
-// From an internal node in B_tree: down the given child, then along the
-// first (forward) or last (backward) child to a leaf.
-int descend_edge(const Tree &t, long n, Dir dir, long *leaf, const char *routine) {
-  for (int depth = 0;; ++depth) {
-    if (depth == kMaxDepth) return fail(kReadFailed, routine);
-    if (read_node(t, n, B_tree, routine) != 0) return -1;
-    if (B_tree->Leaf == 0) break;
-    n = dir == Dir::forward ? B_tree->Offset : child_at(B_tree, t.shape, B_tree->Used);
-  }
-  *leaf = n;
-  return 0;
-}
-
 long step(int index, long *node, unsigned char **cursor, Dir dir, const char *routine) {
   const auto t = slot_tree(index, routine);
   if (!t) return -1;
@@ -75,7 +35,7 @@ long step(int index, long *node, unsigned char **cursor, Dir dir, const char *ro
   long leaf = 0;
   if (B_tree->Leaf == 0) {
     const long next = dir == Dir::forward ? B_tree->RChild : B_tree->LChild;
-    const int got = filled_leaf(*t, next, dir, &leaf, routine);
+    const int got = filled_leaf(*t, next, dir, B_tree, &leaf, routine);
     if (got < 0) return -1;
     if (got == 0) {
       // End (or beginning) of the index: the cursor stays where it was.
@@ -87,8 +47,8 @@ long step(int index, long *node, unsigned char **cursor, Dir dir, const char *ro
     if (i >= used) return fail(kReadFailed, routine);
     const long child = dir == Dir::forward ? entry_long(B_tree, s, static_cast<unsigned>(i))
                                            : child_at(B_tree, s, static_cast<unsigned>(i));
-    if (descend_edge(*t, child, dir, &leaf, routine) != 0) return -1;
-    if (B_tree->Used == 0 && filled_leaf(*t, leaf, dir, &leaf, routine) <= 0) {
+    if (edge_leaf(*t, child, dir, B_tree, &leaf, routine) != 0) return -1;
+    if (B_tree->Used == 0 && filled_leaf(*t, leaf, dir, B_tree, &leaf, routine) <= 0) {
       if (errcde >= 0) fail(kReadFailed, routine);
       return -1;
     }

@@ -79,7 +79,9 @@ int bracketed(HFILE file, HFILE locker, long offset, long bytes, int transfer_co
   return code;
 }
 
-bool read_exact(HFILE h, unsigned char *buf, ULONG n, ULONG *got) {
+// May deliver fewer bytes than asked (at the end of the file): *got tells,
+// and the callers check it.
+bool read_upto(HFILE h, unsigned char *buf, ULONG n, ULONG *got) {
   return DosRead(h, buf, n, got) == NO_ERROR;
 }
 
@@ -96,7 +98,7 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
   if (!node_in_range(t, n)) return fail(kReadFailed, routine);
   Raw raw;
   ULONG got = 0;
-  const auto transfer = [&] { return read_exact(t.file, raw.data(), kNodeBytes, &got); };
+  const auto transfer = [&] { return read_upto(t.file, raw.data(), kNodeBytes, &got); };
   int code = 0;
   if (in_operation(t.locker)) {
     // Every writer holds the exclusive operation lock, so while an operation
@@ -180,7 +182,7 @@ extern "C" int read_index_header(HFILE handle, INDEX *header) {
   unsigned char raw[kHeaderBytes] = {};
   ULONG got = 0;
   const int code = bracketed(handle, handle, 0, kHeaderBytes, kReadFailed,
-                             [&] { return read_exact(handle, raw, kHeaderBytes, &got); });
+                             [&] { return read_upto(handle, raw, kHeaderBytes, &got); });
   if (code != 0) return code;
   if (got != static_cast<ULONG>(kHeaderBytes)) return kReadFailed;
   decode_header(raw, header);

@@ -36,13 +36,32 @@ int load_root(const Tree &t, AVL_TREE *dst, const char *routine);
 int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
             bool *saw_key, const char *routine);
 
+// Reads the parent of the node at path level `level` (> 0) into dst and
+// checks that it is still an internal node whose child at the position the
+// descent took is that node; one that is not fails like a read. 0 or -1.
+int read_parent(const Tree &t, const Path &path, int level, AVL_TREE *dst, const char *routine);
+
 // Moves path and dst to the next leaf in key order, reading the changed
 // nodes (ancestors through scratch). 1 moved, 0 there is none, -1 failed.
 int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, const char *routine);
 
-// Reads leaf n into dst and, while it is empty, its right siblings, so that
-// dst ends on a leaf with entries. 1 found, 0 the chain ended, -1 failed.
-int first_filled_leaf(const Tree &t, long n, AVL_TREE *dst, long *found, const char *routine);
+// Key order along a level: forward follows RChild, backward LChild.
+enum class Dir { forward, backward };
+
+// Reads leaf n into dst and, while it is empty, its siblings in direction
+// dir, so that dst ends on a leaf with entries. 1 found (*found its number),
+// 0 the chain ended, -1 failed.
+int filled_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *found, const char *routine);
+
+// Peeks at the first entry of the first filled leaf from right on (0: none),
+// for a descent that ended past the last entry of its leaf. 1 when it equals
+// key (dst holds that leaf, *where its number), 0 when not, -1 on failure.
+int equal_at_right(const Tree &t, long right, const unsigned char *key, AVL_TREE *dst, long *where,
+                   const char *routine);
+
+// Reads node n into dst and goes down its first (forward) or last (backward)
+// children to a leaf, left in dst with its number in *leaf. 0 or -1.
+int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine);
 
 }  // namespace kv::idx
 

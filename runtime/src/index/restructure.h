@@ -4,6 +4,8 @@
 #ifndef KV_INDEX_RESTRUCTURE_H
 #define KV_INDEX_RESTRUCTURE_H
 
+#include <optional>
+
 #include "index/engine.h"
 
 namespace kv::idx {
@@ -13,6 +15,11 @@ struct Held {
   AVL_TREE *node;
   long number;
 };
+
+// The separator between children ln and rn of parent: the entry index c
+// with child c == ln and child c + 1 == rn, when parent is an internal node
+// that has them side by side.
+std::optional<unsigned> separator_between(const AVL_TREE *parent, const Shape &s, long ln, long rn);
 
 // Evens out adjacent siblings left and right whose separator is entry sep of
 // parent (in memory): floor(T/2) entries stay left, the rest go right. Leaves

@@ -4,21 +4,6 @@
 using namespace kv::idx;
 using kv::files::LockMode;
 
-namespace {
-
-// Peeks at the first entry of the next filled leaf after a descent that
-// ended past the last entry of its leaf. 1 when it equals key (dst holds that
-// leaf, *where its number), 0 when not, -1 on failure.
-int equal_at_right(const Tree &t, long right, const unsigned char *key, AVL_TREE *dst, long *where,
-                   const char *routine) {
-  if (right == 0) return 0;
-  const int got = first_filled_leaf(t, right, dst, where, routine);
-  if (got <= 0) return got;
-  return compare_key(entry(dst, t.shape, 0), key, t.shape) == 0 ? 1 : 0;
-}
-
-}  // namespace
-
 extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
   WorkBuffers *w = work_buffers(who::locate_index);
   if (w == nullptr) return -1;
@@ -97,10 +82,9 @@ extern "C" long leaf_slot(int index, long *node, unsigned char **cursor, unsigne
   if (B_tree == nullptr || node == nullptr || cursor == nullptr || slot == nullptr)
     return fail(kReadFailed, who::leaf_slot);
   const Shape &s = t->shape;
-  const auto at = static_cast<std::size_t>(*cursor - B_tree->buffer);
-  if (*cursor < B_tree->buffer || at % s.esize != 0 || at / s.esize > B_tree->Used)
-    return fail(kReadFailed, who::leaf_slot);
-  const auto i = static_cast<unsigned>(at / s.esize);
+  const long at = cursor_index(s, *cursor);
+  if (at < 0) return fail(kReadFailed, who::leaf_slot);
+  const auto i = static_cast<unsigned>(at);
   if (B_tree->Leaf == 0) {
     *slot = i + 1;
     errcde = 0;
@@ -111,13 +95,8 @@ extern "C" long leaf_slot(int index, long *node, unsigned char **cursor, unsigne
   if (i >= B_tree->Used) return fail(kReadFailed, who::leaf_slot);
   Operation op(*t, LockMode::shared, who::leaf_slot);
   if (!op.ok()) return -1;
-  long n = entry_long(B_tree, s, i);
-  for (int depth = 0;; ++depth) {
-    if (depth == kMaxDepth) return fail(kReadFailed, who::leaf_slot);
-    if (read_node(*t, n, B_tree, who::leaf_slot) != 0) return -1;
-    if (B_tree->Leaf == 0) break;
-    n = B_tree->Offset;
-  }
+  long n = 0;
+  if (edge_leaf(*t, entry_long(B_tree, s, i), Dir::forward, B_tree, &n, who::leaf_slot) != 0) return -1;
   if (op.commit() != 0) return -1;
   *node = n;
   *cursor = B_tree->buffer;

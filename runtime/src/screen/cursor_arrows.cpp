@@ -37,10 +37,7 @@ extern "C" {
 void cur_rgt(HWND hwnd) {
   const StartingCell start;
   if (cur_row == kLastRow && cur_col == kLastCol) {
-    if (unprotected())
-      go_to(hwnd, 1, 0);
-    else
-      start.home(hwnd);
+    start.wrap(hwnd);
     return;
   }
   if (cur_col >= kLastCol) {
@@ -77,57 +74,36 @@ void cur_rgt(HWND hwnd) {
 void cur_lft(HWND hwnd) {
   const StartingCell start;
   if (cur_col <= 0 && cur_row <= 1) {
-    if (unprotected())
-      go_to(hwnd, 1, 0);
-    else
-      start.home(hwnd);
+    start.wrap(hwnd);
     return;
   }
-  int row;
   if (cur_col > 0) {
     --cur_col;
-    if (unprotected()) {
-      place_cursor(hwnd);
-      return;
-    }
-    row = cur_row;
-    if (take_field_leftwards(row, cur_col)) {
-      blink = 1;
-      place_cursor(hwnd);
-      return;
-    }
   } else {
-    --cur_row;
+    --cur_row;  // to the last cell of the row above
     cur_col = kLastCol;
-    if (unprotected()) {
-      place_cursor(hwnd);
-      return;
-    }
-    row = cur_row;
-    if (take_field_leftwards(row, kLastCol)) {
-      blink = 1;
-      place_cursor(hwnd);
-      return;
-    }
   }
-  // Up the rows above, each from its end; none down to row 1 goes home.
-  for (int r = row - 1; r >= 1; --r) {
-    if (take_field_leftwards(r, kLastCol)) {
-      blink = 1;
-      place_cursor(hwnd);
-      return;
-    }
+  if (unprotected()) {
+    place_cursor(hwnd);
+    return;
   }
-  start.home(hwnd);
+  // Leftwards from the new cell, then up the rows above, each from its end;
+  // none down to row 1 goes home.
+  const int row = cur_row;
+  bool found = take_field_leftwards(row, cur_col);
+  for (int r = row - 1; !found && r >= 1; --r) found = take_field_leftwards(r, kLastCol);
+  if (!found) {
+    start.home(hwnd);
+    return;
+  }
+  blink = 1;
+  place_cursor(hwnd);
 }
 
 void cur_dwn(HWND hwnd) {
   const StartingCell start;
   if (cur_row >= kLastRow) {
-    if (unprotected())
-      go_to(hwnd, 1, 0);
-    else
-      start.home(hwnd);
+    start.wrap(hwnd);
     return;
   }
   // Enter on the last field row wraps to the first field.
@@ -154,10 +130,7 @@ void cur_dwn(HWND hwnd) {
 void cur_up(HWND hwnd) {
   const StartingCell start;
   if (cur_row <= 1) {
-    if (unprotected())
-      go_to(hwnd, 1, 0);
-    else
-      start.home(hwnd);
+    start.wrap(hwnd);
     return;
   }
   --cur_row;

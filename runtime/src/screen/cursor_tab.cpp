@@ -8,19 +8,12 @@ namespace {
 
 constexpr int kTabWidth = 9;
 
-void tab_out_of_grid(HWND hwnd, const StartingCell &start) {
-  if (unprotected())
-    go_to(hwnd, 1, 0);
-  else
-    start.home(hwnd);
-}
-
 }  // namespace
 
 extern "C" void tab_hor(HWND hwnd) {
   const StartingCell start;
   if (cur_row >= max_row || cur_col > kLastCol || cur_row < 0 || cur_col < 0) {
-    tab_out_of_grid(hwnd, start);
+    start.wrap(hwnd);
     return;
   }
   bool next_row = cur_col >= kLastCol;
@@ -50,7 +43,7 @@ extern "C" void tab_hor(HWND hwnd) {
     }
   }
   if (cur_row >= max_row) {
-    tab_out_of_grid(hwnd, start);
+    start.wrap(hwnd);
     return;
   }
   place_cursor(hwnd);

@@ -81,6 +81,14 @@ class StartingCell {
     }
     hom_cur(hwnd);
   }
+  // Off an edge of the grid: free movement starts again at row 1, column 0,
+  // field movement goes home.
+  void wrap(HWND hwnd) const {
+    if (unprotected())
+      go_to(hwnd, 1, 0);
+    else
+      home(hwnd);
+  }
 
  private:
   int row_, col_;

@@ -1,0 +1,85 @@
+// Deleting the shown record (F7) and clearing the fields (Delete).
+#include "entry/entry.h"
+#include "korvane/forms.h"
+#include "korvane/records.h"
+#include "korvane/screen.h"
+
+namespace korvane::entry {
+
+MRESULT finish_delete(HWND hwnd) {
+  if (cur_form >= 0 && cur_form < MXFILS && CurDat[cur_form].File != 0) {
+    DosClose(CurDat[cur_form].File);
+    CurDat[cur_form].File = CurDat[cur_form].locked = 0;
+  }
+  if (const int rc = do_Delete(hwnd, cur_row, cur_col); rc < 0) {
+    library_error(hwnd, rc);
+    return restore_cursor(hwnd);
+  }
+  return home_cursor(hwnd);
+}
+
+void empty_fields(HWND hwnd) {
+  if (task_mode == 9999) key_help_line(hwnd);
+  WinShowCursor(hwnd, FALSE);
+  del_lne(hwnd);
+  WinShowCursor(hwnd, TRUE);
+}
+
+}  // namespace korvane::entry
+
+namespace korvane {
+
+MRESULT delete_record(HWND hwnd) {
+  using namespace entry;
+  const bool found = cur_index >= 0 && cur_index < _NFILE && RDBMS[cur_index].fndfg == 1;
+  if (!found) {
+    find_key_first(hwnd);
+    return restore_cursor(hwnd);
+  }
+  if (task_mode == 6 || task_mode == 7 || task_mode == 12 || task_mode == 13) {
+    task_mode = 12;
+    AUTO = VK_F7;
+    return repair_key(hwnd, VK_F7);
+  }
+  if (in_repair_mode()) return restore_cursor(hwnd);
+  if (records_flag == 0) return home_cursor(hwnd);
+  if (cur_form >= 0 && cur_form < MXFILS && CurDat[cur_form].Flag == 'C') {
+    assign_form_file_first(hwnd);
+    return restore_cursor(hwnd);
+  }
+  AUTO = VK_F7;
+  WinShowCursor(hwnd, FALSE);
+  // The record is deleted through the base form, whose keys lead to it.
+  const int ref = reference_number();
+  if (ref < 1 || ref > MXFILS) {
+    find_key_first(hwnd);
+    return restore_cursor(hwnd);
+  }
+  cur_form = ref - 1;
+  if (!read_form(hwnd, cur_form)) return restore_cursor(hwnd);
+  if (const int rc = do_Open(hwnd); rc < 0) {
+    library_error(hwnd, rc);
+    return restore_cursor(hwnd);
+  }
+  ISAM &cursor = RDBMS[cur_index];
+  if (cursor.SaveKey >= 0 && static_cast<unsigned long>(cursor.SaveKey) + 1 == CurDHdr[cur_form].num_recs) {
+    Beep();
+    head_text(hwnd, 0, 67, "<Last record>");
+    cursor.endfg = 1;
+  }
+  return show_and_continue(hwnd);
+}
+
+MRESULT clear_entry(HWND hwnd) {
+  using namespace entry;
+  if (step_code == kStepLoad || step_code == kStepFloat || step_code == kStepSearch) return restore_cursor(hwnd);
+  if (step_code != kStepInsert && step_code != kStepDelete) {
+    if (AUTO == VK_F1) AUTO = VK_DELETE;
+    if (related().marker == VK_F1 || related().marker == VK_INSERT) related().step = -1;
+    clrhdln(hwnd);
+  }
+  empty_fields(hwnd);
+  return 0;
+}
+
+}  // namespace korvane

@@ -1,0 +1,99 @@
+// Texts on the head line and the status rows, and the message boxes of data
+// entry.
+#include <cstdio>
+#include <cstring>
+
+#include "entry/entry.h"
+#include "korvane/forms.h"
+#include "korvane/records.h"
+#include "korvane/screen.h"
+
+namespace korvane::entry {
+
+constexpr int kScreenColumns = 80;
+
+void put_text(HWND hwnd, int row, int col, std::string_view text, LONG fg, LONG bg) {
+  if (col < 0 || col >= kScreenColumns || text.empty()) return;
+  const std::size_t room = static_cast<std::size_t>(kScreenColumns - col);
+  std::string line(text.substr(0, room));
+  // A NUL inside the text would end it early; show it as a blank.
+  for (char &ch : line)
+    if (ch == '\0') ch = ' ';
+  init_pair(fg, bg);
+  mvaddstr(hwnd, row, col, line.c_str());
+}
+
+void head_text(HWND hwnd, int row, int col, std::string_view text) {
+  put_text(hwnd, row, col, text, CLR_BLACK, CLR_DARKCYAN);
+}
+
+void status_text(HWND hwnd, int row, int col, std::string_view text) {
+  put_text(hwnd, row, col, text, CLR_WHITE, CLR_BLACK);
+}
+
+void key_help_line(HWND hwnd) {
+  put_text(hwnd, 26, 0, "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair", CLR_BLUE,
+           CLR_BLACK);
+}
+
+void browse_help_line(HWND hwnd) {
+  put_text(hwnd, 26, 0, "<Ctrl F1>,<F2,Insert>Search <PageDown>Next <PageUp>Prev <Home>First <End>Last", CLR_BLUE,
+           CLR_BLACK);
+}
+
+ULONG message(HWND hwnd, std::string_view text, std::string_view title, ULONG style, bool beep) {
+  if (beep) Beep();
+  const std::string t(text), c(title);
+  return WinMessageBox(HWND_DESKTOP, hwnd, t.c_str(), c.c_str(), 0, style);
+}
+
+std::string code_title(std::string_view where, int code) { return std::string(where) + std::to_string(code); }
+
+void disk_error(HWND hwnd, std::string_view where, int code, bool full_stop) {
+  message(hwnd, full_stop ? "Disk I/O error." : "Disk I/O error", code_title(where, code), MB_OK | MB_ERROR);
+}
+
+void library_error(HWND hwnd, int code, bool full_stop) {
+  disk_error(hwnd, std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), code, full_stop);
+}
+
+void find_key_first(HWND hwnd) {
+  message(hwnd, "Find any key record first.", "Ctrl-F1 or Alt-F1", MB_OK | MB_INFORMATION);
+}
+
+void assign_form_file_first(HWND hwnd) {
+  message(hwnd, "Assign and read forms file before any other option.", "Point-and-click File-Open.",
+          MB_OK | MB_INFORMATION);
+}
+
+void store_failure(HWND hwnd, int code) {
+  const std::string key(indexKey, strnlen(indexKey, sizeof indexKey));
+  switch (code) {
+    case ENTRY_ALPHA: case ENTRY_NAME:
+      message(hwnd, "Entry must be alphabetic types.", "Error: different type.", MB_OK | MB_ERROR);
+      break;
+    case ENTRY_NUMBER:
+      message(hwnd, "Entry must be numeric type.", "Error: different type.", MB_OK | MB_ERROR);
+      break;
+    case ENTRY_ALPNUM:
+      message(hwnd, "Entry must be alphanumeric,'-', '.', ',', '#', or '/'.", "Error: different type.",
+              MB_OK | MB_ERROR);
+      break;
+    case ENTRY_ASCII:
+      message(hwnd, "Entry must be ASCII from space to '~'", "Error: different type.", MB_OK | MB_ERROR);
+      break;
+    case ENTRY_YEAR: message(hwnd, "Invalid year.", "Error:", MB_OK | MB_ERROR); break;
+    case ENTRY_MONTH: message(hwnd, "Invalid month.", "Error:", MB_OK | MB_ERROR); break;
+    case ENTRY_DAY: message(hwnd, "Invalid day.", "Error:", MB_OK | MB_ERROR); break;
+    case MISSING_KEY: message(hwnd, "Please enter your key.", "Missing:", MB_ENTER | MB_QUERY); break;
+    case DATA_FILE_FULL:
+      message(hwnd, "No insertion performed.", "Database is FULL.", MB_OK | MB_ERROR, false);
+      break;
+    case DUPLICATE_KEY: case -990:
+      message(hwnd, "Duplicate key values are not allowed.", key, MB_OK | MB_ERROR);
+      break;
+    default: library_error(hwnd, code); break;
+  }
+}
+
+}  // namespace korvane::entry

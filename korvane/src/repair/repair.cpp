@@ -1,0 +1,394 @@
+// The repair routine: one call per repair key, acting by the repair state
+// in task_mode (6 look-up, 7 last key, 8 Insert .DBF, 9 Patch .DBF, 10 the
+// first F4, 11 Insert index, 12 Delete index, 13 and above information).
+#include "repair/repair.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "entry/entry.h"
+#include "entry/leaf.h"
+#include "korvane/cells.h"
+#include "korvane/forms.h"
+#include "korvane/records.h"
+#include "korvane/screen.h"
+#include "repair/data_file.h"
+
+namespace korvane::repair {
+namespace {
+
+using entry::status_text;
+
+constexpr int kRowWidth = 78;  // texts with a key are laid out within it
+
+// What the look-up found, kept for Delete index.
+struct Found {
+  int slot = -1;
+  std::string key;
+};
+Found found;
+
+// The relational forms visited after Insert .DBF has appended the record.
+struct RelatedVisit {
+  bool active = false;
+  int base = 0;  // the form the repair started on
+  int next = 0;  // the next form slot to look at
+};
+RelatedVisit visit;
+
+std::string format(const char *pattern, long value) {
+  char text[96];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+void hint(HWND hwnd, int col, const char *text) { entry::put_text(hwnd, 24, col, text, CLR_YELLOW, CLR_BLACK); }
+
+std::string key_text() { return std::string(indexKey, strnlen(indexKey, sizeof indexKey)); }
+
+bool unique_sign(unsigned char sign) { return sign == FLD_NUMKY_L || sign == FLD_NUMKY_R; }
+
+void close_index(int k) {
+  if (RDBMS[k].Handle != 0) DosClose(RDBMS[k].Handle);
+  RDBMS[k].Handle = 0;
+}
+
+void help_lines(HWND hwnd) {
+  entry::put_text(hwnd, 25, 25, "<F9>Repair Index system mode|<Esc>Quit|<F7>Delete index", CLR_BLACK, CLR_PINK);
+  entry::put_text(hwnd, 26, 14, "<F1>Search|<End>Last|<F4>Insert index|<Insert> .DBF|<F3>Patch .DBF", CLR_BLACK,
+                  CLR_PINK);
+}
+
+void exist_info(HWND hwnd, long last_record) {
+  status_text(hwnd, 24, 20, format("            Last exist .DBF record #: %ld", last_record));
+  status_text(hwnd, 24, 0, format("Last exist index #: %ld", last_index_number()));
+}
+
+// The entries checked, the empty fields marked and the entries aligned.
+int prepare_entries(HWND hwnd) {
+  if (const int rc = check_entries(hwnd); rc < 0) return rc;
+  mark_blank_fields();
+  justify_fields(hwnd);
+  return 0;
+}
+
+class Repair {
+ public:
+  Repair(HWND hwnd, long last_record) : hwnd_(hwnd), L_(last_record) {}
+
+  int look_up() {
+    int k = -1;
+    if (entry::collect_key(k) != entry::KeyScan::found) return blank_keys();
+    cur_index = k;
+    RDBMS[k].fndfg = 0;
+    if (task_mode == 11) return insert_index(k);
+    if (const int rc = rdIDXhd(); rc != 0) return rc;
+    ISAM &cursor = RDBMS[k];
+    cursor.Curr_Node = 0;
+    cursor.Curr_No = 0;
+    cursor.SaveKey = locate_index(k, reinterpret_cast<unsigned char *>(indexKey));
+    close_index(k);
+    if (cursor.SaveKey == -1) return -1;
+    if (cursor.SaveKey < 0) {
+      if (task_mode == 10) {
+        hint(hwnd_, 36, "<F4>Insert index");
+        task_mode = 6;
+      }
+      return -99;
+    }
+    cursor.fndfg = 1;
+    found = Found{k, key_text()};
+    if (cursor.SaveKey != L_ + 1) return show_last_key(k);
+    // The entry points one past the last record: its record was never
+    // written. Insert .DBF writes it with this number.
+    last_index_number() = cursor.SaveKey;
+    const long len = static_cast<long>(found.key.size());
+    const bool pending_delete = task_mode == 12;
+    if (len + 58 <= kRowWidth) {
+      if (pending_delete)
+        hint(hwnd_, 68, "<F7>Delete");
+      else
+        hint(hwnd_, 66, "<End>Last key");
+      // The blanks that lead the last record's text make room for the
+      // entry's number, which is written after it so that it stays visible.
+      status_text(hwnd_, 24, static_cast<int>(22 + len), format("           Last .DBF record #:%ld", L_));
+      status_text(hwnd_, 24, 0, "Exist index: ");
+      status_text(hwnd_, 24, 13, found.key);
+      status_text(hwnd_, 24, static_cast<int>(13 + len), format(" Exist #:%ld", cursor.SaveKey));
+    } else {
+      if (pending_delete)
+        hint(hwnd_, 68, "<F7>Delete");
+      else
+        hint(hwnd_, 65, "<End>Last key");
+      status_text(hwnd_, 24, 15, format("            Last .DBF record #: %ld", L_));
+      status_text(hwnd_, 24, 0, format("Exist index #: %ld", cursor.SaveKey));
+    }
+    if (pending_delete) task_mode = 13;
+    return 0;
+  }
+
+  int last_key(int k) {
+    if (k < 0 || k >= _NFILE || RDBMS[k].fndfg != 1) return -999;
+    return show_last_key(k);
+  }
+
+  int insert_dbf() {
+    if (last_index_number() != L_ + 1) {
+      exist_info_dbf();
+      return 0;
+    }
+    visit = RelatedVisit{true, cur_form, 0};
+    return append_and_visit();
+  }
+
+  int patch_dbf(int k) {
+    if (k < 0 || k >= _NFILE) return -999;
+    if (AUTO != VK_INSERT && RDBMS[k].fndfg != 1) return -1;
+    if (AUTO == VK_INSERT) {
+      // The pending Insert goes on with the related form now on screen.
+      if (!visit.active) {
+        if (last_index_number() != L_ + 1) {
+          exist_info_dbf();
+          return 0;
+        }
+        visit = RelatedVisit{true, cur_form, 0};
+      }
+      return append_and_visit();
+    }
+    if (const int rc = prepare_entries(hwnd_); rc < 0) return rc;
+    WinShowCursor(hwnd_, FALSE);
+    return patch_record(RDBMS[k].SaveKey);
+  }
+
+  int first_f4() {
+    if (last_index_number() >= L_) {
+      exist_info(hwnd_, L_);
+      if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
+      return 0;
+    }
+    return look_up();
+  }
+
+  int delete_index(int k) {
+    // Without a key found by a look-up, look it up first.
+    if (k < 0 || k >= _NFILE || found.slot != k || RDBMS[k].fndfg != 1) return look_up();
+    std::memset(indexKey, 0, sizeof indexKey);
+    std::memcpy(indexKey, found.key.data(), std::min(found.key.size(), sizeof indexKey - 1));
+    cur_index = k;
+    if (const int rc = rdIDXhd(); rc != 0) return rc;
+    ISAM &cursor = RDBMS[k];
+    cursor.Curr_Node = 0;
+    cursor.Curr_No = 0;
+    last_index_number() = cursor.SaveKey;
+    const int rc = avl_delete(k, reinterpret_cast<unsigned char *>(indexKey), cursor.SaveKey);
+    if (rc < 0) {
+      close_index(k);
+      return rc;
+    }
+    cursor.SaveKey -= 1;
+    const int written = write_index_header(cursor.Handle, &Korvane[k]);
+    close_index(k);
+    if (written != 0) return written;
+    // The data file keeps its record count: lowering it would let new
+    // records take the numbers of records that exist.
+    status_text(hwnd_, 24, 17, "            done");
+    status_text(hwnd_, 24, 0, format("Back to index #: %ld", cursor.SaveKey));
+    cursor.fndfg = 0;
+    found = Found{};
+    Beep();
+    return 0;
+  }
+
+  int other_state() {
+    status_text(hwnd_, 24, 0, format("Last exist .DBF record #: %ld", L_));
+    hint(hwnd_, 68, "<F1>Search");
+    return 0;
+  }
+
+ private:
+  // Every key field blank: the pending command decides, and the command
+  // always ends here (a repeated look-up would find no key again).
+  int blank_keys() {
+    if (AUTO == VK_F3) return insert_dbf();
+    if (AUTO == VK_END || AUTO == VK_F4 || AUTO == VK_F7) {
+      exist_info(hwnd_, L_);
+      if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
+    }
+    return 0;
+  }
+
+  void exist_info_dbf() {
+    status_text(hwnd_, 24, 20, format("            Last exist .DBF record #: %ld", L_));
+    status_text(hwnd_, 24, 0, format("Last exist index #: %ld", L_ + 1));
+    hint(hwnd_, 67, "<End>Last key");
+  }
+
+  int show_last_key(int k) {
+    cur_index = k;
+    if (const int rc = rdIDXhd(); rc != 0) return rc;
+    ISAM &cursor = RDBMS[k];
+    const INDEX &header = Korvane[k];
+    entry::Leaf leaf;
+    bool empty = header.R_Justified == 0;
+    if (!empty) {
+      const int rc = entry::read_leaf(cursor.Handle, header, header.R_Justified, leaf);
+      if (rc != 0) {
+        close_index(k);
+        return rc == -1 ? -2 : rc == -2 ? -1 : rc;
+      }
+      empty = leaf.used == 0;
+    }
+    close_index(k);
+    if (empty) {
+      last_index_number() = 0;
+      status_text(hwnd_, 24, 0, format("Last index #: %ld", 0));
+    } else {
+      last_index_number() = leaf.record(leaf.used);
+      cursor.Curr_Node = header.R_Justified;
+      cursor.Curr_No = static_cast<unsigned>(leaf.used);
+      if (AUTO != VK_END && last_index_number() != cursor.SaveKey) {
+        status_text(hwnd_, 24, 9, format("            Last index #: %ld", last_index_number()));
+        status_text(hwnd_, 24, 0, format("Index #: %ld", cursor.SaveKey));
+        return 0;
+      }
+      const std::string key = leaf.key(leaf.used);
+      if (static_cast<long>(key.size()) + 32 <= kRowWidth) {
+        status_text(hwnd_, 24, 0, "Last index: ");
+        status_text(hwnd_, 24, 12, key);
+        status_text(hwnd_, 24, static_cast<int>(12 + key.size()), format(" Index #: %ld", last_index_number()));
+      } else {
+        status_text(hwnd_, 24, 0, format("Last index #: %ld", last_index_number()));
+      }
+    }
+    if (task_mode == 6)
+      hint(hwnd_, 67, "<End>Last key");
+    else
+      hint(hwnd_, 64, "<F4>Insert index");
+    return 0;
+  }
+
+  int insert_index(int k) {
+    if (k != entry::key_field_count() - 1) {
+      status_text(hwnd_, 24, 20, "            done");
+      status_text(hwnd_, 24, 0, format("Repair new index # : %ld", RDBMS[k].SaveKey));
+      hint(hwnd_, 67, "<Insert> .DBF");
+      return 0;
+    }
+    if (const int rc = prepare_entries(hwnd_); rc < 0) return rc;
+    // The key as the alignment left it, as an insertion would store it.
+    int again = -1;
+    if (entry::collect_key(again) != entry::KeyScan::found || again != k) return blank_keys();
+    const long recno = last_index_number();
+    if (recno < 0) return -1;
+    cur_index = k;
+    if (const int rc = rdIDXhd(); rc != 0) return rc;
+    ISAM &cursor = RDBMS[k];
+    cursor.Curr_Node = 0;
+    cursor.Curr_No = 0;
+    const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), recno, unique_sign(cursor.sign));
+    if (rc < 0) {
+      close_index(k);
+      return rc == KV_DUPLICATE_KEY ? -990 : rc;
+    }
+    cursor.SaveKey = recno;
+    const int written = write_index_header(cursor.Handle, &Korvane[k]);
+    close_index(k);
+    if (written != 0) return written;
+    status_text(hwnd_, 24, 20, "            done");
+    status_text(hwnd_, 24, 0, format("Repair new index #: %ld", cursor.SaveKey));
+    entry::put_text(hwnd_, 24, 50, "<F4>Insert index|", CLR_CYAN, CLR_BLACK);
+    hint(hwnd_, 67, "<Insert> .DBF");
+    cursor.fndfg = 0;
+    Beep();
+    return 0;
+  }
+
+  // Appends the form on screen as record `last index number`, then takes the
+  // next related form onto the screen, or finishes.
+  int append_and_visit() {
+    if (const int rc = prepare_entries(hwnd_); rc < 0) return rc;
+    bool written = false;
+    if (const int rc = append_record(last_index_number(), written); rc != 0) return rc;
+    for (int j = visit.next; j < MXFILS; ++j) {
+      if (j == visit.base || related_forms[j] != visit.base + 1) continue;
+      visit.next = j + 1;
+      cur_form = j;
+      if (!read_form(j)) return errcde = -1;
+      if (const int rc = rdDBFhd(); rc != 0) return rc;
+      if (CurDat[j].File != 0) DosClose(CurDat[j].File);
+      CurDat[j].File = CurDat[j].locked = 0;
+      init_pair(CLR_BLACK, CLR_PINK);
+      fill_area(hwnd_, 25, 26, 0, 44);
+      help_lines(hwnd_);
+      hint(hwnd_, 57, "<F3>Insert continue....");
+      Beep();
+      if (AUTO == VK_INSERT) task_mode = 8;
+      return 0;
+    }
+    const int ref = entry::reference_number();
+    if (ref != entry::own_number() && ref >= 1 && ref <= MXFILS) {
+      if (!read_form(ref - 1)) return errcde = -1;
+      cur_form = visit.base;
+      init_pair(CLR_BLACK, CLR_PINK);
+      fill_area(hwnd_, 25, 26, 0, 79);
+      help_lines(hwnd_);
+    }
+    visit = RelatedVisit{};
+    status_text(hwnd_, 24, 22, "            done");
+    status_text(hwnd_, 24, 0, format("Repair .DBF record #: %ld", last_index_number()));
+    Beep();
+    return 0;
+  }
+
+  // Reading a form makes it ready for data entry; the repair mode goes on.
+  bool read_form(int form) {
+    const int repair_state = task_mode;
+    const bool read = entry::read_form(hwnd_, form);
+    task_mode = repair_state;
+    return read;
+  }
+
+  HWND hwnd_;
+  long L_;
+};
+
+}  // namespace
+
+long &last_index_number() {
+  static long number = 0;
+  return number;
+}
+
+void reset() {
+  found = Found{};
+  visit = RelatedVisit{};
+  last_index_number() = 0;
+}
+
+int repair_index(HWND hwnd, int index) {
+  records_flag = 1;
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 24, 24, 0, 79);
+  status_text(hwnd, 24, 0, "Please wait....");
+  if (cur_form < 0 || cur_form >= MXFILS || wbuf == nullptr) return errcde = -1;
+  if (const int rc = rdDBFhd(); rc != 0) return rc;
+  const long last_record = static_cast<long>(CurDHdr[cur_form].num_recs) - 1;
+  if (CurDat[cur_form].File != 0) DosClose(CurDat[cur_form].File);
+  CurDat[cur_form].File = CurDat[cur_form].locked = 0;
+
+  Repair repair(hwnd, last_record);
+  switch (task_mode) {
+    case 6: return repair.look_up();
+    case 7: return repair.last_key(index);
+    case 8: return repair.insert_dbf();
+    case 9: return repair.patch_dbf(index);
+    case 10: return repair.first_f4();
+    case 11: return repair.look_up();
+    case 12: return repair.delete_index(index);
+    default: return repair.other_state();
+  }
+}
+
+}  // namespace korvane::repair

@@ -1,0 +1,289 @@
+// The index repair mode end to end: an insertion that failed between its
+// key phase and its record phase (an injected write failure) leaves an index
+// entry that points one past the last record; the repair mode shows it and
+// mends it by writing the record or by deleting the entry, after which the
+// files check sound.
+#include <kv/faults.h>
+
+#include "../entry/entry_fixture.h"
+#include "../records/tool_runner.h"
+
+namespace {
+
+using namespace entry_test;
+using kv::dos::Op;
+
+// Account form 1: a NumKy (R) number, the form's only key, and a name.
+Layout account_form() {
+  Layout f(1, 1);
+  f.label(2, 1, "No:").field(2, 5, FLD_NUMKY_R, 5);
+  f.label(3, 1, "Name:").field(3, 7, FLD_ALPHA_L, 10);
+  return f;
+}
+
+// Form 1 of one key field at (2, 5) and, on the account form, a name.
+class RepairBase : public EntryTest {
+ protected:
+  void open(const Layout &form) {
+    make_shop({form}, {{"C:\\ACCT.SET", "C:\\ACCTNO.IDX"}});
+    start();
+    take_form(1);
+  }
+  void insert(const std::string &no, const std::string &name = "") {
+    s().key(Key::Delete);
+    type_at(2, 5, no);
+    if (!name.empty()) type_at(3, 7, name);
+    s().key(Key::F4);
+    ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  }
+  // The third insertion fails on its record write: its key is in the index
+  // with record number 2, the data file still holds two records.
+  void insert_with_failed_record_write(const std::string &k1, const std::string &k2, const std::string &k3) {
+    insert(k1, "ADAMS");
+    s().key(Key::Delete);
+    type_at(2, 5, k2);
+    type_at(3, 7, "BAKER");
+    kv::dos::reset_faults();
+    s().key(Key::F4);
+    ASSERT_TRUE(no_box());
+    // The writes of one insertion into this index end with the record and
+    // then the data file header.
+    const unsigned long writes = kv::dos::call_count(Op::write);
+    ASSERT_GE(writes, 3u);
+    s().key(Key::Delete);
+    type_at(2, 5, k3);
+    type_at(3, 7, "CARTER");
+    kv::dos::reset_faults();
+    kv::dos::fail_call(Op::write, writes - 1, ERROR_WRITE_FAULT);
+    s().key(Key::F4);
+    const auto failed = box();
+    EXPECT_EQ(failed.text, "Disk I/O error.");
+    kv::dos::reset_faults();
+    ASSERT_EQ(num_recs("ACCT.DBF"), 2u);
+    ASSERT_EQ(entries("ACCTNO.IDX").back().second, 2);
+    expect_files_unsound();  // the entry leads past the last record
+  }
+
+  // `kvtool check` of form 1: every index sound and every entry leading to
+  // a record of the data file that holds its key.
+  void expect_files_sound() {
+    const auto r = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM 1");
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+  void expect_files_unsound() {
+    const auto r = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM 1");
+    EXPECT_NE(r.status, 0) << r.out;
+  }
+};
+
+class Repair : public RepairBase {
+ protected:
+  void SetUp() override {
+    RepairBase::SetUp();
+    open(account_form());
+  }
+  void insert_with_failed_record_write() { RepairBase::insert_with_failed_record_write("00001", "00002", "00003"); }
+};
+
+TEST_F(Repair, InsertWritesTheMissingRecord) {
+  insert_with_failed_record_write();
+  // The form still holds the failed record's data; F9 looks its key up.
+  s().key(Key::F9);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(task_mode, 6);
+  EXPECT_EQ(k().text(25, 25, 55), "<F9>Repair index system mode|<Esc>Quit|<F7>Delete index");
+  EXPECT_EQ(k().text(26, 14, 66), "<F1>Search|<End>Last|<F4>Insert index|<Insert> .DBF|<F3>Patch .DBF");
+  EXPECT_EQ(k().cell(25, 30).bg, rgb(CLR_PINK));
+  // The entry, its record number, and one lower the last record of the file.
+  EXPECT_EQ(k().text(24, 0, 59), "Exist index: 00003 Exist #:2          Last .DBF record #:1 ");
+  EXPECT_EQ(k().text(24, 66, 13), "<End>Last key");
+
+  s().key(Key::Insert);  // Insert .DBF
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(k().text(24, 0, 38), "Repair .DBF record #: 2           done");
+  EXPECT_EQ(num_recs("ACCT.DBF"), 3u);
+  expect_files_sound();
+
+  s().key(Key::Esc);
+  EXPECT_EQ(task_mode, 9999);
+  s().key(Key::Delete);
+  type_at(2, 5, "00003");
+  ctrl_f1();
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(field(3, 7, 10), "CARTER    ");
+}
+
+TEST_F(Repair, DeleteIndexRemovesTheStrayEntryAndKeepsTheCount) {
+  insert_with_failed_record_write();
+  s().key(Key::F9);
+  ASSERT_TRUE(no_box());
+  s().key(Key::F7);  // Delete index
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(k().text(24, 0, 33), "Back to index #: 1           done");
+  EXPECT_EQ(entries("ACCTNO.IDX").size(), 2u);
+  EXPECT_EQ(num_recs("ACCT.DBF"), 2u);
+  expect_files_sound();
+}
+
+TEST_F(Repair, DeletingAnEntryOfAnExistingRecordKeepsTheCount) {
+  insert("00001", "ADAMS");
+  insert("00002", "BAKER");
+  s().key(Key::Delete);
+  type_at(2, 5, "00001");
+  s().key(Key::F9);  // the key of record 0; the index's last key is record 1
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 36), "Index #: 0           Last index #: 1");
+  s().key(Key::F7);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(entries("ACCTNO.IDX").size(), 1u);
+  // Writing the deleted entry's number (0) as the count would let the next
+  // record take the number of one that exists.
+  EXPECT_EQ(num_recs("ACCT.DBF"), 2u);
+}
+
+TEST_F(Repair, LastKeyAndTheMessagesOfTheResults) {
+  insert("00001", "ADAMS");
+  insert("00002", "BAKER");
+  s().key(Key::Delete);
+  s().key(Key::F9);  // every key field blank: nothing to look up
+  ASSERT_TRUE(no_box());
+  s().key(Key::End);  // no key found yet
+  const auto first = box();
+  EXPECT_EQ(first.text, "Find any key record first.");
+  EXPECT_EQ(first.title, "Ctrl-F1 or Alt-F1");
+  // F4 and F7 with every key field blank end at once with the counts.
+  s().key(Key::F4);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 59), "Last exist index #: 0           Last exist .DBF record #: 1");
+
+  type_at(2, 5, "00009");
+  ctrl_f1();  // a search key in the repair mode is a look-up
+  const auto missing = box();
+  EXPECT_EQ(missing.text, "Key record could not be found.");
+  EXPECT_EQ(missing.title, "00009");
+
+  s().key(Key::Delete);
+  type_at(2, 5, "00002");
+  ctrl_f1();
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 12), "Last index: ");
+  EXPECT_EQ(k().text(24, 12, 5), "00002");
+  EXPECT_EQ(k().text(24, 17, 11), " Index #: 1");
+  EXPECT_EQ(k().text(24, 67, 13), "<End>Last key");
+  EXPECT_EQ(k().cell(24, 67).fg, rgb(CLR_YELLOW));
+
+  // Insert when the last index number is not one past the last record:
+  // nothing is written.
+  s().key(Key::Insert);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 59), "Last exist index #: 2           Last exist .DBF record #: 1");
+  EXPECT_EQ(num_recs("ACCT.DBF"), 2u);
+
+  // End, then Insert index of a unique key that is there already.
+  task_mode = 6;
+  s().key(Key::End);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(field(2, 5, 5), "     ");  // End clears the fields
+  type_at(2, 5, "00002");
+  s().key(Key::F4);
+  const auto dup = box();
+  EXPECT_EQ(dup.text, "Duplicate key values are not allowed.");
+  EXPECT_EQ(dup.title, "00002");
+  EXPECT_EQ(entries("ACCTNO.IDX").size(), 2u);
+}
+
+// A key as wide as a key field may be: the texts that show it keep to the
+// status row and the repair still works.
+TEST_F(RepairBase, LongKeysKeepToTheStatusRow) {
+  Layout form(1, 1);
+  form.label(2, 1, "Key:").field(2, 5, FLD_ALPKY_L, 70).field(3, 7, FLD_ALPHA_L, 10);
+  open(form);
+  const std::string a(70, 'A'), b(70, 'B'), c(70, 'C');
+  insert_with_failed_record_write(a, b, c);
+  s().key(Key::F9);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 49), "Exist index #: 2           Last .DBF record #: 1 ");
+  EXPECT_EQ(k().text(24, 65, 13), "<End>Last key");
+  EXPECT_EQ(k().text(25, 0, 25), std::string(25, ' '));  // nothing ran over into the next row
+  s().key(Key::End);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 16), "Last index #: 2 ");
+  type_at(2, 5, c);
+  type_at(3, 7, "CARTER");
+  s().key(Key::F9);
+  s().key(Key::Insert);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(num_recs("ACCT.DBF"), 3u);
+  expect_files_sound();
+}
+
+}  // namespace
+
+namespace {
+
+// The customer form with its two order forms: Insert .DBF writes the
+// missing record of the base form, then of each related form in turn (F3).
+TEST_F(RepairBase, InsertWritesTheRecordOfEveryRelatedForm) {
+  make_shop({customer_form(), order_form(2, "Orders"), order_form(3, "Notes")},
+            {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}, {"C:\\ORDER.SET"}, {"C:\\NOTE.SET"}});
+  start();
+  take_form(1, {1, 1, 1});
+  auto insert_set = [&](const std::string &no, const std::string &name, bool fail_record_write,
+                        unsigned long &writes) {
+    s().key(Key::Delete);
+    fill_customer(no, name, "TOWN");
+    kv::dos::reset_faults();
+    if (fail_record_write) kv::dos::fail_call(Op::write, writes - 1, ERROR_WRITE_FAULT);
+    s().key(Key::F4);
+    if (fail_record_write) return;
+    writes = kv::dos::call_count(Op::write);
+    for (const char *item : {"HAMMER", "CASH"}) {
+      type_at(2, 7, item);
+      s().key(Key::F4);
+    }
+  };
+  unsigned long writes = 0;
+  insert_set("00001", "ADAMS", false, writes);
+  insert_set("00002", "BAKER", false, writes);
+  ASSERT_TRUE(no_box());
+  insert_set("00003", "CARTER", true, writes);
+  EXPECT_EQ(box().text, "Disk I/O error.");
+  kv::dos::reset_faults();
+  ASSERT_EQ(num_recs("CUST.DBF"), 2u);
+  ASSERT_EQ(num_recs("ORDER.DBF"), 2u);
+
+  s().key(Key::F9);
+  ASSERT_TRUE(no_box());
+  s().key(Key::Insert);  // the customer's record, then form 2 to fill in
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(num_recs("CUST.DBF"), 3u);
+  EXPECT_EQ(wbuf[1], '2');
+  EXPECT_EQ(k().text(24, 57, 23), "<F3>Insert continue....");
+  EXPECT_EQ(task_mode, 8);
+  type_at(2, 7, "SAW");
+  s().key(Key::F3);
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(num_recs("ORDER.DBF"), 3u);
+  EXPECT_EQ(wbuf[1], '3');
+  type_at(2, 7, "CREDIT");
+  s().key(Key::F3);
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(num_recs("NOTE.DBF"), 3u);
+  EXPECT_EQ(wbuf[1], '1');  // back on the base form
+  EXPECT_EQ(k().text(24, 0, 38), "Repair .DBF record #: 2           done");
+  for (int form = 1; form <= 3; ++form) {
+    const auto r = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM " + std::to_string(form));
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+
+  // The repaired set is found and walked like any other.
+  s().key(Key::Esc);
+  s().key(Key::Delete);
+  type_at(3, 7, "CARTER");
+  ctrl_f1();
+  ASSERT_TRUE(no_box());
+  s().key(Key::Insert);
+  EXPECT_EQ(k().text(2, 7, 8), "SAW     ");
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The session of docs/sample.md in a real terminal: korvane in tmux on the
+// sample of `make run`; SHOP.FRM is opened through the file dialog, a
+// customer is found by its key, a new one is inserted and found again.
+#include "sample_session.h"
+
+namespace {
+
+using namespace session_test;
+
+// From the title box to the form list of SHOP.FRM.
+void open_shop(const TmuxKorvane &tmux) {
+  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
+  tmux.keys("M-F10");
+  ASSERT_TRUE(tmux.wait_for_text("Welcome to KORVANE for PM")) << tmux.screen();
+  tmux.keys("C-o");
+  ASSERT_TRUE(tmux.wait_for_text("Path/File:")) << tmux.screen();
+  // Into the entry field beside its label, then the name and Enter, which
+  // presses the default button, Open.
+  const auto [row, col] = tmux.find("Path/File:");
+  tmux.click(row, col + 12);
+  tmux.type("c:\\SHOP.FRM");
+  ASSERT_TRUE(tmux.wait_for_text("c:\\SHOP.FRM")) << tmux.screen();
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("01 C:\\CUSTOMER.SET")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("02 C:\\ORDERS.SET"), std::string::npos);
+}
+
+void end_with_ctrl_x(const TmuxKorvane &tmux) {
+  tmux.keys("C-x");
+  ASSERT_TRUE(tmux.wait_for_text("Really want to end program?")) << tmux.screen();
+  tmux.keys("Enter");  // OK is the default button
+  ASSERT_TRUE(tmux.wait_for_exit()) << tmux.screen();
+  EXPECT_EQ(tmux.exit_status(), 0) << tmux.errors();
+}
+
+class SampleInTmux : public SampleSession {};
+
+TEST_F(SampleInTmux, OpensShopFrmFromTheFileMenu) {
+  TmuxKorvane &tmux = start();
+  ASSERT_TRUE(tmux.started());
+  open_shop(tmux);
+  end_with_ctrl_x(tmux);
+}
+
+TEST_F(SampleInTmux, FindInsertAndFindAgain) {
+  TmuxKorvane &tmux = start();
+  ASSERT_TRUE(tmux.started());
+  open_shop(tmux);
+
+  // The customer form, found by its number.
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("C U S T O M E R S")) << tmux.screen();
+  tmux.type("1005");
+  tmux.keys("C-F1");
+  ASSERT_TRUE(tmux.wait_for_text("Ellis and Sons")) << tmux.screen();
+
+  // A new customer: Delete clears the fields and puts the cursor on the
+  // number; Tab goes on to the name. F4 stores it and brings up the order
+  // form; F4 there ends the set of records.
+  tmux.keys("Delete");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Ellis and Sons") == std::string::npos; }))
+      << tmux.screen();
+  tmux.type("1099");
+  tmux.keys("Tab");
+  tmux.type("Fox Lighting");
+  tmux.keys("F4");
+  ASSERT_TRUE(tmux.wait_for_text("O R D E R S")) << tmux.screen();
+  tmux.type("7001");
+  tmux.keys("F4");
+  ASSERT_TRUE(tmux.wait_for_text("C U S T O M E R S")) << tmux.screen();
+
+  // Found again by its number.
+  tmux.keys("Delete");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Fox Lighting") == std::string::npos; }))
+      << tmux.screen();
+  tmux.type("1099");
+  tmux.keys("C-F1");
+  ASSERT_TRUE(tmux.wait_for_text("Fox Lighting")) << tmux.screen();
+  end_with_ctrl_x(tmux);
+}
+
+}  // namespace
