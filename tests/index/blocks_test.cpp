@@ -73,6 +73,12 @@ TEST_F(Blocks, NavigationStepsAcrossLeavesBothWays) {
   EXPECT_EQ(to_next(0, 0), 237);
   ASSERT_EQ(locate_index(0, key(numbered(2700), 10)), 370);
   EXPECT_LT(to_next(0, 0), 0);  // nothing follows the last entry
+  // A slot outside the table fails without marking slot 0's cursor.
+  RDBMS[0].SaveKey = locate_index(0, key(numbered(1350), 10));
+  ASSERT_EQ(RDBMS[0].SaveKey, 235);
+  EXPECT_LT(to_next(-1, 0), 0);
+  EXPECT_LT(to_next(_NFILE, 0), 0);
+  EXPECT_EQ(RDBMS[0].SaveKey, 235);
 }
 
 TEST_F(Blocks, BalanceAndMergeOfLeavesHeldInMemory) {

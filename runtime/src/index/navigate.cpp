@@ -74,7 +74,11 @@ extern "C" long search_prev(int index, long *node, unsigned char **cursor) {
 extern "C" long to_next(int target, int /*frmno: the records' form; the index alone decides the step*/) {
   if (work_buffers(who::search_next) == nullptr) return -1;
   const auto t = slot_tree(target, who::search_next);
-  if (!t) return RDBMS[target < 0 || target >= _NFILE ? 0 : target].SaveKey = -1;
+  if (!t) {
+    // A slot outside the table has no cursor to mark; never touch another's.
+    if (target < 0 || target >= _NFILE) return -1;
+    return RDBMS[target].SaveKey = -1;
+  }
   ISAM &c = *t->cursor;
   {
     Operation op(*t, LockMode::shared, who::search_next);
