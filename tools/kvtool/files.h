@@ -15,9 +15,14 @@ namespace kvtool {
 std::optional<HFILE> open_existing(std::string_view path);
 
 // Closes the file when it goes out of scope.
-struct OpenFile {
-  HFILE handle;
+class OpenFile {
+ public:
+  explicit OpenFile(HFILE handle) : handle(handle) {}
   ~OpenFile() { DosClose(handle); }
+  OpenFile(const OpenFile &) = delete;  // one owner, one close
+  OpenFile &operator=(const OpenFile &) = delete;
+
+  const HFILE handle;
 };
 
 }  // namespace kvtool
