@@ -51,7 +51,7 @@ int check_keys(HWND hwnd, const KeyFields &keys) {
   for (int k = 0; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
     build_key(field);
-    if (key_is_empty()) {
+    if (key_is_empty(field.code)) {
       place_cursor(hwnd, field);
       return errcde = MISSING_KEY;
     }
@@ -118,14 +118,18 @@ int insert_record(HWND hwnd) {
   DataHeader &h = turn.header();
   if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
 
+  const bool resumed = state.phase == Phase::record || state.next_key != 0;
+  if (resumed && h.num_recs != state.recno) {
+    // The data file grew since the keys went in (a repair wrote the record,
+    // or another program appended): the record can no longer take the
+    // number they carry, and the insertion starts over.
+    state.phase = Phase::keys;
+    state.next_key = 0;
+  }
   if (state.phase == Phase::keys && state.next_key == 0) {
     if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
     if (const int rc = check_keys(hwnd, keys); rc != 0) return rc;
     state.recno = h.num_recs;
-  } else if (h.num_recs != state.recno) {
-    // Another program appended after our keys went in: the record cannot
-    // take the number they carry.
-    return fail_as(-1, kWhere);
   }
   if (state.phase == Phase::keys) {
     if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
@@ -191,6 +195,8 @@ int finish(HWND hwnd) {
 }
 
 }  // namespace
+
+extern "C" void reset_insertion(void) { state = Insertion{}; }
 
 extern "C" int do_Add(HWND hwnd, int row, int column) {
   (void)row;
