@@ -46,6 +46,22 @@ TEST_F(DirectoryDialog, CreatesAFormFileAndListsItsSixteenEmptyForms) {
   for (int form = 0; form < 16; ++form) EXPECT_EQ(related_forms[form], 32);
 }
 
+// A user types the name as soon as the dialog is up, without tabbing to it.
+TEST_F(DirectoryDialog, OpensWithTheFocusInPathFile) {
+  open_directory_dialog(/*set_drive=*/false);
+  s().type("c:\\shop.frm");
+  const auto d = s().dialog();
+  ASSERT_TRUE(d);
+  bool found = false;
+  for (const auto &item : d->items) {
+    if (item.id != kPath) continue;
+    found = true;
+    EXPECT_TRUE(item.focused);
+    EXPECT_EQ(item.text, "c:\\shop.frm");
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST_F(DirectoryDialog, OpenAsksBeforeCreatingAndNoKeepsTheDialog) {
   open_directory_dialog();
   s().fill_entry(kPath, "\\NEW.FRM");

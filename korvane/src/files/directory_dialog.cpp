@@ -257,8 +257,9 @@ MRESULT command(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT EXPENTRY DirectoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      init_dialog(hwnd, mp2);
-      return MRFROMLONG(FALSE);
+      // The path is what the user came to type: start there.
+      if (init_dialog(hwnd, mp2)) WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
+      return MRFROMLONG(TRUE);
     case WM_CONTROL: {
       const USHORT id = SHORT1FROMMP(mp1);
       if (SHORT2FROMMP(mp1) == BN_CLICKED && id >= DID_DRIVE_A && id <= DID_DRIVE_D)

@@ -24,9 +24,14 @@ int mark_if_blank(int start, InGroup in_group, bool number) {
 }  // namespace
 
 extern "C" void mark_blank_fields(void) {
-  for (int i = 0; inside(i) && !at_end(i);) {
-    const unsigned char t = type_at(i);
-    if (in_alpha_group(t)) i = mark_if_blank(i, in_alpha_group, false);
+  // Local pointers let the scan over the label cells run without reloading
+  // the buffer pointers; the buffers do not move during the pass.
+  const auto *types = reinterpret_cast<const unsigned char *>(wbuf);
+  const auto *data = reinterpret_cast<const unsigned char *>(wdbuf);
+  for (int i = 0; i < kCells && data[i] != END_OF_DATA;) {
+    const unsigned char t = types[i];
+    if (!is_field_code(t)) ++i;  // every group is made of field codes
+    else if (in_alpha_group(t)) i = mark_if_blank(i, in_alpha_group, false);
     else if (in_name_group(t)) i = mark_if_blank(i, in_name_group, false);
     else if (in_number_group(t)) i = mark_if_blank(i, in_number_group, true);
     else if (in_alpnum_group(t)) i = mark_if_blank(i, in_alpnum_group, false);
