@@ -2,6 +2,7 @@
 // at its left as a user types them, are stored right-aligned and found by a
 // search typed the same way, or by the record as shown.
 #include "entry_fixture.h"
+#include "../records/tool_runner.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ TEST_F(RightKeys, ShortKeysAreInsertedAndFoundByEitherIndex) {
   EXPECT_EQ(num_recs("MEMB.DBF"), 2u);
   EXPECT_EQ(entries("MEMBNO.IDX"), (std::vector<std::pair<std::string, long>>{{"    7", 1}, {"   12", 0}}));
   EXPECT_EQ(entries("MEMBNAME.IDX"), (std::vector<std::pair<std::string, long>>{{"      AL", 1}, {"      BO", 0}}));
+  const auto check = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM 1");
+  EXPECT_EQ(check.status, 0) << check.out;
 
   search(2, 5, "12");  // typed at the left of the number field
   ASSERT_TRUE(no_box()) << s().open_message_box()->text << " " << s().open_message_box()->title;

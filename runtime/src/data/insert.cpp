@@ -32,6 +32,7 @@ struct Insertion {
   int related_next = 0;      // the next form slot to look at for a related form
   int next_key = 0;          // the key slot to insert next (after an I/O failure)
   unsigned long recno = 0;   // the number the keys were inserted with
+  int form = -1;             // the form whose keys went in
 };
 Insertion state;
 
@@ -119,10 +120,11 @@ int insert_record(HWND hwnd) {
   if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
 
   const bool resumed = state.phase == Phase::record || state.next_key != 0;
-  if (resumed && h.num_recs != state.recno) {
+  if (resumed && (h.num_recs != state.recno || cur_form != state.form)) {
     // The data file grew since the keys went in (a repair wrote the record,
-    // or another program appended): the record can no longer take the
-    // number they carry, and the insertion starts over.
+    // or another program appended), or another form is in use: the record
+    // can no longer take the number the keys carry, and the insertion
+    // starts over.
     state.phase = Phase::keys;
     state.next_key = 0;
   }
@@ -130,6 +132,7 @@ int insert_record(HWND hwnd) {
     if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
     if (const int rc = check_keys(hwnd, keys); rc != 0) return rc;
     state.recno = h.num_recs;
+    state.form = cur_form;
   }
   if (state.phase == Phase::keys) {
     if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
