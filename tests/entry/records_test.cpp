@@ -103,7 +103,7 @@ TEST_F(Records, DuplicateAndEmptyKeysAreRefused) {
   s().key(Key::Delete);
   fill_customer("00005", "", "LEEDS");
   s().key(Key::F4);
-  const auto missing = box();
+  const auto missing = box(MBID_ENTER);  // its one button
   EXPECT_EQ(missing.text, "Please enter your key.");
   EXPECT_EQ(missing.title, "Missing:");
   EXPECT_EQ(missing.style, static_cast<ULONG>(MB_ENTER | MB_QUERY));

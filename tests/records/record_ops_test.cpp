@@ -82,6 +82,21 @@ TEST_F(RecordOps, EmptyKeyIsMissing) {
   EXPECT_EQ(index_keys(0), 1);
 }
 
+// Entries are aligned before they are stored, so a short right-aligned key
+// starts with blanks; only a key of nothing but blanks is missing.
+TEST_F(RecordOps, ShortRightAlignedKeyIsNotEmpty) {
+  type_customer(form, "     ", "Alpha   ");
+  EXPECT_EQ(do_Add(0, 0, 0), MISSING_KEY);
+  EXPECT_EQ(cur_row, 2);
+  EXPECT_EQ(cur_col, 5);
+  EXPECT_EQ(index_keys(0), 0);
+  EXPECT_EQ(index_keys(1), 0);
+  form.type(2, 5, "   12");
+  EXPECT_EQ(do_Add(0, 2, 5), 0) << errfunc << " " << errcde;
+  EXPECT_EQ(entries(0, "   12"), std::vector<long>{0});
+  EXPECT_EQ(record(0), expected_record("   12", "Alpha   "));
+}
+
 TEST_F(RecordOps, FullDataFileIsRefused) {
   std::string dbf = get("CUST.DBF");
   dbf[4] = dbf[5] = dbf[6] = '\xFF';
@@ -225,6 +240,35 @@ INSTANTIATE_TEST_SUITE_P(Steps, RecordFaults,
                          ::testing::Values(Injected{Op::open, 1, -1}, Injected{Op::lock, 1, -8},
                                            Injected{Op::read, 1, -2}, Injected{Op::write, 1, -3},
                                            Injected{Op::write, 2, -3}));
+
+// A record write that failed leaves the insertion waiting to write record
+// 1. When the data file has grown by then (the record written by other
+// means), the pending insertion no longer applies and the next call inserts
+// the form's data as a new record.
+TEST_F(RecordOps, PendingRecordIsDroppedWhenTheFileHasGrown) {
+  insert("10100", "Zero    ");
+  const unsigned long writes = kv::dos::call_count(Op::write);
+  insert("10101", "Alpha   ");
+  const unsigned long per_insert = kv::dos::call_count(Op::write) - writes;
+  type_customer(form, "10102", "Beta    ");
+  kv::dos::reset_faults();
+  kv::dos::fail_call(Op::write, per_insert - 1, ERROR_WRITE_FAULT);  // the record
+  ASSERT_EQ(do_Add(0, 0, 0), -3);
+  kv::dos::reset_faults();
+  ASSERT_EQ(entries(0, "10102"), std::vector<long>{2});
+  std::string dbf = get("CUST.DBF");
+  ASSERT_EQ(dbf.size(), 32u + 2u * rec_size);
+  dbf += expected_record("10102", "Beta    ");
+  dbf[4] = 3;
+  put("CUST.DBF", dbf);
+
+  type_customer(form, "10103", "Gamma   ");
+  ASSERT_EQ(do_Add(0, 0, 0), 0) << errfunc << " " << errcde;
+  EXPECT_EQ(kvtest::u32(get("CUST.DBF"), 4), 4u);
+  EXPECT_EQ(record(3), expected_record("10103", "Gamma   "));
+  EXPECT_EQ(entries(0, "10103"), std::vector<long>{3});
+  EXPECT_EQ(entries(1, "Gamma   "), std::vector<long>{3});
+}
 
 TEST_F(RecordOps, ReadAndUpdateFailures) {
   insert("10101", "Alpha   ");

@@ -125,6 +125,35 @@ TEST_F(Repair, DeleteIndexRemovesTheStrayEntryAndKeepsTheCount) {
   expect_files_sound();
 }
 
+// After the repair the failed insertion is over: the next F4 inserts the
+// form's data as a new record, keys and all. `records` is the count after it.
+class RepairThenInsert : public Repair {
+ protected:
+  void repair_then_insert(Key repair, unsigned long records) {
+    insert_with_failed_record_write();
+    s().key(Key::F9);
+    ASSERT_TRUE(no_box());
+    s().key(repair);
+    ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+    s().key(Key::Esc);
+    ASSERT_EQ(task_mode, 9999);
+    insert("00004", "DAVIS");
+    EXPECT_EQ(num_recs("ACCT.DBF"), records);
+    EXPECT_EQ(entries("ACCTNO.IDX").back(), (std::pair<std::string, long>{"00004", records - 1}));
+    expect_files_sound();
+    s().key(Key::Delete);
+    type_at(2, 5, "00004");
+    ctrl_f1();
+    ASSERT_TRUE(no_box());
+    EXPECT_EQ(field(3, 7, 10), "DAVIS     ");
+  }
+};
+
+TEST_F(RepairThenInsert, AfterInsertDbf) { repair_then_insert(Key::Insert, 4); }
+// The count is unchanged, so the old insertion's record number would still
+// fit; its keys are gone all the same.
+TEST_F(RepairThenInsert, AfterDeleteIndex) { repair_then_insert(Key::F7, 3); }
+
 TEST_F(Repair, DeletingAnEntryOfAnExistingRecordKeepsTheCount) {
   insert("00001", "ADAMS");
   insert("00002", "BAKER");

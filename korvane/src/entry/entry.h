@@ -89,10 +89,20 @@ std::vector<int> record_cells();
 int key_field_count();
 
 // The search key: the first key field in grid order whose text (now in
-// indexKey) does not begin with a blank or ","; the n-th key field is index
-// slot n - 1. Every key field passed records its type in RDBMS[].sign.
+// indexKey) is not empty; the n-th key field is index slot n - 1. The text of
+// a right-aligned key field is aligned as the entries are aligned before they
+// are stored. Every key field passed records its type in RDBMS[].sign.
 enum class KeyScan { found, none_filled, no_key_fields };
 KeyScan collect_key(int &slot);
+
+// Whether a key field's text is empty: for a right-aligned key (AlpKy (R),
+// NumKy (R)) when all of it is blanks or ","s, for the others when its first
+// character is a blank or ",".
+bool key_text_empty(unsigned char code, std::string_view text);
+// The key text of a field of the given code as the alignment of the entries
+// leaves it: right-aligned keys moved to the field's right end, every other
+// key unchanged.
+std::string aligned_key(unsigned char code, std::string_view typed);
 
 // The search from allocating B_tree on (steps 3 to 8).
 MRESULT search_from_buffer(HWND hwnd);

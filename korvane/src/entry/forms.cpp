@@ -1,5 +1,6 @@
 // What data entry reads off the form in the buffers: its numbers, its key
 // fields, the names of its files; and reading another form of the file.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -113,7 +114,10 @@ KeyScan collect_key(int &slot) {
       if (length < KV_MAX_KEY_WIDTH) indexKey[length++] = comma ? ',' : wdbuf[at];
     }
     cell = at - 1;
-    if (indexKey[0] != ' ' && indexKey[0] != ',') {
+    if (!key_text_empty(code, std::string_view(indexKey, length))) {
+      const std::string key = aligned_key(code, std::string_view(indexKey, length));
+      std::memset(indexKey, 0, sizeof indexKey);
+      std::memcpy(indexKey, key.data(), std::min(key.size(), length));
       slot = n;
       return KeyScan::found;
     }

@@ -115,6 +115,7 @@ MRESULT open_selected_form(HWND hwnd) {
   cur_form = form;
   related().base = form;
   repair::reset();
+  reset_insertion();  // an insertion left pending belongs to the form before
   FPT = form * FORM_BYTES;
   errcde = form_rd(hwnd);
   if (errcde != 0) {

@@ -89,6 +89,9 @@ int append_record(long number, bool &written) {
     close_data();
     return fail(-1);
   }
+  // The record an insertion left unwritten is now written by hand: that
+  // insertion is over.
+  reset_insertion();
   const HFILE handle = CurDat[cur_form].locked;
   const std::vector<unsigned char> image = record_image(cells, 0);
   const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(number) * hdr.rec_size;

@@ -182,6 +182,7 @@ class Repair {
     cursor.Curr_Node = 0;
     cursor.Curr_No = 0;
     last_index_number() = cursor.SaveKey;
+    reset_insertion();  // an insertion pending on these keys no longer applies
     const int rc = avl_delete(k, reinterpret_cast<unsigned char *>(indexKey), cursor.SaveKey);
     if (rc < 0) {
       close_index(k);
@@ -287,6 +288,7 @@ class Repair {
     ISAM &cursor = RDBMS[k];
     cursor.Curr_Node = 0;
     cursor.Curr_No = 0;
+    reset_insertion();  // an insertion pending on these keys no longer applies
     const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), recno, unique_sign(cursor.sign));
     if (rc < 0) {
       close_index(k);

@@ -153,6 +153,11 @@ int do_Read(HWND hwnd);
  * (row, column) after -7777 or -999): 0, -999, -7777, -7778, -7 or an I/O
  * code. */
 int do_Add(HWND hwnd, int row, int column);
+/* Forgets an insertion that do_Add left pending (after -7777, -999 or an
+ * I/O failure), so that the next do_Add starts a new one. For callers whose
+ * step made it void: another form taken into use, or the form's data file
+ * or indexes changed by other means (the index repair). */
+void reset_insertion(void);
 /* Rewrites record recno from the form, key fields excepted. */
 int do_Update(long recno);
 /* Removes the shown record from every index of the form. */

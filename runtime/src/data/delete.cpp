@@ -40,7 +40,7 @@ extern "C" int do_Delete(HWND hwnd, int row, int column) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
     state.next_key = k;
     build_key(field);
-    if (key_is_empty()) return errcde = 0;  // waits at this key field
+    if (key_is_empty(field.code)) return errcde = 0;  // waits at this key field
     if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
     RDBMS[k].SaveKey = state.recno;
     const int rc = avl_delete(k, reinterpret_cast<unsigned char *>(indexKey), state.recno);

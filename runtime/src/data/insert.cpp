@@ -32,6 +32,7 @@ struct Insertion {
   int related_next = 0;      // the next form slot to look at for a related form
   int next_key = 0;          // the key slot to insert next (after an I/O failure)
   unsigned long recno = 0;   // the number the keys were inserted with
+  int form = -1;             // the form whose keys went in
 };
 Insertion state;
 
@@ -51,7 +52,7 @@ int check_keys(HWND hwnd, const KeyFields &keys) {
   for (int k = 0; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
     build_key(field);
-    if (key_is_empty()) {
+    if (key_is_empty(field.code)) {
       place_cursor(hwnd, field);
       return errcde = MISSING_KEY;
     }
@@ -118,14 +119,20 @@ int insert_record(HWND hwnd) {
   DataHeader &h = turn.header();
   if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
 
+  const bool resumed = state.phase == Phase::record || state.next_key != 0;
+  if (resumed && (h.num_recs != state.recno || cur_form != state.form)) {
+    // The data file grew since the keys went in (a repair wrote the record,
+    // or another program appended), or another form is in use: the record
+    // can no longer take the number the keys carry, and the insertion
+    // starts over.
+    state.phase = Phase::keys;
+    state.next_key = 0;
+  }
   if (state.phase == Phase::keys && state.next_key == 0) {
     if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
     if (const int rc = check_keys(hwnd, keys); rc != 0) return rc;
     state.recno = h.num_recs;
-  } else if (h.num_recs != state.recno) {
-    // Another program appended after our keys went in: the record cannot
-    // take the number they carry.
-    return fail_as(-1, kWhere);
+    state.form = cur_form;
   }
   if (state.phase == Phase::keys) {
     if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
@@ -191,6 +198,8 @@ int finish(HWND hwnd) {
 }
 
 }  // namespace
+
+extern "C" void reset_insertion(void) { state = Insertion{}; }
 
 extern "C" int do_Add(HWND hwnd, int row, int column) {
   (void)row;

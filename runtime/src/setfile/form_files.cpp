@@ -73,7 +73,13 @@ void build_key(const KeyField &field) {
   }
 }
 
-bool key_is_empty() { return indexKey[0] == ' ' || indexKey[0] == ',' || indexKey[0] == '\0'; }
+bool key_is_empty(unsigned char code) {
+  const auto blank = [](char c) { return c == ' ' || c == ','; };
+  if (code != FLD_ALPKY_R && code != FLD_NUMKY_R) return indexKey[0] == '\0' || blank(indexKey[0]);
+  for (std::size_t i = 0; i < sizeof indexKey && indexKey[i] != '\0'; ++i)
+    if (!blank(indexKey[i])) return false;
+  return true;
+}
 
 int read_set_file(const std::string &path, std::vector<std::string> &names, bool locked) {
   kv::files::File file;

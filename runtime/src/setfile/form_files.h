@@ -47,8 +47,11 @@ KeyFields key_fields(bool to_end);
 // Builds the key text of a field into indexKey (cleared first): the data
 // bytes of its cells, "," for the comma cells of a name key.
 void build_key(const KeyField &field);
-// A key whose first character is a blank or "," is empty.
-bool key_is_empty();
+// Whether the key text in indexKey, of a field of the given code, is empty:
+// a right-aligned key (AlpKy (R), NumKy (R)) when it holds nothing but
+// blanks and ","s, since its aligned data starts with blanks; any other key
+// when its first character is a blank or ",".
+bool key_is_empty(unsigned char code);
 
 // read_set_file: the set file does not exist or cannot be opened.
 inline constexpr int kNoSetFile = -100;
