@@ -262,10 +262,13 @@ TEST(Spaces, ASpaceAfterAReleasedOneStartsWithTheDefaults) {
     GpiMove(used, &far);
     EXPECT_TRUE(WinReleasePS(used));
 
-    RECTL small{0, 0, 8, 16};  // one cell: a paint space clipped to it
-    WinInvalidateRect(client, &small, FALSE);
-    HPS paint = WinBeginPaint(client, 0, nullptr);
+    // A paint space of a one-cell window is clipped to that cell.
+    WinRegisterClass(0, "OneCell", WinDefWindowProc, 0, 0);
+    HWND cell = WinCreateWindow(client, "OneCell", "", WS_VISIBLE, 0, 0, 8, 16, client, HWND_TOP, 7, nullptr,
+                                nullptr);
+    HPS paint = WinBeginPaint(cell, 0, nullptr);
     EXPECT_TRUE(WinEndPaint(paint));
+    WinDestroyWindow(cell);
 
     HPS hps = WinGetPS(client);
     EXPECT_EQ(GpiQueryColor(hps), CLR_DEFAULT);
