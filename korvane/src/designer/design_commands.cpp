@@ -9,6 +9,7 @@
 #include "korvane/cells.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
+#include "message_box.h"
 
 namespace korvane {
 namespace {
@@ -17,10 +18,6 @@ constexpr int kDesigning = 2;
 constexpr int kReferenceRow = 23;
 constexpr int kReferenceCol = 77;
 constexpr int kLastRulerCol = 79;
-
-ULONG ask(HWND hwnd, const char *text, const char *title, ULONG style) {
-  return WinMessageBox(HWND_DESKTOP, hwnd, text, title, 0, style);
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -46,14 +43,14 @@ void draw_ruler(HWND hwnd) {
 
 MRESULT form_file_not_opened(HWND hwnd) {
   Beep();
-  ask(hwnd, "Form file is not opened.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
+  message_box(hwnd, "Form file is not opened.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
   return 0;
 }
 
 MRESULT file_new(HWND hwnd) {
   if (task_mode == 0) {
     Beep();
-    ask(hwnd, "Open Form file first.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
+    message_box(hwnd, "Open Form file first.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
     return 0;
   }
   if (task_mode == 1) {
@@ -65,14 +62,14 @@ MRESULT file_new(HWND hwnd) {
     if (exists) DosClose(probe);
     if (!exists) {
       Beep();
-      if (ask(hwnd, "Form file does not exist. Create it ?", fmname, MB_YESNO | MB_QUERY) != MBID_YES) return 0;
+      if (message_box(hwnd, "Form file does not exist. Create it ?", fmname, MB_YESNO | MB_QUERY) != MBID_YES) return 0;
       // The dialog creates a form file only while none is in use.
       task_mode = 0;
       run_directory_dialog(hwnd);
       if (task_mode == 0) task_mode = 1;
     }
     Beep();
-    if (ask(hwnd, "Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY) != MBID_YES) return 0;
+    if (message_box(hwnd, "Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY) != MBID_YES) return 0;
   }
   blink = 0;
   clear(hwnd);
@@ -122,7 +119,7 @@ MRESULT form_field(HWND hwnd) {
       if (here - 1 >= 0 && here - 1 < KV_CELLS) wdbuf[here - 1] = END_OF_DATA;
       init_pair(CLR_RED, CLR_DARKCYAN);
       mvaddch(hwnd, kReferenceRow, kReferenceCol - 1, '>');
-      ask(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
+      message_box(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
       cur_row = kReferenceRow;
       cur_col = kReferenceCol;
       if (errcde != -10) errcde = 1;
