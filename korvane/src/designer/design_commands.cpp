@@ -14,7 +14,6 @@
 namespace korvane {
 namespace {
 
-constexpr int kDesigning = 2;
 constexpr int kReferenceRow = 23;
 constexpr int kReferenceCol = 77;
 constexpr int kLastRulerCol = 79;
@@ -48,12 +47,12 @@ MRESULT form_file_not_opened(HWND hwnd) {
 }
 
 MRESULT file_new(HWND hwnd) {
-  if (task_mode == 0) {
+  if (task_mode == kNoFormFile) {
     Beep();
     message_box(hwnd, "Open Form file first.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
     return 0;
   }
-  if (task_mode == 1) {
+  if (task_mode == kFormList) {
     HFILE probe = 0;
     ULONG action = 0;
     const bool exists = DosOpen(fmname, &probe, &action, 0, FILE_NORMAL,
@@ -64,9 +63,9 @@ MRESULT file_new(HWND hwnd) {
       Beep();
       if (message_box(hwnd, "Form file does not exist. Create it ?", fmname, MB_YESNO | MB_QUERY) != MBID_YES) return 0;
       // The dialog creates a form file only while none is in use.
-      task_mode = 0;
+      task_mode = kNoFormFile;
       run_directory_dialog(hwnd);
-      if (task_mode == 0) task_mode = 1;
+      if (task_mode == kNoFormFile) task_mode = kFormList;
     }
     Beep();
     if (message_box(hwnd, "Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY) != MBID_YES) return 0;
@@ -77,7 +76,7 @@ MRESULT file_new(HWND hwnd) {
 }
 
 MRESULT form_create(HWND hwnd) {
-  if (task_mode == 0) return form_file_not_opened(hwnd);
+  if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
   if (blink == 1) return 0;
   task_mode = kDesigning;
   WinShowCursor(hwnd, FALSE);
@@ -99,7 +98,7 @@ MRESULT form_create(HWND hwnd) {
 }
 
 MRESULT form_field(HWND hwnd) {
-  if (task_mode == 0) return form_file_not_opened(hwnd);
+  if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
   if (blink == 1) return 0;
   run_dialog(hwnd, FieldTypesDlgProc, IDD_FIELD_TYPES);
   const unsigned char type = designer_state().field_type;
@@ -133,14 +132,14 @@ MRESULT form_field(HWND hwnd) {
 }
 
 MRESULT form_option(HWND hwnd) {
-  if (task_mode == 0) return form_file_not_opened(hwnd);
+  if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
   clear(hwnd);
   WinShowCursor(hwnd, FALSE);
   state().form_index = 0;
   state().list_row = 3;
   FPT = 0;
   list_forms(hwnd);
-  task_mode = 1;
+  task_mode = kFormList;
   blink = -1;
   WinShowCursor(hwnd, TRUE);
   return 0;

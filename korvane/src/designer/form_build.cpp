@@ -90,7 +90,7 @@ bool disk_error(HWND hwnd, const char *routine, int rc) {
 
 MRESULT form_build(HWND hwnd) {
   if (designer_state().field_type == kNoTypeChosen) {
-    if (task_mode == 0) return form_file_not_opened(hwnd);
+    if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
     if (blink == 1) return 0;
     Beep();
     message_box(hwnd, "Create and set field types first.", "Point-and-click Form-Create-Field.",

@@ -23,9 +23,6 @@ FileDialogState &file_dialog_state() {
 
 namespace {
 
-constexpr int kNamingSetFile = 3;
-constexpr int kNamingIndexFile = 4;
-constexpr int kNamingStepFile = 14;
 constexpr int kCreateButton = 112;
 
 std::string entry_text(HWND dlg) {
@@ -159,7 +156,7 @@ bool name_form_file(HWND dlg, USHORT button) {
     message_box(dlg, name, "Form file is created.", MB_OK | MB_INFORMATION);
   }
   put_text(fmname, sizeof fmname, *path);
-  task_mode = 1;
+  task_mode = kFormList;
   return true;
 }
 
@@ -211,7 +208,7 @@ void rename_form_file(HWND dlg) {
 // Create and Open: true when the dialog ends.
 bool file_command(HWND dlg, USHORT button) {
   switch (task_mode) {
-    case 0:
+    case kNoFormFile:
       return name_form_file(dlg, button);
     case kNamingSetFile:
     case kNamingIndexFile:
