@@ -11,9 +11,6 @@ MRESULT file_open(HWND hwnd) {
   run_directory_dialog(hwnd);
   WinShowCursor(hwnd, FALSE);
   clear(hwnd);
-  state().form_index = 0;
-  state().list_row = 3;
-  FPT = 0;
   // Only a listed form file is in use; without one the dialog's Create
   // must stay able to make it.
   task_mode = list_forms(hwnd) == 0 ? kFormList : kNoFormFile;

@@ -135,9 +135,6 @@ MRESULT form_option(HWND hwnd) {
   if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
   clear(hwnd);
   WinShowCursor(hwnd, FALSE);
-  state().form_index = 0;
-  state().list_row = 3;
-  FPT = 0;
   list_forms(hwnd);
   task_mode = kFormList;
   blink = -1;
