@@ -3,6 +3,7 @@
 // then typed characters, then the cursor-movement keys.
 #include <algorithm>
 
+#include "designer/designer_state.h"
 #include "handlers.h"
 #include "korvane/cells.h"
 #include "korvane/dates.h"
@@ -17,8 +18,6 @@ enum class Outcome {
   kContinue,    // handled; on with the key's repeat count
   kEnd,         // the message is done (an exit was taken)
 };
-
-constexpr int kSetButton = 138;  // "Set" of the Field types dialog
 
 // The list guard: keys that mean nothing in the form list.
 bool list_guard() { return task_mode == kFormList && blink < 0; }
@@ -89,7 +88,7 @@ class KeyHandler {
         Beep();
         return home(ended);
       case VK_SPACE:
-        if (task_mode == kDesigning && AUTO == kSetButton) return end(paint_field_cell(hwnd_), ended);
+        if (task_mode == kDesigning && AUTO == FID_SET) return end(paint_field_cell(hwnd_), ended);
         if (column_guard() || blink < 0) return restore(ended);
         spc_bar(hwnd_);
         return end(0, ended);
@@ -162,7 +161,7 @@ class KeyHandler {
     const char ch = static_cast<char>(m_.chr);
     if (task_mode == kReady && (errcde == -10 || errcde == -3))
       return end(take_referential_number(hwnd_, m_.chr), ended);
-    if (task_mode == kDesigning && AUTO == kSetButton) return end(paint_field_cell(hwnd_), ended);
+    if (task_mode == kDesigning && AUTO == FID_SET) return end(paint_field_cell(hwnd_), ended);
     if (task_mode == kIndexListing && ch == '+') return end(listing_next_page(hwnd_), ended);
     if (task_mode == kIndexListing && cur_col == 0) return restore(ended);
     if (wdbuf != nullptr && cur_row >= 0 && cur_row < max_row && cur_col >= 0 && cur_col < max_col &&
