@@ -23,8 +23,6 @@ FileDialogState &file_dialog_state() {
 
 namespace {
 
-constexpr int kCreateButton = 112;
-
 std::string entry_text(HWND dlg) {
   std::array<char, kEntryChars + 1> text{};
   WinQueryDlgItemText(dlg, DID_PATH, static_cast<LONG>(text.size()), text.data());
@@ -140,7 +138,7 @@ bool name_form_file(HWND dlg, USHORT button) {
     if (button == DID_OPEN) {
       answer = message_box(dlg, name, "Form file does not exist. Create now ?", MB_YESNO | MB_QUERY);
     } else {
-      AUTO = kCreateButton;
+      AUTO = DID_CREATE;
       Beep();
       answer = message_box(dlg, name, "To create Form file:", MB_OKCANCEL | MB_INFORMATION);
     }
@@ -193,7 +191,7 @@ bool name_step_file(HWND dlg, USHORT button) {
   DosClose(h);
   auto &st = file_dialog_state();
   put_text(st.step_file, sizeof st.step_file, *name);
-  AUTO = kCreateButton;
+  AUTO = DID_CREATE;
   return true;
 }
 
