@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "entry/entry.h"
+#include "message_box.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -44,7 +45,7 @@ void browse_help_line(HWND hwnd) {
 ULONG message(HWND hwnd, std::string_view text, std::string_view title, ULONG style, bool beep) {
   if (beep) Beep();
   const std::string t(text), c(title);
-  return WinMessageBox(HWND_DESKTOP, hwnd, t.c_str(), c.c_str(), 0, style);
+  return message_box(hwnd, t.c_str(), c.c_str(), style);
 }
 
 std::string code_title(std::string_view where, int code) { return std::string(where) + std::to_string(code); }
