@@ -62,6 +62,11 @@ void find_key_first(HWND hwnd) {
   message(hwnd, "Find any key record first.", "Ctrl-F1 or Alt-F1", MB_OK | MB_INFORMATION);
 }
 
+void key_not_found(HWND hwnd) {
+  message(hwnd, "Key record could not be found.", std::string_view(indexKey, strnlen(indexKey, sizeof indexKey)),
+          MB_OK | MB_ERROR);
+}
+
 void assign_form_file_first(HWND hwnd) {
   message(hwnd, "Assign and read forms file before any other option.", "Point-and-click File-Open.",
           MB_OK | MB_INFORMATION);
