@@ -61,9 +61,10 @@ void help_lines(HWND hwnd) {
                   CLR_PINK);
 }
 
-void exist_info(HWND hwnd, long last_record) {
+// The last record of the data file and the given index number.
+void exist_info(HWND hwnd, long last_record, long index_number) {
   status_text(hwnd, 24, 20, format("            Last exist .DBF record #: %ld", last_record));
-  status_text(hwnd, 24, 0, format("Last exist index #: %ld", last_index_number()));
+  status_text(hwnd, 24, 0, format("Last exist index #: %ld", index_number));
 }
 
 // The entries checked, the empty fields marked and the entries aligned.
@@ -164,7 +165,7 @@ class Repair {
 
   int first_f4() {
     if (last_index_number() >= L_) {
-      exist_info(hwnd_, L_);
+      exist_info(hwnd_, L_, last_index_number());
       if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
       return 0;
     }
@@ -214,15 +215,16 @@ class Repair {
   int blank_keys() {
     if (AUTO == VK_F3) return insert_dbf();
     if (AUTO == VK_END || AUTO == VK_F4 || AUTO == VK_F7) {
-      exist_info(hwnd_, L_);
+      exist_info(hwnd_, L_, last_index_number());
       if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
     }
     return 0;
   }
 
+  // Insert .DBF when the last index number is not that of the record to
+  // write.
   void exist_info_dbf() {
-    status_text(hwnd_, 24, 20, format("            Last exist .DBF record #: %ld", L_));
-    status_text(hwnd_, 24, 0, format("Last exist index #: %ld", L_ + 1));
+    exist_info(hwnd_, L_, L_ + 1);
     hint(hwnd_, 67, "<End>Last key");
   }
 
