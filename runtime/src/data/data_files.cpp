@@ -1,12 +1,13 @@
 // Opening the files of the current form and reading their headers, reading
 // a record into the form, and closing everything.
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "data/data_header.h"
 #include "data/file_io.h"
 #include "korvane/status.h"
 #include "data/record_map.h"
+#include "data/record_ops.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "setfile/form_files.h"
@@ -14,24 +15,12 @@
 namespace {
 
 using namespace kv::setfile;
-
-int fail(int code, const char *where) {
-  std::strncpy(errfunc, where, ERRFUNC_SIZE - 1);
-  return errcde = code;
-}
+using kv::data::fail_as;
 
 void close_data_file(struct DRec &rec) {
   if (rec.File != 0) DosClose(rec.File);
   rec.File = 0;
   rec.locked = 0;
-}
-
-void keep_header(struct dfile &hdr, const kv::data::DataHeader &h) {
-  hdr.dbf_type = static_cast<char>(h.dbf_type);
-  hdr.num_recs = h.num_recs;
-  hdr.hdr_size = static_cast<unsigned>(h.hdr_size);
-  hdr.rec_size = static_cast<unsigned>(h.rec_size);
-  hdr.f_offset = h.hdr_size + h.num_recs * h.rec_size;
 }
 
 bool index_slot_ok() { return cur_index >= 0 && cur_index < _NFILE; }
@@ -40,12 +29,12 @@ bool index_slot_ok() { return cur_index >= 0 && cur_index < _NFILE; }
 
 extern "C" int opnDBFfl(void) {
   struct DRec *rec = current_drec();
-  if (rec == nullptr) return fail(-1, "opnDBFfl() : ");
+  if (rec == nullptr) return fail_as(-1, "opnDBFfl() : ");
   close_data_file(*rec);
   const std::string path = kv::files::with_extension(form_path(), "DBF");
   if (kv::files::open_existing(path, &rec->File) != NO_ERROR) {
     rec->File = 0;
-    return fail(-1, "opnDBFfl() : ");
+    return fail_as(-1, "opnDBFfl() : ");
   }
   rec->locked = rec->File;
   return errcde = 0;
@@ -53,14 +42,14 @@ extern "C" int opnDBFfl(void) {
 
 extern "C" int opnIDXfl(void) {
   struct DRec *rec = current_drec();
-  if (rec == nullptr || !index_slot_ok()) return fail(-1, "opnIDXfl() : ");
+  if (rec == nullptr || !index_slot_ok()) return fail_as(-1, "opnIDXfl() : ");
   struct ISAM &cursor = RDBMS[cur_index];
   if (cursor.Handle != 0) DosClose(cursor.Handle);
   cursor.Handle = 0;
   const std::string name = kv::files::name_in(rec->keyList[cur_index]);
   if (kv::files::open_existing(name, &cursor.Handle) != NO_ERROR) {
     cursor.Handle = 0;
-    return fail(-1, "opnIDXfl() : ");
+    return fail_as(-1, "opnIDXfl() : ");
   }
   return errcde = 0;
 }
@@ -69,33 +58,33 @@ extern "C" int rdDBFhd(void) {
   struct DRec *open = current_drec();
   // The data file of a form in use is already open; others are opened.
   const bool in_use = open != nullptr && open->Flag == '0' && open->File != 0;
-  if (!in_use && opnDBFfl() != 0) return fail(-1, "rdDBFhd() : ");
+  if (!in_use && opnDBFfl() != 0) return fail_as(-1, "rdDBFhd() : ");
   struct DRec &rec = *current_drec();
   rec.locked = rec.File;
   kv::data::DataHeader h;
-  if (const int rc = kv::data::read_data_header(rec.locked, h); rc != 0) return fail(rc, "rdDBFhd() : ");
-  keep_header(*current_dhdr(), h);
+  if (const int rc = kv::data::read_data_header(rec.locked, h); rc != 0) return fail_as(rc, "rdDBFhd() : ");
+  kv::data::keep_header(*current_dhdr(), h);
   return errcde = 0;
 }
 
 extern "C" int rdIDXhd(void) {
   struct DRec *rec = current_drec();
-  if (rec == nullptr || !index_slot_ok()) return fail(-1, "rdIDXhd() : ");
+  if (rec == nullptr || !index_slot_ok()) return fail_as(-1, "rdIDXhd() : ");
   std::vector<std::string> names;
   if (read_set_file(kv::files::name_in(set_name), names, false) == 0 && !names.empty())
     store_names(names);
   close_indexes();
-  if (opnIDXfl() != 0) return fail(-1, "rdIDXhd() : ");
+  if (opnIDXfl() != 0) return fail_as(-1, "rdIDXhd() : ");
   struct ISAM &cursor = RDBMS[cur_index];
   Korvane[cur_index].locked = cursor.Handle;
   const int rc = read_index_header(cursor.Handle, &Korvane[cur_index]);
   Korvane[cur_index].locked = cursor.Handle;
-  if (rc != 0) return fail(rc == -3 ? -2 : rc, "rdIDXhd() : ");
+  if (rc != 0) return fail_as(rc == -3 ? -2 : rc, "rdIDXhd() : ");
   return errcde = 0;
 }
 
 extern "C" int do_Read(HWND hwnd) {
-  if (!index_slot_ok() || wbuf == nullptr) return fail(-1, "rdDBFhd() : ");
+  if (!index_slot_ok() || wbuf == nullptr) return fail_as(-1, "rdDBFhd() : ");
   if (rdDBFhd() != 0) return errcde = -1;
   struct DRec &rec = *current_drec();
   struct dfile &hdr = *current_dhdr();

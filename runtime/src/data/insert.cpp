@@ -148,12 +148,7 @@ int insert_record(HWND hwnd) {
   if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);
   if (const int rc = turn.end(); rc != 0) return fail_as(rc, kWhere);
 
-  struct dfile &hdr = *current_dhdr();
-  hdr.dbf_type = static_cast<char>(grown.dbf_type);
-  hdr.num_recs = grown.num_recs;
-  hdr.hdr_size = static_cast<unsigned>(grown.hdr_size);
-  hdr.rec_size = static_cast<unsigned>(grown.rec_size);
-  hdr.f_offset = grown.hdr_size + grown.num_recs * grown.rec_size;
+  keep_header(*current_dhdr(), grown);
   if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
   state.phase = Phase::related;
   state.next_key = 0;

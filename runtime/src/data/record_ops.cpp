@@ -14,6 +14,14 @@ int fail_as(int code, const char *where) {
   return errcde = code;
 }
 
+void keep_header(struct dfile &hdr, const DataHeader &h) {
+  hdr.dbf_type = static_cast<char>(h.dbf_type);
+  hdr.num_recs = h.num_recs;
+  hdr.hdr_size = static_cast<unsigned>(h.hdr_size);
+  hdr.rec_size = static_cast<unsigned>(h.rec_size);
+  hdr.f_offset = h.hdr_size + h.num_recs * h.rec_size;
+}
+
 int open_index_slot(int k) {
   struct DRec *rec = kv::setfile::current_drec();
   if (rec == nullptr || k < 0 || k >= _NFILE) return -1;

@@ -13,6 +13,10 @@ namespace kv::data {
 // Names the failing routine and leaves the code in errcde.
 int fail_as(int code, const char *where);
 
+// Keeps a header read or written as the current form's CurDHdr entry, with
+// the end offset of its records.
+void keep_header(struct dfile &hdr, const DataHeader &h);
+
 // Opens index slot k (keyList[k]) unless it is open and resets Key_Len and
 // Max_Obj to the key in indexKey; -1 when it cannot be opened. The index
 // routines read the header themselves under their operation lock and write
