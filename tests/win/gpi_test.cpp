@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "test_program.h"
 
@@ -289,4 +290,31 @@ TEST(Spaces, ASpaceAfterAReleasedOneStartsWithTheDefaults) {
   });
   EXPECT_EQ(s.cell(kClientRow + 26, 1).bg, 0x00FF00u);
   EXPECT_EQ(s.cell(kClientRow + 26, 2).bg, 0x00FF00u);
+}
+
+// A colour table that cannot be loaded is refused, leaving the table as it was.
+TEST(Spaces, ColourTableRefusesBadInput) {
+  Session s(test_main);
+  run(s, [](HWND client) {
+    HPS hps = WinGetPS(client);
+    LONG two[] = {0x111111, 0x222222};
+    LONG three[] = {CLR_BLUE, 0x333333, CLR_RED};
+    struct Case {
+      LONG format, start, count;
+      PLONG table;
+    };
+    const Case cases[] = {
+        {LCOLF_CONSECRGB, CLR_BLUE, -1, two},
+        {LCOLF_CONSECRGB, CLR_BLUE, 2, nullptr},
+        {LCOLF_CONSECRGB, std::numeric_limits<LONG>::max(), 2, two},  // indexes past the largest
+        {LCOLF_INDRGB, 0, 3, three},                                    // pairs only
+        {LCOLF_INDRGB, 0, 2, nullptr},
+        {99, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+      EXPECT_FALSE(GpiCreateLogColorTable(hps, 0, c.format, c.start, c.count, c.table)) << c.format << " " << c.count;
+      EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_BLUE), 0x0000FF);
+    }
+    WinReleasePS(hps);
+  });
 }

@@ -1,6 +1,7 @@
 #include "gpi/ps.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "win/system.h"
@@ -196,6 +197,7 @@ BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LON
       return TRUE;
     case LCOLF_CONSECRGB:
       if (lCount < 0 || (lCount > 0 && !alTable)) return FALSE;
+      if (lStart > std::numeric_limits<LONG>::max() - lCount) return FALSE;  // indexes beyond the largest
       st.rgb = false;
       for (LONG i = 0; i < lCount; ++i) st.table[lStart + i] = alTable[i];
       return TRUE;
