@@ -318,3 +318,26 @@ TEST(Spaces, ColourTableRefusesBadInput) {
     WinReleasePS(hps);
   });
 }
+
+// Rectangles far larger than the window fill just the window's cells, at
+// once (a walk over every cell they name would never end).
+TEST_F(Drawing, FillRectOfHugeRectanglesCoversTheClient) {
+  const LONG big = 1L << 30, huge = 1L << 40, most = std::numeric_limits<LONG>::max();
+  const std::pair<RECTL, LONG> fills[] = {
+      {RECTL{0, 0, big, big}, CLR_RED},
+      {RECTL{-huge, -huge, huge, huge}, CLR_GREEN},
+      {RECTL{-most, -most, most, most}, CLR_BLUE},
+  };
+  for (const auto& [rect, colour] : fills) {
+    run(s, [&](HWND client) {
+      HPS hps = WinGetPS(client);
+      RECTL r = rect;
+      EXPECT_TRUE(WinFillRect(hps, &r, colour));
+      WinReleasePS(hps);
+    });
+    std::uint32_t rgb = colour == CLR_RED ? 0xFF0000u : colour == CLR_GREEN ? 0x00FF00u : 0x0000FFu;
+    for (auto [row, col] : {std::pair{0, 0}, {26, 0}, {0, 79}, {26, 79}})
+      EXPECT_EQ(s.cell(kClientRow + row, col).bg, rgb) << rect.xRight << " at " << row << "," << col;
+    EXPECT_NE(s.cell(kClientRow - 1, 0).bg, rgb);  // the action bar above stays
+  }
+}

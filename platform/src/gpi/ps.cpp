@@ -111,11 +111,17 @@ void rect_cells(HWND hwnd, const RECTL& r, int& r0, int& c0, int& r1, int& c1) {
   using namespace kv::win;
   Window* w = find(hwnd);
   int rows = w ? rows_of(w) : 0;
+  // Only the window's cells matter, so the rectangle is cut to the window
+  // first: that leaves the same cells inside it, keeps the range to walk
+  // small and the arithmetic far from overflowing.
+  const LONG cx = w ? w->cx : 0, cy = w ? w->cy : 0;
+  const LONG left = std::clamp<LONG>(r.xLeft, 0, cx), right = std::clamp<LONG>(r.xRight, 0, cx);
+  const LONG bottom = std::clamp<LONG>(r.yBottom, 0, cy), top = std::clamp<LONG>(r.yTop, 0, cy);
   // Column c spans x = 8c .. 8c+8; it is covered when its centre is.
-  c0 = floor_div(r.xLeft - kCellW / 2 + kCellW - 1, kCellW);
-  c1 = floor_div(r.xRight - kCellW / 2 + kCellW - 1, kCellW);
-  int b0 = floor_div(r.yBottom - kCellH / 2 + kCellH - 1, kCellH);
-  int b1 = floor_div(r.yTop - kCellH / 2 + kCellH - 1, kCellH);
+  c0 = floor_div(left - kCellW / 2 + kCellW - 1, kCellW);
+  c1 = floor_div(right - kCellW / 2 + kCellW - 1, kCellW);
+  int b0 = floor_div(bottom - kCellH / 2 + kCellH - 1, kCellH);
+  int b1 = floor_div(top - kCellH / 2 + kCellH - 1, kCellH);
   r0 = rows - b1;
   r1 = rows - b0;
 }
