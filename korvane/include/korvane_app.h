@@ -46,6 +46,18 @@ namespace korvane {
 
 constexpr int kForms = 17;
 
+// The values of task_mode, the program's activity.
+constexpr int kNoFormFile = 0;       // no form file in use
+constexpr int kFormList = 1;         // a form file is open, its form list shown
+constexpr int kDesigning = 2;        // the design grid, after Form-Create
+constexpr int kNamingSetFile = 3;    // the file dialog names a form's set file
+constexpr int kNamingIndexFile = 4;  // ... or its next index file
+constexpr int kIndexListing = 5;
+constexpr int kRepairFirst = 6;      // 6 to 13: the states of the index repair mode
+constexpr int kRepairLast = 13;
+constexpr int kNamingStepFile = 14;  // the file dialog names the step file
+constexpr int kReady = 9999;         // data entry: a left click carries out AUTO
+
 struct ProgramState {
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;

@@ -7,16 +7,13 @@ namespace korvane {
 namespace {
 
 MRESULT file_open(HWND hwnd) {
-  if (state().last_command == IDM_OOP_OPEN) task_mode = 0;
+  if (state().last_command == IDM_OOP_OPEN) task_mode = kNoFormFile;
   run_directory_dialog(hwnd);
   WinShowCursor(hwnd, FALSE);
   clear(hwnd);
-  state().form_index = 0;
-  state().list_row = 3;
-  FPT = 0;
   // Only a listed form file is in use; without one the dialog's Create
   // must stay able to make it.
-  task_mode = list_forms(hwnd) == 0 ? 1 : 0;
+  task_mode = list_forms(hwnd) == 0 ? kFormList : kNoFormFile;
   WinShowCursor(hwnd, TRUE);
   return blink == 1 ? restore_cursor(hwnd) : 0;
 }

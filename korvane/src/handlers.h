@@ -68,7 +68,7 @@ MRESULT end_referential_number(HWND hwnd);       // Enter after it
 
 // files/: the Directory/Path dialog and the form list
 void run_directory_dialog(HWND hwnd);
-int list_forms(HWND hwnd);  // 0 or -1..-6, also in errcde
+int list_forms(HWND hwnd);  // selects the first form; 0 or -1..-6, also in errcde
 MRESULT form_list_up(HWND hwnd);
 MRESULT form_list_down(HWND hwnd);
 

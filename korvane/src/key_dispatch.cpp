@@ -3,6 +3,7 @@
 // then typed characters, then the cursor-movement keys.
 #include <algorithm>
 
+#include "designer/designer_state.h"
 #include "handlers.h"
 #include "korvane/cells.h"
 #include "korvane/dates.h"
@@ -18,12 +19,10 @@ enum class Outcome {
   kEnd,         // the message is done (an exit was taken)
 };
 
-constexpr int kSetButton = 138;  // "Set" of the Field types dialog
-
 // The list guard: keys that mean nothing in the form list.
-bool list_guard() { return task_mode == 1 && blink < 0; }
+bool list_guard() { return task_mode == kFormList && blink < 0; }
 // The column guard: keys that mean nothing on the index listing's column 0.
-bool column_guard() { return task_mode == 5 && cur_col == 0; }
+bool column_guard() { return task_mode == kIndexListing && cur_col == 0; }
 
 // The step guard: while a step program inserts a set of relational
 // records, the other data-entry commands wait.
@@ -83,13 +82,13 @@ class KeyHandler {
       case VK_ESC:
         if (column_guard() || blink < 0) return restore(ended);
         AUTO = VK_ESC;
-        task_mode = 9999;
+        task_mode = kReady;
         clrhdln(hwnd_);
         WinShowCursor(hwnd_, TRUE);
         Beep();
         return home(ended);
       case VK_SPACE:
-        if (task_mode == 2 && AUTO == kSetButton) return end(paint_field_cell(hwnd_), ended);
+        if (task_mode == kDesigning && AUTO == FID_SET) return end(paint_field_cell(hwnd_), ended);
         if (column_guard() || blink < 0) return restore(ended);
         spc_bar(hwnd_);
         return end(0, ended);
@@ -136,15 +135,15 @@ class KeyHandler {
   }
 
   Outcome enter_key(MRESULT &ended) {
-    if (task_mode == 1) {
+    if (task_mode == kFormList) {
       WinShowCursor(hwnd_, FALSE);
       return end(open_selected_form(hwnd_), ended);
     }
-    if (task_mode == 9999 && (errcde == -10 || errcde == -3)) {
+    if (task_mode == kReady && (errcde == -10 || errcde == -3)) {
       WinShowCursor(hwnd_, FALSE);
       return end(end_referential_number(hwnd_), ended);
     }
-    if (task_mode == 5) {
+    if (task_mode == kIndexListing) {
       WinShowCursor(hwnd_, FALSE);
       return end(pick_listing_entry(hwnd_), ended);
     }
@@ -160,10 +159,11 @@ class KeyHandler {
 
   Outcome character_entry(MRESULT &ended) {
     const char ch = static_cast<char>(m_.chr);
-    if (task_mode == 9999 && (errcde == -10 || errcde == -3)) return end(take_referential_number(hwnd_, m_.chr), ended);
-    if (task_mode == 2 && AUTO == kSetButton) return end(paint_field_cell(hwnd_), ended);
-    if (task_mode == 5 && ch == '+') return end(listing_next_page(hwnd_), ended);
-    if (task_mode == 5 && cur_col == 0) return restore(ended);
+    if (task_mode == kReady && (errcde == -10 || errcde == -3))
+      return end(take_referential_number(hwnd_, m_.chr), ended);
+    if (task_mode == kDesigning && AUTO == FID_SET) return end(paint_field_cell(hwnd_), ended);
+    if (task_mode == kIndexListing && ch == '+') return end(listing_next_page(hwnd_), ended);
+    if (task_mode == kIndexListing && cur_col == 0) return restore(ended);
     if (wdbuf != nullptr && cur_row >= 0 && cur_row < max_row && cur_col >= 0 && cur_col < max_col &&
         dbuf(cur_row, cur_col) == END_OF_DATA) {
       hom_cur(hwnd_);
@@ -206,8 +206,8 @@ class KeyHandler {
         typewriter_advance();
         return Outcome::kContinue;
       case VK_UP:
-        if (task_mode == 1) return end(form_list_up(hwnd_), ended);
-        if (task_mode == 5 && blink == -1) return end(listing_previous_line(hwnd_), ended);
+        if (task_mode == kFormList) return end(form_list_up(hwnd_), ended);
+        if (task_mode == kIndexListing && blink == -1) return end(listing_previous_line(hwnd_), ended);
         if (blink >= 0) {
           cur_up(hwnd_);
           return end(0, ended);
@@ -215,8 +215,8 @@ class KeyHandler {
         yCursor = std::max(yCursor - 1, 0);
         return Outcome::kContinue;
       case VK_DOWN:
-        if (task_mode == 1) return end(form_list_down(hwnd_), ended);
-        if (task_mode == 5 && blink == -1) return end(listing_next_line(hwnd_), ended);
+        if (task_mode == kFormList) return end(form_list_down(hwnd_), ended);
+        if (task_mode == kIndexListing && blink == -1) return end(listing_next_line(hwnd_), ended);
         if (blink >= 0) {
           cur_dwn(hwnd_);
           return end(0, ended);
@@ -238,10 +238,10 @@ class KeyHandler {
       case VK_DELETE:
         if (list_guard() || column_guard()) return restore(ended);
         if (blink < 0) return Outcome::kContinue;
-        if (task_mode == 5 && cur_col > 0) {
+        if (task_mode == kIndexListing && cur_col > 0) {
           clrmes(hwnd_);
           AUTO = VK_DELETE;
-          task_mode = 9999;
+          task_mode = kReady;
           return restore(ended);
         }
         return end(clear_entry(hwnd_), ended);

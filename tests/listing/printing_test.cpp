@@ -148,3 +148,18 @@ TEST_F(PrintAll, RepairModeTakesNoPrintCommand) {
 }
 
 }  // namespace
+
+TEST_F(PrintAll, F6ThatFailsOnARelatedFormLeavesTheStartingFormInUse) {
+  related_forms[0] = 1;
+  related_forms[1] = 1;
+  related_forms[5] = 1;  // names the customers, but the slot holds no form with files
+  find(1, kCustomerName, "Abbott Hardware");
+  k().s().key(Key::F6);
+  const auto box = take_box();
+  EXPECT_EQ(box.text, "Disk I/O error");
+  EXPECT_EQ(take_box().text, "") << "the one failure is told once";
+  // As after a print-out that ends well, the customer form is in use.
+  EXPECT_EQ(FPT, 0);
+  EXPECT_EQ(cur_form, 0);
+  EXPECT_EQ(std::string(wbuf, 2), "01") << "the customer form is back on screen";
+}

@@ -53,13 +53,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   FormSession session;
   std::vector<std::string> names;
-  if (!session.open(plain[0], err) || !session.load(*n, err) || !session.read_names(names, err)) return kUsage;
-
-  const auto data = open_existing(names.back());
-  if (!data) {
-    err << "kvtool: cannot open the data file " << names.back() << "\n";
-    return kUsage;
-  }
+  const auto data = open_form_data(session, plain[0], *n, names, err);
+  if (!data) return kUsage;
   OpenFile data_file{*data};
   kv::records::DataHeader header;
   if (const int rc = kv::records::read_header(data_file.handle, header); rc != 0) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ostream>
 
+#include "files.h"
+
 namespace kvtool {
 
 FormSession::FormSession() {
@@ -59,6 +61,14 @@ bool FormSession::read_names(std::vector<std::string> &names, std::ostream &err)
     return false;
   }
   return true;
+}
+
+std::optional<HFILE> open_form_data(FormSession &session, std::string_view form_file, int n,
+                                    std::vector<std::string> &names, std::ostream &err) {
+  if (!session.open(form_file, err) || !session.load(n, err) || !session.read_names(names, err)) return std::nullopt;
+  const auto data = open_existing(names.back());
+  if (!data) err << "kvtool: cannot open the data file " << names.back() << "\n";
+  return data;
 }
 
 std::optional<int> form_number_arg(std::string_view text) {

@@ -4,6 +4,7 @@
 #define KVTOOL_FORMS_SESSION_H
 
 #include <korvane/form_tools.h>
+#include <os2.h>
 
 #include <array>
 #include <iosfwd>
@@ -35,6 +36,12 @@ class FormSession {
   std::array<char, 24 * 79> types_{}, data_{}, spare_{};
   int slots_ = 0;
 };
+
+// Takes form n of the form file into session and opens the data file its
+// set file names last; names gets the set file's names (index files, then
+// the data file). nullopt with a message.
+std::optional<HFILE> open_form_data(FormSession &session, std::string_view form_file, int n,
+                                    std::vector<std::string> &names, std::ostream &err);
 
 // Parses a form number 1..17.
 std::optional<int> form_number_arg(std::string_view text);

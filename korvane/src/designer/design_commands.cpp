@@ -9,18 +9,14 @@
 #include "korvane/cells.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
+#include "message_box.h"
 
 namespace korvane {
 namespace {
 
-constexpr int kDesigning = 2;
 constexpr int kReferenceRow = 23;
 constexpr int kReferenceCol = 77;
 constexpr int kLastRulerCol = 79;
-
-ULONG ask(HWND hwnd, const char *text, const char *title, ULONG style) {
-  return WinMessageBox(HWND_DESKTOP, hwnd, text, title, 0, style);
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -46,17 +42,17 @@ void draw_ruler(HWND hwnd) {
 
 MRESULT form_file_not_opened(HWND hwnd) {
   Beep();
-  ask(hwnd, "Form file is not opened.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
+  message_box(hwnd, "Form file is not opened.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
   return 0;
 }
 
 MRESULT file_new(HWND hwnd) {
-  if (task_mode == 0) {
+  if (task_mode == kNoFormFile) {
     Beep();
-    ask(hwnd, "Open Form file first.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
+    message_box(hwnd, "Open Form file first.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
     return 0;
   }
-  if (task_mode == 1) {
+  if (task_mode == kFormList) {
     HFILE probe = 0;
     ULONG action = 0;
     const bool exists = DosOpen(fmname, &probe, &action, 0, FILE_NORMAL,
@@ -65,14 +61,14 @@ MRESULT file_new(HWND hwnd) {
     if (exists) DosClose(probe);
     if (!exists) {
       Beep();
-      if (ask(hwnd, "Form file does not exist. Create it ?", fmname, MB_YESNO | MB_QUERY) != MBID_YES) return 0;
+      if (message_box(hwnd, "Form file does not exist. Create it ?", fmname, MB_YESNO | MB_QUERY) != MBID_YES) return 0;
       // The dialog creates a form file only while none is in use.
-      task_mode = 0;
+      task_mode = kNoFormFile;
       run_directory_dialog(hwnd);
-      if (task_mode == 0) task_mode = 1;
+      if (task_mode == kNoFormFile) task_mode = kFormList;
     }
     Beep();
-    if (ask(hwnd, "Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY) != MBID_YES) return 0;
+    if (message_box(hwnd, "Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY) != MBID_YES) return 0;
   }
   blink = 0;
   clear(hwnd);
@@ -80,7 +76,7 @@ MRESULT file_new(HWND hwnd) {
 }
 
 MRESULT form_create(HWND hwnd) {
-  if (task_mode == 0) return form_file_not_opened(hwnd);
+  if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
   if (blink == 1) return 0;
   task_mode = kDesigning;
   WinShowCursor(hwnd, FALSE);
@@ -102,7 +98,7 @@ MRESULT form_create(HWND hwnd) {
 }
 
 MRESULT form_field(HWND hwnd) {
-  if (task_mode == 0) return form_file_not_opened(hwnd);
+  if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
   if (blink == 1) return 0;
   run_dialog(hwnd, FieldTypesDlgProc, IDD_FIELD_TYPES);
   const unsigned char type = designer_state().field_type;
@@ -122,7 +118,7 @@ MRESULT form_field(HWND hwnd) {
       if (here - 1 >= 0 && here - 1 < KV_CELLS) wdbuf[here - 1] = END_OF_DATA;
       init_pair(CLR_RED, CLR_DARKCYAN);
       mvaddch(hwnd, kReferenceRow, kReferenceCol - 1, '>');
-      ask(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
+      message_box(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
       cur_row = kReferenceRow;
       cur_col = kReferenceCol;
       if (errcde != -10) errcde = 1;
@@ -136,14 +132,11 @@ MRESULT form_field(HWND hwnd) {
 }
 
 MRESULT form_option(HWND hwnd) {
-  if (task_mode == 0) return form_file_not_opened(hwnd);
+  if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
   clear(hwnd);
   WinShowCursor(hwnd, FALSE);
-  state().form_index = 0;
-  state().list_row = 3;
-  FPT = 0;
   list_forms(hwnd);
-  task_mode = 1;
+  task_mode = kFormList;
   blink = -1;
   WinShowCursor(hwnd, TRUE);
   return 0;

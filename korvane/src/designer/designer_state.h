@@ -7,8 +7,6 @@
 namespace korvane {
 
 constexpr unsigned char kNoTypeChosen = 127;  // before the first Form-Field
-constexpr int kFieldSetButton = 138;          // "Set": keys paint field cells
-constexpr int kFieldTextButton = 139;         // "Text": keys type label text
 
 struct DesignerState {
   unsigned char field_type = kNoTypeChosen;
@@ -24,8 +22,8 @@ enum FieldTypesDialogItem : USHORT {
   FID_TYPES_GROUP = 116,
   FID_NULL = 136,
   FID_END_OF_DATA = 137,
-  FID_SET = 138,
-  FID_TEXT = 139,
+  FID_SET = 138,   // kept in AUTO: keys paint field cells
+  FID_TEXT = 139,  // kept in AUTO: keys type label text
 };
 
 MRESULT EXPENTRY FieldTypesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -6,6 +6,7 @@
 #include "handlers.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
+#include "message_box.h"
 
 namespace korvane {
 namespace {
@@ -51,10 +52,6 @@ constexpr LayoutMessage kLayoutMessages[] = {
     {LAYOUT_KEY_TOO_WIDE, LAYOUT_KEY_TOO_WIDE_TEXT, LAYOUT_KEY_TOO_WIDE_TITLE, kError},
 };
 
-ULONG show(HWND hwnd, const char *text, const char *title, ULONG style) {
-  return WinMessageBox(HWND_DESKTOP, hwnd, text, title, 0, style);
-}
-
 // Stores the form at FPT; a failure is told rather than passed over.
 bool store_form(HWND hwnd) {
   const int rc = form_wr(hwnd);
@@ -87,16 +84,17 @@ bool disk_error(HWND hwnd, const char *routine, int rc) {
   char title[40];
   std::snprintf(title, sizeof title, "%s%d", routine, rc);
   Beep();
-  show(hwnd, "Disk I/O error.", title, MB_OK | MB_ERROR);
+  message_box(hwnd, "Disk I/O error.", title, MB_OK | MB_ERROR);
   return false;
 }
 
 MRESULT form_build(HWND hwnd) {
   if (designer_state().field_type == kNoTypeChosen) {
-    if (task_mode == 0) return form_file_not_opened(hwnd);
+    if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
     if (blink == 1) return 0;
     Beep();
-    show(hwnd, "Create and set field types first.", "Point-and-click Form-Create-Field.", MB_OK | MB_INFORMATION);
+    message_box(hwnd, "Create and set field types first.", "Point-and-click Form-Create-Field.",
+                MB_OK | MB_INFORMATION);
     return 0;
   }
   if (wbuf == nullptr || wdbuf == nullptr) return 0;
@@ -105,16 +103,17 @@ MRESULT form_build(HWND hwnd) {
   if (result < 0 && result != kNoReference && result != kTooManyKeys) {
     Beep();
     for (const LayoutMessage &m : kLayoutMessages)
-      if (m.code == result) show(hwnd, m.text, m.title, m.style);
+      if (m.code == result) message_box(hwnd, m.text, m.title, m.style);
     return restore_cursor(hwnd);
   }
   if (result == kNoReference) {
     Beep();
-    show(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
+    message_box(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
     errcde = 1;
   } else if (result == kTooManyKeys) {
     Beep();
-    show(hwnd, "Point-and-click Form-Field-Text to delete fews.", "Error: Too many indexes.", MB_CANCEL | MB_ERROR);
+    message_box(hwnd, "Point-and-click Form-Field-Text to delete fews.", "Error: Too many indexes.",
+                MB_CANCEL | MB_ERROR);
     errcde = 1;
   }
   if (!store_form(hwnd)) return restore_cursor(hwnd);

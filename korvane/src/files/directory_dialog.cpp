@@ -12,6 +12,7 @@
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
+#include "message_box.h"
 
 namespace korvane {
 
@@ -21,15 +22,6 @@ FileDialogState &file_dialog_state() {
 }
 
 namespace {
-
-constexpr int kNamingSetFile = 3;
-constexpr int kNamingIndexFile = 4;
-constexpr int kNamingStepFile = 14;
-constexpr int kCreateButton = 112;
-
-ULONG box(HWND dlg, const char *text, const char *title, ULONG style) {
-  return WinMessageBox(HWND_DESKTOP, dlg, text, title, 0, style);
-}
 
 std::string entry_text(HWND dlg) {
   std::array<char, kEntryChars + 1> text{};
@@ -49,7 +41,7 @@ MRESULT end_dialog(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 std::optional<std::string> path_from_entry(HWND dlg, const std::string &text, ULONG style) {
   auto &st = file_dialog_state();
   if (!names_drive(text) && !st.drive_set) {
-    box(dlg, "Set drive # first.", "Which drive ?", style | MB_QUERY);
+    message_box(dlg, "Set drive # first.", "Which drive ?", style | MB_QUERY);
     return std::nullopt;
   }
   const auto path = compose_path(st.drive, st.drive_set, text, sizeof st.composed);
@@ -90,10 +82,10 @@ void directory_command(HWND dlg, const DirectoryCommand &command) {
   const auto path = path_from_entry(dlg, entry_text(dlg), command.ask_style);
   if (!path) return;
   if (command.run(path->c_str()) != NO_ERROR) {
-    box(dlg, command.failure, "Error:", command.failure_style);
+    message_box(dlg, command.failure, "Error:", command.failure_style);
     return;
   }
-  box(dlg, path->c_str(), command.success_title, MB_OK | MB_INFORMATION);
+  message_box(dlg, path->c_str(), command.success_title, MB_OK | MB_INFORMATION);
   file_dialog_state().drive_set = false;
 }
 
@@ -135,7 +127,7 @@ const char *creation_failure_title(int code) {
 bool name_form_file(HWND dlg, USHORT button) {
   const std::string text = entry_text(dlg);
   if (text.empty()) {
-    box(dlg, "Enter Form file name.", "Error:", MB_OK | MB_ERROR);
+    message_box(dlg, "Enter Form file name.", "Error:", MB_OK | MB_ERROR);
     return false;
   }
   const auto path = path_from_entry(dlg, text, MB_OK);
@@ -144,25 +136,25 @@ bool name_form_file(HWND dlg, USHORT button) {
   if (!file_exists(name)) {
     ULONG answer = 0;
     if (button == DID_OPEN) {
-      answer = box(dlg, name, "Form file does not exist. Create now ?", MB_YESNO | MB_QUERY);
+      answer = message_box(dlg, name, "Form file does not exist. Create now ?", MB_YESNO | MB_QUERY);
     } else {
-      AUTO = kCreateButton;
+      AUTO = DID_CREATE;
       Beep();
-      answer = box(dlg, name, "To create Form file:", MB_OKCANCEL | MB_INFORMATION);
+      answer = message_box(dlg, name, "To create Form file:", MB_OKCANCEL | MB_INFORMATION);
     }
     if (answer != MBID_YES && answer != MBID_OK) return false;
     progress_line(dlg, true);
     const int rc = create_form_file(name);
     progress_line(dlg, false);
     if (rc != 0) {
-      box(dlg, name, creation_failure_title(rc), MB_OK | MB_ERROR);
+      message_box(dlg, name, creation_failure_title(rc), MB_OK | MB_ERROR);
       return false;
     }
     Beep();
-    box(dlg, name, "Form file is created.", MB_OK | MB_INFORMATION);
+    message_box(dlg, name, "Form file is created.", MB_OK | MB_INFORMATION);
   }
   put_text(fmname, sizeof fmname, *path);
-  task_mode = 1;
+  task_mode = kFormList;
   return true;
 }
 
@@ -179,7 +171,7 @@ bool name_form_files(HWND dlg) {
 bool name_step_file(HWND dlg, USHORT button) {
   const std::string text = entry_text(dlg);
   if (text.empty()) {
-    box(dlg, "Enter OOP file name.", "Missing:", MB_ENTER | MB_QUERY);
+    message_box(dlg, "Enter OOP file name.", "Missing:", MB_ENTER | MB_QUERY);
     return false;
   }
   const auto path = path_from_entry(dlg, text, MB_OK);
@@ -187,19 +179,19 @@ bool name_step_file(HWND dlg, USHORT button) {
   const auto name = with_extension(*path, "oop");
   if (!name) return false;
   if (button == DID_OPEN && !file_exists(name->c_str()) &&
-      box(dlg, name->c_str(), "OOP file does not exist.  Create now ?", MB_YESNO | MB_QUERY) != MBID_YES)
+      message_box(dlg, name->c_str(), "OOP file does not exist.  Create now ?", MB_YESNO | MB_QUERY) != MBID_YES)
     return false;
   HFILE h = 0;
   ULONG action = 0;
   if (DosOpen(name->c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
               OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
-    box(dlg, name->c_str(), "Error: create failed on...", MB_OK | MB_ERROR);
+    message_box(dlg, name->c_str(), "Error: create failed on...", MB_OK | MB_ERROR);
     return false;
   }
   DosClose(h);
   auto &st = file_dialog_state();
   put_text(st.step_file, sizeof st.step_file, *name);
-  AUTO = kCreateButton;
+  AUTO = DID_CREATE;
   return true;
 }
 
@@ -214,7 +206,7 @@ void rename_form_file(HWND dlg) {
 // Create and Open: true when the dialog ends.
 bool file_command(HWND dlg, USHORT button) {
   switch (task_mode) {
-    case 0:
+    case kNoFormFile:
       return name_form_file(dlg, button);
     case kNamingSetFile:
     case kNamingIndexFile:

@@ -87,6 +87,11 @@ int list_status(int code) { return errcde = code; }
 }  // namespace
 
 int list_forms(HWND hwnd) {
+  // The list starts on its first form, whatever was selected before.
+  auto &program = state();
+  program.form_index = 0;
+  program.list_row = kFirstListRow;
+  FPT = 0;
   WinShowCursor(hwnd, FALSE);
   PVOID memory = nullptr;
   if (DosAllocMem(&memory, FORM_BYTES, PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR) return list_status(-1);

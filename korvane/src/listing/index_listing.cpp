@@ -53,7 +53,7 @@ MRESULT list_page(HWND hwnd, int first) {
     p.page_length = row;
     mvaddstr(hwnd, 3, 55, "     ");  // the short page's mark
   }
-  task_mode = 5;
+  task_mode = kIndexListing;
   if (at == first) {
     // An empty node: nothing to select.
     p.row = kFirstRow;

@@ -16,7 +16,7 @@ namespace {
 
 using namespace listing;
 
-bool in_repair_mode() { return task_mode >= 6 && task_mode <= 13; }
+bool in_repair_mode() { return task_mode >= kRepairFirst && task_mode <= kRepairLast; }
 
 // The number in the form's first two cells, read as atoi reads it ("01",
 // " 1" and "1 " are form 1), as the index of its form slot.
@@ -110,22 +110,25 @@ class RecordPrinter {
   }
 
   // The same record in every form whose referential number names this one,
-  // then the form we started from again.
+  // then the form we started from again, also when a related form failed.
   bool print_related() {
     const int start_fpt = FPT;
     bool switched = false;
+    bool printed = true;
     for (int form = 0; form < MXFILS; ++form) {
       if (form == base_form_ || related_forms[form] != base_form_ + 1) continue;
       FPT = form * FORM_BYTES;
       switched = true;
       if (form_rd(hwnd_) != 0) {
         disk_error(hwnd_, "Disk I/O error", "form_rd() : ", errcde);
-        return false;
+        printed = false;
+        break;
       }
       cur_form = form;
       if (do_Read(hwnd_) != 0) {
         disk_error(hwnd_, "Disk I/O error", errfunc, errcde);
-        return false;
+        printed = false;
+        break;
       }
       print_form();
     }
@@ -135,7 +138,7 @@ class RecordPrinter {
       disk_error(hwnd_, "Disk I/O error", "form_rd() : ", errcde);
       return false;
     }
-    return true;
+    return printed;
   }
 
   int entry_size_of_key() const { return static_cast<int>(key_.size()) + 5; }
