@@ -315,6 +315,13 @@ TEST(Spaces, ColourTableRefusesBadInput) {
       EXPECT_FALSE(GpiCreateLogColorTable(hps, 0, c.format, c.start, c.count, c.table)) << c.format << " " << c.count;
       EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_BLUE), 0x0000FF);
     }
+    // Nor does a refused table with LCOL_RESET drop the one loaded before.
+    LONG loaded[] = {0x123456};
+    ASSERT_TRUE(GpiCreateLogColorTable(hps, 0, LCOLF_CONSECRGB, CLR_BLUE, 1, loaded));
+    for (const Case& c : cases) {
+      EXPECT_FALSE(GpiCreateLogColorTable(hps, LCOL_RESET, c.format, c.start, c.count, c.table)) << c.format;
+      EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_BLUE), 0x123456) << c.format << " " << c.count;
+    }
     WinReleasePS(hps);
   });
 }

@@ -184,10 +184,31 @@ BOOL APIENTRY GpiRestorePS(HPS hps, LONG lPSid) {
   return TRUE;
 }
 
+namespace {
+
+// Whether a colour table can be loaded as given; checked before anything
+// changes, so that a refused table leaves the space as it was.
+bool loadable(LONG format, LONG start, LONG count, const LONG* table) {
+  const bool entries = count >= 0 && (count == 0 || table);
+  switch (format) {
+    case LCOLF_RGB:
+    case LCOLF_DEFAULT:
+      return true;
+    case LCOLF_CONSECRGB:
+      return entries && start <= std::numeric_limits<LONG>::max() - count;  // no index beyond the largest
+    case LCOLF_INDRGB:
+      return entries && count % 2 == 0;  // index and colour pairs
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
                                      PLONG alTable) {
   PresentationSpace* ps = find_ps(hps);
-  if (!ps) return FALSE;
+  if (!ps || !loadable(lFormat, lStart, lCount, alTable)) return FALSE;
   PsState& st = ps->state;
   if (flOptions & LCOL_RESET) {
     st.table.clear();
@@ -196,25 +217,21 @@ BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LON
   switch (lFormat) {
     case LCOLF_RGB:
       st.rgb = true;
-      return TRUE;
+      break;
     case LCOLF_DEFAULT:
       st.rgb = false;
       st.table.clear();
-      return TRUE;
+      break;
     case LCOLF_CONSECRGB:
-      if (lCount < 0 || (lCount > 0 && !alTable)) return FALSE;
-      if (lStart > std::numeric_limits<LONG>::max() - lCount) return FALSE;  // indexes beyond the largest
       st.rgb = false;
       for (LONG i = 0; i < lCount; ++i) st.table[lStart + i] = alTable[i];
-      return TRUE;
+      break;
     case LCOLF_INDRGB:
-      if (lCount < 0 || (lCount % 2) != 0 || (lCount > 0 && !alTable)) return FALSE;
       st.rgb = false;
       for (LONG i = 0; i + 1 < lCount; i += 2) st.table[alTable[i]] = alTable[i + 1];
-      return TRUE;
-    default:
-      return FALSE;
+      break;
   }
+  return TRUE;
 }
 
 LONG APIENTRY GpiQueryRGBColor(HPS hps, ULONG, LONG lColorIndex) {
