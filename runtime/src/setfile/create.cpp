@@ -177,7 +177,9 @@ extern "C" int do_Create(HWND hwnd) {
     // First call: the set file, the counts, then the first key field.
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (form_has_no_files() && do_Setfile(hwnd) != 0) {
-        DosDelete(set_name);
+        // The placeholder goes. When the name was refused, set_name still
+        // names the set file of the form before, which is not ours to delete.
+        if (kv::files::name_in(set_name) == kv::files::name_in(dlg_file_name)) DosDelete(set_name);
         return errcde = -1;
       }
       const int rc = initTree();
