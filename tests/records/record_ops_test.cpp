@@ -157,6 +157,26 @@ TEST_F(RecordOps, DeleteRemovesEveryIndexEntryAndKeepsTheRecord) {
   EXPECT_EQ(locate_index(0, reinterpret_cast<unsigned char *>(key)), -2);
 }
 
+// A deletion that waits at an empty key belongs to the record it started
+// on: deleting another record starts over with that record's keys.
+TEST_F(RecordOps, DeletionWaitingAtAnEmptyKeyIsDroppedForAnotherRecord) {
+  insert("10101", "Alpha   ");
+  insert("10102", "Beta    ");
+  type_customer(form, "10101", "        ");
+  cur_index = 0;
+  RDBMS[0].SaveKey = 0;
+  ASSERT_EQ(do_Delete(0, 0, 0), 0);
+  EXPECT_TRUE(entries(0, "10101").empty());
+  EXPECT_EQ(entries(1, "Alpha   "), std::vector<long>{0}) << "waits at the name key";
+
+  type_customer(form, "10102", "Beta    ");
+  RDBMS[0].SaveKey = 1;
+  ASSERT_EQ(do_Delete(0, 0, 0), 0) << errfunc << " " << errcde;
+  EXPECT_TRUE(entries(0, "10102").empty());
+  EXPECT_TRUE(entries(1, "Beta    ").empty());
+  EXPECT_EQ(entries(1, "Alpha   "), std::vector<long>{0});
+}
+
 TEST_F(RecordOps, RelationalFormSharesIndexesAndKeepsItsDataFile) {
   const std::string base_form(wbuf, 1896);
   ASSERT_EQ(form_wr(0), 0);

@@ -254,6 +254,43 @@ TEST(DialogSetup, DismissedOrDestroyedDuringInit) {
   EXPECT_EQ(destroyed.load(), ULONG(DID_ERROR));
 }
 
+namespace {
+
+// Destroys itself while it is processed, without being dismissed.
+MRESULT EXPENTRY GoesWhileProcessedProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) WinPostMsg(hwnd, WM_USER, nullptr, nullptr);
+  if (msg == WM_USER) {
+    WinDestroyWindow(hwnd);
+    return nullptr;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+// Handles start over with the window system, so a dialog of a new start may
+// have the handle of one that was dismissed before: its result is not that one's.
+TEST(DialogSetup, DestroyedWhileProcessedAfterAFreshStartIsAnError) {
+  std::atomic<HWND> first{0}, second{0};
+  std::atomic<ULONG> result{0};
+  {
+    Session s(test_main);
+    run(s, [&](HWND client) {
+      int one = 1;
+      first = WinLoadDlg(HWND_DESKTOP, client, EndsAtOnceProc, 0, 2, &one);
+      EXPECT_EQ(WinProcessDlg(first), 77u);
+      WinDestroyWindow(first);
+    });
+  }
+  Session s(test_main);
+  run(s, [&](HWND client) {
+    second = WinLoadDlg(HWND_DESKTOP, client, GoesWhileProcessedProc, 0, 2, nullptr);
+    result = WinProcessDlg(second);
+  });
+  EXPECT_EQ(second.load(), first.load());
+  EXPECT_EQ(result.load(), ULONG(DID_ERROR));
+}
+
 TEST(DialogSetup, DrawingUnderAnOpenDialogShowsWhenItCloses) {
   Session s(test_main);
   s.key(Key::F10, kv::display::kAlt);

@@ -237,3 +237,56 @@ TEST(Cursor, HiddenUnderAPullDown) {
   s.key(Key::Esc);
   EXPECT_TRUE(s.cursor().visible);
 }
+
+// Released spaces are kept and handed out again: a new space must not carry
+// anything of the one it reuses (colours and table, mixes, fonts, character
+// set, position, saved states, the update-area clip).
+TEST(Spaces, ASpaceAfterAReleasedOneStartsWithTheDefaults) {
+  Session s(test_main);
+  s.key(Key::F10, kv::display::kAlt);
+  run(s, [](HWND client) {
+    HPS used = WinGetPS(client);
+    LONG table[] = {0x123456, 0x654321};
+    EXPECT_TRUE(GpiCreateLogColorTable(used, 0, LCOLF_CONSECRGB, CLR_PINK, 2, table));
+    GpiSavePS(used);
+    GpiSetColor(used, CLR_RED);
+    GpiSetBackColor(used, CLR_BLUE);
+    GpiSetBackMix(used, BM_OVERPAINT);
+    GpiSetMix(used, FM_OR);
+    FATTRS fat{};
+    fat.usRecordLength = sizeof fat;
+    std::strcpy(fat.szFacename, "Courier");
+    EXPECT_EQ(GpiCreateLogFont(used, nullptr, 1, &fat), FONT_MATCH);
+    EXPECT_TRUE(GpiSetCharSet(used, 1));
+    POINTL far{200, 100};
+    GpiMove(used, &far);
+    EXPECT_TRUE(WinReleasePS(used));
+
+    // A paint space of a one-cell window is clipped to that cell.
+    WinRegisterClass(0, "OneCell", WinDefWindowProc, 0, 0);
+    HWND cell = WinCreateWindow(client, "OneCell", "", WS_VISIBLE, 0, 0, 8, 16, client, HWND_TOP, 7, nullptr,
+                                nullptr);
+    HPS paint = WinBeginPaint(cell, 0, nullptr);
+    EXPECT_TRUE(WinEndPaint(paint));
+    WinDestroyWindow(cell);
+
+    HPS hps = WinGetPS(client);
+    EXPECT_EQ(GpiQueryColor(hps), CLR_DEFAULT);
+    EXPECT_EQ(GpiQueryBackColor(hps), CLR_DEFAULT);
+    EXPECT_EQ(GpiQueryBackMix(hps), BM_LEAVEALONE);
+    EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_PINK), 0xFF00FF);  // not the loaded 0x123456
+    EXPECT_EQ(GpiQueryCharSet(hps), LCID_DEFAULT);
+    EXPECT_FALSE(GpiSetCharSet(hps, 1));                            // no font 1 here
+    EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 1, &fat), FONT_MATCH);  // so the id is free
+    POINTL pos{-1, -1};
+    EXPECT_TRUE(GpiQueryCurrentPosition(hps, &pos));
+    EXPECT_EQ(pos.x, 0);
+    EXPECT_EQ(pos.y, 0);
+    EXPECT_FALSE(GpiRestorePS(hps, -1));  // nothing saved
+    RECTL wide{8, 0, 24, 16};             // outside the earlier update area
+    EXPECT_TRUE(WinFillRect(hps, &wide, CLR_GREEN));
+    EXPECT_TRUE(WinReleasePS(hps));
+  });
+  EXPECT_EQ(s.cell(kClientRow + 26, 1).bg, 0x00FF00u);
+  EXPECT_EQ(s.cell(kClientRow + 26, 2).bg, 0x00FF00u);
+}

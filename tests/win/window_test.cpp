@@ -2,6 +2,7 @@
 // failing creation, alarms, and the message loop's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "test_program.h"
@@ -140,6 +141,46 @@ TEST(Windows, CharMsgDecodesTheMessageBeingHandled) {
   EXPECT_EQ(seen_rep, 5);
   EXPECT_EQ(seen_vk, VK_SPACE);
   EXPECT_EQ(seen_chr, ' ');
+}
+
+// The decoded message stays readable while its handler sends others, however
+// deep they nest (under ASan a moved record would be a use after free).
+TEST(Windows, CharMsgOutlivesNestedSends) {
+  static USHORT seen_chr = 0, seen_vk = 0;
+  static int deepest = 0;
+  Session s([] {
+    HAB hab = WinInitialize(0);
+    WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "N", [](HWND h, ULONG msg, MPARAM a, MPARAM b) -> MRESULT {
+      if (msg == WM_USER) {
+        LONG depth = LONGFROMMP(a);
+        deepest = std::max<int>(deepest, static_cast<int>(depth));
+        if (depth < 100) WinSendMsg(h, WM_USER, MPFROMLONG(depth + 1), nullptr);
+        return nullptr;
+      }
+      if (msg == WM_CHAR) {
+        PCHRMSG chr = CHARMSG(&msg);
+        WinSendMsg(h, WM_USER, MPFROMLONG(1), nullptr);
+        seen_chr = chr->chr;
+        seen_vk = chr->vkey;
+        WinPostMsg(h, WM_QUIT, nullptr, nullptr);
+        return MRFROMLONG(TRUE);
+      }
+      return WinDefWindowProc(h, msg, a, b);
+    }, 0, 0);
+    ULONG flags = FCF_TITLEBAR;
+    HWND client;
+    WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "N", "n", 0, 0, 0, &client);
+    WinSendMsg(client, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY | KC_CHAR, 1, 0), MPFROM2SHORT('\r', VK_NEWLINE));
+    QMSG q;
+    while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+    WinTerminate(hab);
+    return 0;
+  });
+  EXPECT_TRUE(s.ended());
+  EXPECT_EQ(deepest, 100);
+  EXPECT_EQ(seen_chr, '\r');
+  EXPECT_EQ(seen_vk, VK_NEWLINE);
 }
 
 namespace {

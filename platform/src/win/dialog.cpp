@@ -16,7 +16,10 @@ namespace kv::win {
 
 namespace {
 
-std::map<HWND, ULONG> g_results;  // results of dialogs destroyed while processed
+// The results of the dialogs being processed, kept apart from the dialogs
+// so that WinProcessDlg can still return one when its dialog is destroyed
+// before the loop ends. An entry lasts as long as that WinProcessDlg.
+std::map<HWND, ULONG> g_results;
 
 int du_cols(int du) { return std::max(0, (du + 2) / 4); }
 int du_rows(int du) { return std::max(0, (du + 4) / 8); }
@@ -263,12 +266,14 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
     WinDispatchMsg(1, &q);
   }
   std::erase(s.modal, hwndDlg);
+  ULONG result = dialog_result_of(hwndDlg);
+  g_results.erase(hwndDlg);
   d = find(hwndDlg);
   if (d && d->dialog) {
     d->dialog->processing = false;
     return d->dialog->result;
   }
-  return dialog_result_of(hwndDlg);
+  return result;
 }
 
 BOOL APIENTRY WinDismissDlg(HWND hwndDlg, ULONG usResult) {
@@ -276,7 +281,7 @@ BOOL APIENTRY WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   if (!d || !d->dialog) return FALSE;
   d->dialog->dismissed = true;
   d->dialog->result = usResult;
-  g_results[hwndDlg] = usResult;
+  if (d->dialog->processing) g_results[hwndDlg] = usResult;
   HWND prev = d->dialog->prev_focus;
   HWND owner = d->owner;
   show_window(d, false);

@@ -93,24 +93,10 @@ void close_popup() {
   g_menu.system = false;
 }
 
-void first_item(int dir) {
-  int n = static_cast<int>(g_menu.items.size());
-  if (n == 0) {
-    g_menu.item = -1;
-    return;
-  }
-  int start = dir > 0 ? -1 : n;
-  for (int step = 1; step <= n; ++step) {
-    int i = ((start + dir * step) % n + n) % n;
-    if (selectable(g_menu.items[static_cast<size_t>(i)])) {
-      g_menu.item = i;
-      return;
-    }
-  }
-  g_menu.item = -1;
-}
-
-void move_item(int dir) {
+// Selects the next selectable item after the selected one in direction
+// dir, going round; with none selected, from the end it comes in at. The
+// selection stays as it was when there is nothing to select.
+void step_item(int dir) {
   int n = static_cast<int>(g_menu.items.size());
   if (n == 0) return;
   int i = g_menu.item < 0 ? (dir > 0 ? -1 : n) : g_menu.item;
@@ -118,9 +104,19 @@ void move_item(int dir) {
     int k = ((i + dir * step) % n + n) % n;
     if (selectable(g_menu.items[static_cast<size_t>(k)])) {
       g_menu.item = k;
-      break;
+      return;
     }
   }
+}
+
+// The first selectable item from the top (dir 1) or the bottom (dir -1).
+void first_item(int dir) {
+  g_menu.item = -1;
+  step_item(dir);
+}
+
+void move_item(int dir) {
+  step_item(dir);
   draw_popup();
 }
 

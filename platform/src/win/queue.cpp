@@ -1,6 +1,7 @@
 // Anchor block, message queue, sending and posting, the default window
 // procedure, and the road of input from the display into messages.
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "win/frame.h"
@@ -12,13 +13,15 @@ namespace kv::win {
 namespace {
 
 // The messages being handled now, innermost last, for CHARMSG and MOUSEMSG.
+// A deque keeps its elements in place as it grows and shrinks at the end,
+// so the decoded CHRMSG a handler holds survives the sends it makes.
 struct Handling {
   ULONG msg = 0;
   MPARAM mp1 = nullptr, mp2 = nullptr;
   CHRMSG chr{};
   MSEMSG mse{};
 };
-std::vector<std::unique_ptr<Handling>> g_handling;
+std::deque<Handling> g_handling;
 CHRMSG g_no_chr{};
 MSEMSG g_no_mse{};
 
@@ -41,11 +44,7 @@ MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   PFNWP proc = w->proc;
   if (!proc) return nullptr;
-  auto h = std::make_unique<Handling>();
-  h->msg = msg;
-  h->mp1 = mp1;
-  h->mp2 = mp2;
-  g_handling.push_back(std::move(h));
+  g_handling.push_back(Handling{msg, mp1, mp2});
   struct Pop {
     ~Pop() { g_handling.pop_back(); }
   } pop;
@@ -122,7 +121,7 @@ extern "C" {
 
 PCHRMSG APIENTRY kvCurrentCharMsg(void) {
   for (auto it = g_handling.rbegin(); it != g_handling.rend(); ++it) {
-    Handling& h = **it;
+    Handling& h = *it;
     if (h.msg != WM_CHAR) continue;
     ULONG a = LONGFROMMP(h.mp1), b = LONGFROMMP(h.mp2);
     h.chr.fs = static_cast<USHORT>(a & 0xFFFF);
@@ -138,7 +137,7 @@ PCHRMSG APIENTRY kvCurrentCharMsg(void) {
 
 PMSEMSG APIENTRY kvCurrentMouseMsg(void) {
   for (auto it = g_handling.rbegin(); it != g_handling.rend(); ++it) {
-    Handling& h = **it;
+    Handling& h = *it;
     if (h.msg < WM_MOUSEMOVE || h.msg > WM_BUTTON3DBLCLK) continue;
     ULONG a = LONGFROMMP(h.mp1), b = LONGFROMMP(h.mp2);
     h.mse.x = static_cast<SHORT>(a & 0xFFFF);

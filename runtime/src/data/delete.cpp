@@ -30,10 +30,12 @@ extern "C" int do_Delete(HWND hwnd, int row, int column) {
   if (wbuf == nullptr || current_drec() == nullptr) return fail_as(-1, kWhere);
   const KeyFields keys = key_fields(true);
   if (keys.too_many || keys.too_wide) return fail_as(-2, kWhere);
-  if (!state.active) {
+  const int slot = cur_index >= 0 && cur_index < _NFILE ? cur_index : 0;
+  // A deletion left waiting belongs to the record it started on; another
+  // record shown since starts a new one.
+  if (!state.active || state.recno != RDBMS[slot].SaveKey) {
     state = Deletion{};
     state.active = true;
-    const int slot = cur_index >= 0 && cur_index < _NFILE ? cur_index : 0;
     state.recno = RDBMS[slot].SaveKey;
   }
   for (int k = state.next_key; k < keys.count; ++k) {
