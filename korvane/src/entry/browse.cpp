@@ -109,10 +109,6 @@ void use_key(const std::string &key) {
   std::memcpy(indexKey, key.data(), std::min(key.size(), sizeof indexKey - 1));
 }
 
-bool is_last_record(long record) {
-  return record >= 0 && static_cast<unsigned long>(record) + 1 == CurDHdr[cur_form].num_recs;
-}
-
 }  // namespace
 }  // namespace korvane::entry
 

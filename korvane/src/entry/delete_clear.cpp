@@ -7,10 +7,7 @@
 namespace korvane::entry {
 
 MRESULT finish_delete(HWND hwnd) {
-  if (cur_form >= 0 && cur_form < MXFILS && CurDat[cur_form].File != 0) {
-    DosClose(CurDat[cur_form].File);
-    CurDat[cur_form].File = CurDat[cur_form].locked = 0;
-  }
+  close_data_file();
   if (const int rc = do_Delete(hwnd, cur_row, cur_col); rc < 0) {
     library_error(hwnd, rc);
     return restore_cursor(hwnd);
@@ -62,11 +59,7 @@ MRESULT delete_record(HWND hwnd) {
     return restore_cursor(hwnd);
   }
   ISAM &cursor = RDBMS[cur_index];
-  if (cursor.SaveKey >= 0 && static_cast<unsigned long>(cursor.SaveKey) + 1 == CurDHdr[cur_form].num_recs) {
-    Beep();
-    head_text(hwnd, 0, 67, "<Last record>");
-    cursor.endfg = 1;
-  }
+  mark_last_record(hwnd, cursor);
   return show_and_continue(hwnd);
 }
 

@@ -12,6 +12,7 @@
 
 #include "handlers.h"
 #include "korvane/form_tools.h"
+#include "korvane/index.h"
 
 namespace korvane::entry {
 
@@ -62,6 +63,7 @@ void disk_error(HWND hwnd, std::string_view where, int code, bool full_stop = tr
 // "Disk I/O error." titled with errfunc and the code.
 void library_error(HWND hwnd, int code, bool full_stop = true);
 void find_key_first(HWND hwnd);  // "Find any key record first."
+void key_not_found(HWND hwnd);   // "Key record could not be found." titled indexKey
 void assign_form_file_first(HWND hwnd);  // the data file is closed
 // The messages of a failed store (entry checks, do_Add results), after which
 // the cursor is restored.
@@ -79,6 +81,8 @@ bool read_form(HWND hwnd, int form);
 // The current form's data file name (for the titles of record I/O errors).
 std::string data_file_name();
 std::string index_file_name(int slot);
+// Closes the current form's data file handle, if any, and forgets it.
+void close_data_file();
 
 // ---- Search and showing ----------------------------------------------------
 
@@ -111,6 +115,11 @@ MRESULT show_search_result(HWND hwnd, long found);
 // Reads record SaveKey of the current form into the fields: true when it was
 // shown; false after a message.
 bool show_record(HWND hwnd);
+// Whether record is the last of the current form's data file.
+bool is_last_record(long record);
+// When cursor.SaveKey is the last record: a beep, "<Last record>" on the
+// head line and endfg set.
+void mark_last_record(HWND hwnd, ISAM &cursor);
 // Shows the record and ends the command by AUTO (the end of Showing).
 MRESULT show_and_continue(HWND hwnd);
 // Search all: back to the base form, whose key the user types next.

@@ -54,6 +54,13 @@ std::string data_file_name() {
   return set.substr(0, set.size() - 3) + "DBF";
 }
 
+void close_data_file() {
+  if (cur_form < 0 || cur_form >= MXFILS) return;
+  DRec &rec = CurDat[cur_form];
+  if (rec.File != 0) DosClose(rec.File);
+  rec.File = rec.locked = 0;
+}
+
 std::string index_file_name(int slot) {
   if (cur_form < 0 || cur_form >= MXFILS || slot < 0 || slot >= _NFILE) return {};
   return name_of(CurDat[cur_form].keyList[slot], max_col);

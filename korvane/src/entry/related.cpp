@@ -11,13 +11,6 @@ namespace {
 
 constexpr int kTableEnd = 16;  // P at 16 or more: the walk is over
 
-void close_data_handle() {
-  if (cur_form < 0 || cur_form >= MXFILS) return;
-  DRec &rec = CurDat[cur_form];
-  if (rec.File != 0) DosClose(rec.File);
-  rec.File = rec.locked = 0;
-}
-
 }  // namespace
 
 MRESULT walk_related(HWND hwnd) {
@@ -40,7 +33,7 @@ MRESULT walk_related(HWND hwnd) {
     return home_cursor(hwnd);
   }
   if (found >= 0) {
-    close_data_handle();
+    close_data_file();
     cur_form = found;
     if (!read_form(hwnd, found)) return restore_cursor(hwnd);
     rs.step = 1;

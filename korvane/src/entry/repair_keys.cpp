@@ -1,7 +1,5 @@
 // F9 and the keys of the repair mode: each calls the repair routine in the
 // state its key selected, then shows the routine's result.
-#include <cstring>
-
 #include "entry/entry.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -17,8 +15,7 @@ MRESULT repair_key(HWND hwnd, USHORT vkey) {
     return restore_cursor(hwnd);
   }
   if (rc == -99) {
-    message(hwnd, "Key record could not be found.", std::string(indexKey, strnlen(indexKey, sizeof indexKey)),
-            MB_OK | MB_ERROR);
+    key_not_found(hwnd);
     return restore_cursor(hwnd);
   }
   if (rc == -990 || (rc < 0 && (state_before == 8 || state_before == 9))) {

@@ -44,13 +44,6 @@ void record_io_error(HWND hwnd, const char *text) {
   flip_step();
 }
 
-void close_data_handle() {
-  if (cur_form < 0 || cur_form >= MXFILS) return;
-  DRec &rec = CurDat[cur_form];
-  if (rec.File != 0) DosClose(rec.File);
-  rec.File = rec.locked = 0;
-}
-
 // The header could not be read during the related-form search: back to the
 // base form and its files.
 void restore_base_form(HWND hwnd, int code) {
@@ -91,12 +84,12 @@ bool show_record(HWND hwnd) {
   if (!reachable || DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at) != NO_ERROR) {
     record_io_error(hwnd, "Error: seek error.");
     message(hwnd, "Disk I/O error.", std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), MB_OK | MB_ERROR);
-    close_data_handle();
+    close_data_file();
     return false;
   }
   if (lock(handle, static_cast<long>(offset), static_cast<long>(size)) != NO_ERROR) {
     record_io_error(hwnd, "Error: lock failed.");
-    close_data_handle();
+    close_data_file();
     return false;
   }
   std::vector<unsigned char> bytes(size);
@@ -104,7 +97,7 @@ bool show_record(HWND hwnd) {
   if (size == 0 || DosRead(handle, bytes.data(), size, &got) != NO_ERROR) got = 0;
   DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at);
   const bool unlocked = unlock(handle, static_cast<long>(offset), static_cast<long>(size)) == NO_ERROR;
-  close_data_handle();
+  close_data_file();
   if (!unlocked) {
     record_io_error(hwnd, "Error: unlock failed.");
     return false;
@@ -125,6 +118,17 @@ bool show_record(HWND hwnd) {
   CurDat[cur_form].Flag = 'O';
   return_form() = -1;
   return true;
+}
+
+bool is_last_record(long record) {
+  return record >= 0 && static_cast<unsigned long>(record) + 1 == CurDHdr[cur_form].num_recs;
+}
+
+void mark_last_record(HWND hwnd, ISAM &cursor) {
+  if (!is_last_record(cursor.SaveKey)) return;
+  Beep();
+  head_text(hwnd, 0, 67, "<Last record>");
+  cursor.endfg = 1;
 }
 
 MRESULT show_and_continue(HWND hwnd) {
@@ -154,8 +158,7 @@ MRESULT show_search_result(HWND hwnd, long found) {
     return restore_cursor(hwnd);
   }
   if (found < 0) {
-    message(hwnd, "Key record could not be found.", std::string(indexKey, strnlen(indexKey, sizeof indexKey)),
-            MB_OK | MB_ERROR);
+    key_not_found(hwnd);
     if (AUTO == VK_INSERT) related().step = -related().step;
     return restore_cursor(hwnd);
   }
@@ -171,11 +174,7 @@ MRESULT show_search_result(HWND hwnd, long found) {
   }
   cursor.Curr_Node = node;
   cursor.Curr_No = slot;
-  if (static_cast<unsigned long>(cursor.SaveKey) + 1 == CurDHdr[cur_form].num_recs) {
-    Beep();
-    head_text(hwnd, 0, 67, "<Last record>");
-    cursor.endfg = 1;
-  }
+  mark_last_record(hwnd, cursor);
   return show_and_continue(hwnd);
 }
 

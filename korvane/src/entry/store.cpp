@@ -38,10 +38,7 @@ MRESULT store(HWND hwnd, bool update) {
     disk_error(hwnd, "rdDBFhd() : ", rc, false);
     return restore_cursor(hwnd);
   }
-  if (cur_form >= 0 && cur_form < MXFILS && CurDat[cur_form].File != 0) {
-    DosClose(CurDat[cur_form].File);
-    CurDat[cur_form].File = CurDat[cur_form].locked = 0;
-  }
+  close_data_file();
   return home_cursor(hwnd);
 }
 

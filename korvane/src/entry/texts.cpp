@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "entry/entry.h"
+#include "message_box.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -44,7 +45,7 @@ void browse_help_line(HWND hwnd) {
 ULONG message(HWND hwnd, std::string_view text, std::string_view title, ULONG style, bool beep) {
   if (beep) Beep();
   const std::string t(text), c(title);
-  return WinMessageBox(HWND_DESKTOP, hwnd, t.c_str(), c.c_str(), 0, style);
+  return message_box(hwnd, t.c_str(), c.c_str(), style);
 }
 
 std::string code_title(std::string_view where, int code) { return std::string(where) + std::to_string(code); }
@@ -59,6 +60,11 @@ void library_error(HWND hwnd, int code, bool full_stop) {
 
 void find_key_first(HWND hwnd) {
   message(hwnd, "Find any key record first.", "Ctrl-F1 or Alt-F1", MB_OK | MB_INFORMATION);
+}
+
+void key_not_found(HWND hwnd) {
+  message(hwnd, "Key record could not be found.", std::string_view(indexKey, strnlen(indexKey, sizeof indexKey)),
+          MB_OK | MB_ERROR);
 }
 
 void assign_form_file_first(HWND hwnd) {

@@ -24,11 +24,7 @@ int fail(int code) {
   return errcde = code;
 }
 
-void close_data() {
-  DRec &rec = CurDat[cur_form];
-  if (rec.File != 0) DosClose(rec.File);
-  rec.File = rec.locked = 0;
-}
+using entry::close_data_file;
 
 // The record bytes of the form: one per data cell ("," for the comma of a
 // name field), then `tail` at byte D and 0 at byte D + 1.
@@ -67,7 +63,7 @@ int open_matching(std::vector<int> &cells) {
   if (const int rc = rdDBFhd(); rc != 0) return rc;
   cells = entry::record_cells();
   if (cells.size() + 2 != CurDHdr[cur_form].rec_size) {
-    close_data();
+    close_data_file();
     return fail(-1);  // the form does not describe this data file
   }
   return 0;
@@ -82,11 +78,11 @@ int append_record(long number, bool &written) {
   dfile &hdr = CurDHdr[cur_form];
   // A record that exists is never overwritten by an append.
   if (number < 0 || static_cast<unsigned long>(number) < hdr.num_recs) {
-    close_data();
+    close_data_file();
     return 0;
   }
   if (!reachable(hdr, number)) {
-    close_data();
+    close_data_file();
     return fail(-1);
   }
   // The record an insertion left unwritten is now written by hand: that
@@ -96,7 +92,7 @@ int append_record(long number, bool &written) {
   const std::vector<unsigned char> image = record_image(cells, 0);
   const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(number) * hdr.rec_size;
   if (const int rc = write_range(handle, offset, image.data(), hdr.rec_size); rc != 0) {
-    close_data();
+    close_data_file();
     return fail(rc);
   }
   std::array<unsigned char, 12> head{};
@@ -105,17 +101,17 @@ int append_record(long number, bool &written) {
   put_u32(head.data() + 8, hdr.hdr_size);
   ULONG at = 0, done = 0;
   if (DosSetFilePtr(handle, 0, FILE_BEGIN, &at) != NO_ERROR) {
-    close_data();
+    close_data_file();
     return fail(-1);
   }
   if (lock(handle, 0, 16) != NO_ERROR) {
-    close_data();
+    close_data_file();
     return fail(-8);
   }
   const bool wrote = DosWrite(handle, head.data(), head.size(), &done) == NO_ERROR && done == head.size();
   DosSetFilePtr(handle, 0, FILE_BEGIN, &at);
   const bool unlocked = unlock(handle, 0, 16) == NO_ERROR;
-  close_data();
+  close_data_file();
   if (!wrote) return fail(-3);
   if (!unlocked) return fail(-9);
   hdr.num_recs = static_cast<unsigned long>(number) + 1;
@@ -129,13 +125,13 @@ int patch_record(long number) {
   if (const int rc = open_matching(cells); rc != 0) return rc;
   dfile &hdr = CurDHdr[cur_form];
   if (number < 0 || static_cast<unsigned long>(number) >= hdr.num_recs || !reachable(hdr, number)) {
-    close_data();
+    close_data_file();
     return fail(-1);
   }
   const std::vector<unsigned char> image = record_image(cells, END_OF_DATA);
   const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(number) * hdr.rec_size;
   const int rc = write_range(CurDat[cur_form].locked, offset, image.data(), cells.size() + 1);
-  close_data();
+  close_data_file();
   return rc == 0 ? (errcde = 0) : fail(rc);
 }
 

@@ -319,8 +319,7 @@ class Repair {
       cur_form = j;
       if (!read_form(j)) return errcde = -1;
       if (const int rc = rdDBFhd(); rc != 0) return rc;
-      if (CurDat[j].File != 0) DosClose(CurDat[j].File);
-      CurDat[j].File = CurDat[j].locked = 0;
+      entry::close_data_file();
       init_pair(CLR_BLACK, CLR_PINK);
       fill_area(hwnd_, 25, 26, 0, 44);
       help_lines(hwnd_);
@@ -377,8 +376,7 @@ int repair_index(HWND hwnd, int index) {
   if (cur_form < 0 || cur_form >= MXFILS || wbuf == nullptr) return errcde = -1;
   if (const int rc = rdDBFhd(); rc != 0) return rc;
   const long last_record = static_cast<long>(CurDHdr[cur_form].num_recs) - 1;
-  if (CurDat[cur_form].File != 0) DosClose(CurDat[cur_form].File);
-  CurDat[cur_form].File = CurDat[cur_form].locked = 0;
+  entry::close_data_file();
 
   Repair repair(hwnd, last_record);
   switch (task_mode) {
