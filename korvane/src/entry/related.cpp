@@ -104,7 +104,7 @@ MRESULT related_form_search(HWND hwnd) {
     rs.step = 1;
   }
   AUTO = VK_INSERT;
-  if (rs.pos >= 16) return search_all(hwnd);
+  if (rs.pos >= kTableEnd) return search_all(hwnd);
   rs.step = -rs.step;
   if (rs.step == 1) return search_from_buffer(hwnd);
   return walk_related(hwnd);
