@@ -2,10 +2,12 @@
 // opening a form file, the directory commands, the drive that must be set
 // first, and the names of a form's set and index files.
 #include <filesystem>
+#include <fstream>
 
 #include "designer_session.h"
 #include "../../korvane/src/files/directory_dialog.h"
 #include "korvane/records.h"
+#include "kv/faults.h"
 
 namespace {
 
@@ -183,6 +185,24 @@ TEST_F(DirectoryDialog, CreationFailuresKeepTheDialogOpen) {
   s().click_item(kCreate);
   ASSERT_TRUE(s().answer(MBID_CANCEL));  // "To create Form file:" cancelled
   EXPECT_TRUE(s().dialog());
+}
+
+// A form file that is there but cannot be opened read-write (read-only, or
+// held by another program) looks missing to the probe; creating it must
+// fail without deleting the user's file.
+TEST_F(DirectoryDialog, AFormFileThatCannotBeOpenedIsNotDeletedByCreate) {
+  const std::string forms(32640, 'F');
+  std::ofstream(host("SHOP.FRM"), std::ios::binary) << forms;
+  open_directory_dialog();
+  kv::dos::fail_call(kv::dos::Op::open, 1, ERROR_ACCESS_DENIED, kv::dos::Repeat::from_then_on);
+  s().fill_entry(kPath, "SHOP.FRM");
+  s().click_item(kCreate);
+  ASSERT_TRUE(s().answer(MBID_OK));  // "To create Form file:"
+  expect_box("c:\\SHOP.FRM", "Error: open failed on...", MB_OK | MB_ERROR);
+  s().answer(MBID_OK);
+  kv::dos::reset_faults();
+  EXPECT_TRUE(s().dialog());
+  EXPECT_TRUE(file("SHOP.FRM") == forms) << "the form file is there with its forms";
 }
 
 // The names of a form's set file and index files as the dialog gives them

@@ -163,3 +163,21 @@ TEST_F(PrintAll, F6ThatFailsOnARelatedFormLeavesTheStartingFormInUse) {
   EXPECT_EQ(cur_form, 0);
   EXPECT_EQ(std::string(wbuf, 2), "01") << "the customer form is back on screen";
 }
+
+// A printer that cannot be opened must not pass for a printed page: the
+// failure is shown, and F5 stops instead of ending with "End of print-out.".
+TEST_F(PrintAll, APrinterThatFailsIsReported) {
+  ASSERT_EQ(setenv("KORVANE_PRINTER", "/nonexistent-korvane-dir/printer.txt", 1), 0);
+  find(1, kCustomerName, "Abbott Hardware");
+  k().s().key(Key::PrintScreen);
+  auto box = take_box();
+  EXPECT_EQ(box.text, "Disk I/O error.");
+  EXPECT_EQ(box.title.rfind("PRN : ", 0), 0u) << box.title;
+  EXPECT_EQ(box.style, static_cast<ULONG>(MB_OK | MB_ERROR));
+
+  k().s().key(Key::F5);
+  box = take_box();
+  EXPECT_EQ(box.text, "Disk I/O error.");
+  EXPECT_EQ(take_box().text, "") << "no \"End of print-out.\" after a lost page";
+  unsetenv("KORVANE_PRINTER");
+}

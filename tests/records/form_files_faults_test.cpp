@@ -72,11 +72,38 @@ TEST_F(CreateFaults, IndexAndDataFileCreation) {
   kv::dos::reset_faults();
   ASSERT_EQ(do_Create(0), NEXT_INDEX_NAME);
   std::strcpy(dlg_file_name, "C:\\B.IDX");
-  kv::dos::fail_call(Op::open, 2, ERROR_ACCESS_DENIED);  // the data file
+  kv::dos::fail_call(Op::open, 3, ERROR_ACCESS_DENIED);  // the data file, after the index probe and open
   EXPECT_EQ(do_Create(0), -2);
+  EXPECT_TRUE(exists("B.IDX")) << "the index was made; the data file failed";
   kv::dos::reset_faults();
   EXPECT_EQ(do_Create(0), 0);
   EXPECT_EQ(get("CUST.DBF").size(), 32u);
+}
+
+// A set or index file name that is there but cannot be opened read-write
+// (read-only, or held by another program): creation fails and the file
+// stays as it was.
+TEST_F(CreateFaults, AFileThatIsThereIsNotDeletedWhenItCannotBeOpened) {
+  kvtest::FormCells form;
+  design_customer(form);
+  put("CUST.SET", "the user's set file");
+  put("A.IDX", "the user's index");
+  std::strcpy(dlg_file_name, "C:\\CUST.SET");
+  records_flag = 0;
+  kv::dos::fail_call(Op::open, 1, ERROR_ACCESS_DENIED, kv::dos::Repeat::from_then_on);
+  EXPECT_EQ(do_Create(0), -1);
+  kv::dos::reset_faults();
+  EXPECT_EQ(get("CUST.SET"), "the user's set file");
+
+  design_customer(form);
+  std::strcpy(dlg_file_name, "C:\\NEW.SET");
+  ASSERT_EQ(do_Create(0), NEXT_INDEX_NAME);
+  records_flag = 1;
+  std::strcpy(dlg_file_name, "C:\\A.IDX");
+  kv::dos::fail_call(Op::open, 1, ERROR_ACCESS_DENIED, kv::dos::Repeat::from_then_on);
+  EXPECT_EQ(do_Create(0), -2);
+  kv::dos::reset_faults();
+  EXPECT_EQ(get("A.IDX"), "the user's index");
 }
 
 TEST_F(CreateFaults, SetFilePlaceholderFailures) {

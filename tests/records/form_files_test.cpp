@@ -102,6 +102,37 @@ TEST_F(FormFiles, FormWithoutFilesAndWithoutKeys) {
   EXPECT_EQ(create_files("C:\\X.SET", {}), -10);
 }
 
+// A new form whose set file is not named (the file dialog was cancelled)
+// fails without touching the set file of the form opened before it.
+TEST_F(FormFiles, AnUnnamedSetFileLeavesTheLastFormsSetFile) {
+  kvtest::FormCells form;
+  make_customer(form);
+  do_Close();
+  const std::string customer_set = get("CUST.SET");
+  ASSERT_FALSE(customer_set.empty());
+  cur_form = 1;
+  FPT = 1920;
+  auto design_order = [&] {
+    form.nulls().label(0, 0, "02").label(0, 3, std::string(13, '\x09')).field(2, 5, FLD_NUMKY_R, 5);
+    form.label(23, 77, "02").finish();
+  };
+  for (const char *name : {"", "C:\\NODIR\\NEW.SET"}) {
+    design_order();
+    std::strcpy(dlg_file_name, name);
+    records_flag = 0;
+    EXPECT_EQ(do_Create(0), -1) << name;
+    EXPECT_EQ(get("CUST.SET"), customer_set) << name;
+  }
+  // A placeholder that was made but could not be finished still goes.
+  design_order();
+  std::strcpy(dlg_file_name, "C:\\NEW.SET");
+  kv::dos::fail_call(kv::dos::Op::lock, 1, ERROR_LOCK_VIOLATION);
+  EXPECT_EQ(do_Create(0), -1);
+  kv::dos::reset_faults();
+  EXPECT_FALSE(exists("NEW.SET"));
+  EXPECT_EQ(get("CUST.SET"), customer_set);
+}
+
 TEST_F(FormFiles, RelationalReferenceOutOfRange) {
   kvtest::FormCells form;
   for (const char *ref : {"17", "00", "02"}) {

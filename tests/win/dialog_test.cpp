@@ -176,6 +176,18 @@ TEST_F(Dialogs, MnemonicChecksARadioButton) {
   EXPECT_TRUE(focused(204));
 }
 
+TEST_F(Dialogs, MnemonicLetterStandsOutUnlessFocused) {
+  ASSERT_TRUE(focused(202));
+  for (ULONG id : {202u, 203u}) {
+    auto* i = item(id);
+    ASSERT_TRUE(i);
+    int row = i->row, col = i->col + 4;  // after "( ) "
+    EXPECT_EQ(s.text(row, col, 2), id == 202 ? "a:" : "b:");
+    if (id == 202) EXPECT_EQ(s.cell(row, col).fg, s.cell(row, col + 1).fg) << id;
+    else EXPECT_NE(s.cell(row, col).fg, s.cell(row, col + 1).fg) << id;
+  }
+}
+
 TEST_F(Dialogs, EscCancels) {
   s.type("zz");
   s.key(Key::Esc);

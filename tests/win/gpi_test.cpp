@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "test_program.h"
 
@@ -289,4 +290,61 @@ TEST(Spaces, ASpaceAfterAReleasedOneStartsWithTheDefaults) {
   });
   EXPECT_EQ(s.cell(kClientRow + 26, 1).bg, 0x00FF00u);
   EXPECT_EQ(s.cell(kClientRow + 26, 2).bg, 0x00FF00u);
+}
+
+// A colour table that cannot be loaded is refused, leaving the table as it was.
+TEST(Spaces, ColourTableRefusesBadInput) {
+  Session s(test_main);
+  run(s, [](HWND client) {
+    HPS hps = WinGetPS(client);
+    LONG two[] = {0x111111, 0x222222};
+    LONG three[] = {CLR_BLUE, 0x333333, CLR_RED};
+    struct Case {
+      LONG format, start, count;
+      PLONG table;
+    };
+    const Case cases[] = {
+        {LCOLF_CONSECRGB, CLR_BLUE, -1, two},
+        {LCOLF_CONSECRGB, CLR_BLUE, 2, nullptr},
+        {LCOLF_CONSECRGB, std::numeric_limits<LONG>::max(), 2, two},  // indexes past the largest
+        {LCOLF_INDRGB, 0, 3, three},                                    // pairs only
+        {LCOLF_INDRGB, 0, 2, nullptr},
+        {99, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+      EXPECT_FALSE(GpiCreateLogColorTable(hps, 0, c.format, c.start, c.count, c.table)) << c.format << " " << c.count;
+      EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_BLUE), 0x0000FF);
+    }
+    // Nor does a refused table with LCOL_RESET drop the one loaded before.
+    LONG loaded[] = {0x123456};
+    ASSERT_TRUE(GpiCreateLogColorTable(hps, 0, LCOLF_CONSECRGB, CLR_BLUE, 1, loaded));
+    for (const Case& c : cases) {
+      EXPECT_FALSE(GpiCreateLogColorTable(hps, LCOL_RESET, c.format, c.start, c.count, c.table)) << c.format;
+      EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_BLUE), 0x123456) << c.format << " " << c.count;
+    }
+    WinReleasePS(hps);
+  });
+}
+
+// Rectangles far larger than the window fill just the window's cells, at
+// once (a walk over every cell they name would never end).
+TEST_F(Drawing, FillRectOfHugeRectanglesCoversTheClient) {
+  const LONG big = 1L << 30, huge = 1L << 40, most = std::numeric_limits<LONG>::max();
+  const std::pair<RECTL, LONG> fills[] = {
+      {RECTL{0, 0, big, big}, CLR_RED},
+      {RECTL{-huge, -huge, huge, huge}, CLR_GREEN},
+      {RECTL{-most, -most, most, most}, CLR_BLUE},
+  };
+  for (const auto& [rect, colour] : fills) {
+    run(s, [&](HWND client) {
+      HPS hps = WinGetPS(client);
+      RECTL r = rect;
+      EXPECT_TRUE(WinFillRect(hps, &r, colour));
+      WinReleasePS(hps);
+    });
+    std::uint32_t rgb = colour == CLR_RED ? 0xFF0000u : colour == CLR_GREEN ? 0x00FF00u : 0x0000FFu;
+    for (auto [row, col] : {std::pair{0, 0}, {26, 0}, {0, 79}, {26, 79}})
+      EXPECT_EQ(s.cell(kClientRow + row, col).bg, rgb) << rect.xRight << " at " << row << "," << col;
+    EXPECT_NE(s.cell(kClientRow - 1, 0).bg, rgb);  // the action bar above stays
+  }
 }

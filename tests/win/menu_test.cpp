@@ -71,6 +71,25 @@ TEST_F(Maximised, AltMnemonicOpensASubmenuAndALetterChooses) {
   EXPECT_EQ(commands(), std::vector<ULONG>{112});
 }
 
+// The letter after '~' stands out in the action bar and the pull-down,
+// except on the selected entry or item.
+TEST_F(Maximised, MnemonicLettersStandOutUnlessSelected) {
+  EXPECT_EQ(s.text(1, 1, 4), "File");
+  EXPECT_NE(s.cell(1, 1).fg, s.cell(1, 2).fg);  // ~File
+  EXPECT_EQ(s.text(1, 7, 4), "Form");
+  EXPECT_NE(s.cell(1, 8).fg, s.cell(1, 7).fg);  // F~orm
+  EXPECT_EQ(s.cell(1, 7).fg, s.cell(1, 9).fg);
+  s.key(Key::F10);
+  EXPECT_EQ(s.cell(1, 1).fg, s.cell(1, 2).fg);  // File selected
+  EXPECT_NE(s.cell(1, 8).fg, s.cell(1, 7).fg);
+  s.key(Key::Down);
+  EXPECT_EQ(s.text(3, 2, 4), "Open");
+  EXPECT_EQ(s.cell(3, 2).fg, s.cell(3, 3).fg);  // selected
+  EXPECT_EQ(s.text(5, 2, 4), "Exit");
+  EXPECT_NE(s.cell(5, 3).fg, s.cell(5, 2).fg);  // E~xit
+  EXPECT_EQ(s.cell(5, 2).fg, s.cell(5, 4).fg);
+}
+
 TEST_F(Maximised, AltAloneEntersTheActionBar) {
   s.key(Key::Alt);
   s.key(Key::Enter);

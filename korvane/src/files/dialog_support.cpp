@@ -56,6 +56,12 @@ void release_dialog(HWND dlg) {
   if (instance->allocated_here) free_dialog_memory(instance);
 }
 
+MRESULT default_dialog_message(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_DESTROY) release_dialog(dlg);
+  if (msg >= kDialogPrivateFirst && msg <= kDialogPrivateLast) return MRFROMLONG(1);
+  return WinDefDlgProc(dlg, msg, mp1, mp2);
+}
+
 HWND dialog_caller(HWND dlg) {
   const auto *instance = static_cast<const DialogInstance *>(WinQueryWindowPtr(dlg, QWL_USER));
   return instance != nullptr ? instance->caller : NULLHANDLE;

@@ -34,6 +34,9 @@ constexpr ULONG kDialogEnding = WM_USER + 2;
 bool init_dialog(HWND dlg, MPARAM create_params);
 // WM_DESTROY: releases the instance record allocated at WM_INITDLG.
 void release_dialog(HWND dlg);
+// What every dialog answers alike: WM_DESTROY releases the instance
+// record, the private messages answer 1, the rest goes to WinDefDlgProc.
+MRESULT default_dialog_message(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The caller window of a dialog, NULLHANDLE when unknown.
 HWND dialog_caller(HWND dlg);
 

@@ -260,12 +260,8 @@ MRESULT EXPENTRY DirectoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     }
     case WM_COMMAND:
       return command(hwnd, msg, mp1, mp2);
-    case WM_DESTROY:
-      release_dialog(hwnd);
-      return WinDefDlgProc(hwnd, msg, mp1, mp2);
     default:
-      if (msg >= kDialogPrivateFirst && msg <= kDialogPrivateLast) return MRFROMLONG(1);
-      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+      return default_dialog_message(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -25,6 +25,17 @@ class Handle {
   }
 };
 
+// Whether a file of that name is there, even one that cannot be opened
+// read-write: only "not found" says it is not.
+bool name_is_taken(const char *name) {
+  HFILE h = 0;
+  ULONG action = 0;
+  const APIRET rc = DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                            OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+  if (rc == NO_ERROR) DosClose(h);
+  return rc != ERROR_FILE_NOT_FOUND && rc != ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 std::string empty_form_file_image(std::string_view form_file_name) {
@@ -45,9 +56,13 @@ std::string empty_form_file_image(std::string_view form_file_name) {
 int create_form_file(const char *name) {
   Handle file;
   ULONG action = 0;
+  // A failed open may leave behind the file it was creating; that one goes.
+  // A file that was there before (read-only, or held by another program)
+  // is the user's and stays.
+  const bool was_there = name_is_taken(name);
   if (DosOpen(name, &file.h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
               OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
-    DosDelete(name);
+    if (!was_there) DosDelete(name);
     return -1;
   }
   file.open = true;

@@ -5,6 +5,7 @@
 
 #include "korvane/cells.h"
 #include "korvane/screen.h"
+#include "listing_state.h"
 
 namespace korvane::listing {
 namespace {
@@ -34,17 +35,28 @@ std::string form_print_text() {
   return text;
 }
 
-void print_form() {
+APIRET print_form() {
   const std::string text = form_print_text();
-  if (text.empty()) return;  // no form on screen
+  if (text.empty()) return NO_ERROR;  // no form on screen
   HFILE printer = 0;
   ULONG action = 0;
-  if (DosOpen("PRN", &printer, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-              OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-    return;
+  APIRET rc = DosOpen("PRN", &printer, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr);
+  if (rc != NO_ERROR) return rc;
   ULONG written = 0;
-  DosWrite(printer, text.data(), static_cast<ULONG>(text.size()), &written);
-  DosClose(printer);
+  rc = DosWrite(printer, text.data(), static_cast<ULONG>(text.size()), &written);
+  if (rc == NO_ERROR && written != text.size()) rc = ERROR_WRITE_FAULT;
+  // A printer command reports its own failure when it is closed.
+  const APIRET closed = DosClose(printer);
+  return rc != NO_ERROR ? rc : closed;
+}
+
+// A lost page must not pass for a printed one.
+bool print_form_or_report(HWND hwnd) {
+  const APIRET rc = print_form();
+  if (rc == NO_ERROR) return true;
+  disk_error(hwnd, "Disk I/O error.", "PRN : ", static_cast<int>(rc));
+  return false;
 }
 
 }  // namespace korvane::listing

@@ -1,6 +1,8 @@
 // The form with its data as 24 printer lines.
 #pragma once
 
+#include <os2.h>
+
 #include <string>
 
 namespace korvane::listing {
@@ -10,8 +12,12 @@ namespace korvane::listing {
 // ended by a line feed and then a carriage return.
 std::string form_print_text();
 
-// Writes the form to the printer "PRN". Nothing is reported: a printer that
-// cannot be opened or written loses the page.
-void print_form();
+// Writes the form to the printer "PRN": NO_ERROR, or the code of the open,
+// write or close that failed.
+APIRET print_form();
+
+// Prints the form; when the printer fails, sounds the alarm and shows
+// "Disk I/O error." titled "PRN : " and the code. True when it printed.
+bool print_form_or_report(HWND hwnd);
 
 }  // namespace korvane::listing

@@ -104,7 +104,7 @@ class RecordPrinter {
       disk_error(hwnd_, "Disk I/O error", errfunc, errcde);
       return Walk::kEnd;
     }
-    print_form();
+    if (!print_form_or_report(hwnd_)) return Walk::kEnd;
     if (related_ && !print_related()) return Walk::kEnd;
     return Walk::kGoOn;
   }
@@ -130,7 +130,10 @@ class RecordPrinter {
         printed = false;
         break;
       }
-      print_form();
+      if (!print_form_or_report(hwnd_)) {
+        printed = false;
+        break;
+      }
     }
     cur_form = base_form_;
     FPT = start_fpt;
@@ -174,8 +177,8 @@ MRESULT print_all(HWND hwnd, bool related) {
 
 }  // namespace
 
-MRESULT print_screen(HWND /*hwnd*/) {
-  listing::print_form();
+MRESULT print_screen(HWND hwnd) {
+  listing::print_form_or_report(hwnd);
   return 0;  // the caller homes the cursor
 }
 

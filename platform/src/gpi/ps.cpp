@@ -1,6 +1,7 @@
 #include "gpi/ps.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "win/system.h"
@@ -110,11 +111,17 @@ void rect_cells(HWND hwnd, const RECTL& r, int& r0, int& c0, int& r1, int& c1) {
   using namespace kv::win;
   Window* w = find(hwnd);
   int rows = w ? rows_of(w) : 0;
+  // Only the window's cells matter, so the rectangle is cut to the window
+  // first: that leaves the same cells inside it, keeps the range to walk
+  // small and the arithmetic far from overflowing.
+  const LONG cx = w ? w->cx : 0, cy = w ? w->cy : 0;
+  const LONG left = std::clamp<LONG>(r.xLeft, 0, cx), right = std::clamp<LONG>(r.xRight, 0, cx);
+  const LONG bottom = std::clamp<LONG>(r.yBottom, 0, cy), top = std::clamp<LONG>(r.yTop, 0, cy);
   // Column c spans x = 8c .. 8c+8; it is covered when its centre is.
-  c0 = floor_div(r.xLeft - kCellW / 2 + kCellW - 1, kCellW);
-  c1 = floor_div(r.xRight - kCellW / 2 + kCellW - 1, kCellW);
-  int b0 = floor_div(r.yBottom - kCellH / 2 + kCellH - 1, kCellH);
-  int b1 = floor_div(r.yTop - kCellH / 2 + kCellH - 1, kCellH);
+  c0 = floor_div(left - kCellW / 2 + kCellW - 1, kCellW);
+  c1 = floor_div(right - kCellW / 2 + kCellW - 1, kCellW);
+  int b0 = floor_div(bottom - kCellH / 2 + kCellH - 1, kCellH);
+  int b1 = floor_div(top - kCellH / 2 + kCellH - 1, kCellH);
   r0 = rows - b1;
   r1 = rows - b0;
 }
@@ -177,10 +184,31 @@ BOOL APIENTRY GpiRestorePS(HPS hps, LONG lPSid) {
   return TRUE;
 }
 
+namespace {
+
+// Whether a colour table can be loaded as given; checked before anything
+// changes, so that a refused table leaves the space as it was.
+bool loadable(LONG format, LONG start, LONG count, const LONG* table) {
+  const bool entries = count >= 0 && (count == 0 || table);
+  switch (format) {
+    case LCOLF_RGB:
+    case LCOLF_DEFAULT:
+      return true;
+    case LCOLF_CONSECRGB:
+      return entries && start <= std::numeric_limits<LONG>::max() - count;  // no index beyond the largest
+    case LCOLF_INDRGB:
+      return entries && count % 2 == 0;  // index and colour pairs
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
                                      PLONG alTable) {
   PresentationSpace* ps = find_ps(hps);
-  if (!ps) return FALSE;
+  if (!ps || !loadable(lFormat, lStart, lCount, alTable)) return FALSE;
   PsState& st = ps->state;
   if (flOptions & LCOL_RESET) {
     st.table.clear();
@@ -189,24 +217,21 @@ BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LON
   switch (lFormat) {
     case LCOLF_RGB:
       st.rgb = true;
-      return TRUE;
+      break;
     case LCOLF_DEFAULT:
       st.rgb = false;
       st.table.clear();
-      return TRUE;
+      break;
     case LCOLF_CONSECRGB:
-      if (lCount < 0 || (lCount > 0 && !alTable)) return FALSE;
       st.rgb = false;
       for (LONG i = 0; i < lCount; ++i) st.table[lStart + i] = alTable[i];
-      return TRUE;
+      break;
     case LCOLF_INDRGB:
-      if (lCount < 0 || (lCount % 2) != 0 || (lCount > 0 && !alTable)) return FALSE;
       st.rgb = false;
       for (LONG i = 0; i + 1 < lCount; i += 2) st.table[alTable[i]] = alTable[i + 1];
-      return TRUE;
-    default:
-      return FALSE;
+      break;
   }
+  return TRUE;
 }
 
 LONG APIENTRY GpiQueryRGBColor(HPS hps, ULONG, LONG lColorIndex) {

@@ -45,7 +45,8 @@ struct PresentationSpace {
 
 PresentationSpace* find_ps(HPS hps);
 std::uint32_t resolve_color(const PsState& st, LONG color, bool background);
-// The cells a pixel rectangle covers (those whose centre lies inside).
+// The cells of the window that a pixel rectangle covers (those whose centre
+// lies inside).
 void rect_cells(HWND hwnd, const RECTL& r, int& r0, int& c0, int& r1, int& c1);
 
 }  // namespace kv::gpi

@@ -141,23 +141,6 @@ bool entry_key(Window* w, USHORT fs, USHORT chr, USHORT vk) {
   return true;
 }
 
-// A label with its '~' mnemonic letter in the mnemonic colour.
-void put_label(Window* w, int row, int col, const std::string& text, std::uint32_t fg, std::uint32_t bg,
-               int max_cols, bool mark_mnemonic) {
-  bool mark = false;
-  int n = 0;
-  for (char ch : text) {
-    if (ch == '~' && !mark) {
-      mark = true;
-      continue;
-    }
-    if (n >= max_cols) break;
-    std::uint32_t cf = mark && mark_mnemonic ? theme::kMnemonicFg : fg;
-    put(w, row, col + n++, display::Cell{static_cast<std::uint8_t>(ch), cf, bg});
-    mark = false;
-  }
-}
-
 Kind kind_from_class(PCSZ cls, ULONG style) {
   std::string c = cls;
   if (c == "#3") {
@@ -329,7 +312,7 @@ void draw_control(Window* w) {
       int row = (rows - 1) / 2;
       int room = std::max(0, cols - 2);
       int width = std::min(room, static_cast<int>(label.size()));
-      put_label(w, row, (cols - width) / 2, w->text, bfg, bbg, room, !focused && enabled);
+      put_label(w, row, (cols - width) / 2, w->text, bfg, bbg, !focused && enabled ? theme::kMnemonicFg : bfg, room);
       if (shows_default(w) && cols >= 2) {
         put(w, row, 0, display::Cell{'[', bfg, bbg});
         put(w, row, cols - 1, display::Cell{']', bfg, bbg});
@@ -345,7 +328,7 @@ void draw_control(Window* w) {
       put(w, 0, 1, display::Cell{mark, fg, bg});
       put(w, 0, 2, display::Cell{static_cast<std::uint8_t>(radio ? ')' : ']'), fg, bg});
       std::uint32_t lfg = focused ? theme::kSelectFg : fg, lbg = focused ? theme::kSelectBg : bg;
-      put_label(w, 0, 4, w->text, lfg, lbg, std::max(0, cols - 4), !focused && enabled);
+      put_label(w, 0, 4, w->text, lfg, lbg, !focused && enabled ? theme::kMnemonicFg : lfg, std::max(0, cols - 4));
       break;
     }
     default:

@@ -67,6 +67,23 @@ std::string strip_mnemonic(const std::string& text) {
   return out;
 }
 
+int put_label(Window* w, int row, int col, const std::string& text, std::uint32_t fg, std::uint32_t bg,
+              std::uint32_t mnemonic_fg, int max_cols) {
+  DrawTarget t = target_of(w);
+  bool mark = false;
+  int n = 0;
+  for (char ch : text) {
+    if (ch == '~') {
+      mark = true;
+      continue;
+    }
+    if (max_cols >= 0 && n >= max_cols) break;
+    t.put(row, col + n++, display::Cell{static_cast<std::uint8_t>(ch), mark ? mnemonic_fg : fg, bg});
+    mark = false;
+  }
+  return n;
+}
+
 Window* make_frame(HWND parent, HWND owner, ULONG style, ULONG fcf, const std::string& title, ULONG id,
                    ULONG resources) {
   Window* f = create_window(parent, owner, Kind::Frame, "#1", frame_proc, style & ~WS_VISIBLE, 0, 0, 0, 0, id, title);
@@ -173,17 +190,7 @@ void draw_action_bar(Window* f) {
     bool sel = static_cast<int>(i) == selected;
     std::uint32_t fg = sel ? theme::kSelectFg : theme::kMenuFg, bg = sel ? theme::kSelectBg : theme::kMenuBg;
     put(f, l.menu_row, col, display::Cell{' ', fg, bg});
-    int c = col + 1;
-    bool mark = false;
-    for (char ch : e.text) {
-      if (ch == '~') {
-        mark = true;
-        continue;
-      }
-      std::uint32_t cf = mark && !sel ? theme::kMnemonicFg : fg;
-      put(f, l.menu_row, c++, display::Cell{static_cast<std::uint8_t>(ch), cf, bg});
-      mark = false;
-    }
+    int c = col + 1 + put_label(f, l.menu_row, col + 1, e.text, fg, bg, sel ? fg : theme::kMnemonicFg);
     put(f, l.menu_row, c, display::Cell{' ', fg, bg});
     col += e.width;
   }

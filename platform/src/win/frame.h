@@ -65,5 +65,10 @@ void start_menu(Window* frame, int bar_index, bool open, bool mouse);
 void start_system_menu(Window* frame, bool mouse);
 int bar_mnemonic(const std::string& text);  // lower-cased mnemonic letter or 0
 std::string strip_mnemonic(const std::string& text);
+// Draws a label as strip_mnemonic shows it, the letter after its '~' in
+// mnemonic_fg (fg for no mark), in at most max_cols cells (-1: no limit).
+// Returns the cells drawn.
+int put_label(Window* w, int row, int col, const std::string& text, std::uint32_t fg, std::uint32_t bg,
+              std::uint32_t mnemonic_fg, int max_cols = -1);
 
 }  // namespace kv::win

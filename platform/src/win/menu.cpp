@@ -71,16 +71,7 @@ void draw_popup() {
     std::uint32_t bg = sel ? theme::kSelectBg : theme::kMenuBg;
     fill(p, row, 1, 1, cols - 2, display::Cell{' ', fg, bg});
     auto [label, accel] = split_label(it.text);
-    int c = 2;
-    bool mark = false;
-    for (char ch : label) {
-      if (ch == '~') {
-        mark = true;
-        continue;
-      }
-      put(p, row, c++, display::Cell{static_cast<std::uint8_t>(ch), mark && !sel && !disabled ? theme::kMnemonicFg : fg, bg});
-      mark = false;
-    }
+    put_label(p, row, 2, label, fg, bg, sel || disabled ? fg : theme::kMnemonicFg);
     put_text(p, row, cols - 2 - static_cast<int>(accel.size()), accel, fg, bg);
   }
 }

@@ -92,9 +92,7 @@ void present() {
   System& s = sys();
   Window* d = desktop();
   display::Screen screen;
-  for (int r = 0; r < display::kRows; ++r)
-    for (int c = 0; c < display::kColumns; ++c)
-      screen[static_cast<size_t>(r * display::kColumns + c)] = d->surface->at(r, c);
+  blit(screen, d);  // the desktop's own surface covers the whole screen
   for (HWND k : d->children) {
     Window* w = find(k);
     if (!w || !(w->style & WS_VISIBLE)) continue;

@@ -9,39 +9,25 @@
 namespace kv::res {
 
 namespace {
+
 const ResourceSet* g_resources = nullptr;
+
+template <typename T>
+const T* by_id(std::span<const T> table, ULONG id) {
+  for (const T& entry : table)
+    if (entry.id == id) return &entry;
+  return nullptr;
 }
+
+}  // namespace
 
 void install(const ResourceSet* resources) { g_resources = resources; }
 const ResourceSet* installed() { return g_resources; }
 
-const Menu* find_menu(ULONG id) {
-  if (!g_resources) return nullptr;
-  for (const Menu& m : g_resources->menus)
-    if (m.id == id) return &m;
-  return nullptr;
-}
-
-const AccelTable* find_accelerators(ULONG id) {
-  if (!g_resources) return nullptr;
-  for (const AccelTable& a : g_resources->accelerators)
-    if (a.id == id) return &a;
-  return nullptr;
-}
-
-const StringEntry* find_string(ULONG id) {
-  if (!g_resources) return nullptr;
-  for (const StringEntry& s : g_resources->strings)
-    if (s.id == id) return &s;
-  return nullptr;
-}
-
-const Dialog* find_dialog(ULONG id) {
-  if (!g_resources) return nullptr;
-  for (const Dialog& d : g_resources->dialogs)
-    if (d.id == id) return &d;
-  return nullptr;
-}
+const Menu* find_menu(ULONG id) { return g_resources ? by_id(g_resources->menus, id) : nullptr; }
+const AccelTable* find_accelerators(ULONG id) { return g_resources ? by_id(g_resources->accelerators, id) : nullptr; }
+const StringEntry* find_string(ULONG id) { return g_resources ? by_id(g_resources->strings, id) : nullptr; }
+const Dialog* find_dialog(ULONG id) { return g_resources ? by_id(g_resources->dialogs, id) : nullptr; }
 
 }  // namespace kv::res
 

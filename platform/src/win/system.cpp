@@ -153,12 +153,6 @@ void DrawTarget::put(int row, int col, const display::Cell& cell) const {
   if (surface->inside(sr, sc)) surface->at(sr, sc) = cell;
 }
 
-display::Cell* DrawTarget::at(int row, int col) const {
-  if (!ok || row < r0 || row >= r1 || col < c0 || col >= c1) return nullptr;
-  int sr = row + off_row, sc = col + off_col;
-  return surface->inside(sr, sc) ? &surface->at(sr, sc) : nullptr;
-}
-
 void put(Window* w, int row, int col, const display::Cell& cell) { target_of(w).put(row, col, cell); }
 
 void put_text(Window* w, int row, int col, std::string_view text, std::uint32_t fg, std::uint32_t bg, int max_cols) {

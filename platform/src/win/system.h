@@ -148,7 +148,6 @@ struct DrawTarget {
   int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
   bool ok = false;
   void put(int row, int col, const display::Cell& cell) const;
-  display::Cell* at(int row, int col) const;
 };
 DrawTarget target_of(Window* w);
 

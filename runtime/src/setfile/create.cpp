@@ -44,8 +44,9 @@ void highlight(HWND hwnd, const KeyField &field) {
 
 int create_index(const std::string &name, const KeyField &field) {
   File file;
+  const bool was_there = name_is_taken(name);
   if (kv::files::open_or_create(name, file.out()) != NO_ERROR) {
-    DosDelete(name.c_str());
+    if (!was_there) DosDelete(name.c_str());
     return -2;
   }
   INDEX header{};
@@ -155,8 +156,9 @@ extern "C" int do_Setfile(HWND hwnd) {
   if (!kv::files::put_name(set_name, name)) return errcde = -1;
   {
     File file;
+    const bool was_there = name_is_taken(name);
     if (kv::files::open_or_create(name, file.out()) != NO_ERROR) {
-      DosDelete(name.c_str());
+      if (!was_there) DosDelete(name.c_str());
       return errcde = -1;
     }
     const std::string blanks(FORM_BYTES, ' ');
@@ -176,8 +178,13 @@ extern "C" int do_Create(HWND hwnd) {
   if (records_flag == 0) {
     // First call: the set file, the counts, then the first key field.
     for (int attempt = 0; attempt < 2; ++attempt) {
+      const std::string naming = kv::files::name_in(dlg_file_name);
+      const bool was_there = form_has_no_files() && name_is_taken(naming);
       if (form_has_no_files() && do_Setfile(hwnd) != 0) {
-        DosDelete(set_name);
+        // The placeholder goes. When the name was refused, set_name still
+        // names the set file of the form before, which is not ours to
+        // delete; nor is a file of the chosen name that was there before.
+        if (!was_there && kv::files::name_in(set_name) == naming) DosDelete(set_name);
         return errcde = -1;
       }
       const int rc = initTree();
