@@ -1,6 +1,8 @@
 // Data entry end to end: a form taken into use from the form list, records
 // inserted, found by either key, updated and deleted, with the messages a
 // user sees on the way.
+#include <kv/faults.h>
+
 #include "entry_fixture.h"
 
 namespace {
@@ -86,6 +88,34 @@ TEST_F(Records, InsertSearchUpdateDelete) {
   // A second F7 has no found record.
   s().key(Key::F7);
   EXPECT_EQ(box().text, "Find any key record first.");
+}
+
+// A record read the system refuses is reported; the fields keep what was
+// typed instead of passing for the record.
+TEST_F(Records, ARefusedRecordReadIsReported) {
+  insert("00001", "ADAMS", "BATH");
+  insert("00002", "BAKER", "LEEDS");
+  search_number("00002");
+  ASSERT_TRUE(no_box());
+  // The record is the last thing a search reads: count one search's reads,
+  // then make the last read of the same search fail.
+  const unsigned long before = kv::dos::call_count(kv::dos::Op::read);
+  search_number("00002");
+  ASSERT_TRUE(no_box());
+  const unsigned long reads = kv::dos::call_count(kv::dos::Op::read) - before;
+  ASSERT_GT(reads, 0u);
+  s().key(Key::Delete);
+  type_at(2, 5, "00002");
+  kv::dos::fail_call(kv::dos::Op::read, reads, ERROR_READ_FAULT);
+  ctrl_f1();
+  const auto failed = box();
+  EXPECT_EQ(failed.text, "Error: read failed.");
+  EXPECT_EQ(failed.style, static_cast<ULONG>(MB_OK | MB_ERROR));
+  EXPECT_EQ(field(3, 7, 8), "        ") << "the name of record 00002 must not appear";
+  kv::dos::reset_faults();
+  search_number("00002");
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(field(3, 7, 8), "BAKER   ");
 }
 
 TEST_F(Records, DuplicateAndEmptyKeysAreRefused) {

@@ -1,5 +1,6 @@
 // do_Add, do_Update, do_Delete and do_Read against the index engine and the
 // data file bytes.
+#include <kv/faults.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,22 @@ TEST_F(RecordOps, ReadBackIntoTheForm) {
   EXPECT_EQ(form.data(6, 0, 3), "  7");
   EXPECT_EQ(RDBMS[0].fndfg, 1u);
   EXPECT_EQ(form.data_at(eod_row, eod_col), END_OF_DATA);
+}
+
+// A record read the system refuses fails with the read code and leaves the
+// fields alone, releasing the record's lock.
+TEST_F(RecordOps, ARefusedRecordReadFails) {
+  insert("10101", "Alpha   ");
+  form.type(2, 5, "     ");
+  cur_index = 0;
+  RDBMS[0].SaveKey = 0;
+  kv::dos::fail_call(kv::dos::Op::read, 2, ERROR_READ_FAULT);  // the header, then the record
+  EXPECT_EQ(do_Read(0), -2);
+  EXPECT_STREQ(errfunc, "do_Read() : ");
+  EXPECT_EQ(form.data(2, 5, 5), "     ");
+  kv::dos::reset_faults();
+  EXPECT_EQ(do_Read(0), 0);
+  EXPECT_EQ(form.data(2, 5, 5), "10101");
 }
 
 TEST_F(RecordOps, UpdateKeepsKeyBytesAndMarksByteD) {

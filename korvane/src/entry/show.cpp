@@ -94,12 +94,17 @@ bool show_record(HWND hwnd) {
   }
   std::vector<unsigned char> bytes(size);
   ULONG got = 0;
-  if (size == 0 || DosRead(handle, bytes.data(), size, &got) != NO_ERROR) got = 0;
+  const bool read = size == 0 || DosRead(handle, bytes.data(), size, &got) == NO_ERROR;
   DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at);
   const bool unlocked = unlock(handle, static_cast<long>(offset), static_cast<long>(size)) == NO_ERROR;
   close_data_file();
   if (!unlocked) {
     record_io_error(hwnd, "Error: unlock failed.");
+    return false;
+  }
+  // A read the system refused must not show the old fields as this record.
+  if (!read) {
+    record_io_error(hwnd, "Error: read failed.");
     return false;
   }
   // Bytes the file did not deliver (a record beyond its end) leave the

@@ -98,10 +98,13 @@ extern "C" int do_Read(HWND hwnd) {
     return errcde = -8;
   std::vector<unsigned char> bytes(hdr.rec_size);
   ULONG got = 0;
-  if (kv::files::read_block(rec.locked, bytes.data(), hdr.rec_size, &got) != NO_ERROR) got = 0;
+  // A short read (a record beyond the end) leaves the cells as they are; a
+  // read the system refused is a failure, not an empty record.
+  const bool read = kv::files::read_block(rec.locked, bytes.data(), hdr.rec_size, &got) == NO_ERROR;
   if (kv::files::seek_to(rec.locked, offset) != NO_ERROR) return errcde = -1;
   if (unlock(rec.locked, static_cast<long>(offset), static_cast<long>(hdr.rec_size)) != NO_ERROR)
     return errcde = -9;
+  if (!read) return fail_as(-2, "do_Read() : ");
   kv::data::load_record(map, bytes.data(), got);
   cursor.fndfg = 1;
   records_flag = 1;
