@@ -125,3 +125,18 @@ TEST_F(MessageBoxes, FocusReturnsToTheOwnerAfterwards) {
   s.chr('z');
   EXPECT_EQ(events_of(WM_CHAR).size(), 1u);
 }
+
+// A long-running program shows boxes without end: only the latest are kept,
+// and the answer still reaches the right record.
+TEST_F(MessageBoxes, OnlyTheLatestBoxesAreKept) {
+  constexpr int kShown = 1030;
+  for (int i = 0; i < kShown; ++i) {
+    open(i % 2 ? MB_OKCANCEL : MB_OK);
+    s.key(i % 2 ? Key::Esc : Key::Enter);
+  }
+  const auto all = s.message_boxes();
+  ASSERT_EQ(all.size(), 1024u);
+  EXPECT_EQ(all.back().result, ULONG(MBID_CANCEL));  // the last one, number 1029
+  EXPECT_EQ(all[all.size() - 2].result, ULONG(MBID_OK));
+  EXPECT_FALSE(all.back().open);
+}

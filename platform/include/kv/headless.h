@@ -83,7 +83,7 @@ class Session {
   display::Cursor cursor() const;
   int bells() const;
 
-  // Message boxes: every one shown so far, in order, and the one open now.
+  // Message boxes: the latest 1024 shown, in order, and the one open now.
   std::vector<MessageBoxInfo> message_boxes() const;
   std::optional<MessageBoxInfo> open_message_box() const;
   // Answers the open message box by clicking its button; false when no box
