@@ -58,6 +58,9 @@ constexpr int kRepairLast = 13;
 constexpr int kNamingStepFile = 14;  // the file dialog names the step file
 constexpr int kReady = 9999;         // data entry: a left click carries out AUTO
 
+// True in the states of the index repair mode.
+bool in_repair_mode();
+
 struct ProgramState {
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;

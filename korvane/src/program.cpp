@@ -1,6 +1,7 @@
 // The program's entry point: one frame window, the message loop, and the
 // confirmation before the program ends.
 #include "handlers.h"
+#include "korvane/screen.h"
 
 namespace korvane {
 
@@ -8,6 +9,8 @@ ProgramState &state() {
   static ProgramState program;
   return program;
 }
+
+bool in_repair_mode() { return task_mode >= kRepairFirst && task_mode <= kRepairLast; }
 
 }  // namespace korvane
 

@@ -40,7 +40,7 @@ RelatedSearch &related();
 // relational form (index 0..16), or -1.
 int &return_form();
 
-bool in_repair_mode();  // task_mode 6..13
+using korvane::in_repair_mode;
 
 // ---- Texts on the screen ---------------------------------------------------
 

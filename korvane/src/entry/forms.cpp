@@ -30,7 +30,6 @@ int &return_form() {
   return form;
 }
 
-bool in_repair_mode() { return task_mode >= 6 && task_mode <= 13; }
 
 
 bool read_form(HWND hwnd, int form) {

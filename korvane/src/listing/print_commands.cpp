@@ -16,8 +16,6 @@ namespace {
 
 using namespace listing;
 
-bool in_repair_mode() { return task_mode >= kRepairFirst && task_mode <= kRepairLast; }
-
 // The number in the form's first two cells, read as atoi reads it ("01",
 // " 1" and "1 " are form 1), as the index of its form slot.
 int own_form_index() {
