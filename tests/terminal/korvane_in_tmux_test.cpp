@@ -103,3 +103,21 @@ TEST_F(KorvaneInTmux, RefusesATooSmallTerminal) {
 }
 
 }  // namespace
+
+// Ctrl+C is Form > Create, a key like any other: the terminal must hand it
+// to the program instead of stopping the program with an interrupt.
+TEST_F(KorvaneInTmux, CtrlCIsAKeyNotAnInterrupt) {
+  TmuxKorvane tmux(pane(80, 29, "tmux-256color"));
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner"))
+      << tmux.screen() << tmux.errors();
+  tmux.keys("M-F10");
+  ASSERT_TRUE(tmux.wait_for_text("Welcome to KORVANE for PM")) << tmux.screen();
+
+  tmux.keys("C-c");  // no form file yet: Form > Create says so
+  ASSERT_TRUE(tmux.wait_for_text("Form file is not opened.")) << tmux.screen() << tmux.errors();
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Form file is not opened.") == std::string::npos; }))
+      << tmux.screen();
+  end_with_ctrl_x(tmux);
+}

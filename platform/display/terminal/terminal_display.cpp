@@ -1,6 +1,7 @@
 // The display for people: the desktop in a terminal, through libtickit.
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <tickit.h>
 #include <unistd.h>
 
@@ -348,6 +349,14 @@ std::unique_ptr<Display> terminal::open_terminal_display(int input_fd, int outpu
                  "to the terminal's own type, such as xterm-256color.\n",
                  term_name());
     return nullptr;
+  }
+  // Ctrl+C, Ctrl+Z and Ctrl+\ are keys of the program (Ctrl+C is Form >
+  // Create), not signals that would stop it. libtickit puts back the modes
+  // it found when the terminal is released, and the restore armed above does
+  // the same after a fatal signal.
+  if (struct termios modes; tcgetattr(input_fd, &modes) == 0) {
+    modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    tcsetattr(input_fd, TCSANOW, &modes);
   }
   return std::make_unique<TerminalDisplay>(term, input_fd);
 }
