@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../forms/drive_fixture.h"
 #include "../forms/form_fixture.h"
 #include "../korvane/korvane_session.h"
 #include "korvane/cells.h"
@@ -40,23 +41,12 @@ struct KeyField {
 inline constexpr KeyField kCustomerNo{5, 18, 6, FLD_NUMKY_L, 0};
 inline constexpr KeyField kCustomerName{7, 18, 20, FLD_ALPKY_L, 1};
 
-class ListingTest : public ::testing::Test {
+class ListingTest : public kvtest::DriveC {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvlisting-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = std::filesystem::canonical(pattern);
-    ASSERT_TRUE(kv::dos::set_drive('C', root_.string()));
-    ASSERT_EQ(DosSetDefaultDisk(3), NO_ERROR);
-    kv::dos::reset_faults();
-  }
   void TearDown() override {
-    k_.reset();
-    kv::dos::reset_faults();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    k_.reset();  // the program ends before its drive goes
+    DriveC::TearDown();
   }
-
   // The sample of `make run` in drive C:.
   // mksample runs once per build of it; each test copies its files.
   void make_sample() {
@@ -73,7 +63,7 @@ class ListingTest : public ::testing::Test {
       fs::rename(fresh, cache, ec);  // another test may have been first
       if (ec) fs::remove_all(fresh, ec);
     }
-    fs::copy(cache, root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    fs::copy(cache, root(), fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     ASSERT_FALSE(ec) << ec.message();
     form_file_ = "C:\\SHOP.FRM";
   }
@@ -165,19 +155,9 @@ class ListingTest : public ::testing::Test {
     return *box;
   }
 
-  void put(const std::string &name, const std::string &bytes) const {
-    std::ofstream(root_ / name, std::ios::binary) << bytes;
-  }
-  std::string get(const std::string &name) const {
-    std::ifstream in(root_ / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   std::string printed() const { return get("PRN.TXT"); }
 
  private:
-  std::filesystem::path root_;
   std::string form_file_;
   std::unique_ptr<Korvane> k_;
 };
