@@ -21,6 +21,7 @@ run: build
 	@cd sample && KORVANE_DRIVE_C="$$PWD" ../$(BUILD)/bin/korvane
 
 test: deps
+	@scripts/check-format
 	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

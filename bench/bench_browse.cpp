@@ -125,8 +125,8 @@ void report(const Timing &t) {
   const double mean = sum / static_cast<double>(v.size());
   const double median = v[v.size() / 2];
   const double p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)];
-  std::printf("%-10s %4zu runs  mean %6.3f ms  median %6.3f ms  p99 %6.3f ms  max %6.3f ms  %s\n", t.what,
-              v.size(), mean, median, p99, v.back(), p99 < kBudgetMs ? "within 5 ms" : "OVER 5 ms");
+  std::printf("%-10s %4zu runs  mean %6.3f ms  median %6.3f ms  p99 %6.3f ms  max %6.3f ms  %s\n", t.what, v.size(),
+              mean, median, p99, v.back(), p99 < kBudgetMs ? "within 5 ms" : "OVER 5 ms");
 }
 
 double timed(const std::function<void()> &press) {

@@ -140,15 +140,13 @@ MRESULT EXPENTRY BenchWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       g_timings.fill += Clock::now() - start;
       return 0;
     }
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
 void report(std::FILE* out, const char* what, Clock::duration total, int frames) {
   const double us = std::chrono::duration<double, std::micro>(total).count() / frames;
-  std::fprintf(out, "%-40s %9.1f us/frame  %5.1f%% of the 16.7 ms frame\n", what, us,
-               100.0 * us / kFrameBudgetUs);
+  std::fprintf(out, "%-40s %9.1f us/frame  %5.1f%% of the 16.7 ms frame\n", what, us, 100.0 * us / kFrameBudgetUs);
 }
 
 }  // namespace
@@ -178,8 +176,7 @@ int main() {
   WinRegisterClass(hab, "BENCH", BenchWndProc, 0, 0);
   ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_SHELLPOSITION;
   HWND client = NULLHANDLE;
-  HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "BENCH", "bench_draw", 0, 0, 0,
-                                  &client);
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "BENCH", "bench_draw", 0, 0, 0, &client);
   if (frame == NULLHANDLE) {
     std::fprintf(out, "bench_draw: no window\n");
     return 1;
@@ -196,8 +193,7 @@ int main() {
   const int frames = g_timings.presents > 0 ? g_timings.presents : 1;
   report(out, "fill_area(hwnd, 0, 23, 0, 79)", g_timings.fill, frames);
   report(out, "present in the terminal", g_timings.present, frames);
-  report(out, "whole frame: key, fill_area, present", g_timings.last_present - g_timings.first_key,
-         frames);
+  report(out, "whole frame: key, fill_area, present", g_timings.last_present - g_timings.first_key, frames);
   std::fprintf(out, "%-40s %9ld bytes/frame\n", "terminal output", bytes / frames);
 
   WinDestroyWindow(frame);

@@ -24,9 +24,7 @@ const int kRecords = getenv("KV_BENCH_ROWS") ? atoi(getenv("KV_BENCH_ROWS")) : 1
 
 std::array<char, 24 * 79> types, data, spare;
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void put(int row, int col, const char *text, bool typed) {
   std::memcpy((typed ? wdbuf : wbuf) + row * 79 + col, text, std::strlen(text));
@@ -123,8 +121,9 @@ bool run_sqlite(const std::string &path, Rates &rates) {
   sqlite3 *db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
   sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "CREATE TABLE r(no TEXT, name TEXT, city TEXT); CREATE UNIQUE INDEX r_no ON r(no);"
-                   "CREATE INDEX r_name ON r(name);",
+  sqlite3_exec(db,
+               "CREATE TABLE r(no TEXT, name TEXT, city TEXT); CREATE UNIQUE INDEX r_no ON r(no);"
+               "CREATE INDEX r_name ON r(name);",
                nullptr, nullptr, nullptr);
   sqlite3_stmt *insert = nullptr, *select = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO r VALUES (?, ?, ?)", -1, &insert, nullptr);

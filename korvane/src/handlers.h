@@ -40,21 +40,21 @@ void typewriter_back();
 void typewriter_store(HWND hwnd, char ch, bool dead_key);
 
 // entry/: data entry on a form in use, and the index repair mode
-MRESULT search_record(HWND hwnd);            // Ctrl+F1 and a click after F1, Esc, Delete
-MRESULT update_record(HWND hwnd);            // F3
-MRESULT insert_record(HWND hwnd);            // F4 and a click after it
-MRESULT delete_record(HWND hwnd);            // F7
+MRESULT search_record(HWND hwnd);                // Ctrl+F1 and a click after F1, Esc, Delete
+MRESULT update_record(HWND hwnd);                // F3
+MRESULT insert_record(HWND hwnd);                // F4 and a click after it
+MRESULT delete_record(HWND hwnd);                // F7
 MRESULT browse_records(HWND hwnd, USHORT vkey);  // PageUp, PageDown, Home, End
-MRESULT related_form_search(HWND hwnd);      // Insert and a click after it
-MRESULT clear_entry(HWND hwnd);              // Delete
-MRESULT open_selected_form(HWND hwnd);       // Enter in the form list
+MRESULT related_form_search(HWND hwnd);          // Insert and a click after it
+MRESULT clear_entry(HWND hwnd);                  // Delete
+MRESULT open_selected_form(HWND hwnd);           // Enter in the form list
 // From step 3 of taking a form into use: do_Open, and naming and creating
 // the files a built form lacks. Form-Build and the referential form
 // number continue here.
 MRESULT open_form_files(HWND hwnd);
-MRESULT enter_repair_mode(HWND hwnd);        // F9
-bool is_relational_form();                   // own number differs from the referential one
-void reset_related_forms();                  // welcome screen: no related form found yet
+MRESULT enter_repair_mode(HWND hwnd);  // F9
+bool is_relational_form();             // own number differs from the referential one
+void reset_related_forms();            // welcome screen: no related form found yet
 
 // designer/: the form designer
 MRESULT file_new(HWND hwnd);
@@ -62,9 +62,9 @@ MRESULT form_create(HWND hwnd);
 MRESULT form_field(HWND hwnd);
 MRESULT form_build(HWND hwnd);
 MRESULT form_option(HWND hwnd);
-MRESULT paint_field_cell(HWND hwnd);             // Space or a character with "Set" chosen
+MRESULT paint_field_cell(HWND hwnd);                     // Space or a character with "Set" chosen
 MRESULT take_referential_number(HWND hwnd, USHORT chr);  // typing the referential form number
-MRESULT end_referential_number(HWND hwnd);       // Enter after it
+MRESULT end_referential_number(HWND hwnd);               // Enter after it
 
 // files/: the Directory/Path dialog and the form list
 void run_directory_dialog(HWND hwnd);
@@ -73,19 +73,19 @@ MRESULT form_list_up(HWND hwnd);
 MRESULT form_list_down(HWND hwnd);
 
 // listing.cpp
-MRESULT show_index_listing(HWND hwnd);      // F2 and a click while listing
+MRESULT show_index_listing(HWND hwnd);  // F2 and a click while listing
 // The listing from the node of the current index position (its step after
 // the guards; PageDown and PageUp on alphabetic keys enter here). The
 // index must be open.
 MRESULT continue_index_listing(HWND hwnd);
-MRESULT print_index_listing(HWND hwnd);     // F5
-MRESULT print_records(HWND hwnd);           // F6
-MRESULT print_screen(HWND hwnd);            // PrintScreen
-MRESULT pick_listing_entry(HWND hwnd);      // Enter or a click in the listing
-MRESULT listing_next_page(HWND hwnd);       // '+'
-MRESULT listing_previous_line(HWND hwnd);   // Up
-MRESULT listing_next_line(HWND hwnd);       // Down
-void release_index_buffer();                // the welcome screen drops B_tree
+MRESULT print_index_listing(HWND hwnd);    // F5
+MRESULT print_records(HWND hwnd);          // F6
+MRESULT print_screen(HWND hwnd);           // PrintScreen
+MRESULT pick_listing_entry(HWND hwnd);     // Enter or a click in the listing
+MRESULT listing_next_page(HWND hwnd);      // '+'
+MRESULT listing_previous_line(HWND hwnd);  // Up
+MRESULT listing_next_line(HWND hwnd);      // Down
+void release_index_buffer();               // the welcome screen drops B_tree
 
 // step_programs.cpp
 MRESULT table_alloc(HWND hwnd);
@@ -96,7 +96,7 @@ MRESULT oop_open(HWND hwnd);
 MRESULT oop_syntax(HWND hwnd);
 MRESULT oop_source(HWND hwnd);
 MRESULT oop_run(HWND hwnd);
-bool step_waits_for_click();   // a step waits for the right mouse button
+bool step_waits_for_click();  // a step waits for the right mouse button
 MRESULT resume_step(HWND hwnd);
 
 // The statement code of INSERT in step programs.

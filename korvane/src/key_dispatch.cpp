@@ -28,8 +28,8 @@ bool column_guard() { return task_mode == kIndexListing && cur_col == 0; }
 // records, the other data-entry commands wait.
 bool step_guard(HWND hwnd) {
   if (!(is_relational_form() && step_code == kStepInsert)) return false;
-  WinMessageBox(HWND_DESKTOP, hwnd, "You're inserting a set of relational records.", "Please complete the task.",
-                0, MB_OK | MB_ERROR);
+  WinMessageBox(HWND_DESKTOP, hwnd, "You're inserting a set of relational records.", "Please complete the task.", 0,
+                MB_OK | MB_ERROR);
   return true;
 }
 
@@ -72,9 +72,14 @@ class KeyHandler {
 
   Outcome first_table(MRESULT &ended) {
     switch (m_.vkey) {
-      case VK_BREAK: case VK_PAUSE: case VK_SCRLLOCK: case VK_NUMLOCK: case VK_SYSRQ:
-      case VK_SHIFT: case VK_CTRL: case VK_ALT:
-        return restore(ended);
+      case VK_BREAK:
+      case VK_PAUSE:
+      case VK_SCRLLOCK:
+      case VK_NUMLOCK:
+      case VK_SYSRQ:
+      case VK_SHIFT:
+      case VK_CTRL:
+      case VK_ALT: return restore(ended);
       case VK_PRINTSCRN:
         if (column_guard() || blink < 0) return restore(ended);
         print_screen(hwnd_);
@@ -116,8 +121,8 @@ class KeyHandler {
         if (blink >= 0) return restore(ended);
         if (xCursor > 0) send_key(hwnd_, VK_LEFT, (xCursor - 1) % 8 + 1);
         return Outcome::kNotHandled;
-      case VK_ENTER: case VK_NEWLINE:
-        return enter_key(ended);
+      case VK_ENTER:
+      case VK_NEWLINE: return enter_key(ended);
       case VK_F1: return function_key(search_record, true, ended);
       case VK_F2: return function_key(show_index_listing, true, ended);
       case VK_F3: return function_key(update_record, true, ended);
@@ -126,11 +131,13 @@ class KeyHandler {
       case VK_F6: return function_key(print_records, true, ended);
       case VK_F7: return function_key(delete_record, true, ended);
       case VK_F9: return function_key(enter_repair_mode, true, ended);
-      case VK_F8: case VK_F10: case VK_F11: case VK_F12:
+      case VK_F8:
+      case VK_F10:
+      case VK_F11:
+      case VK_F12:
         if (blink < 0) return Outcome::kNotHandled;
         return home(ended);
-      default:
-        return Outcome::kNotHandled;
+      default: return Outcome::kNotHandled;
     }
   }
 
@@ -223,7 +230,10 @@ class KeyHandler {
         }
         yCursor = std::min(yCursor + 1, yMax - 1);
         return Outcome::kContinue;
-      case VK_PAGEUP: case VK_PAGEDOWN: case VK_HOME: case VK_END:
+      case VK_PAGEUP:
+      case VK_PAGEDOWN:
+      case VK_HOME:
+      case VK_END:
         if (list_guard() || column_guard()) return restore(ended);
         if (blink >= 0) return end(browse_records(hwnd_, m_.vkey), ended);
         if (m_.vkey == VK_PAGEUP) yCursor = 0;
@@ -245,8 +255,7 @@ class KeyHandler {
           return restore(ended);
         }
         return end(clear_entry(hwnd_), ended);
-      default:
-        return Outcome::kNotHandled;
+      default: return Outcome::kNotHandled;
     }
   }
 
@@ -268,8 +277,8 @@ MRESULT on_char(HWND hwnd) {
     MRESULT ended = 0;
     if (handler.run_once(ended) == Outcome::kEnd) return ended;
   }
-  WinCreateCursor(hwnd, static_cast<LONG>(cxChar) * xCursor, static_cast<LONG>(cyClient) - cyChar * (1 + yCursor), 0,
-                  0, CURSOR_SETPOS, nullptr);
+  WinCreateCursor(hwnd, static_cast<LONG>(cxChar) * xCursor, static_cast<LONG>(cyClient) - cyChar * (1 + yCursor), 0, 0,
+                  CURSOR_SETPOS, nullptr);
   return 0;
 }
 

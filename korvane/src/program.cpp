@@ -16,8 +16,8 @@ bool in_repair_mode() { return task_mode >= kRepairFirst && task_mode <= kRepair
 
 namespace {
 
-constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
-                              FCF_MAXBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ACCELTABLE;
+constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                              FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ACCELTABLE;
 static_assert(kFrameFlags == 0x8C3F);
 
 }  // namespace
@@ -33,14 +33,14 @@ int korvane_main() {
 
   ULONG flags = kFrameFlags;
   HWND client = NULLHANDLE;
-  program.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "KORVANE",
-                                     "KORVANE for IBM OS/2 - PM Ver. 1.1", 0, 0, 1, &client);
+  program.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "KORVANE", "KORVANE for IBM OS/2 - PM Ver. 1.1",
+                                     0, 0, 1, &client);
   if (program.frame != NULLHANDLE) {
     QMSG qmsg{};
     for (;;) {
       while (WinGetMsg(program.hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(program.hab, &qmsg);
-      if (WinMessageBox(HWND_DESKTOP, client, "Really want to end program?", "KORVANE", 0,
-                        MB_OKCANCEL | MB_QUERY) == MBID_OK)
+      if (WinMessageBox(HWND_DESKTOP, client, "Really want to end program?", "KORVANE", 0, MB_OKCANCEL | MB_QUERY) ==
+          MBID_OK)
         break;
       WinCancelShutdown(program.hmq, FALSE);
     }

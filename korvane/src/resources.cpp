@@ -53,23 +53,17 @@ constexpr USHORT kAlt = AF_CHAR | AF_ALT;
 // Each letter in both cases. Ctrl+P stands twice; the first entry, Form
 // Option, is the one that takes effect. Alt+5 and Alt+6 have no entries.
 const ACCEL kAccelerators[] = {
-    {kCtrl, 'n', IDM_FILE_NEW},     {kCtrl, 'N', IDM_FILE_NEW},
-    {kCtrl, 'o', IDM_FILE_OPEN},    {kCtrl, 'O', IDM_FILE_OPEN},
-    {kCtrl, 's', IDM_FILE_SAVE},    {kCtrl, 'S', IDM_FILE_SAVE},
-    {kCtrl, 'a', IDM_FILE_SAVEAS},  {kCtrl, 'A', IDM_FILE_SAVEAS},
-    {kCtrl, 'x', IDM_FILE_EXIT},    {kCtrl, 'X', IDM_FILE_EXIT},
-    {kCtrl, 'c', IDM_FORM_CREATE},  {kCtrl, 'C', IDM_FORM_CREATE},
-    {kCtrl, 'f', IDM_FORM_FIELD},   {kCtrl, 'F', IDM_FORM_FIELD},
-    {kCtrl, 'b', IDM_FORM_BUILD},   {kCtrl, 'B', IDM_FORM_BUILD},
-    {kCtrl, 'p', IDM_FORM_OPTION},  {kCtrl, 'P', IDM_FORM_OPTION},
-    {kCtrl, 'm', IDM_TABLE_ALLOC},  {kCtrl, 'M', IDM_TABLE_ALLOC},
-    {kCtrl, 'l', IDM_TABLE_LOAD},   {kCtrl, 'L', IDM_TABLE_LOAD},
-    {kCtrl, 'u', IDM_TABLE_STORE},  {kCtrl, 'U', IDM_TABLE_STORE},
-    {kCtrl, 'p', IDM_TABLE_OPTION}, {kCtrl, 'P', IDM_TABLE_OPTION},
-    {kAlt, 'o', IDM_OOP_OPEN},      {kAlt, 'O', IDM_OOP_OPEN},
-    {kAlt, '4', IDM_OOP_SYNTAX},
-    {kCtrl, 'h', IDM_HELP_HELP},    {kCtrl, 'H', IDM_HELP_HELP},
-    {kAlt, 'a', IDM_HELP_ABOUT},    {kAlt, 'A', IDM_HELP_ABOUT},
+    {kCtrl, 'n', IDM_FILE_NEW},     {kCtrl, 'N', IDM_FILE_NEW},     {kCtrl, 'o', IDM_FILE_OPEN},
+    {kCtrl, 'O', IDM_FILE_OPEN},    {kCtrl, 's', IDM_FILE_SAVE},    {kCtrl, 'S', IDM_FILE_SAVE},
+    {kCtrl, 'a', IDM_FILE_SAVEAS},  {kCtrl, 'A', IDM_FILE_SAVEAS},  {kCtrl, 'x', IDM_FILE_EXIT},
+    {kCtrl, 'X', IDM_FILE_EXIT},    {kCtrl, 'c', IDM_FORM_CREATE},  {kCtrl, 'C', IDM_FORM_CREATE},
+    {kCtrl, 'f', IDM_FORM_FIELD},   {kCtrl, 'F', IDM_FORM_FIELD},   {kCtrl, 'b', IDM_FORM_BUILD},
+    {kCtrl, 'B', IDM_FORM_BUILD},   {kCtrl, 'p', IDM_FORM_OPTION},  {kCtrl, 'P', IDM_FORM_OPTION},
+    {kCtrl, 'm', IDM_TABLE_ALLOC},  {kCtrl, 'M', IDM_TABLE_ALLOC},  {kCtrl, 'l', IDM_TABLE_LOAD},
+    {kCtrl, 'L', IDM_TABLE_LOAD},   {kCtrl, 'u', IDM_TABLE_STORE},  {kCtrl, 'U', IDM_TABLE_STORE},
+    {kCtrl, 'p', IDM_TABLE_OPTION}, {kCtrl, 'P', IDM_TABLE_OPTION}, {kAlt, 'o', IDM_OOP_OPEN},
+    {kAlt, 'O', IDM_OOP_OPEN},      {kAlt, '4', IDM_OOP_SYNTAX},    {kCtrl, 'h', IDM_HELP_HELP},
+    {kCtrl, 'H', IDM_HELP_HELP},    {kAlt, 'a', IDM_HELP_ABOUT},    {kAlt, 'A', IDM_HELP_ABOUT},
 };
 
 // The program never loads these; they stay in the resources as listed.
@@ -83,7 +77,13 @@ const kv::res::StringEntry kStrings[] = {
     {6, "Unable to allocate memory for structure %s."},
     {7, ""},
     {8, "Korvane for OS/2-PM Ver. 1.0"},
-    {9, ""},  {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}, {15, ""},
+    {9, ""},
+    {10, ""},
+    {11, ""},
+    {12, ""},
+    {13, ""},
+    {14, ""},
+    {15, ""},
 };
 
 const kv::res::Menu kMenus[] = {{1, kActionBar}};

@@ -86,8 +86,7 @@ MRESULT on_set_focus(HWND hwnd, MPARAM mp2) {
   if (SHORT1FROMMP(mp2))
     create_frame_cursor(hwnd, static_cast<LONG>(xCursor) * cxChar,
                         static_cast<LONG>(cyClient) - (yCursor + 1) * cyChar);
-  else
-    WinDestroyCursor(hwnd);
+  else WinDestroyCursor(hwnd);
   return blink == 1 ? restore_cursor(hwnd) : 0;
 }
 

@@ -14,7 +14,7 @@ namespace kv::display {
 namespace {
 std::unique_ptr<Display> g_display;
 bool g_terminal_refused = false;
-}
+}  // namespace
 
 void install(std::unique_ptr<Display> display) { g_display = std::move(display); }
 

@@ -112,8 +112,8 @@ typedef struct _FILELOCK {
  * past the end succeeds with the count of bytes there were. An existing file
  * with OPEN_ACTION_FAIL_IF_EXISTS gives ERROR_FILE_EXISTS, a missing one with
  * OPEN_ACTION_FAIL_IF_NEW ERROR_FILE_NOT_FOUND. */
-APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile,
-                        ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
+APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
+                        ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
 APIRET APIENTRY DosClose(HFILE hFile);
 APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual);
 APIRET APIENTRY DosWrite(HFILE hFile, const void *pBuffer, ULONG cbWrite, PULONG pcbActual);
@@ -128,8 +128,8 @@ APIRET APIENTRY DosDelete(PCSZ pszFile);
  * nest: locking a range that overlaps one the same handle holds, or unlocking
  * a range other than one it locked, gives ERROR_LOCK_VIOLATION at once.
  * Closing the handle releases its locks. */
-APIRET APIENTRY DosSetFileLocks(HFILE hFile, const FILELOCK *pflUnlock, const FILELOCK *pflLock,
-                                ULONG ulTimeout, ULONG flags);
+APIRET APIENTRY DosSetFileLocks(HFILE hFile, const FILELOCK *pflUnlock, const FILELOCK *pflLock, ULONG ulTimeout,
+                                ULONG flags);
 
 APIRET APIENTRY DosCreateDir(PCSZ pszDirName, PVOID peaop2);
 APIRET APIENTRY DosDeleteDir(PCSZ pszDir);

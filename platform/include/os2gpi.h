@@ -236,8 +236,7 @@ HDC APIENTRY GpiQueryDevice(HPS hps);
 BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 
 /* Colours and mixes. */
-BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
-                                     PLONG alTable);
+BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, PLONG alTable);
 LONG APIENTRY GpiQueryRGBColor(HPS hps, ULONG flOptions, LONG lColorIndex);
 BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor);
 LONG APIENTRY GpiQueryColor(HPS hps);

@@ -531,8 +531,7 @@ BOOL APIENTRY WinTerminate(HAB hab);
 HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG cmsg);
 BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq);
 BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
-BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
-                         ULONG fl);
+BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl);
 MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg);
 BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -18,9 +18,7 @@ class DateField : public ::testing::Test {
     wdbuf = data_.data();
   }
   void TearDown() override { wdbuf = nullptr; }
-  void put(int row, int col, const std::string &text) {
-    std::memcpy(&dbuf(row, col), text.data(), text.size());
-  }
+  void put(int row, int col, const std::string &text) { std::memcpy(&dbuf(row, col), text.data(), text.size()); }
   std::string at(int row, int col) { return std::string(&dbuf(row, col), 8); }
   std::array<char, KV_CELLS> data_{};
 };
@@ -32,10 +30,9 @@ TEST_F(DateField, ReadsAndChecksEachPart) {
   };
   const Case cases[] = {
       {"03/01/96", 1, -1},  {" 2/29/96", 29, -1}, {"02/29/00", -2, 13},  // 1900 is no leap year
-      {"12/31/99", 31, -1}, {"13/01/96", -1, 10}, {"00/01/96", -1, 10},
-      {"  /01/96", -1, 10}, {"04/31/96", -2, 13}, {"01/32/96", -2, 13},
-      {"01/00/96", -2, 13}, {"01/15/ 6", -3, 16}, {"01/15/9 ", -3, 16},
-      {"1 /15/96", 15, -1},  // a blank second cell ends the number
+      {"12/31/99", 31, -1}, {"13/01/96", -1, 10}, {"00/01/96", -1, 10}, {"  /01/96", -1, 10},
+      {"04/31/96", -2, 13}, {"01/32/96", -2, 13}, {"01/00/96", -2, 13}, {"01/15/ 6", -3, 16},
+      {"01/15/9 ", -3, 16}, {"1 /15/96", 15, -1},  // a blank second cell ends the number
   };
   for (const auto &c : cases) {
     put(4, 10, c.text);

@@ -24,9 +24,19 @@ using kv::display::kCtrl;
 
 // Dialog items used by the tests.
 enum : ULONG {
-  kDriveC = 104, kSet = 106, kPath = 108, kMkdir = 109, kChdir = 110, kRmdir = 111,
-  kCreate = 112, kOpen = 113, kCancel = 114,
-  kNullType = 136, kEndOfData = 137, kTypeSet = 138, kTypeText = 139,
+  kDriveC = 104,
+  kSet = 106,
+  kPath = 108,
+  kMkdir = 109,
+  kChdir = 110,
+  kRmdir = 111,
+  kCreate = 112,
+  kOpen = 113,
+  kCancel = 114,
+  kNullType = 136,
+  kEndOfData = 137,
+  kTypeSet = 138,
+  kTypeText = 139,
 };
 
 class DesignerTest : public ::testing::Test {

@@ -212,7 +212,8 @@ TEST_F(DirectoryDialog, NamesASetFileAndIndexFiles) {
     int mode;
     const char *entry;
     const char *name;
-  } cases[] = {{3, "cust", "CUST"}, {3, "cust.dat", "CUST.SET"}, {4, "cust.dat", "CUST.IDX"}, {4, "Ord-No.k", "ORD-NO.IDX"}};
+  } cases[] = {
+      {3, "cust", "CUST"}, {3, "cust.dat", "CUST.SET"}, {4, "cust.dat", "CUST.IDX"}, {4, "Ord-No.k", "ORD-NO.IDX"}};
   for (const Case &c : cases) {
     task_mode = c.mode;
     s().chr('o', kCtrl);
@@ -260,7 +261,7 @@ TEST_F(DirectoryDialog, FormListOfAStrangeFormFile) {
   s().click_item(kOpen);
   ASSERT_EQ(task_mode, 1);
   EXPECT_EQ(k().text(3, 19, 37), "xxxxx  " + std::string(30, 'x'));
-  EXPECT_EQ(k().cell(3, 56).bg, rgb(CLR_DARKCYAN));  // nothing drawn past column 55
+  EXPECT_EQ(k().cell(3, 56).bg, rgb(CLR_DARKCYAN));      // nothing drawn past column 55
   EXPECT_EQ(k().text(4, 19, 37), std::string(37, 'x'));  // the 100 bytes of form 2
   EXPECT_EQ(k().text(5, 19, 37), std::string(37, ' '));  // past the end
   EXPECT_EQ(related_forms[0], 9);

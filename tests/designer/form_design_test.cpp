@@ -36,8 +36,7 @@ TEST_F(FormDesign, FileNewAndTheDesignGrid) {
   s().chr('c', kCtrl);
   EXPECT_EQ(task_mode, 2);
   EXPECT_EQ(step_code, -1);
-  EXPECT_EQ(k().text(0, 0, 80),
-            "0...+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8");
+  EXPECT_EQ(k().text(0, 0, 80), "0...+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8");
   EXPECT_EQ(k().cell(0, 0).fg, rgb(CLR_WHITE));
   EXPECT_EQ(k().cell(0, 0).bg, rgb(CLR_DARKCYAN));
   EXPECT_EQ(k().text(1, 0, 1), "1");
@@ -77,7 +76,7 @@ TEST_F(FormDesign, LabelAndEveryFieldTypeThenACleanBuild) {
   s().chr('b', kCtrl);
   decline_files();
   EXPECT_EQ(task_mode, 9999);
-  EXPECT_EQ(blink, 1);  // the built form is in data entry
+  EXPECT_EQ(blink, 1);             // the built form is in data entry
   EXPECT_EQ(k().cursor().row, 1);  // on its first field
   EXPECT_EQ(k().cursor().col, 6);
   const std::string form = stored_form("SHOP.FRM", 1);
@@ -90,12 +89,11 @@ TEST_F(FormDesign, LabelAndEveryFieldTypeThenACleanBuild) {
     int row, col;
     unsigned char code;
   } cells[] = {
-      {2, 6, FLD_ALPHA_L},    {2, 11, FLD_ALPHA_R},   {2, 20, FLD_ALPNAME}, {2, 23, ','},
-      {2, 24, FLD_ALPNAME},   {3, 4, FLD_NUM_L},      {3, 8, FLD_NUM_R},     {3, 17, FLD_ALPNUM},
-      {3, 27, FLD_ASCII},     {4, 6, FLD_DOLLAR},     {4, 10, '.'},          {4, 11, FLD_CENT},
-      {4, 12, FLD_CENT},      {4, 18, FLD_MONTH},     {4, 20, '/'},          {4, 21, FLD_DAY},
-      {4, 24, FLD_YEAR},      {5, 5, FLD_ALPKY_R},    {5, 9, FLD_ALPNAMEKY}, {5, 12, ','},
-      {5, 16, FLD_NUMKY_L},   {5, 20, FLD_ALNMKY},    {5, 24, FLD_ASCIIKY},  {5, 27, CELL_NULL},
+      {2, 6, FLD_ALPHA_L},  {2, 11, FLD_ALPHA_R}, {2, 20, FLD_ALPNAME}, {2, 23, ','},          {2, 24, FLD_ALPNAME},
+      {3, 4, FLD_NUM_L},    {3, 8, FLD_NUM_R},    {3, 17, FLD_ALPNUM},  {3, 27, FLD_ASCII},    {4, 6, FLD_DOLLAR},
+      {4, 10, '.'},         {4, 11, FLD_CENT},    {4, 12, FLD_CENT},    {4, 18, FLD_MONTH},    {4, 20, '/'},
+      {4, 21, FLD_DAY},     {4, 24, FLD_YEAR},    {5, 5, FLD_ALPKY_R},  {5, 9, FLD_ALPNAMEKY}, {5, 12, ','},
+      {5, 16, FLD_NUMKY_L}, {5, 20, FLD_ALNMKY},  {5, 24, FLD_ASCIIKY}, {5, 27, CELL_NULL},
   };
   for (const Expect &e : cells) EXPECT_EQ(stored_cell(form, e.row, e.col), e.code) << e.row << "," << e.col;
   EXPECT_EQ(form.substr(23 * 80 + 77, 2), "01");

@@ -53,8 +53,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   for (const char *name : {"CUST.SET", "CUST.DBF", "NAME.IDX", "CUSTNO.IDX", "CITY.IDX"})
     EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
   const std::string set = file("CUST.SET");
-  EXPECT_EQ(set.substr(0, set.find('\x15')),
-            std::string("NAME.IDX\0CUSTNO.IDX\0CITY.IDX\0CUST.DBF\0", 38));
+  EXPECT_EQ(set.substr(0, set.find('\x15')), std::string("NAME.IDX\0CUSTNO.IDX\0CITY.IDX\0CUST.DBF\0", 38));
   // The stored form names its set file from column 3 of row 0.
   EXPECT_EQ(stored_form("SHOP.FRM", 1).substr(0, 12), std::string("01 CUST.SET\0", 12));
   EXPECT_EQ(k().text(26, 0, 9), "<Ctrl F1>");
@@ -67,7 +66,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   s().type("SMITH");
   s().key(Key::Tab);
   s().key(Key::Tab);
-  s().type("12345");  // a full field goes on to the next
+  s().type("12345");   // a full field goes on to the next
   s().type("LONDON");  // every key field needs its key
   s().key(Key::Tab);
   s().type("123199");  // and a date its month, day and year

@@ -40,7 +40,7 @@ TEST(ComposePath, DriveRootAndEntryText) {
 
 TEST(ComposePath, RefusesWhatDoesNotFitTheBuffer) {
   const std::string long_text(76, 'x');
-  EXPECT_TRUE(compose_path("c:\\", true, long_text, 80));   // 3 + 76 + zero = 80
+  EXPECT_TRUE(compose_path("c:\\", true, long_text, 80));  // 3 + 76 + zero = 80
   EXPECT_FALSE(compose_path("c:\\", true, long_text + "x", 80));
   EXPECT_FALSE(compose_path("c:\\", true, "c:" + long_text + "x", 79));  // 79 characters
 }

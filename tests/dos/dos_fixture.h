@@ -28,7 +28,9 @@ class DosTest : public ::testing::Test {
   }
 
   // Host path of drive C:'s directory (or a name in it).
-  std::filesystem::path c(const std::string &name = "") const { return name.empty() ? root_ / "c" : root_ / "c" / name; }
+  std::filesystem::path c(const std::string &name = "") const {
+    return name.empty() ? root_ / "c" : root_ / "c" / name;
+  }
   const std::filesystem::path &root() const { return root_; }
 
   static void put(const std::filesystem::path &file, const std::string &bytes) {

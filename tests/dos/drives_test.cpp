@@ -86,7 +86,7 @@ TEST_F(Drives, EachDriveKeepsItsOwnCurrentDirectory) {
   EXPECT_EQ(current_dir(3), "");
   ASSERT_EQ(DosSetCurrentDir("\\forms"), NO_ERROR);
   ASSERT_EQ(DosSetCurrentDir("d:other"), NO_ERROR);  // D: relative, default stays C:
-  EXPECT_EQ(current_dir(0), "Forms");                 // as spelled on disk
+  EXPECT_EQ(current_dir(0), "Forms");                // as spelled on disk
   EXPECT_EQ(current_dir(3), "Forms");
   EXPECT_EQ(current_dir(4), "Other");
   HFILE h = open_rw("f.txt", OPEN_ACTION_OPEN_IF_EXISTS);

@@ -116,10 +116,7 @@ TEST_F(Faults, TheArmedCallFailsWithoutEffect) {
          return DosDeleteDir("GONE");
        },
        [&] { EXPECT_TRUE(std::filesystem::exists(c("GONE"))); }},
-      {"set current dir", Op::set_current_dir,
-       [&] {
-         return DosSetCurrentDir(next_dir++ == 0 ? "\\SUB" : "\\");
-       },
+      {"set current dir", Op::set_current_dir, [&] { return DosSetCurrentDir(next_dir++ == 0 ? "\\SUB" : "\\"); },
        [&] {
          BYTE dir[16];
          ULONG size = sizeof dir;

@@ -66,9 +66,9 @@ TEST_F(FileIo, OpenRefusesBadModesDirectoriesAndNullOutputs) {
   EXPECT_EQ(open_rc("C:\\", open), ERROR_ACCESS_DENIED);
   EXPECT_EQ(open_rc("NOWHERE\\F.DAT", open | OPEN_ACTION_CREATE_IF_NEW), ERROR_PATH_NOT_FOUND);
   ULONG action = 0;
-  EXPECT_EQ(DosOpen("F.DAT", nullptr, &action, 0, FILE_NORMAL, open, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
-                    nullptr),
-            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(
+      DosOpen("F.DAT", nullptr, &action, 0, FILE_NORMAL, open, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+      ERROR_INVALID_PARAMETER);
   EXPECT_EQ(DosOpen(nullptr, nullptr, &action, 0, 0, open, 0, nullptr), ERROR_INVALID_PARAMETER);
 }
 
@@ -165,9 +165,9 @@ TEST_F(FileIo, HostReadOnlyFileOpensForReadingOnly) {
   put(c("LOCKED"), "keep");
   std::filesystem::permissions(c("LOCKED"), std::filesystem::perms::owner_read);
   EXPECT_EQ(open_rc("LOCKED", OPEN_ACTION_OPEN_IF_EXISTS), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(open_rc("LOCKED", OPEN_ACTION_REPLACE_IF_EXISTS, nullptr, nullptr,
-                    OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE),
-            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(
+      open_rc("LOCKED", OPEN_ACTION_REPLACE_IF_EXISTS, nullptr, nullptr, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE),
+      ERROR_ACCESS_DENIED);
   HFILE h = 0;
   ASSERT_EQ(open_rc("LOCKED", OPEN_ACTION_OPEN_IF_EXISTS, &h, nullptr, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE),
             NO_ERROR);

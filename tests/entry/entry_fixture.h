@@ -115,9 +115,7 @@ class EntryTest : public kvtest::DriveC {
     for (int &r : related_forms) r = 32;
   }
 
-  void make_customers_only() {
-    make_shop({customer_form()}, {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}});
-  }
+  void make_customers_only() { make_shop({customer_form()}, {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}}); }
   void make_shop_with_orders() {
     make_shop({customer_form(), order_form(2, "Orders"), order_form(3, "Notes")},
               {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}, {"C:\\ORDER.SET"}, {"C:\\NOTE.SET"}});

@@ -33,8 +33,7 @@ class Records : public EntryTest {
 TEST_F(Records, TakingTheFormIntoUseShowsTheKeyHelp) {
   EXPECT_EQ(blink, 1);
   EXPECT_EQ(task_mode, 9999);
-  EXPECT_EQ(k().text(26, 0, 77),
-            "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
+  EXPECT_EQ(k().text(26, 0, 77), "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
   EXPECT_EQ(k().cell(26, 0).fg, rgb(CLR_BLUE));
   EXPECT_EQ(k().cursor().row, 2);  // on the first field
   EXPECT_EQ(k().cursor().col, 5);
@@ -189,7 +188,8 @@ TEST_F(Records, CommandsThatNeedAFoundRecord) {
 }
 
 TEST_F(Records, BrowseInKeyOrder) {
-  for (const char *no : {"4", "1", "5", "3", "2"}) insert(std::string("0000") + no, std::string("N") + static_cast<char>('A' + (*no - '1')), "TOWN");
+  for (const char *no : {"4", "1", "5", "3", "2"})
+    insert(std::string("0000") + no, std::string("N") + static_cast<char>('A' + (*no - '1')), "TOWN");
   search_number("00003");
   EXPECT_EQ(field(3, 7, 2), "NC");
   s().key(Key::PageDown);

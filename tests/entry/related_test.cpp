@@ -18,8 +18,7 @@ class Related : public EntryTest {
   }
   std::string head() { return k().text(0, 40, 40); }
   // Inserts one set: the customer, then the item of each order form.
-  void insert_set(const std::string &no, const std::string &name, const std::string &item2,
-                  const std::string &item3) {
+  void insert_set(const std::string &no, const std::string &name, const std::string &item2, const std::string &item3) {
     s().key(Key::Delete);
     fill_customer(no, name, "TOWN");
     s().key(Key::F4);

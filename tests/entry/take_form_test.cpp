@@ -60,8 +60,8 @@ TEST_F(TakeForm, CancellingTheDialogAsksAgain) {
 TEST_F(TakeForm, TheSetFileAndOneIndexFilePerKeyFieldAreNamed) {
   take_form(1);
   box(MBID_YES);
-  name_in_dialog("cust.dat");  // the set file
-  name_in_dialog("custno.k");  // the number key
+  name_in_dialog("cust.dat");    // the set file
+  name_in_dialog("custno.k");    // the number key
   name_in_dialog("custname.k");  // the name key
   ASSERT_FALSE(s().dialog());
   ASSERT_TRUE(no_box()) << s().open_message_box()->text;

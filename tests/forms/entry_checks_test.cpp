@@ -37,32 +37,30 @@ TEST_P(EntryChecks, FieldAgainstItsType) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EntryChecks,
-    ::testing::Values(
-        EntryCase{"blank alpha", FLD_ALPHA_L, 4, "    ", 0, 0},
-        EntryCase{"letters", FLD_ALPHA_R, 4, "Ab c", 0, 0},
-        EntryCase{"digit in alpha", FLD_ALPHA_L, 4, "AB1 ", -1000, 12},
-        EntryCase{"apostrophe in alpha", FLD_ALPKY_L, 4, "O'B ", -1000, 11},
-        EntryCase{"byte above 0x7E in alpha", FLD_ALPKY_R, 3, "A\xC4 ", -1000, 11},
-        EntryCase{"name punctuation", FLD_ALPNAME, 8, "O'B,.-: ", 0, 0},
-        EntryCase{"digit in name", FLD_ALPNAMEKY, 4, "Jo3 ", -2000, 12},
-        EntryCase{"number with sign", FLD_NUM_R, 4, " -12", 0, 0},
-        EntryCase{"sign at field start", FLD_NUM_L, 4, "+12 ", 0, 0},
-        EntryCase{"sign after a digit", FLD_NUM_L, 4, "1-2 ", -3000, 11},
-        EntryCase{"sign without digit after", FLD_NUMKY_R, 4, "  - ", -3000, 12},
-        EntryCase{"letter in number", FLD_NUMKY_L, 3, "1x ", -3000, 11},
-        EntryCase{"alphanumeric signs", FLD_ALPNUM, 8, "A-1#/,. ", 0, 0},
-        EntryCase{"at sign in alphanumeric", FLD_ALNMKY, 3, "A@1", -4000, 11},
-        EntryCase{"printable ASCII", FLD_ASCII, 4, "~ !@", 0, 0},
-        EntryCase{"DEL in ASCII", FLD_ASCIIKY, 3, "a\x7F ", -5000, 11},
-        EntryCase{"byte 0x80 in ASCII", FLD_ASCII, 2, "\x80 ", -5000, 10}),
-    [](const auto &info) {
-      std::string name = info.param.what;
-      for (char &ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, EntryChecks,
+                         ::testing::Values(EntryCase{"blank alpha", FLD_ALPHA_L, 4, "    ", 0, 0},
+                                           EntryCase{"letters", FLD_ALPHA_R, 4, "Ab c", 0, 0},
+                                           EntryCase{"digit in alpha", FLD_ALPHA_L, 4, "AB1 ", -1000, 12},
+                                           EntryCase{"apostrophe in alpha", FLD_ALPKY_L, 4, "O'B ", -1000, 11},
+                                           EntryCase{"byte above 0x7E in alpha", FLD_ALPKY_R, 3, "A\xC4 ", -1000, 11},
+                                           EntryCase{"name punctuation", FLD_ALPNAME, 8, "O'B,.-: ", 0, 0},
+                                           EntryCase{"digit in name", FLD_ALPNAMEKY, 4, "Jo3 ", -2000, 12},
+                                           EntryCase{"number with sign", FLD_NUM_R, 4, " -12", 0, 0},
+                                           EntryCase{"sign at field start", FLD_NUM_L, 4, "+12 ", 0, 0},
+                                           EntryCase{"sign after a digit", FLD_NUM_L, 4, "1-2 ", -3000, 11},
+                                           EntryCase{"sign without digit after", FLD_NUMKY_R, 4, "  - ", -3000, 12},
+                                           EntryCase{"letter in number", FLD_NUMKY_L, 3, "1x ", -3000, 11},
+                                           EntryCase{"alphanumeric signs", FLD_ALPNUM, 8, "A-1#/,. ", 0, 0},
+                                           EntryCase{"at sign in alphanumeric", FLD_ALNMKY, 3, "A@1", -4000, 11},
+                                           EntryCase{"printable ASCII", FLD_ASCII, 4, "~ !@", 0, 0},
+                                           EntryCase{"DEL in ASCII", FLD_ASCIIKY, 3, "a\x7F ", -5000, 11},
+                                           EntryCase{"byte 0x80 in ASCII", FLD_ASCII, 2, "\x80 ", -5000, 10}),
+                         [](const auto &info) {
+                           std::string name = info.param.what;
+                           for (char &ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 // A name field may hold a comma label between its two parts.
 TEST(EntryChecksName, CommaLabelInsideNameField) {
@@ -79,9 +77,7 @@ TEST(EntryChecksName, CommaLabelInsideNameField) {
 // Money: Dollar cells, a "." label, two Cent cells.
 class MoneyEntry : public ::testing::Test {
  protected:
-  void SetUp() override {
-    form.nulls().field(3, 5, FLD_DOLLAR, 4).label(3, 9, ".").field(3, 10, FLD_CENT, 2);
-  }
+  void SetUp() override { form.nulls().field(3, 5, FLD_DOLLAR, 4).label(3, 9, ".").field(3, 10, FLD_CENT, 2); }
   kvtest::FormCells form;
 };
 
@@ -137,18 +133,12 @@ TEST_P(DateEntry, Checked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DateEntry,
-    ::testing::Values(DateCase{"        ", 0, 0, "        "},
-                      DateCase{"12 31 95", 0, 0, "12 31 95"},
-                      DateCase{" 1  5 96", 0, 0, "1  5  96"},
-                      DateCase{"02 29 96", 0, 0, "02 29 96"},
-                      DateCase{"02 29 00", -8000, 23, "02 29 00"},
-                      DateCase{"13 01 96", -7000, 20, "13 01 96"},
-                      DateCase{"00 01 96", -7000, 20, "00 01 96"},
-                      DateCase{"04 31 96", -8000, 23, "04 31 96"},
-                      DateCase{"04 00 96", -8000, 23, "04 00 96"},
-                      DateCase{"04 1x 96", -8000, 23, "04 1x 96"},
-                      DateCase{"04 01 9 ", -6000, 26, "04 01 9 "},
-                      DateCase{"a4 01 96", -7000, 20, "a4 01 96"}),
+    ::testing::Values(DateCase{"        ", 0, 0, "        "}, DateCase{"12 31 95", 0, 0, "12 31 95"},
+                      DateCase{" 1  5 96", 0, 0, "1  5  96"}, DateCase{"02 29 96", 0, 0, "02 29 96"},
+                      DateCase{"02 29 00", -8000, 23, "02 29 00"}, DateCase{"13 01 96", -7000, 20, "13 01 96"},
+                      DateCase{"00 01 96", -7000, 20, "00 01 96"}, DateCase{"04 31 96", -8000, 23, "04 31 96"},
+                      DateCase{"04 00 96", -8000, 23, "04 00 96"}, DateCase{"04 1x 96", -8000, 23, "04 1x 96"},
+                      DateCase{"04 01 9 ", -6000, 26, "04 01 9 "}, DateCase{"a4 01 96", -7000, 20, "a4 01 96"}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
 // The scan stops at the End-of-data marker: nothing after it is checked.

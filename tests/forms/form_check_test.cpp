@@ -60,28 +60,23 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FormCheck,
     ::testing::Values(
         LayoutCase{"alpha ended by NULL", run(FLD_ALPHA_L, 3, ""), 0, 0},
-        LayoutCase{"-2", run(FLD_ALPHA_L, 3, "X"), -2, 13},
-        LayoutCase{"-3", run(FLD_ALPHA_R, 3, "."), -3, 13},
+        LayoutCase{"-2", run(FLD_ALPHA_L, 3, "X"), -2, 13}, LayoutCase{"-3", run(FLD_ALPHA_R, 3, "."), -3, 13},
         LayoutCase{"-4", run(FLD_ALPNAME, 3, "."), -4, 13},
         LayoutCase{"name ended by comma", run(FLD_ALPNAME, 3, ","), 0, 0},
         LayoutCase{"-5", cells({FLD_NUM_L, FLD_NUM_L, FLD_NUM_R}), -5, 12},
         LayoutCase{"number ended by period", run(FLD_NUM_L, 3, "."), 0, 0},
         LayoutCase{"-6", run(FLD_NUM_R, 2, "X"), -6, 12},
         LayoutCase{"-7 Cent without period", cells({FLD_DOLLAR, FLD_DOLLAR, FLD_CENT, FLD_CENT}), -7, 11},
-        LayoutCase{"-8", run(FLD_DOLLAR, 3, "X"), -8, 13},
-        LayoutCase{"-9 no Cent", run(FLD_DOLLAR, 3, ".X"), -9, 14},
-        LayoutCase{"-9 one Cent",
-                   [](kvtest::FormCells &f) {
-                     f.field(3, 10, FLD_DOLLAR, 3).label(3, 13, ".").field(3, 14, FLD_CENT, 1);
-                   },
-                   -9, 15},
-        LayoutCase{"money",
-                   [](kvtest::FormCells &f) {
-                     f.field(3, 10, FLD_DOLLAR, 3).label(3, 13, ".").field(3, 14, FLD_CENT, 2);
-                   },
-                   0, 0},
-        LayoutCase{"-10", run(FLD_ALPNUM, 3, "X"), -10, 13},
-        LayoutCase{"-11", run(FLD_ASCII, 3, ","), -11, 13},
+        LayoutCase{"-8", run(FLD_DOLLAR, 3, "X"), -8, 13}, LayoutCase{"-9 no Cent", run(FLD_DOLLAR, 3, ".X"), -9, 14},
+        LayoutCase{
+            "-9 one Cent",
+            [](kvtest::FormCells &f) { f.field(3, 10, FLD_DOLLAR, 3).label(3, 13, ".").field(3, 14, FLD_CENT, 1); }, -9,
+            15},
+        LayoutCase{
+            "money",
+            [](kvtest::FormCells &f) { f.field(3, 10, FLD_DOLLAR, 3).label(3, 13, ".").field(3, 14, FLD_CENT, 2); }, 0,
+            0},
+        LayoutCase{"-10", run(FLD_ALPNUM, 3, "X"), -10, 13}, LayoutCase{"-11", run(FLD_ASCII, 3, ","), -11, 13},
         LayoutCase{"-12", cells({FLD_MONTH, FLD_DAY}), -12, 11},
         LayoutCase{"-13", cells({FLD_MONTH, FLD_MONTH, '.'}), -13, 12},
         LayoutCase{"-14 Day missing",
@@ -102,12 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                      f.label(3, 15, "-").field(3, 16, FLD_YEAR, 1);
                    },
                    -15, 17},
-        LayoutCase{"-16", run(FLD_ALPKY_L, 3, "X"), -16, 13},
-        LayoutCase{"-17", run(FLD_ALPKY_R, 3, "X"), -17, 13},
+        LayoutCase{"-16", run(FLD_ALPKY_L, 3, "X"), -16, 13}, LayoutCase{"-17", run(FLD_ALPKY_R, 3, "X"), -17, 13},
         LayoutCase{"-18", run(FLD_ALPNAMEKY, 3, "."), -18, 13},
         LayoutCase{"-19 NumKy not ended by period", run(FLD_NUMKY_L, 3, "."), -19, 13},
-        LayoutCase{"-20", run(FLD_NUMKY_R, 3, ","), -20, 13},
-        LayoutCase{"-21", run(FLD_ALNMKY, 3, "X"), -21, 13},
+        LayoutCase{"-20", run(FLD_NUMKY_R, 3, ","), -20, 13}, LayoutCase{"-21", run(FLD_ALNMKY, 3, "X"), -21, 13},
         LayoutCase{"-22", run(FLD_ASCIIKY, 3, "X"), -22, 13},
         LayoutCase{"long key field", run(FLD_ALPKY_L, 60, ""), 0, 0}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
@@ -158,8 +151,7 @@ TEST_P(FormCheckReference, TwoDigitsOneToSixteen) {
   form.field(0, 11, FLD_YEAR, 2).label(23, 77, c.typed).finish();
   form_has_fields = 0;
   EXPECT_EQ(form_chk(0), c.expected) << c.typed;
-  EXPECT_EQ(std::string({static_cast<char>(form.type_at(23, 77)), static_cast<char>(form.type_at(23, 78))}),
-            c.stored);
+  EXPECT_EQ(std::string({static_cast<char>(form.type_at(23, 77)), static_cast<char>(form.type_at(23, 78))}), c.stored);
   EXPECT_EQ(form_has_fields, c.expected == 0 ? 1 : 0);
   if (c.expected != 0) {
     EXPECT_EQ(cur_row, 23);

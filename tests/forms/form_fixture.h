@@ -30,9 +30,7 @@ class FormCells {
     wdbuf = data_.data();
     temp_buffer = spare_.data();
   }
-  ~FormCells() {
-    wbuf = wdbuf = temp_buffer = nullptr;
-  }
+  ~FormCells() { wbuf = wdbuf = temp_buffer = nullptr; }
   FormCells(const FormCells &) = delete;
   FormCells &operator=(const FormCells &) = delete;
 
@@ -75,12 +73,8 @@ class FormCells {
   std::string data(int row, int col, int width) const {
     return std::string(&data_[at(row, col)], static_cast<std::size_t>(width));
   }
-  unsigned char type_at(int row, int col) const {
-    return static_cast<unsigned char>(types_[at(row, col)]);
-  }
-  unsigned char data_at(int row, int col) const {
-    return static_cast<unsigned char>(data_[at(row, col)]);
-  }
+  unsigned char type_at(int row, int col) const { return static_cast<unsigned char>(types_[at(row, col)]); }
+  unsigned char data_at(int row, int col) const { return static_cast<unsigned char>(data_[at(row, col)]); }
 
  private:
   std::array<char, max_row * max_col> types_{};

@@ -32,20 +32,13 @@ TEST_P(Justify, AlignsToItsSide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Justify,
-    ::testing::Values(AlignCase{FLD_ALPHA_L, "  AB", "AB  "},
-                      AlignCase{FLD_ALPKY_L, " A B", "A B "},
-                      AlignCase{FLD_ALPHA_R, "AB  ", "  AB"},
-                      AlignCase{FLD_ALPKY_R, "A B ", " A B"},
-                      AlignCase{FLD_ALPHA_R, "    ", "    "},
-                      AlignCase{FLD_ALPNAME, "  O'B", "O'B  "},
-                      AlignCase{FLD_ALPNAMEKY, " :x", ":x "},
-                      AlignCase{FLD_NUM_L, " -5 ", "-5  "},
-                      AlignCase{FLD_NUMKY_L, "  12", "12  "},
-                      AlignCase{FLD_NUM_R, "1 2 ", "  12"},
-                      AlignCase{FLD_NUMKY_R, "-12 ", " -12"},
-                      AlignCase{FLD_NUM_R, "7   ", "   7"},
-                      AlignCase{FLD_ALPNUM, " A 1", " A 1"},
-                      AlignCase{FLD_ASCIIKY, " ~ !", " ~ !"}),
+    ::testing::Values(AlignCase{FLD_ALPHA_L, "  AB", "AB  "}, AlignCase{FLD_ALPKY_L, " A B", "A B "},
+                      AlignCase{FLD_ALPHA_R, "AB  ", "  AB"}, AlignCase{FLD_ALPKY_R, "A B ", " A B"},
+                      AlignCase{FLD_ALPHA_R, "    ", "    "}, AlignCase{FLD_ALPNAME, "  O'B", "O'B  "},
+                      AlignCase{FLD_ALPNAMEKY, " :x", ":x "}, AlignCase{FLD_NUM_L, " -5 ", "-5  "},
+                      AlignCase{FLD_NUMKY_L, "  12", "12  "}, AlignCase{FLD_NUM_R, "1 2 ", "  12"},
+                      AlignCase{FLD_NUMKY_R, "-12 ", " -12"}, AlignCase{FLD_NUM_R, "7   ", "   7"},
+                      AlignCase{FLD_ALPNUM, " A 1", " A 1"}, AlignCase{FLD_ASCIIKY, " ~ !", " ~ !"}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 
 TEST(JustifyMoney, DollarsRightCentsAsTyped) {
@@ -64,8 +57,11 @@ TEST(JustifyForm, SeveralFieldsOnSeveralRows) {
       .field(1, 0, FLD_ALPHA_R, 5)
       .field(1, 10, FLD_ALPHA_L, 5)
       .field(2, 0, FLD_NUM_R, 3)
-      .field(7, 40, FLD_MONTH, 2).label(7, 42, "/").field(7, 43, FLD_DAY, 2)
-      .label(7, 45, "/").field(7, 46, FLD_YEAR, 2);
+      .field(7, 40, FLD_MONTH, 2)
+      .label(7, 42, "/")
+      .field(7, 43, FLD_DAY, 2)
+      .label(7, 45, "/")
+      .field(7, 46, FLD_YEAR, 2);
   form.type(1, 0, "ab").type(1, 10, "   cd").type(2, 0, "9").type(7, 40, " 3/ 4/96").finish();
   ASSERT_EQ(check_entries(0), 0);
   mark_blank_fields();
@@ -81,7 +77,9 @@ TEST(MarkBlankFields, MarksEmptyFieldsOnly) {
   form.nulls()
       .field(0, 5, FLD_ALPHA_L, 3)
       .field(1, 0, FLD_ALPKY_L, 3)
-      .field(2, 0, FLD_DOLLAR, 3).label(2, 3, ".").field(2, 4, FLD_CENT, 2)
+      .field(2, 0, FLD_DOLLAR, 3)
+      .label(2, 3, ".")
+      .field(2, 4, FLD_CENT, 2)
       .field(3, 0, FLD_MONTH, 2)
       .field(4, 0, FLD_ASCIIKY, 2)
       .field(5, 0, FLD_NUM_R, 2);

@@ -31,10 +31,8 @@ class Damage : public IndexTest {
       if (rec >= 0 && RDBMS[0].Curr_No >= 1) {
         long node = RDBMS[0].Curr_Node;
         unsigned char *cursor = B_tree->buffer + (RDBMS[0].Curr_No - 1) * (width + 5);
-        for (int s = 0; s < 300 && search_next(0, &node, &cursor) > 0; ++s) {
-        }
-        for (int s = 0; s < 300 && search_prev(0, &node, &cursor) > 0; ++s) {
-        }
+        for (int s = 0; s < 300 && search_next(0, &node, &cursor) > 0; ++s) {}
+        for (int s = 0; s < 300 && search_prev(0, &node, &cursor) > 0; ++s) {}
         to_next(0, 0);
       }
       avl_insert(0, any_key(), 99999, i % 2);
@@ -65,7 +63,8 @@ TEST_F(Damage, KnownDamageFailsWithTheReadCode) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     auto bad = good;
-    for (int b = 0; b < 4; ++b) bad[c.at + b] = static_cast<unsigned char>(static_cast<unsigned long>(c.value) >> (8 * b));
+    for (int b = 0; b < 4; ++b)
+      bad[c.at + b] = static_cast<unsigned char>(static_cast<unsigned long>(c.value) >> (8 * b));
     install(bad);
     EXPECT_EQ(locate_index(0, key(numbered(5), 10)), -1);
     EXPECT_EQ(errcde, -2);
@@ -125,12 +124,9 @@ TEST_F(Damage, RandomlyFlippedBytesNeverCrash) {
         const int where = std::uniform_int_distribution<int>(0, 3)(rng);
         const long nodes = static_cast<long>((bad.size() - 32) / 4096);
         const long n_at = std::uniform_int_distribution<long>(1, nodes)(rng);
-        if (where == 0)
-          at = std::uniform_int_distribution<std::size_t>(4, 31)(rng);
-        else if (where == 1)
-          at = node_at(n_at) + std::uniform_int_distribution<std::size_t>(0, 23)(rng);
-        else
-          at = std::uniform_int_distribution<std::size_t>(0, bad.size() - 1)(rng);
+        if (where == 0) at = std::uniform_int_distribution<std::size_t>(4, 31)(rng);
+        else if (where == 1) at = node_at(n_at) + std::uniform_int_distribution<std::size_t>(0, 23)(rng);
+        else at = std::uniform_int_distribution<std::size_t>(0, bad.size() - 1)(rng);
         bad[at] = static_cast<unsigned char>(std::uniform_int_distribution<int>(0, 255)(rng));
       }
       install(bad);

@@ -63,7 +63,6 @@ class Differential : public kvtest::IndexTest, public ::testing::WithParamInterf
       }
     }
   }
-
 };
 
 TEST_P(Differential, AgreesWithModel) {
@@ -147,17 +146,17 @@ TEST_P(Differential, AgreesWithModel) {
   EXPECT_EQ(report.header.R_Justified, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, Differential,
-    ::testing::Values(RunPlan{"w1_dups_short", 1, 60, false, 1500, 1, 1}, RunPlan{"w1_dups_long", 1, 90, false, 12000, 500, 2},
-                      RunPlan{"w10_unique_short", 10, 400, true, 1500, 1, 3},
-                      RunPlan{"w10_dups_long", 10, 3000, false, 15000, 1000, 4},
-                      RunPlan{"w10_unique_long", 10, 100000, true, 15000, 1000, 5},
-                      RunPlan{"w77_dups_short", 77, 300, false, 1500, 1, 6},
-                      RunPlan{"w77_unique_long", 77, 1000000, true, 12000, 1000, 7},
-                      RunPlan{"w77_dups_long", 77, 2000, false, 12000, 1000, 8, 50, 3, true},
-                      RunPlan{"w77_deep", 77, 1000000, false, 120000, 40000, 9, 100, 4, true},
-                      RunPlan{"w10_drain", 10, 5000, false, 20000, 2000, 10, 70, 2, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, Differential,
+                         ::testing::Values(RunPlan{"w1_dups_short", 1, 60, false, 1500, 1, 1},
+                                           RunPlan{"w1_dups_long", 1, 90, false, 12000, 500, 2},
+                                           RunPlan{"w10_unique_short", 10, 400, true, 1500, 1, 3},
+                                           RunPlan{"w10_dups_long", 10, 3000, false, 15000, 1000, 4},
+                                           RunPlan{"w10_unique_long", 10, 100000, true, 15000, 1000, 5},
+                                           RunPlan{"w77_dups_short", 77, 300, false, 1500, 1, 6},
+                                           RunPlan{"w77_unique_long", 77, 1000000, true, 12000, 1000, 7},
+                                           RunPlan{"w77_dups_long", 77, 2000, false, 12000, 1000, 8, 50, 3, true},
+                                           RunPlan{"w77_deep", 77, 1000000, false, 120000, 40000, 9, 100, 4, true},
+                                           RunPlan{"w10_drain", 10, 5000, false, 20000, 2000, 10, 70, 2, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -23,14 +23,14 @@ const Fault kFaults[] = {{Op::seek, ERROR_NEGATIVE_SEEK, -1},
                          {Op::write, ERROR_WRITE_FAULT, -3},
                          {Op::unlock, ERROR_LOCK_VIOLATION, -9}};
 
-const std::set<std::string> kNames = {"locate_index() : ", "search_next() : ",  "search_prev() : ",
-                                      "search_news() : ",  "avl_insert() : ",   "avl_delete() : ",
-                                      "avl_balance() : ",  "adopt_child() : ",  "concate_nodes() : "};
+const std::set<std::string> kNames = {
+    "locate_index() : ", "search_next() : ", "search_prev() : ", "search_news() : ",  "avl_insert() : ",
+    "avl_delete() : ",   "avl_balance() : ", "adopt_child() : ", "concate_nodes() : "};
 
 struct Scenario {
   const char *name;
-  int keys;      // prepared: keys 0 .. keys-1 ascending
-  int removed;   // and the first `removed` of them deleted again
+  int keys;     // prepared: keys 0 .. keys-1 ascending
+  int removed;  // and the first `removed` of them deleted again
   const char *own_name;
   std::function<long()> prepare_more;  // run before the fault is armed
   std::function<long()> run;           // the operation under test
@@ -43,8 +43,8 @@ long delete_key(int i) { return avl_delete(0, IndexTest::key(numbered(i), 10), i
 
 const Scenario kScenarios[] = {
     {"search", 600, 0, "locate_index() : ", nullptr, [] { return locate_index(0, IndexTest::key(numbered(300), 10)); }},
-    {"next across leaves", 271, 0, "search_next() : ",
-     [] { return locate_index(0, IndexTest::key(numbered(135), 10)); },
+    {"next across leaves", 271, 0,
+     "search_next() : ", [] { return locate_index(0, IndexTest::key(numbered(135), 10)); },
      [] {
        long node = RDBMS[0].Curr_Node;
        unsigned char *cursor = B_tree->buffer + (RDBMS[0].Curr_No - 1) * 15;

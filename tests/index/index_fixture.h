@@ -67,12 +67,11 @@ class IndexTest : public ::testing::Test {
     HFILE h = 0;
     ULONG how = 0;
     const std::string path = "C:\\" + name;
-    EXPECT_EQ(DosOpen(path.c_str(), &h, &how, 0, FILE_NORMAL, action,
-                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
-              static_cast<APIRET>(NO_ERROR));
+    EXPECT_EQ(
+        DosOpen(path.c_str(), &h, &how, 0, FILE_NORMAL, action, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+        static_cast<APIRET>(NO_ERROR));
     return h;
   }
-
 
  public:
   // Puts text, padded with blanks to width, into indexKey.
@@ -88,7 +87,6 @@ class IndexTest : public ::testing::Test {
     s.replace(0, std::min<std::size_t>(text.size(), width), text.substr(0, width));
     return s;
   }
-
 
  protected:
   // Reports of the invariant check, joined, or "" when the file is sound.

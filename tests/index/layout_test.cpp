@@ -75,7 +75,7 @@ TEST_F(Layout, OverflowOfTheOnlyLeafSplitsIt) {
 
 TEST_F(Layout, FullLeafGivesEntriesToItsLeftSiblingInsteadOfSplitting) {
   create(0, "T.IDX", 10);
-  insert_range(0, 271);  // leaves of 136 and 135 under one root
+  insert_range(0, 271);          // leaves of 136 and 135 under one root
   insert_range(271, 271 + 136);  // the right leaf overflows
   const auto b = bytes();
   EXPECT_EQ(word(b, kEndNode), 3);  // no new node

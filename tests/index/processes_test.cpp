@@ -62,7 +62,8 @@ TEST_F(IndexTest, FourProcessesInsertAndDeleteAtOnce) {
   const std::set<std::pair<std::string, long>> got(stored.begin(), stored.end());
   EXPECT_EQ(stored.size(), expected.size());
   EXPECT_TRUE(got == expected);
-  const std::string command = std::string(KV_TEST_BIN_DIR) + "/kvtool index check " + host("SHARED.IDX") + " >/dev/null";
+  const std::string command =
+      std::string(KV_TEST_BIN_DIR) + "/kvtool index check " + host("SHARED.IDX") + " >/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

@@ -32,8 +32,24 @@ inline long word(const std::vector<unsigned char> &b, std::size_t at) {
 inline std::size_t node_at(long n) { return 32 + static_cast<std::size_t>(n - 1) * 4096; }
 
 // Node words by name, as offsets into a node.
-enum NodeWord : std::size_t { kLeaf = 0, kParent = 4, kLChild = 8, kRChild = 12, kUsed = 16, kOffset = 20, kEntries = 24 };
-enum HeaderWord : std::size_t { kRoot = 4, kKeyLen = 8, kMaxObj = 12, kNxtNode = 16, kEndNode = 20, kLJust = 24, kRJust = 28 };
+enum NodeWord : std::size_t {
+  kLeaf = 0,
+  kParent = 4,
+  kLChild = 8,
+  kRChild = 12,
+  kUsed = 16,
+  kOffset = 20,
+  kEntries = 24
+};
+enum HeaderWord : std::size_t {
+  kRoot = 4,
+  kKeyLen = 8,
+  kMaxObj = 12,
+  kNxtNode = 16,
+  kEndNode = 20,
+  kLJust = 24,
+  kRJust = 28
+};
 
 }  // namespace kvtest
 

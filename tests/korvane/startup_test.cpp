@@ -29,7 +29,7 @@ TEST(Startup, TitleBoxAtTheShellSize) {
   EXPECT_EQ(k.cell(6, 17).fg, rgb(CLR_BLACK));
   EXPECT_EQ(k.cell(11, 51).bg, rgb(CLR_BLACK));  // the shadow
   EXPECT_EQ(k.cell(11, 15).fg, rgb(CLR_WHITE));
-  EXPECT_EQ(k.cell(4, 10).bg, 0xFFFFFFu);  // the rest of the client is white
+  EXPECT_EQ(k.cell(4, 10).bg, 0xFFFFFFu);                     // the rest of the client is white
   EXPECT_TRUE(k.find("KORVANE for IBM OS/2 - PM Ver. 1.1"));  // the frame's title
 }
 

@@ -29,8 +29,8 @@
 
 namespace listing_test {
 
-using kv::display::Key;
 using korvane_test::Korvane;
+using kv::display::Key;
 
 // The sample's customer form: where its key fields lie.
 struct KeyField {

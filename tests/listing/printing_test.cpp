@@ -14,7 +14,9 @@ TEST_F(PrintScreen, TheFormWithItsDataAs24Lines) {
   make_form(
       [](kvtest::FormCells &f) {
         f.label(1, 1, "Name:").field(1, 7, FLD_ALPKY_L, 8).label(2, 1, "Note:").field(2, 7, FLD_ALPHA_L, 6);
-        f.label(22, 70, "\x09\x09" "end");
+        f.label(22, 70,
+                "\x09\x09"
+                "end");
       },
       {"C:\\NAMES.IDX"}, 1, [](kvtest::FormCells &f, int) { f.type(1, 7, "Pencil  ").type(2, 7, "      "); });
   start();

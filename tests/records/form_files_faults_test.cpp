@@ -39,14 +39,12 @@ TEST_P(OpenFaults, OpenReportsTheFailingStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, OpenFaults,
-                         ::testing::Values(Injected{Op::open, 1, -2},   // set file (do_Count)
-                                           Injected{Op::lock, 1, -8},   // set file lock
-                                           Injected{Op::unlock, 1, -9},
-                                           Injected{Op::open, 3, -1},   // first index file
-                                           Injected{Op::lock, 2, -8},   // its header
-                                           Injected{Op::unlock, 3, -9},
-                                           Injected{Op::open, 5, -1},   // data file
-                                           Injected{Op::lock, 4, -8})); // its header
+                         ::testing::Values(Injected{Op::open, 1, -2},  // set file (do_Count)
+                                           Injected{Op::lock, 1, -8},  // set file lock
+                                           Injected{Op::unlock, 1, -9}, Injected{Op::open, 3, -1},  // first index file
+                                           Injected{Op::lock, 2, -8},                               // its header
+                                           Injected{Op::unlock, 3, -9}, Injected{Op::open, 5, -1},  // data file
+                                           Injected{Op::lock, 4, -8}));                             // its header
 
 TEST_F(OpenFaults, OpenNamesItselfInErrfunc) {
   kv::dos::fail_call(Op::open, 3, ERROR_FILE_NOT_FOUND);

@@ -41,8 +41,8 @@ TEST_F(FormFiles, ThreeKeyFieldsGetThreeIndexesInGridOrder) {
   EXPECT_EQ(kvtest::u32(get("B.IDX"), 12), 270u);
 
   const std::string set = get("PARTS.SET");
-  const std::string listed = std::string("C:\\A.IDX") + '\0' + "C:\\B.IDX" + '\0' + "C:\\C.IDX" + '\0' +
-                             "C:\\PARTS.DBF" + '\0' + '\x15';
+  const std::string listed =
+      std::string("C:\\A.IDX") + '\0' + "C:\\B.IDX" + '\0' + "C:\\C.IDX" + '\0' + "C:\\PARTS.DBF" + '\0' + '\x15';
   EXPECT_EQ(set.substr(0, listed.size()), listed);
 
   const std::string dbf = get("PARTS.DBF");

@@ -205,7 +205,8 @@ TEST_F(RecordOps, RelationalFormSharesIndexesAndKeepsItsDataFile) {
   FPT = 1920;
   ASSERT_EQ(create_files("C:\\ORDER.SET", {}), 0) << errcde;
   const std::string set = get("ORDER.SET");
-  const std::string listed = std::string("C:\\CUSTNO.IDX") + '\0' + "C:\\CUSTNAME.IDX" + '\0' + "C:\\ORDER.DBF" + '\0' + '\x15';
+  const std::string listed =
+      std::string("C:\\CUSTNO.IDX") + '\0' + "C:\\CUSTNAME.IDX" + '\0' + "C:\\ORDER.DBF" + '\0' + '\x15';
   EXPECT_EQ(set.substr(0, listed.size()), listed);
   ASSERT_EQ(form_wr(0), 0);
   EXPECT_EQ(get("ORDER.DBF").size(), 32u);

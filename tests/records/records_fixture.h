@@ -96,9 +96,10 @@ class RecordsTest : public DriveC {
     EXPECT_EQ(DosOpen(name.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
                       OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
               NO_ERROR);
-    EXPECT_EQ(kv::idx::walk_index(h, [&](std::string_view k, long r) {
-                if (k == key) found.push_back(r);
-              }),
+    EXPECT_EQ(kv::idx::walk_index(h,
+                                  [&](std::string_view k, long r) {
+                                    if (k == key) found.push_back(r);
+                                  }),
               0);
     DosClose(h);
     return found;

@@ -257,8 +257,7 @@ TEST_F(RepairBase, InsertWritesTheRecordOfEveryRelatedForm) {
             {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}, {"C:\\ORDER.SET"}, {"C:\\NOTE.SET"}});
   start();
   take_form(1, {1, 1, 1});
-  auto insert_set = [&](const std::string &no, const std::string &name, bool fail_record_write,
-                        unsigned long &writes) {
+  auto insert_set = [&](const std::string &no, const std::string &name, bool fail_record_write, unsigned long &writes) {
     s().key(Key::Delete);
     fill_customer(no, name, "TOWN");
     kv::dos::reset_faults();

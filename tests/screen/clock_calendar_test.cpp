@@ -30,7 +30,7 @@ TEST(Clock, TwelveHourClockAndDateLine) {
     const char *time_line;
   };
   const Case cases[] = {
-      {0, 5, 9, " 0: 5: 9 AM"},  {11, 59, 0, "11:59: 0 AM"}, {12, 0, 0, "12: 0: 0 PM"},
+      {0, 5, 9, " 0: 5: 9 AM"},   {11, 59, 0, "11:59: 0 AM"},  {12, 0, 0, "12: 0: 0 PM"},
       {13, 7, 30, " 1: 7:30 PM"}, {23, 59, 59, "11:59:59 PM"},
   };
   probe::Screen s;
@@ -117,16 +117,14 @@ TEST(Calendar, NextMonthFollowsWhenFewDaysAreLeft) {
     const char *second_title;  // nullptr: none
   };
   const Case cases[] = {
-      {1, 25, 1996, "FEB 1996"}, {1, 20, 1996, nullptr}, {1, 21, 1996, "FEB 1996"},
+      {1, 25, 1996, "FEB 1996"},  {1, 20, 1996, nullptr},    {1, 21, 1996, "FEB 1996"},
       {12, 25, 1996, "JAN 1997"}, {2, 19, 1996, "MAR 1996"}, {4, 20, 1996, "MAY 1996"},
   };
   for (const auto &c : cases) {
     probe::Screen s;
     s.run([&](HWND hwnd) { calendar(hwnd, c.month, c.day, c.year, 3, 60); });
-    if (c.second_title)
-      EXPECT_EQ(s.text(12, 60, 8), c.second_title) << c.month << "/" << c.day;
-    else
-      EXPECT_NE(s.cell(12, 60).bg, rgb(CLR_CYAN)) << c.month << "/" << c.day;
+    if (c.second_title) EXPECT_EQ(s.text(12, 60, 8), c.second_title) << c.month << "/" << c.day;
+    else EXPECT_NE(s.cell(12, 60).bg, rgb(CLR_CYAN)) << c.month << "/" << c.day;
   }
 }
 

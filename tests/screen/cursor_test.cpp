@@ -69,7 +69,7 @@ TEST_F(FormCursor, ProtectedModeMovesFromFieldToField) {
       {"tab_hor", tab_hor, 2, 21, 5, 0},
       {"tab_hor", tab_hor, 5, 1, 7, 60},
       {"tab_hor", tab_hor, 7, 61, 2, 10},
-      {"tab_hor", tab_hor, 4, 78, 5, 0},  // from column 78: the next row's field
+      {"tab_hor", tab_hor, 4, 78, 5, 0},   // from column 78: the next row's field
       {"tab_hor", tab_hor, 7, 78, 2, 10},  // no field below: home, never a label cell
   };
   walk(1, steps, std::size(steps));
@@ -87,24 +87,12 @@ TEST_F(FormCursor, MenuStateEntersProtectedModeOnAField) {
 
 TEST_F(FormCursor, UnprotectedModeMovesFreely) {
   const Step steps[] = {
-      {"hom_cur", hom_cur, 9, 9, 1, 0},
-      {"nxt_cur", nxt_cur, 5, 78, 6, 0},
-      {"nxt_cur", nxt_cur, 23, 78, 1, 0},
-      {"nxt_cur", nxt_cur, 3, 3, 3, 4},
-      {"cur_rgt", cur_rgt, 23, 78, 1, 0},
-      {"cur_rgt", cur_rgt, 4, 78, 5, 0},
-      {"cur_rgt", cur_rgt, 4, 7, 4, 8},
-      {"cur_lft", cur_lft, 1, 0, 1, 0},
-      {"cur_lft", cur_lft, 3, 0, 2, 78},
-      {"cur_lft", cur_lft, 3, 5, 3, 4},
-      {"cur_dwn", cur_dwn, 23, 5, 1, 0},
-      {"cur_dwn", cur_dwn, 4, 5, 5, 0},
-      {"cur_up", cur_up, 1, 5, 1, 0},
-      {"cur_up", cur_up, 4, 5, 3, 0},
-      {"tab_hor", tab_hor, 3, 69, 3, 78},
-      {"tab_hor", tab_hor, 3, 70, 4, 0},
-      {"tab_hor", tab_hor, 3, 0, 3, 9},
-      {"tab_hor", tab_hor, 3, 78, 4, 0},
+      {"hom_cur", hom_cur, 9, 9, 1, 0},   {"nxt_cur", nxt_cur, 5, 78, 6, 0},  {"nxt_cur", nxt_cur, 23, 78, 1, 0},
+      {"nxt_cur", nxt_cur, 3, 3, 3, 4},   {"cur_rgt", cur_rgt, 23, 78, 1, 0}, {"cur_rgt", cur_rgt, 4, 78, 5, 0},
+      {"cur_rgt", cur_rgt, 4, 7, 4, 8},   {"cur_lft", cur_lft, 1, 0, 1, 0},   {"cur_lft", cur_lft, 3, 0, 2, 78},
+      {"cur_lft", cur_lft, 3, 5, 3, 4},   {"cur_dwn", cur_dwn, 23, 5, 1, 0},  {"cur_dwn", cur_dwn, 4, 5, 5, 0},
+      {"cur_up", cur_up, 1, 5, 1, 0},     {"cur_up", cur_up, 4, 5, 3, 0},     {"tab_hor", tab_hor, 3, 69, 3, 78},
+      {"tab_hor", tab_hor, 3, 70, 4, 0},  {"tab_hor", tab_hor, 3, 0, 3, 9},   {"tab_hor", tab_hor, 3, 78, 4, 0},
       {"tab_hor", tab_hor, 23, 78, 1, 0},
   };
   walk(0, steps, std::size(steps));

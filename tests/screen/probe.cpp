@@ -75,8 +75,7 @@ MRESULT EXPENTRY ProbeWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return 0;
     }
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 
@@ -85,8 +84,8 @@ int probe_main() {
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   kv::res::install(&kResources);
   WinRegisterClass(hab, "PROBE", ProbeWndProc, 0, 0);
-  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                FCF_SHELLPOSITION;
+  ULONG flags =
+      FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SHELLPOSITION;
   HWND client = NULLHANDLE;
   HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "PROBE", "Probe", 0, 0, 1, &client);
   WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE);

@@ -31,8 +31,8 @@ class SampleSession : public ::testing::Test {
     ASSERT_NE(mkdtemp(dir_template), nullptr);
     dir_ = dir_template;
     int status = 0;
-    const std::string out = run(std::string(KV_TEST_BIN_DIR) + "/mksample " + shell_quoted(dir_.string()) + " 2>&1",
-                                &status);
+    const std::string out =
+        run(std::string(KV_TEST_BIN_DIR) + "/mksample " + shell_quoted(dir_.string()) + " 2>&1", &status);
     ASSERT_EQ(status, 0) << out;
   }
   void TearDown() override {

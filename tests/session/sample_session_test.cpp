@@ -71,8 +71,7 @@ TEST_F(SampleInTmux, FindInsertAndFindAgain) {
 
   // Found again by its number.
   tmux.keys("Delete");
-  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Fox Lighting") == std::string::npos; }))
-      << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Fox Lighting") == std::string::npos; })) << tmux.screen();
   tmux.type("1099");
   tmux.keys("C-F1");
   ASSERT_TRUE(tmux.wait_for_text("Fox Lighting")) << tmux.screen();

@@ -230,9 +230,7 @@ class TmuxKorvane {
  private:
   // Every tmux command is bounded: a server that stops answering fails the
   // test instead of hanging it.
-  std::string tmux() const {
-    return "env -u TMUX timeout 10 tmux -S " + shell_quoted((dir_ / "tmux.socket").string());
-  }
+  std::string tmux() const { return "env -u TMUX timeout 10 tmux -S " + shell_quoted((dir_ / "tmux.socket").string()); }
 
   std::chrono::milliseconds patience_;
   fs::path dir_;

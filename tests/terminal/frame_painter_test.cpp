@@ -136,8 +136,7 @@ TEST(FramePainter, WritesOnlyChangedCellsAndBridgesShortGaps) {
   screen[2 * kColumns + 40].ch = 'c';
   screen[7 * kColumns + 0].bg = 0xFFFFFF;
   painter.paint(screen, Cursor{}, sink);
-  const std::vector<std::string> expected = {"move 2,10", "write a b", "move 2,40", "write c",
-                                             "move 7,0", "write  "};
+  const std::vector<std::string> expected = {"move 2,10", "write a b", "move 2,40", "write c", "move 7,0", "write  "};
   EXPECT_EQ(sink.log, expected);
   expect_shows(sink, screen);
 }

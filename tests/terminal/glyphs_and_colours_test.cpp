@@ -75,10 +75,9 @@ TEST(Palette, DesktopColoursMapToTheirStandardIndex) {
     std::uint32_t rgb;
     int index;
   } const cases[] = {
-      {0x000000, 0},  {0x800000, 1},  {0x008000, 2},  {0x808000, 3},  {0x000080, 4},
-      {0x800080, 5},  {0x008080, 6},  {0xCCCCCC, 7},  {0x808080, 8},  {0xFF0000, 9},
-      {0x00FF00, 10}, {0xFFFF00, 11}, {0x0000FF, 12}, {0xFF00FF, 13}, {0x00FFFF, 14},
-      {0xFFFFFF, 15}, {0x102030, 0},  {0xF0F0E0, 15}, {0x0000C0, 12},
+      {0x000000, 0},  {0x800000, 1},  {0x008000, 2}, {0x808000, 3},  {0x000080, 4},  {0x800080, 5},  {0x008080, 6},
+      {0xCCCCCC, 7},  {0x808080, 8},  {0xFF0000, 9}, {0x00FF00, 10}, {0xFFFF00, 11}, {0x0000FF, 12}, {0xFF00FF, 13},
+      {0x00FFFF, 14}, {0xFFFFFF, 15}, {0x102030, 0}, {0xF0F0E0, 15}, {0x0000C0, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rgb);

@@ -73,9 +73,9 @@ TEST(KeyTranslation, KeysAndCharactersTheProgramUses) {
 
 TEST(KeyTranslation, IgnoresWhatTheDesktopCannotTake) {
   const TickitKeyEventInfo ignored[] = {
-      key("Begin"), key("F25"), key("KP5x"), key(""),
+      key("Begin"),         key("F25"),   key("KP5x"),  key(""),
       text("\xE2\x82\xAC"),  // euro sign: not in code page 437
-      text("ab"), text("\xC3"), text("\xFF"), text(""),
+      text("ab"),           text("\xC3"), text("\xFF"), text(""),
   };
   for (const auto& info : ignored) {
     SCOPED_TRACE(info.str);

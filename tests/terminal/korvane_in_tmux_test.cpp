@@ -38,8 +38,7 @@ class KorvaneInTmux : public ::testing::Test {
     ASSERT_TRUE(tmux.wait_for_text("Ctrl+X")) << keys << "\n" << tmux.screen();
     tmux.keys("Escape");
     tmux.keys("Escape");
-    ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Ctrl+X") == std::string::npos; }))
-        << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Ctrl+X") == std::string::npos; })) << tmux.screen();
   }
 
   static void end_with_ctrl_x(const TmuxKorvane& tmux) {
@@ -54,8 +53,7 @@ class KorvaneInTmux : public ::testing::Test {
 TEST_F(KorvaneInTmux, TitleBoxMaximiseWelcomeActionBarAndExit) {
   TmuxKorvane tmux(pane(80, 29, "tmux-256color"));
   ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner"))
-      << tmux.screen() << tmux.errors();
+  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
   EXPECT_NE(tmux.screen().find("Version 1.1"), std::string::npos);
 
   tmux.keys("M-F10");
@@ -73,8 +71,7 @@ TEST_F(KorvaneInTmux, TitleBoxMaximiseWelcomeActionBarAndExit) {
 TEST_F(KorvaneInTmux, ClickOnMaximiseUnderXterm) {
   TmuxKorvane tmux(pane(100, 32, "xterm-256color"));
   ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner"))
-      << tmux.screen() << tmux.errors();
+  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
 
   // The maximise button is the up-pointing triangle at the right end of the
   // window's title bar.
@@ -109,8 +106,7 @@ TEST_F(KorvaneInTmux, RefusesATooSmallTerminal) {
 TEST_F(KorvaneInTmux, CtrlCIsAKeyNotAnInterrupt) {
   TmuxKorvane tmux(pane(80, 29, "tmux-256color"));
   ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner"))
-      << tmux.screen() << tmux.errors();
+  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
   tmux.keys("M-F10");
   ASSERT_TRUE(tmux.wait_for_text("Welcome to KORVANE for PM")) << tmux.screen();
 

@@ -165,13 +165,15 @@ TEST_F(TerminalDisplay, KeysWithModifiersUnderBothTerminalDescriptions) {
     std::uint8_t ch;
     unsigned mods;
   } const cases[] = {
-      {"\x1b[1;5P", Key::F1, 0, kCtrl},    // Ctrl+F1, not F25
-      {"\x1b[21;3~", Key::F10, 0, kAlt},   // Alt+F10
-      {"\x1b[15;3~", Key::F5, 0, kAlt},    // Alt+F5
+      {"\x1b[1;5P", Key::F1, 0, kCtrl},   // Ctrl+F1, not F25
+      {"\x1b[21;3~", Key::F10, 0, kAlt},  // Alt+F10
+      {"\x1b[15;3~", Key::F5, 0, kAlt},   // Alt+F5
       {"\x1b[21~", Key::F10, 0, 0},
       {"\x1b[Z", Key::BackTab, 0, kShift},
       {"\x18", Key::None, 'x', kCtrl},
-      {"\x1b" "f", Key::None, 'f', kAlt},
+      {"\x1b"
+       "f",
+       Key::None, 'f', kAlt},
       {"a", Key::None, 'a', 0},
       {"\x7f", Key::Backspace, 0, 0},
       {"\x1b[A", Key::Up, 0, 0},

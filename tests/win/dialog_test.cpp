@@ -54,11 +54,8 @@ MRESULT EXPENTRY DirDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         g_entry = buf;
       }
       return WinDefDlgProc(hwnd, msg, mp1, mp2);
-    case WM_DESTROY:
-      note("destroy");
-      return nullptr;
-    default:
-      return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY: note("destroy"); return nullptr;
+    default: return WinDefDlgProc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -71,8 +71,8 @@ TEST_F(Drawing, CharStringAtLandsInTheCellWithTheColours) {
 
 TEST_F(Drawing, PaletteOfTheDefaultColourTable) {
   const std::pair<LONG, std::uint32_t> colours[] = {
-      {CLR_WHITE, 0xFFFFFF}, {CLR_BLACK, 0x000000}, {CLR_BLUE, 0x0000FF},     {CLR_RED, 0xFF0000},
-      {CLR_PINK, 0xFF00FF},  {CLR_GREEN, 0x00FF00}, {CLR_CYAN, 0x00FFFF},     {CLR_YELLOW, 0xFFFF00},
+      {CLR_WHITE, 0xFFFFFF},    {CLR_BLACK, 0x000000},    {CLR_BLUE, 0x0000FF},     {CLR_RED, 0xFF0000},
+      {CLR_PINK, 0xFF00FF},     {CLR_GREEN, 0x00FF00},    {CLR_CYAN, 0x00FFFF},     {CLR_YELLOW, 0xFFFF00},
       {CLR_DARKBLUE, 0x000080}, {CLR_DARKCYAN, 0x008080}, {CLR_PALEGRAY, 0xCCCCCC},
   };
   int col = 0;
@@ -265,8 +265,7 @@ TEST(Spaces, ASpaceAfterAReleasedOneStartsWithTheDefaults) {
 
     // A paint space of a one-cell window is clipped to that cell.
     WinRegisterClass(0, "OneCell", WinDefWindowProc, 0, 0);
-    HWND cell = WinCreateWindow(client, "OneCell", "", WS_VISIBLE, 0, 0, 8, 16, client, HWND_TOP, 7, nullptr,
-                                nullptr);
+    HWND cell = WinCreateWindow(client, "OneCell", "", WS_VISIBLE, 0, 0, 8, 16, client, HWND_TOP, 7, nullptr, nullptr);
     HPS paint = WinBeginPaint(cell, 0, nullptr);
     EXPECT_TRUE(WinEndPaint(paint));
     WinDestroyWindow(cell);
@@ -277,7 +276,7 @@ TEST(Spaces, ASpaceAfterAReleasedOneStartsWithTheDefaults) {
     EXPECT_EQ(GpiQueryBackMix(hps), BM_LEAVEALONE);
     EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_PINK), 0xFF00FF);  // not the loaded 0x123456
     EXPECT_EQ(GpiQueryCharSet(hps), LCID_DEFAULT);
-    EXPECT_FALSE(GpiSetCharSet(hps, 1));                            // no font 1 here
+    EXPECT_FALSE(GpiSetCharSet(hps, 1));                             // no font 1 here
     EXPECT_EQ(GpiCreateLogFont(hps, nullptr, 1, &fat), FONT_MATCH);  // so the id is free
     POINTL pos{-1, -1};
     EXPECT_TRUE(GpiQueryCurrentPosition(hps, &pos));
@@ -307,7 +306,7 @@ TEST(Spaces, ColourTableRefusesBadInput) {
         {LCOLF_CONSECRGB, CLR_BLUE, -1, two},
         {LCOLF_CONSECRGB, CLR_BLUE, 2, nullptr},
         {LCOLF_CONSECRGB, std::numeric_limits<LONG>::max(), 2, two},  // indexes past the largest
-        {LCOLF_INDRGB, 0, 3, three},                                    // pairs only
+        {LCOLF_INDRGB, 0, 3, three},                                  // pairs only
         {LCOLF_INDRGB, 0, 2, nullptr},
         {99, 0, 0, nullptr},
     };

@@ -21,7 +21,8 @@ struct Ask {
 struct MessageBoxes : ::testing::Test {
   Session s{test_main};
   std::atomic<ULONG> result{0};
-  void open(ULONG style, const char* text = "Open Form file first.", const char* title = "Point-and-click File-Open menu bar.") {
+  void open(ULONG style, const char* text = "Open Form file first.",
+            const char* title = "Point-and-click File-Open menu bar.") {
     result = 0;
     run(s, [this, style, text, title](HWND client) {
       result = WinMessageBox(HWND_DESKTOP, client, text, title, 0, style);
@@ -74,8 +75,8 @@ TEST_F(MessageBoxes, YesNoByLetter) {
 
 TEST_F(MessageBoxes, AnsweredWithTheMouse) {
   const std::pair<ULONG, ULONG> cases[] = {
-      {MB_OK | MB_ERROR, MBID_OK},       {MB_OKCANCEL | MB_QUERY, MBID_OK}, {MB_OKCANCEL | MB_QUERY, MBID_CANCEL},
-      {MB_YESNO | MB_QUERY, MBID_YES},   {MB_YESNO | MB_QUERY, MBID_NO},    {MB_ENTER | MB_INFORMATION, MBID_ENTER},
+      {MB_OK | MB_ERROR, MBID_OK},           {MB_OKCANCEL | MB_QUERY, MBID_OK}, {MB_OKCANCEL | MB_QUERY, MBID_CANCEL},
+      {MB_YESNO | MB_QUERY, MBID_YES},       {MB_YESNO | MB_QUERY, MBID_NO},    {MB_ENTER | MB_INFORMATION, MBID_ENTER},
       {MB_CANCEL | MB_WARNING, MBID_CANCEL},
   };
   for (auto [style, answer] : cases) {

@@ -13,9 +13,9 @@ using namespace wintest;
 
 TEST(RandomInput, NeverCrashesOrHangs) {
   set_interactive(true);
-  const Key keys[] = {Key::F10, Key::Enter, Key::Esc,   Key::Tab,  Key::BackTab, Key::Up,   Key::Down,
-                      Key::Left, Key::Right, Key::Space, Key::Home, Key::End,     Key::Alt,  Key::Backspace,
-                      Key::Delete, Key::F5,  Key::F9,    Key::F4,   Key::Insert};
+  const Key keys[] = {Key::F10,    Key::Enter, Key::Esc,   Key::Tab,  Key::BackTab, Key::Up,  Key::Down,
+                      Key::Left,   Key::Right, Key::Space, Key::Home, Key::End,     Key::Alt, Key::Backspace,
+                      Key::Delete, Key::F5,    Key::F9,    Key::F4,   Key::Insert};
   const char chars[] = "abcfopPhnyr4 ~";
   for (unsigned seed = 1; seed <= 6; ++seed) {
     Session s(test_main);
@@ -34,9 +34,7 @@ TEST(RandomInput, NeverCrashesOrHangs) {
         }
         case 4:
         case 5:
-        case 6:
-          s.chr(chars[rng() % (sizeof chars - 1)], rng() % 4 == 0 ? unsigned(kv::display::kCtrl) : 0u);
-          break;
+        case 6: s.chr(chars[rng() % (sizeof chars - 1)], rng() % 4 == 0 ? unsigned(kv::display::kCtrl) : 0u); break;
         default:  // mostly where windows are
           s.click(static_cast<int>(rng() % 24), static_cast<int>(rng() % 68), 1 + static_cast<int>(rng() % 3));
           break;

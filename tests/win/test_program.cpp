@@ -65,17 +65,10 @@ MRESULT EXPENTRY TestWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       record(msg, mp1, mp2);
       if (g_interactive) {
         switch (SHORT1FROMMP(mp1)) {
-          case 101:
-            WinDlgBox(HWND_DESKTOP, hwnd, nullptr, 0, 2, nullptr);
-            break;
-          case 111:
-            WinMessageBox(HWND_DESKTOP, hwnd, "Question?", "Title", 0, MB_YESNO | MB_QUERY);
-            break;
-          case 112:
-            WinMessageBox(HWND_DESKTOP, hwnd, "Notice.", "Title", 0, MB_OK | MB_INFORMATION);
-            break;
-          default:
-            break;
+          case 101: WinDlgBox(HWND_DESKTOP, hwnd, nullptr, 0, 2, nullptr); break;
+          case 111: WinMessageBox(HWND_DESKTOP, hwnd, "Question?", "Title", 0, MB_YESNO | MB_QUERY); break;
+          case 112: WinMessageBox(HWND_DESKTOP, hwnd, "Notice.", "Title", 0, MB_OK | MB_INFORMATION); break;
+          default: break;
         }
       }
       return nullptr;
@@ -84,9 +77,7 @@ MRESULT EXPENTRY TestWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETFOCUS:
     case WM_BUTTON1DOWN:
     case WM_BUTTON2DOWN:
-    case WM_BUTTON3DOWN:
-      record(msg, mp1, mp2);
-      return nullptr;
+    case WM_BUTTON3DOWN: record(msg, mp1, mp2); return nullptr;
     case WM_PAINT: {
       record(msg, mp1, mp2);
       RECTL r;
@@ -110,8 +101,7 @@ MRESULT EXPENTRY TestWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       record(msg, mp1, mp2);
       return MRFROMLONG(TRUE);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 

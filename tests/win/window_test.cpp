@@ -115,17 +115,20 @@ TEST(Windows, CharMsgDecodesTheMessageBeingHandled) {
   Session s([] {
     HAB hab = WinInitialize(0);
     WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "C", [](HWND h, ULONG msg, MPARAM a, MPARAM b) -> MRESULT {
-      if (msg == WM_CHAR) {
-        seen_fs = CHARMSG(&msg)->fs;
-        seen_rep = CHARMSG(&msg)->cRepeat;
-        seen_vk = CHARMSG(&msg)->vkey;
-        seen_chr = CHARMSG(&msg)->chr;
-        WinPostMsg(h, WM_QUIT, nullptr, nullptr);
-        return MRFROMLONG(TRUE);
-      }
-      return WinDefWindowProc(h, msg, a, b);
-    }, 0, 0);
+    WinRegisterClass(
+        hab, "C",
+        [](HWND h, ULONG msg, MPARAM a, MPARAM b) -> MRESULT {
+          if (msg == WM_CHAR) {
+            seen_fs = CHARMSG(&msg)->fs;
+            seen_rep = CHARMSG(&msg)->cRepeat;
+            seen_vk = CHARMSG(&msg)->vkey;
+            seen_chr = CHARMSG(&msg)->chr;
+            WinPostMsg(h, WM_QUIT, nullptr, nullptr);
+            return MRFROMLONG(TRUE);
+          }
+          return WinDefWindowProc(h, msg, a, b);
+        },
+        0, 0);
     ULONG flags = FCF_TITLEBAR;
     HWND client;
     WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "C", "c", 0, 0, 0, &client);
@@ -151,23 +154,26 @@ TEST(Windows, CharMsgOutlivesNestedSends) {
   Session s([] {
     HAB hab = WinInitialize(0);
     WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "N", [](HWND h, ULONG msg, MPARAM a, MPARAM b) -> MRESULT {
-      if (msg == WM_USER) {
-        LONG depth = LONGFROMMP(a);
-        deepest = std::max<int>(deepest, static_cast<int>(depth));
-        if (depth < 100) WinSendMsg(h, WM_USER, MPFROMLONG(depth + 1), nullptr);
-        return nullptr;
-      }
-      if (msg == WM_CHAR) {
-        PCHRMSG chr = CHARMSG(&msg);
-        WinSendMsg(h, WM_USER, MPFROMLONG(1), nullptr);
-        seen_chr = chr->chr;
-        seen_vk = chr->vkey;
-        WinPostMsg(h, WM_QUIT, nullptr, nullptr);
-        return MRFROMLONG(TRUE);
-      }
-      return WinDefWindowProc(h, msg, a, b);
-    }, 0, 0);
+    WinRegisterClass(
+        hab, "N",
+        [](HWND h, ULONG msg, MPARAM a, MPARAM b) -> MRESULT {
+          if (msg == WM_USER) {
+            LONG depth = LONGFROMMP(a);
+            deepest = std::max<int>(deepest, static_cast<int>(depth));
+            if (depth < 100) WinSendMsg(h, WM_USER, MPFROMLONG(depth + 1), nullptr);
+            return nullptr;
+          }
+          if (msg == WM_CHAR) {
+            PCHRMSG chr = CHARMSG(&msg);
+            WinSendMsg(h, WM_USER, MPFROMLONG(1), nullptr);
+            seen_chr = chr->chr;
+            seen_vk = chr->vkey;
+            WinPostMsg(h, WM_QUIT, nullptr, nullptr);
+            return MRFROMLONG(TRUE);
+          }
+          return WinDefWindowProc(h, msg, a, b);
+        },
+        0, 0);
     ULONG flags = FCF_TITLEBAR;
     HWND client;
     WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "N", "n", 0, 0, 0, &client);
@@ -199,7 +205,8 @@ TEST(Windows, FrameFromWinCreateWindowWithFrameCreationData) {
     WinCreateMsgQueue(hab, 0);
     WinRegisterClass(hab, "GEN", SizeProc, CS_SIZEREDRAW, 8);
     FRAMECDATA fcd{sizeof(FRAMECDATA), kFrameFlags, 0, 1};
-    HWND f = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Project", 0, 0, 0, 0, 0, HWND_DESKTOP, HWND_TOP, 1, &fcd, nullptr);
+    HWND f =
+        WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Project", 0, 0, 0, 0, 0, HWND_DESKTOP, HWND_TOP, 1, &fcd, nullptr);
     HWND c = WinCreateWindow(f, "GEN", nullptr, 0, 0, 0, 0, 0, f, HWND_TOP, FID_CLIENT, nullptr, nullptr);
     if (!f || !c) return 1;
     WinSetWindowPos(f, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ACTIVATE | SWP_ZORDER);
@@ -226,7 +233,8 @@ TEST(Windows, WithNobodyAtTheDisplayTheProgramEnds) {
   for (;;) {
     while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
     ++loops;
-    answer = WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Really want to end program?", "KORVANE", 0, MB_OKCANCEL | MB_QUERY);
+    answer =
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Really want to end program?", "KORVANE", 0, MB_OKCANCEL | MB_QUERY);
     if (answer == MBID_OK || loops > 3) break;
     WinCancelShutdown(hmq, FALSE);
   }

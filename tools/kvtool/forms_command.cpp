@@ -36,8 +36,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     for (const auto &f : fields) keys += f.key ? 1 : 0;
     const std::string set = kv::records::set_file();
     out << std::setw(4) << two(kv::records::own_number()) << "  " << std::setw(3)
-        << two(kv::records::reference_number()) << "  " << std::setw(6) << fields.size() << "  " << std::setw(4)
-        << keys << "  " << (set.empty() ? "(none)" : set) << "\n";
+        << two(kv::records::reference_number()) << "  " << std::setw(6) << fields.size() << "  " << std::setw(4) << keys
+        << "  " << (set.empty() ? "(none)" : set) << "\n";
   }
   return kSound;
 }

@@ -14,20 +14,16 @@ void print_key(std::ostream &out, std::string_view key) {
   out << '"';
   for (const char ch : key) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\')
-      out << '\\' << ch;
-    else if (c >= 0x20 && c < 0x7f)
-      out << ch;
-    else
-      out << "\\x" << hex[c >> 4] << hex[c & 15];
+    if (c == '"' || c == '\\') out << '\\' << ch;
+    else if (c >= 0x20 && c < 0x7f) out << ch;
+    else out << "\\x" << hex[c >> 4] << hex[c & 15];
   }
   out << '"';
 }
 
 void print_header(std::ostream &out, const INDEX &h) {
-  out << "Root " << h.Root << ", Key_Len " << h.Key_Len << ", Max_Obj " << h.Max_Obj << ", Nxt_Node "
-      << h.Nxt_Node << ", End_Node " << h.End_Node << ", L_Justified " << h.L_Justified << ", R_Justified "
-      << h.R_Justified << "\n";
+  out << "Root " << h.Root << ", Key_Len " << h.Key_Len << ", Max_Obj " << h.Max_Obj << ", Nxt_Node " << h.Nxt_Node
+      << ", End_Node " << h.End_Node << ", L_Justified " << h.L_Justified << ", R_Justified " << h.R_Justified << "\n";
 }
 
 int check(std::string_view path, std::ostream &out, std::ostream &err) {

@@ -153,7 +153,9 @@ std::string build_form(int number, const char *set_file, const char *const *inde
   return {};
 }
 
-std::string two_digits(int n) { return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10); }
+std::string two_digits(int n) {
+  return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
+}
 
 void type(int row, int col, std::string_view text, int width, bool right = false) {
   std::string cells(static_cast<std::size_t>(width), ' ');
@@ -187,8 +189,8 @@ std::string insert_customer(int n) {
   return insert_shown_form();
 }
 
-const char *const kItems[] = {"Hammers", "Paint brushes", "Garden hoses", "Light bulbs", "Copy paper",
-                              "Flour sacks", "Screws", "Tea towels"};
+const char *const kItems[] = {"Hammers",    "Paint brushes", "Garden hoses", "Light bulbs",
+                              "Copy paper", "Flour sacks",   "Screws",       "Tea towels"};
 
 std::string insert_order(int n) {
   type(6, 18, std::to_string(5001 + n), 6, true);

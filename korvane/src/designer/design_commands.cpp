@@ -55,9 +55,9 @@ MRESULT file_new(HWND hwnd) {
   if (task_mode == kFormList) {
     HFILE probe = 0;
     ULONG action = 0;
-    const bool exists = DosOpen(fmname, &probe, &action, 0, FILE_NORMAL,
-                                OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) == NO_ERROR;
+    const bool exists =
+        DosOpen(fmname, &probe, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) == NO_ERROR;
     if (exists) DosClose(probe);
     if (!exists) {
       Beep();

@@ -26,13 +26,13 @@ struct TypeButton {
 
 // In the order the dialog shows them, column by column.
 constexpr TypeButton kTypeButtons[] = {
-    {117, "Alpha (L)", FLD_ALPHA_L},  {118, "Alpha (R)", FLD_ALPHA_R},  {119, "AlpName", FLD_ALPNAME},
-    {120, "Num (L)", FLD_NUM_L},      {121, "Num (R)", FLD_NUM_R},      {122, "AlpNum", FLD_ALPNUM},
-    {123, "Month", FLD_MONTH},        {124, "Day", FLD_DAY},            {125, "Year", FLD_YEAR},
-    {126, "Dollar", FLD_DOLLAR},      {127, "Cent", FLD_CENT},          {135, "ASCII", FLD_ASCII},
-    {128, "AlpKy (L)", FLD_ALPKY_L},  {129, "AlpKy (R)", FLD_ALPKY_R},  {130, "AlpNameKy", FLD_ALPNAMEKY},
-    {131, "NumKy (L)", FLD_NUMKY_L},  {132, "NumKy (R)", FLD_NUMKY_R},  {133, "AlNmKy", FLD_ALNMKY},
-    {134, "AsciiKy", FLD_ASCIIKY},    {FID_NULL, "NULL", CELL_NULL},    {FID_END_OF_DATA, "End-of-data", END_OF_DATA},
+    {117, "Alpha (L)", FLD_ALPHA_L}, {118, "Alpha (R)", FLD_ALPHA_R}, {119, "AlpName", FLD_ALPNAME},
+    {120, "Num (L)", FLD_NUM_L},     {121, "Num (R)", FLD_NUM_R},     {122, "AlpNum", FLD_ALPNUM},
+    {123, "Month", FLD_MONTH},       {124, "Day", FLD_DAY},           {125, "Year", FLD_YEAR},
+    {126, "Dollar", FLD_DOLLAR},     {127, "Cent", FLD_CENT},         {135, "ASCII", FLD_ASCII},
+    {128, "AlpKy (L)", FLD_ALPKY_L}, {129, "AlpKy (R)", FLD_ALPKY_R}, {130, "AlpNameKy", FLD_ALPNAMEKY},
+    {131, "NumKy (L)", FLD_NUMKY_L}, {132, "NumKy (R)", FLD_NUMKY_R}, {133, "AlNmKy", FLD_ALNMKY},
+    {134, "AsciiKy", FLD_ASCIIKY},   {FID_NULL, "NULL", CELL_NULL},   {FID_END_OF_DATA, "End-of-data", END_OF_DATA},
 };
 
 const TypeButton *button_of(USHORT id) {
@@ -74,13 +74,19 @@ constexpr Items make_items() {
   t.items[0] = {kv::res::kGroupBox, FID_TYPES_GROUP, "Types", col(1), row(3), col(71), row(8)};
   for (std::size_t k = 0; k < std::size(kTypeButtons); ++k) {
     const int column = static_cast<int>(k / 6), line = static_cast<int>(k % 6);
-    t.items[k + 1] = {kv::res::kAutoRadio, kTypeButtons[k].id, kTypeButtons[k].text, col(3 + 17 * column),
-                      row(9 - line), col(16), row(1), k == 0 ? WS_GROUP | WS_TABSTOP : 0UL};
+    t.items[k + 1] = {kv::res::kAutoRadio,
+                      kTypeButtons[k].id,
+                      kTypeButtons[k].text,
+                      col(3 + 17 * column),
+                      row(9 - line),
+                      col(16),
+                      row(1),
+                      k == 0 ? WS_GROUP | WS_TABSTOP : 0UL};
   }
-  t.items[std::size(kTypeButtons) + 1] = {kv::res::kPushButton, FID_SET, "Set", col(20), row(1), col(9), row(1),
-                                           WS_GROUP | WS_TABSTOP | BS_DEFAULT};
-  t.items[std::size(kTypeButtons) + 2] = {kv::res::kPushButton, FID_TEXT, "Text", col(37), row(1), col(9), row(1),
-                                           WS_TABSTOP};
+  t.items[std::size(kTypeButtons) + 1] = {
+      kv::res::kPushButton, FID_SET, "Set", col(20), row(1), col(9), row(1), WS_GROUP | WS_TABSTOP | BS_DEFAULT};
+  t.items[std::size(kTypeButtons) + 2] = {
+      kv::res::kPushButton, FID_TEXT, "Text", col(37), row(1), col(9), row(1), WS_TABSTOP};
   return t;
 }
 
@@ -93,9 +99,7 @@ const kv::res::Dialog &field_types_dialog_template() { return kFieldTypesDialog;
 
 MRESULT EXPENTRY FieldTypesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      init_dialog(hwnd, mp2);
-      return MRFROMLONG(FALSE);
+    case WM_INITDLG: init_dialog(hwnd, mp2); return MRFROMLONG(FALSE);
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == BN_CLICKED)
         if (const TypeButton *b = button_of(SHORT1FROMMP(mp1))) choose(hwnd, *b);
@@ -108,8 +112,7 @@ MRESULT EXPENTRY FieldTypesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
       }
       return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
-    default:
-      return default_dialog_message(hwnd, msg, mp1, mp2);
+    default: return default_dialog_message(hwnd, msg, mp1, mp2);
   }
 }
 

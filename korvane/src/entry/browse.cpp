@@ -159,9 +159,7 @@ MRESULT browse_records(HWND hwnd, USHORT vkey) {
       rc = browser.first(p);
       cursor.endfg = 0;
       break;
-    case VK_END:
-      rc = browser.last(p);
-      break;
+    case VK_END: rc = browser.last(p); break;
     case VK_PAGEDOWN:
       if (cursor.endfg != 0) p.none = true;
       else rc = browser.next(p);

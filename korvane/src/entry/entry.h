@@ -29,10 +29,10 @@ constexpr int kStepRunning = 15;  // task_mode while a step program runs
 // form C. D lets each press move on by one form; M marks a search made
 // during the walk.
 struct RelatedSearch {
-  int pos = 0;       // P
-  int base = 0;      // C: the index of the base form
-  int step = -1;     // D: 1 or -1
-  int marker = 0;    // M: 0 (none), VK_F1 or VK_INSERT
+  int pos = 0;     // P
+  int base = 0;    // C: the index of the base form
+  int step = -1;   // D: 1 or -1
+  int marker = 0;  // M: 0 (none), VK_F1 or VK_INSERT
 };
 RelatedSearch &related();
 
@@ -62,8 +62,8 @@ std::string code_title(std::string_view where, int code);
 void disk_error(HWND hwnd, std::string_view where, int code, bool full_stop = true);
 // "Disk I/O error." titled with errfunc and the code.
 void library_error(HWND hwnd, int code, bool full_stop = true);
-void find_key_first(HWND hwnd);  // "Find any key record first."
-void key_not_found(HWND hwnd);   // "Key record could not be found." titled indexKey
+void find_key_first(HWND hwnd);          // "Find any key record first."
+void key_not_found(HWND hwnd);           // "Key record could not be found." titled indexKey
 void assign_form_file_first(HWND hwnd);  // the data file is closed
 // The messages of a failed store (entry checks, do_Add results), after which
 // the cursor is restored.

@@ -30,8 +30,6 @@ int &return_form() {
   return form;
 }
 
-
-
 bool read_form(HWND hwnd, int form) {
   if (form < 0 || form >= MXFILS) {
     disk_error(hwnd, "form_rd() : ", -1, false);
@@ -77,8 +75,7 @@ std::vector<int> record_cells() {
       if (cell >= KV_CELLS) return cells;
       if (wdbuf[cell] == END_OF_DATA) return cells;
       const auto code = static_cast<unsigned char>(wbuf[cell]);
-      const bool comma = code == ',' && cell > 0 &&
-                         (wbuf[cell - 1] == FLD_ALPNAME || wbuf[cell - 1] == FLD_ALPNAMEKY);
+      const bool comma = code == ',' && cell > 0 && (wbuf[cell - 1] == FLD_ALPNAME || wbuf[cell - 1] == FLD_ALPNAMEKY);
       if (is_field_code(code) || comma) cells.push_back(cell);
     }
   return cells;

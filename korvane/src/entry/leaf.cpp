@@ -17,9 +17,7 @@ long word(const unsigned char *p) {
 
 }  // namespace
 
-long Leaf::record(unsigned long k) const {
-  return word(entries.data() + (k - 1) * entry_size() + key_len);
-}
+long Leaf::record(unsigned long k) const { return word(entries.data() + (k - 1) * entry_size() + key_len); }
 
 std::string Leaf::key(unsigned long k) const {
   const char *at = reinterpret_cast<const char *>(entries.data() + (k - 1) * entry_size());

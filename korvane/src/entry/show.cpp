@@ -62,10 +62,8 @@ bool show_record(HWND hwnd) {
   if (cur_index < 0 || cur_index >= _NFILE || cur_form < 0 || cur_form >= MXFILS) return false;
   ISAM &cursor = RDBMS[cur_index];
   if (const int rc = rdDBFhd(); rc != 0) {
-    if (AUTO == VK_INSERT)
-      restore_base_form(hwnd, rc);
-    else
-      disk_error(hwnd, "rdDBFhd() : ", rc, false);
+    if (AUTO == VK_INSERT) restore_base_form(hwnd, rc);
+    else disk_error(hwnd, "rdDBFhd() : ", rc, false);
     return false;
   }
   const dfile &hdr = CurDHdr[cur_form];
@@ -191,9 +189,7 @@ MRESULT search_from_buffer(HWND hwnd) {
   int slot = -1;
   switch (collect_key(slot)) {
     case KeyScan::found: break;
-    case KeyScan::none_filled:
-      find_key_first(hwnd);
-      return restore_cursor(hwnd);
+    case KeyScan::none_filled: find_key_first(hwnd); return restore_cursor(hwnd);
     case KeyScan::no_key_fields: {
       const int ref = reference_number();
       if (ref < 1 || ref > MXFILS || ref == own_number()) {

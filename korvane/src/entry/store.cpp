@@ -66,8 +66,11 @@ MRESULT insert_record(HWND hwnd) {
   using namespace entry;
   if (in_repair_mode()) {
     switch (task_mode) {
-      case 7: case 11: task_mode = 11; break;
-      case 6: case 9: case 10: task_mode = 10; break;
+      case 7:
+      case 11: task_mode = 11; break;
+      case 6:
+      case 9:
+      case 10: task_mode = 10; break;
       default: return restore_cursor(hwnd);
     }
     AUTO = VK_F4;

@@ -75,12 +75,11 @@ void assign_form_file_first(HWND hwnd) {
 void store_failure(HWND hwnd, int code) {
   const std::string key(indexKey, strnlen(indexKey, sizeof indexKey));
   switch (code) {
-    case ENTRY_ALPHA: case ENTRY_NAME:
+    case ENTRY_ALPHA:
+    case ENTRY_NAME:
       message(hwnd, "Entry must be alphabetic types.", "Error: different type.", MB_OK | MB_ERROR);
       break;
-    case ENTRY_NUMBER:
-      message(hwnd, "Entry must be numeric type.", "Error: different type.", MB_OK | MB_ERROR);
-      break;
+    case ENTRY_NUMBER: message(hwnd, "Entry must be numeric type.", "Error: different type.", MB_OK | MB_ERROR); break;
     case ENTRY_ALPNUM:
       message(hwnd, "Entry must be alphanumeric,'-', '.', ',', '#', or '/'.", "Error: different type.",
               MB_OK | MB_ERROR);
@@ -92,12 +91,9 @@ void store_failure(HWND hwnd, int code) {
     case ENTRY_MONTH: message(hwnd, "Invalid month.", "Error:", MB_OK | MB_ERROR); break;
     case ENTRY_DAY: message(hwnd, "Invalid day.", "Error:", MB_OK | MB_ERROR); break;
     case MISSING_KEY: message(hwnd, "Please enter your key.", "Missing:", MB_ENTER | MB_QUERY); break;
-    case DATA_FILE_FULL:
-      message(hwnd, "No insertion performed.", "Database is FULL.", MB_OK | MB_ERROR, false);
-      break;
-    case DUPLICATE_KEY: case -990:
-      message(hwnd, "Duplicate key values are not allowed.", key, MB_OK | MB_ERROR);
-      break;
+    case DATA_FILE_FULL: message(hwnd, "No insertion performed.", "Database is FULL.", MB_OK | MB_ERROR, false); break;
+    case DUPLICATE_KEY:
+    case -990: message(hwnd, "Duplicate key values are not allowed.", key, MB_OK | MB_ERROR); break;
     default: library_error(hwnd, code); break;
   }
 }

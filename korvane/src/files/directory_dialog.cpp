@@ -160,8 +160,7 @@ bool name_form_file(HWND dlg, USHORT button) {
 
 // task_mode 3 and 4: the name of a form's set file or next index file.
 bool name_form_files(HWND dlg) {
-  const auto name = form_file_name(entry_text(dlg), task_mode == kNamingSetFile ? "SET" : "IDX",
-                                   sizeof dlg_file_name);
+  const auto name = form_file_name(entry_text(dlg), task_mode == kNamingSetFile ? "SET" : "IDX", sizeof dlg_file_name);
   if (!name) return false;
   put_text(dlg_file_name, sizeof dlg_file_name, *name);
   return true;
@@ -206,13 +205,10 @@ void rename_form_file(HWND dlg) {
 // Create and Open: true when the dialog ends.
 bool file_command(HWND dlg, USHORT button) {
   switch (task_mode) {
-    case kNoFormFile:
-      return name_form_file(dlg, button);
+    case kNoFormFile: return name_form_file(dlg, button);
     case kNamingSetFile:
-    case kNamingIndexFile:
-      return button == DID_CREATE && name_form_files(dlg);
-    case kNamingStepFile:
-      return name_step_file(dlg, button);
+    case kNamingIndexFile: return button == DID_CREATE && name_form_files(dlg);
+    case kNamingStepFile: return name_step_file(dlg, button);
     default:
       if (button == DID_OPEN) rename_form_file(dlg);
       return false;
@@ -222,9 +218,7 @@ bool file_command(HWND dlg, USHORT button) {
 MRESULT command(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const USHORT id = SHORT1FROMMP(mp1);
   switch (id) {
-    case DID_SET:
-      set_drive(dlg);
-      return 0;
+    case DID_SET: set_drive(dlg); return 0;
     case DID_MKDIR:
     case DID_CHDIR:
     case DID_RMDIR:
@@ -239,8 +233,7 @@ MRESULT command(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case DID_CANCEL:
       if (task_mode == kNamingStepFile) errcde = -3;
       return end_dialog(dlg, msg, mp1, mp2);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -258,10 +251,8 @@ MRESULT EXPENTRY DirectoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
         file_dialog_state().chosen = static_cast<char>('a' + (id - DID_DRIVE_A));
       return 0;
     }
-    case WM_COMMAND:
-      return command(hwnd, msg, mp1, mp2);
-    default:
-      return default_dialog_message(hwnd, msg, mp1, mp2);
+    case WM_COMMAND: return command(hwnd, msg, mp1, mp2);
+    default: return default_dialog_message(hwnd, msg, mp1, mp2);
   }
 }
 

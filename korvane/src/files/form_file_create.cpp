@@ -40,8 +40,7 @@ bool name_is_taken(const char *name) {
 
 std::string empty_form_file_image(std::string_view form_file_name) {
   std::string image(kFormFileBytes, ' ');
-  const std::size_t last_tab =
-      std::min(kLastCellOfRow, std::max(kLastNoFilesCell, 2 + form_file_name.size() + 1));
+  const std::size_t last_tab = std::min(kLastCellOfRow, std::max(kLastNoFilesCell, 2 + form_file_name.size() + 1));
   for (std::size_t slot = 0; slot + 1 < kSlots; ++slot) {
     char *form = image.data() + slot * FORM_BYTES;
     const int number = static_cast<int>(slot) + 1;
@@ -74,8 +73,7 @@ int create_form_file(const char *name) {
   int result = 0;
   for (std::size_t slot = 0; slot < kSlots && result == 0; ++slot) {
     ULONG written = 0;
-    if (DosWrite(file.h, image.data() + slot * FORM_BYTES, FORM_BYTES, &written) != NO_ERROR ||
-        written != FORM_BYTES)
+    if (DosWrite(file.h, image.data() + slot * FORM_BYTES, FORM_BYTES, &written) != NO_ERROR || written != FORM_BYTES)
       result = -4;
   }
   if (DosSetFilePtr(file.h, 0, FILE_BEGIN, &at) != NO_ERROR) return -2;

@@ -16,8 +16,8 @@ constexpr int kFirstListRow = 3;
 constexpr int kLastListRow = 18;
 constexpr int kListColumn = 16;
 constexpr int kListedForms = 16;
-constexpr int kShownBytes = 37;      // drawn at columns 19 to 55
-constexpr int kReferenceAt = 1917;   // row 23, columns 77 and 78 of a stored form
+constexpr int kShownBytes = 37;     // drawn at columns 19 to 55
+constexpr int kReferenceAt = 1917;  // row 23, columns 77 and 78 of a stored form
 constexpr int kNoReference = 32;
 
 class FormFile {

@@ -20,8 +20,7 @@ std::optional<std::string> compose_path(std::string_view drive_root, bool drive_
   return path;
 }
 
-std::optional<std::string> form_file_name(std::string_view text, std::string_view extension,
-                                          std::size_t capacity) {
+std::optional<std::string> form_file_name(std::string_view text, std::string_view extension, std::size_t capacity) {
   std::string name;
   const std::size_t dot = text.find('.');
   for (char ch : text.substr(0, dot)) name += (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
@@ -30,8 +29,7 @@ std::optional<std::string> form_file_name(std::string_view text, std::string_vie
   return name;
 }
 
-std::optional<std::string> with_extension(std::string_view path, std::string_view extension,
-                                          std::size_t capacity) {
+std::optional<std::string> with_extension(std::string_view path, std::string_view extension, std::size_t capacity) {
   const std::size_t last_separator = path.find_last_of("\\/:");
   const std::size_t start = last_separator == std::string_view::npos ? 0 : last_separator + 1;
   const std::size_t dot = path.find('.', start);

@@ -136,8 +136,7 @@ MRESULT show_index_listing(HWND hwnd) {
   }
   if (!searched()) {
     Beep();
-    WinMessageBox(HWND_DESKTOP, hwnd, "Find any key record first.", "Ctrl-F1 or Alt-F1", 0,
-                  MB_OK | MB_INFORMATION);
+    WinMessageBox(HWND_DESKTOP, hwnd, "Find any key record first.", "Ctrl-F1 or Alt-F1", 0, MB_OK | MB_INFORMATION);
     return restore_cursor(hwnd);
   }
   if (numeric_unique_index()) {

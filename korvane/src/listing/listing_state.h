@@ -12,9 +12,9 @@
 
 namespace korvane::listing {
 
-constexpr int kFirstRow = 1;   // the list uses rows 1 to 23
+constexpr int kFirstRow = 1;  // the list uses rows 1 to 23
 constexpr int kLastRow = 23;
-constexpr int kKeyColumn = 3;  // key texts start here
+constexpr int kKeyColumn = 3;     // key texts start here
 constexpr int kMaxShownKey = 76;  // column 3 + 76 characters is the last screen column
 
 // The position in the listing. Entries are counted from 0 within the node

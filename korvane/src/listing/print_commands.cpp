@@ -41,7 +41,7 @@ class RecordPrinter {
     for (long visits = 0; node >= 1 && node <= Korvane[cur_index].End_Node && visits <= Korvane[cur_index].End_Node;
          ++visits) {
       if (!read_node(hwnd_, node, B_tree)) return;
-      *node_ = *B_tree;  // the searches below reuse B_tree
+      *node_ = *B_tree;             // the searches below reuse B_tree
       if (node_->Leaf != 0) break;  // not a leaf: the walk has lost the leaf level
       // Counted with the searched key's width: the walk rewrites indexKey.
       const int entries = static_cast<int>(

@@ -108,10 +108,8 @@ class Repair {
     const long len = static_cast<long>(found.key.size());
     const bool pending_delete = task_mode == 12;
     if (len + 58 <= kRowWidth) {
-      if (pending_delete)
-        hint(hwnd_, 68, "<F7>Delete");
-      else
-        hint(hwnd_, 66, "<End>Last key");
+      if (pending_delete) hint(hwnd_, 68, "<F7>Delete");
+      else hint(hwnd_, 66, "<End>Last key");
       // The blanks that lead the last record's text make room for the
       // entry's number, which is written after it so that it stays visible.
       status_text(hwnd_, 24, static_cast<int>(22 + len), format("           Last .DBF record #:%ld", L_));
@@ -119,10 +117,8 @@ class Repair {
       status_text(hwnd_, 24, 13, found.key);
       status_text(hwnd_, 24, static_cast<int>(13 + len), format(" Exist #:%ld", cursor.SaveKey));
     } else {
-      if (pending_delete)
-        hint(hwnd_, 68, "<F7>Delete");
-      else
-        hint(hwnd_, 65, "<End>Last key");
+      if (pending_delete) hint(hwnd_, 68, "<F7>Delete");
+      else hint(hwnd_, 65, "<End>Last key");
       status_text(hwnd_, 24, 15, format("            Last .DBF record #: %ld", L_));
       status_text(hwnd_, 24, 0, format("Exist index #: %ld", cursor.SaveKey));
     }
@@ -265,10 +261,8 @@ class Repair {
         status_text(hwnd_, 24, 0, format("Last index #: %ld", last_index_number()));
       }
     }
-    if (task_mode == 6)
-      hint(hwnd_, 67, "<End>Last key");
-    else
-      hint(hwnd_, 64, "<F4>Insert index");
+    if (task_mode == 6) hint(hwnd_, 67, "<End>Last key");
+    else hint(hwnd_, 64, "<F4>Insert index");
     return 0;
   }
 

@@ -31,8 +31,7 @@ Session::Session(std::function<int()> main_fn) : state_(std::make_shared<State>(
     int rc = -1;
     try {
       rc = fn();
-    } catch (const hd::Abandoned&) {
-    }
+    } catch (const hd::Abandoned&) {}
     std::lock_guard lock(hs->mutex);
     hs->exit_code = rc;
     hs->ended = true;
@@ -158,7 +157,8 @@ int Session::bells() const {
 
 std::vector<MessageBoxInfo> Session::message_boxes() const {
   std::vector<MessageBoxInfo> out;
-  for (const auto& b : kv::win::observed::boxes()) out.push_back(MessageBoxInfo{b.text, b.title, b.style, b.result, b.open});
+  for (const auto& b : kv::win::observed::boxes())
+    out.push_back(MessageBoxInfo{b.text, b.title, b.style, b.result, b.open});
   return out;
 }
 

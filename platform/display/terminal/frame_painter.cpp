@@ -7,8 +7,7 @@ namespace kv::display::terminal {
 namespace {
 
 bool on_desktop(const Cursor& cursor) {
-  return cursor.visible && cursor.row >= 0 && cursor.row < kRows && cursor.col >= 0 &&
-         cursor.col < kColumns;
+  return cursor.visible && cursor.row >= 0 && cursor.row < kRows && cursor.col >= 0 && cursor.col < kColumns;
 }
 
 void place_cursor(const Cursor& cursor, PaintSink& sink) {

@@ -21,26 +21,45 @@ unsigned modifiers_of(int tickit_mod) {
 // "M-a", "C- "); the bits in the event's mod field say the same, so the
 // prefixes are only stripped.
 std::string_view base_name(std::string_view name) {
-  while (name.size() > 2 && name[1] == '-' &&
-         (name[0] == 'C' || name[0] == 'M' || name[0] == 'S')) {
+  while (name.size() > 2 && name[1] == '-' && (name[0] == 'C' || name[0] == 'M' || name[0] == 'S')) {
     name.remove_prefix(2);
   }
   return name;
 }
 
 constexpr std::array<std::pair<std::string_view, Key>, 31> kNamedKeys = {{
-    {"F1", Key::F1},           {"F2", Key::F2},         {"F3", Key::F3},
-    {"F4", Key::F4},           {"F5", Key::F5},         {"F6", Key::F6},
-    {"F7", Key::F7},           {"F8", Key::F8},         {"F9", Key::F9},
-    {"F10", Key::F10},         {"F11", Key::F11},       {"F12", Key::F12},
-    {"Up", Key::Up},           {"Down", Key::Down},     {"Left", Key::Left},
-    {"Right", Key::Right},     {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+    {"F1", Key::F1},
+    {"F2", Key::F2},
+    {"F3", Key::F3},
+    {"F4", Key::F4},
+    {"F5", Key::F5},
+    {"F6", Key::F6},
+    {"F7", Key::F7},
+    {"F8", Key::F8},
+    {"F9", Key::F9},
+    {"F10", Key::F10},
+    {"F11", Key::F11},
+    {"F12", Key::F12},
+    {"Up", Key::Up},
+    {"Down", Key::Down},
+    {"Left", Key::Left},
+    {"Right", Key::Right},
+    {"PageUp", Key::PageUp},
+    {"PageDown", Key::PageDown},
     // xterm's editing keypad sends Home and End as Find and Select.
-    {"Home", Key::Home},       {"Find", Key::Home},     {"End", Key::End},
-    {"Select", Key::End},      {"Insert", Key::Insert}, {"Delete", Key::Delete},
-    {"Tab", Key::Tab},         {"Enter", Key::Enter},   {"KPEnter", Key::Enter},
-    {"Escape", Key::Esc},      {"Backspace", Key::Backspace},
-    {"Pause", Key::Pause},     {"Print", Key::PrintScreen},
+    {"Home", Key::Home},
+    {"Find", Key::Home},
+    {"End", Key::End},
+    {"Select", Key::End},
+    {"Insert", Key::Insert},
+    {"Delete", Key::Delete},
+    {"Tab", Key::Tab},
+    {"Enter", Key::Enter},
+    {"KPEnter", Key::Enter},
+    {"Escape", Key::Esc},
+    {"Backspace", Key::Backspace},
+    {"Pause", Key::Pause},
+    {"Print", Key::PrintScreen},
 }};
 
 std::optional<Key> named_key(std::string_view name) {
@@ -126,8 +145,7 @@ std::optional<InputEvent> translate_key(const TickitKeyEventInfo& key) {
   return std::nullopt;
 }
 
-std::optional<InputEvent> translate_mouse(const TickitMouseEventInfo& mouse, int origin_line,
-                                          int origin_col) {
+std::optional<InputEvent> translate_mouse(const TickitMouseEventInfo& mouse, int origin_line, int origin_col) {
   if (mouse.type != TICKIT_MOUSEEV_PRESS) return std::nullopt;
   int button = 0;
   switch (mouse.button) {

@@ -19,7 +19,6 @@ std::optional<InputEvent> translate_key(const TickitKeyEventInfo& key);
 // the terminal cell (origin_line, origin_col). Returns nothing for releases,
 // drags, the wheel and presses outside the desktop. Buttons are numbered as
 // the window system numbers them: 1 left, 2 right, 3 middle.
-std::optional<InputEvent> translate_mouse(const TickitMouseEventInfo& mouse, int origin_line = 0,
-                                          int origin_col = 0);
+std::optional<InputEvent> translate_mouse(const TickitMouseEventInfo& mouse, int origin_line = 0, int origin_col = 0);
 
 }  // namespace kv::display::terminal

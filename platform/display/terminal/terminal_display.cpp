@@ -76,8 +76,7 @@ bool wants_rgb_from_environment() {
 
 class TerminalDisplay final : public Display, private PaintSink {
  public:
-  TerminalDisplay(TickitTerm* term, int input_fd)
-      : term_(term), pen_(tickit_pen_new()), input_fd_(input_fd) {
+  TerminalDisplay(TickitTerm* term, int input_fd) : term_(term), pen_(tickit_pen_new()), input_fd_(input_fd) {
     tickit_term_set_output_buffer(term_, 1 << 16);
     tickit_term_await_started_msec(term_, 100);
     detect_rgb();
@@ -130,8 +129,7 @@ class TerminalDisplay final : public Display, private PaintSink {
       }
       long wait = -1;
       if (timeout_ms >= 0) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left < 0) return false;
         wait = left;
       }
@@ -313,8 +311,7 @@ std::unique_ptr<Display> terminal::open_terminal_display(int input_fd, int outpu
   int lines = 0;
   int cols = 0;
   if (terminal_size(output_fd, lines, cols) && (lines < kRows || cols < kColumns)) {
-    std::fprintf(stderr, "%s Enlarge the window and start again.\n",
-                 too_small_text(cols, lines).c_str());
+    std::fprintf(stderr, "%s Enlarge the window and start again.\n", too_small_text(cols, lines).c_str());
     return nullptr;
   }
   // Keys come from standard input; anything but the terminal there (a file,
@@ -337,8 +334,7 @@ std::unique_ptr<Display> terminal::open_terminal_display(int input_fd, int outpu
   if (term == nullptr) {
     const int error = errno;
     terminal::disarm_terminal_restore();
-    std::fprintf(stderr, "Korvane cannot use this terminal (TERM=%s): %s.\n", term_name(),
-                 std::strerror(error));
+    std::fprintf(stderr, "Korvane cannot use this terminal (TERM=%s): %s.\n", term_name(), std::strerror(error));
     return nullptr;
   }
   if (findings.no_cursor_address) {

@@ -12,11 +12,10 @@ namespace kv::display::terminal {
 namespace {
 
 // Mouse reporting off, colours reset, cursor shown, main screen back.
-constexpr char kResetSequence[] =
-    "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l\x1b[m\x1b[?25h\x1b[?1049l";
+constexpr char kResetSequence[] = "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l\x1b[m\x1b[?25h\x1b[?1049l";
 
-constexpr std::array<int, 9> kFatalSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT,
-                                              SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 9> kFatalSignals = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT,
+                                              SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
 
 volatile sig_atomic_t g_armed = 0;
 int g_fd = -1;

@@ -37,12 +37,43 @@ struct Cursor {
 // Keys that are not plain characters.
 enum class Key : std::uint8_t {
   None,  // a plain character, see InputEvent::ch
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Up, Down, Left, Right,
-  PageUp, PageDown, Home, End, Insert, Delete,
-  Tab, BackTab, Enter, Esc, Backspace, Space,
-  PrintScreen, Pause, ScrollLock, NumLock, Break, SysRq,
-  Shift, Ctrl, Alt,  // a modifier pressed on its own
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Up,
+  Down,
+  Left,
+  Right,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  Insert,
+  Delete,
+  Tab,
+  BackTab,
+  Enter,
+  Esc,
+  Backspace,
+  Space,
+  PrintScreen,
+  Pause,
+  ScrollLock,
+  NumLock,
+  Break,
+  SysRq,
+  Shift,
+  Ctrl,
+  Alt,  // a modifier pressed on its own
 };
 
 enum Modifier : unsigned { kShift = 1, kCtrl = 2, kAlt = 4 };
@@ -51,10 +82,10 @@ struct InputEvent {
   enum class Kind : std::uint8_t { Key, Mouse, Resize, Quit };
   Kind kind = Kind::Key;
   Key key = Key::None;
-  std::uint8_t ch = 0;     // the character for Key::None
-  unsigned mods = 0;       // Modifier bits
-  int button = 0;          // 1, 2 or 3 for Kind::Mouse
-  int row = 0, col = 0;    // desktop cell of a mouse click
+  std::uint8_t ch = 0;   // the character for Key::None
+  unsigned mods = 0;     // Modifier bits
+  int button = 0;        // 1, 2 or 3 for Kind::Mouse
+  int row = 0, col = 0;  // desktop cell of a mouse click
 };
 
 class Display {

@@ -74,13 +74,13 @@ struct StringEntry {
 };
 
 enum ItemKind : unsigned char {
-  kStatic,       // static text; style DT_LEFT/DT_CENTER/DT_RIGHT
-  kGroupBox,     // a frame with its text in the top line
-  kEntryField,   // single-line entry field; limit = text limit (0: 32)
-  kPushButton,   // sends WM_COMMAND; BS_DEFAULT makes it the default button
-  kAutoRadio,    // automatic radio button; WS_GROUP starts a group
-  kRadio,        // radio button that the dialog procedure checks itself
-  kAutoCheckBox, // check box that toggles itself
+  kStatic,        // static text; style DT_LEFT/DT_CENTER/DT_RIGHT
+  kGroupBox,      // a frame with its text in the top line
+  kEntryField,    // single-line entry field; limit = text limit (0: 32)
+  kPushButton,    // sends WM_COMMAND; BS_DEFAULT makes it the default button
+  kAutoRadio,     // automatic radio button; WS_GROUP starts a group
+  kRadio,         // radio button that the dialog procedure checks itself
+  kAutoCheckBox,  // check box that toggles itself
 };
 
 struct DialogItem {

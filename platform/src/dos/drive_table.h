@@ -18,7 +18,7 @@ namespace kv::dos {
 std::mutex &layer_mutex();
 
 struct Drive {
-  std::optional<std::string> root;  // canonical host directory; empty: unmapped
+  std::optional<std::string> root;   // canonical host directory; empty: unmapped
   std::vector<std::string> current;  // current directory, names from the root
 };
 

@@ -101,8 +101,8 @@ APIRET release(OpenFile &file) {
 
 using namespace kv::dos;
 
-extern "C" APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile,
-                                   ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID) {
+extern "C" APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile, ULONG ulAttribute,
+                                   ULONG fsOpenFlags, ULONG fsOpenMode, PVOID) {
   std::lock_guard guard(layer_mutex());
   if (auto rc = injected_failure(Op::open)) return *rc;
   if (phf == nullptr) return ERROR_INVALID_PARAMETER;

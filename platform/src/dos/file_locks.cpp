@@ -62,8 +62,8 @@ APIRET unlock_range(OpenFile &file, const Range &range) {
 
 // Tries at once, then again after short sleeps until the time-out has passed.
 // The layer's mutex is let go while sleeping, so that other threads can go on.
-APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range &range, bool shared,
-                  bool switching, ULONG timeout) {
+APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range &range, bool shared, bool switching,
+                  ULONG timeout) {
   const bool forever = timeout == SEM_INDEFINITE_WAIT;
   const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeout);
   auto pause = std::chrono::milliseconds(1);

@@ -23,8 +23,8 @@ struct LockedRange {
 struct OpenFile {
   enum class Kind { file, printer };
   Kind kind = Kind::file;
-  int fd = -1;             // the host file (or printer file)
-  FILE *pipe = nullptr;    // the printer command's input, when printing into a command
+  int fd = -1;           // the host file (or printer file)
+  FILE *pipe = nullptr;  // the printer command's input, when printing into a command
   off_t position = 0;
   bool can_read = false;
   bool can_write = false;

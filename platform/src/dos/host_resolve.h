@@ -14,13 +14,13 @@
 namespace kv::dos {
 
 struct HostPath {
-  std::string entry;   // the directory entry: parent directory + "/" + name
-  std::string target;  // what to open: the entry, or where its symbolic link leads
-  std::string name;    // the name on disk, or as given when it does not exist
+  std::string entry;               // the directory entry: parent directory + "/" + name
+  std::string target;              // what to open: the entry, or where its symbolic link leads
+  std::string name;                // the name on disk, or as given when it does not exist
   std::vector<std::string> names;  // every name from the root, spelled as on disk
   bool exists = false;
   bool is_root = false;
-  struct stat st {};   // of the target, when it exists
+  struct stat st {};  // of the target, when it exists
 };
 
 // Fails with ERROR_NOT_READY (drive unmapped or its directory missing),

@@ -37,8 +37,8 @@ bool same_name(std::string_view a, std::string_view b) {
 
 bool is_printer_name(std::string_view text) { return same_name(text, "PRN") || same_name(text, "PRN:"); }
 
-APIRET qualify(std::string_view text, int default_drive,
-               const std::vector<std::string> &(*current_dir)(int drive), Os2Path &out) {
+APIRET qualify(std::string_view text, int default_drive, const std::vector<std::string> &(*current_dir)(int drive),
+               Os2Path &out) {
   if (text.empty()) return ERROR_INVALID_NAME;
   int drive = default_drive;
   if (text.size() >= 2 && text[1] == ':') {

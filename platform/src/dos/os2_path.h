@@ -29,8 +29,8 @@ struct Os2Path {
 // (names from the root; from the root itself when current_dir is null).
 // ".." above the root stays at the root, as at any OS/2 root. Fails with
 // ERROR_INVALID_NAME or ERROR_FILENAME_EXCED_RANGE.
-APIRET qualify(std::string_view text, int default_drive,
-               const std::vector<std::string> &(*current_dir)(int drive), Os2Path &out);
+APIRET qualify(std::string_view text, int default_drive, const std::vector<std::string> &(*current_dir)(int drive),
+               Os2Path &out);
 
 bool same_name(std::string_view a, std::string_view b);
 

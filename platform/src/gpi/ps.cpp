@@ -25,8 +25,7 @@ HPS g_next = 0x20000;
 std::vector<Live>::iterator live(HPS hps) {
   // Nearly always the newest space: look there before searching.
   if (!g_spaces.empty() && g_spaces.back().handle == hps) return g_spaces.end() - 1;
-  auto it = std::lower_bound(g_spaces.begin(), g_spaces.end(), hps,
-                             [](const Live& l, HPS h) { return l.handle < h; });
+  auto it = std::lower_bound(g_spaces.begin(), g_spaces.end(), hps, [](const Live& l, HPS h) { return l.handle < h; });
   return it != g_spaces.end() && it->handle == hps ? it : g_spaces.end();
 }
 
@@ -192,21 +191,17 @@ bool loadable(LONG format, LONG start, LONG count, const LONG* table) {
   const bool entries = count >= 0 && (count == 0 || table);
   switch (format) {
     case LCOLF_RGB:
-    case LCOLF_DEFAULT:
-      return true;
+    case LCOLF_DEFAULT: return true;
     case LCOLF_CONSECRGB:
       return entries && start <= std::numeric_limits<LONG>::max() - count;  // no index beyond the largest
-    case LCOLF_INDRGB:
-      return entries && count % 2 == 0;  // index and colour pairs
-    default:
-      return false;
+    case LCOLF_INDRGB: return entries && count % 2 == 0;                    // index and colour pairs
+    default: return false;
   }
 }
 
 }  // namespace
 
-BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
-                                     PLONG alTable) {
+BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, PLONG alTable) {
   PresentationSpace* ps = find_ps(hps);
   if (!ps || !loadable(lFormat, lStart, lCount, alTable)) return FALSE;
   PsState& st = ps->state;
@@ -215,9 +210,7 @@ BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LON
     st.rgb = false;
   }
   switch (lFormat) {
-    case LCOLF_RGB:
-      st.rgb = true;
-      break;
+    case LCOLF_RGB: st.rgb = true; break;
     case LCOLF_DEFAULT:
       st.rgb = false;
       st.table.clear();

@@ -13,8 +13,8 @@
 namespace kv::gpi {
 
 struct PsState {
-  bool rgb = false;                // LCOLF_RGB: colours are 0xRRGGBB values
-  std::map<LONG, LONG> table;      // indexes loaded with LCOLF_CONSECRGB
+  bool rgb = false;            // LCOLF_RGB: colours are 0xRRGGBB values
+  std::map<LONG, LONG> table;  // indexes loaded with LCOLF_CONSECRGB
   LONG fg = CLR_DEFAULT;
   LONG bg = CLR_DEFAULT;
   LONG back_mix = BM_LEAVEALONE;

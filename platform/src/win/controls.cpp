@@ -26,8 +26,7 @@ void redraw_buttons(Window* dlg) {
 }
 
 void notify(Window* w, USHORT code) {
-  if (w->owner && find(w->owner))
-    send(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, code), MPFROMHWND(w->handle));
+  if (w->owner && find(w->owner)) send(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, code), MPFROMHWND(w->handle));
 }
 
 void place_cursor(Window* w) {
@@ -95,12 +94,8 @@ bool entry_key(Window* w, USHORT fs, USHORT chr, USHORT vk) {
     case VK_RIGHT:
       if (d.caret < len) ++d.caret;
       break;
-    case VK_HOME:
-      d.caret = 0;
-      break;
-    case VK_END:
-      d.caret = len;
-      break;
+    case VK_HOME: d.caret = 0; break;
+    case VK_END: d.caret = len; break;
     case VK_INSERT:
       d.insert = !d.insert;
       notify(w, EN_INSERTMODETOGGLE);
@@ -146,13 +141,10 @@ Kind kind_from_class(PCSZ cls, ULONG style) {
   if (c == "#3") {
     switch (style & BS_PRIMARYSTYLES) {
       case BS_RADIOBUTTON:
-      case BS_AUTORADIOBUTTON:
-        return Kind::Radio;
+      case BS_AUTORADIOBUTTON: return Kind::Radio;
       case BS_CHECKBOX:
-      case BS_AUTOCHECKBOX:
-        return Kind::CheckBox;
-      default:
-        return Kind::PushButton;
+      case BS_AUTOCHECKBOX: return Kind::CheckBox;
+      default: return Kind::PushButton;
     }
   }
   if (c == "#5") return (style & 0xFF) == SS_GROUPBOX ? Kind::GroupBox : Kind::Static;
@@ -163,21 +155,18 @@ Kind kind_from_class(PCSZ cls, ULONG style) {
 const char* class_of(Kind k) {
   switch (k) {
     case Kind::Static:
-    case Kind::GroupBox:
-      return "#5";
-    case Kind::Entry:
-      return "#6";
-    default:
-      return "#3";
+    case Kind::GroupBox: return "#5";
+    case Kind::Entry: return "#6";
+    default: return "#3";
   }
 }
 
 }  // namespace
 
-Window* make_control(HWND parent, HWND owner, Kind kind, const std::string& text, ULONG style, LONG x, LONG y,
-                     LONG cx, LONG cy, ULONG id, int limit) {
-  Window* w = create_window(parent, owner ? owner : parent, kind, class_of(kind), control_proc, style, x, y, cx, cy, id,
-                            text);
+Window* make_control(HWND parent, HWND owner, Kind kind, const std::string& text, ULONG style, LONG x, LONG y, LONG cx,
+                     LONG cy, ULONG id, int limit) {
+  Window* w =
+      create_window(parent, owner ? owner : parent, kind, class_of(kind), control_proc, style, x, y, cx, cy, id, text);
   if (!w) return nullptr;
   w->control = std::make_unique<ControlData>();
   ControlData& d = *w->control;
@@ -207,10 +196,8 @@ bool focusable(Window* w) {
     case Kind::Entry:
     case Kind::PushButton:
     case Kind::Radio:
-    case Kind::CheckBox:
-      return is_visible(w) && is_enabled(w);
-    default:
-      return false;
+    case Kind::CheckBox: return is_visible(w) && is_enabled(w);
+    default: return false;
   }
 }
 
@@ -242,7 +229,8 @@ void click_control(Window* w, bool mouse) {
   HWND h = w->handle;
   switch (w->kind) {
     case Kind::PushButton:
-      if (w->owner) post(w->owner, WM_COMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, mouse ? TRUE : FALSE));
+      if (w->owner)
+        post(w->owner, WM_COMMAND, MPFROMSHORT(w->id), MPFROM2SHORT(CMDSRC_PUSHBUTTON, mouse ? TRUE : FALSE));
       break;
     case Kind::Radio:
       if (w->control->auto_check) {
@@ -265,8 +253,7 @@ void click_control(Window* w, bool mouse) {
       }
       notify(w, BN_CLICKED);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -300,7 +287,8 @@ void draw_control(Window* w) {
         ebg = theme::kSelectBg;
       }
       fill(w, 0, 0, rows, cols, display::Cell{' ', theme::kEntryFg, theme::kEntryBg});
-      std::string shown = d.first < static_cast<int>(w->text.size()) ? w->text.substr(static_cast<size_t>(d.first)) : "";
+      std::string shown =
+          d.first < static_cast<int>(w->text.size()) ? w->text.substr(static_cast<size_t>(d.first)) : "";
       if (w->style & ES_UNREADABLE) shown.assign(shown.size(), '*');
       put_text(w, rows - 1, 0, shown, efg, ebg, cols);
       break;
@@ -331,8 +319,7 @@ void draw_control(Window* w) {
       put_label(w, 0, 4, w->text, lfg, lbg, !focused && enabled ? theme::kMnemonicFg : lfg, std::max(0, cols - 4));
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -405,8 +392,7 @@ MRESULT control_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       redraw_buttons(dialog_of(w));
       return nullptr;
     }
-    case BM_QUERYCHECK:
-      return MRFROMLONG(d.checked ? 1 : 0);
+    case BM_QUERYCHECK: return MRFROMLONG(d.checked ? 1 : 0);
     case BM_SETCHECK: {
       ULONG old = d.checked ? 1 : 0;
       d.checked = SHORT1FROMMP(mp1) != 0;
@@ -424,9 +410,7 @@ MRESULT control_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMLONG(-1);
     }
-    case BM_CLICK:
-      click_control(w, false);
-      return nullptr;
+    case BM_CLICK: click_control(w, false); return nullptr;
     case BM_SETDEFAULT:
       d.is_default = SHORT1FROMMP(mp1) != 0;
       draw_control(w);
@@ -456,8 +440,7 @@ MRESULT control_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       place_cursor(w);
       return MRFROMLONG(TRUE);
     }
-    case EM_QUERYSEL:
-      return d.select_all ? MRFROM2SHORT(0, w->text.size()) : MRFROM2SHORT(d.caret, d.caret);
+    case EM_QUERYSEL: return d.select_all ? MRFROM2SHORT(0, w->text.size()) : MRFROM2SHORT(d.caret, d.caret);
     case EM_CLEAR:
       if (d.select_all && !d.read_only) {
         w->text.clear();
@@ -466,20 +449,15 @@ MRESULT control_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         text_changed(w);
       }
       return MRFROMLONG(TRUE);
-    case EM_SETREADONLY:
-      d.read_only = SHORT1FROMMP(mp1) != 0;
-      return MRFROMLONG(TRUE);
-    case EM_QUERYREADONLY:
-      return MRFROMLONG(d.read_only ? TRUE : FALSE);
+    case EM_SETREADONLY: d.read_only = SHORT1FROMMP(mp1) != 0; return MRFROMLONG(TRUE);
+    case EM_QUERYREADONLY: return MRFROMLONG(d.read_only ? TRUE : FALSE);
     case EM_SETINSERTMODE: {
       bool old = d.insert;
       d.insert = SHORT1FROMMP(mp1) != 0;
       return MRFROMLONG(old ? TRUE : FALSE);
     }
-    case EM_QUERYFIRSTCHAR:
-      return MRFROMLONG(d.first);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case EM_QUERYFIRSTCHAR: return MRFROMLONG(d.first);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -17,16 +17,16 @@ struct ControlData {
   bool auto_check = true;
   int limit = 32;
   int caret = 0;
-  int first = 0;           // first text character shown
-  bool select_all = false; // the whole text is selected (after Tab)
+  int first = 0;            // first text character shown
+  bool select_all = false;  // the whole text is selected (after Tab)
   bool insert = true;
   bool changed = false;
   bool read_only = false;
   ULONG align = DT_LEFT;
 };
 
-Window* make_control(HWND parent, HWND owner, Kind kind, const std::string& text, ULONG style, LONG x, LONG y,
-                     LONG cx, LONG cy, ULONG id, int limit);
+Window* make_control(HWND parent, HWND owner, Kind kind, const std::string& text, ULONG style, LONG x, LONG y, LONG cx,
+                     LONG cy, ULONG id, int limit);
 // Creates a control from a class name ("#3", "#5", "#6"); null for others.
 Window* make_control(HWND parent, HWND owner, PCSZ cls, const std::string& text, ULONG style, LONG x, LONG y, LONG cx,
                      LONG cy, ULONG id);

@@ -26,19 +26,13 @@ int du_rows(int du) { return std::max(0, (du + 4) / 8); }
 
 Kind kind_of(kv::res::ItemKind k) {
   switch (k) {
-    case kv::res::kStatic:
-      return Kind::Static;
-    case kv::res::kGroupBox:
-      return Kind::GroupBox;
-    case kv::res::kEntryField:
-      return Kind::Entry;
-    case kv::res::kPushButton:
-      return Kind::PushButton;
+    case kv::res::kStatic: return Kind::Static;
+    case kv::res::kGroupBox: return Kind::GroupBox;
+    case kv::res::kEntryField: return Kind::Entry;
+    case kv::res::kPushButton: return Kind::PushButton;
     case kv::res::kAutoRadio:
-    case kv::res::kRadio:
-      return Kind::Radio;
-    case kv::res::kAutoCheckBox:
-      return Kind::CheckBox;
+    case kv::res::kRadio: return Kind::Radio;
+    case kv::res::kAutoCheckBox: return Kind::CheckBox;
   }
   return Kind::Static;
 }
@@ -89,7 +83,8 @@ void tab(Window* dlg, Window* from, int dir) {
   if (from) {
     std::vector<HWND> grp = group_of(from);
     for (size_t i = 0; i < stops.size(); ++i) {
-      if (stops[i] == from || (from->kind == Kind::Radio && std::find(grp.begin(), grp.end(), stops[i]->handle) != grp.end())) {
+      if (stops[i] == from ||
+          (from->kind == Kind::Radio && std::find(grp.begin(), grp.end(), stops[i]->handle) != grp.end())) {
         at = static_cast<int>(i);
         break;
       }
@@ -153,12 +148,8 @@ bool dialog_key(Window* dlg, USHORT fs, USHORT chr, USHORT vk) {
   if (focus && find(focus->parent) != dlg) focus = nullptr;
   if (fs & KC_VIRTUALKEY) {
     switch (vk) {
-      case VK_TAB:
-        tab(dlg, focus, (fs & KC_SHIFT) ? -1 : 1);
-        return true;
-      case VK_BACKTAB:
-        tab(dlg, focus, -1);
-        return true;
+      case VK_TAB: tab(dlg, focus, (fs & KC_SHIFT) ? -1 : 1); return true;
+      case VK_BACKTAB: tab(dlg, focus, -1); return true;
       case VK_UP:
       case VK_LEFT:
         if (focus) arrow(focus, -1);
@@ -174,8 +165,7 @@ bool dialog_key(Window* dlg, USHORT fs, USHORT chr, USHORT vk) {
       case VK_ESC:
         post(dlg->handle, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return true;
-      default:
-        break;
+      default: break;
     }
   }
   if (chr && !(fs & KC_CTRL)) {
@@ -208,8 +198,8 @@ HWND APIENTRY WinLoadDlg(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG 
   int rows = std::clamp(du_rows(tpl->cy), 3, kv::display::kRows);
   int col = tpl->x < 0 ? (kv::display::kColumns - cols) / 2 : du_cols(tpl->x);
   int bottom = tpl->y < 0 ? (kv::display::kRows - rows + 1) / 2 : du_rows(tpl->y);
-  Window* d = make_frame(HWND_DESKTOP, hwndOwner, 0, FCF_TITLEBAR | FCF_DLGBORDER, tpl->title ? tpl->title : "",
-                         idDlg, 0);
+  Window* d =
+      make_frame(HWND_DESKTOP, hwndOwner, 0, FCF_TITLEBAR | FCF_DLGBORDER, tpl->title ? tpl->title : "", idDlg, 0);
   if (!d) return 0;
   d->proc = pfnDlgProc ? pfnDlgProc : WinDefDlgProc;
   d->dialog = std::make_unique<DialogData>();
@@ -220,8 +210,8 @@ HWND APIENTRY WinLoadDlg(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG 
     ULONG style = it.style | WS_VISIBLE;
     if (it.kind == kv::res::kRadio) style = (style & ~BS_PRIMARYSTYLES) | BS_RADIOBUTTON;
     if (it.kind == kv::res::kAutoRadio) style = (style & ~BS_PRIMARYSTYLES) | BS_AUTORADIOBUTTON;
-    make_control(d->handle, d->handle, kind_of(it.kind), it.text ? it.text : "", style, icol * kCellW,
-                 ibottom * kCellH, iw * kCellW, ih * kCellH, it.id, it.limit);
+    make_control(d->handle, d->handle, kind_of(it.kind), it.text ? it.text : "", style, icol * kCellW, ibottom * kCellH,
+                 iw * kCellW, ih * kCellH, it.id, it.limit);
   }
   HWND h = d->handle;
   redraw(d);
@@ -306,11 +296,8 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
   Window* d = find(hwndDlg);
   if (!d) return nullptr;
   switch (msg) {
-    case WM_INITDLG:
-      return MRFROMLONG(FALSE);
-    case WM_COMMAND:
-      WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
-      return nullptr;
+    case WM_INITDLG: return MRFROMLONG(FALSE);
+    case WM_COMMAND: WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1)); return nullptr;
     case WM_CHAR:
       return MRFROMLONG(dialog_key(d, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)) ? TRUE : FALSE);
     case WM_CLOSE:
@@ -321,10 +308,8 @@ MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) 
         post(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return nullptr;
     case WM_PAINT:
-    case WM_CONTROL:
-      return nullptr;
-    default:
-      return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+    case WM_CONTROL: return nullptr;
+    default: return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
   }
 }
 

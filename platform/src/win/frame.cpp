@@ -147,22 +147,15 @@ void layout_frame(Window* f) {
     Window* c = find(k);
     if (!c) continue;
     switch (c->id) {
-      case FID_TITLEBAR:
-        place_child(f, c, l.title_row, l.border, 1, cols - 2 * l.border);
-        break;
-      case FID_SYSMENU:
-        place_child(f, c, l.title_row, l.border, 1, kButtonCells);
-        break;
+      case FID_TITLEBAR: place_child(f, c, l.title_row, l.border, 1, cols - 2 * l.border); break;
+      case FID_SYSMENU: place_child(f, c, l.title_row, l.border, 1, kButtonCells); break;
       case FID_MINMAX: {
         int n = (has(f, FCF_MINBUTTON) ? 1 : 0) + (has(f, FCF_MAXBUTTON) ? 1 : 0);
         place_child(f, c, l.title_row, cols - l.border - n * kButtonCells, 1, n * kButtonCells);
         break;
       }
-      case FID_MENU:
-        place_child(f, c, l.menu_row, l.border, 1, cols - 2 * l.border);
-        break;
-      default:
-        break;
+      case FID_MENU: place_child(f, c, l.menu_row, l.border, 1, cols - 2 * l.border); break;
+      default: break;
     }
   }
   Window* client = find(frame_client(f));
@@ -314,19 +307,20 @@ bool frame_key(Window* f, const display::InputEvent& ev, USHORT fs, USHORT chr, 
   if ((fs & KC_VIRTUALKEY) && alt && !ctrl) {
     switch (vk) {
       case VK_F10:
-        if (has(f, FCF_MAXBUTTON)) post(f->handle, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        if (has(f, FCF_MAXBUTTON))
+          post(f->handle, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return true;
       case VK_F5:
         post(f->handle, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return true;
       case VK_F9:
-        if (has(f, FCF_MINBUTTON)) post(f->handle, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+        if (has(f, FCF_MINBUTTON))
+          post(f->handle, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return true;
       case VK_F4:
         post(f->handle, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
         return true;
-      default:
-        break;
+      default: break;
     }
   }
   if (fd.state == FrameState::Minimized) return false;
@@ -423,31 +417,21 @@ MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case SC_MAXIMIZE:
           if (has(f, FCF_MAXBUTTON)) frame_maximize(f);
           break;
-        case SC_RESTORE:
-          frame_restore(f);
-          break;
+        case SC_RESTORE: frame_restore(f); break;
         case SC_MINIMIZE:
           if (has(f, FCF_MINBUTTON)) frame_minimize(f);
           break;
-        case SC_CLOSE:
-          send(hwnd, WM_CLOSE, nullptr, nullptr);
-          break;
+        case SC_CLOSE: send(hwnd, WM_CLOSE, nullptr, nullptr); break;
         case SC_APPMENU:
           if (!f->frame->bar.empty()) start_menu(f, 0, false, false);
           break;
-        case SC_SYSMENU:
-          start_system_menu(f, false);
-          break;
-        default:
-          break;
+        case SC_SYSMENU: start_system_menu(f, false); break;
+        default: break;
       }
       return nullptr;
-    case WM_CHAR:
-      return MRFROMLONG(FALSE);
-    case WM_PAINT:
-      return nullptr;
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CHAR: return MRFROMLONG(FALSE);
+    case WM_PAINT: return nullptr;
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 

@@ -17,18 +17,42 @@ struct VirtualKey {
 };
 
 constexpr VirtualKey kVirtualKeys[] = {
-    {Key::F1, VK_F1, 59, 0},          {Key::F2, VK_F2, 60, 0},          {Key::F3, VK_F3, 61, 0},
-    {Key::F4, VK_F4, 62, 0},          {Key::F5, VK_F5, 63, 0},          {Key::F6, VK_F6, 64, 0},
-    {Key::F7, VK_F7, 65, 0},          {Key::F8, VK_F8, 66, 0},          {Key::F9, VK_F9, 67, 0},
-    {Key::F10, VK_F10, 68, 0},        {Key::F11, VK_F11, 87, 0},        {Key::F12, VK_F12, 88, 0},
-    {Key::Up, VK_UP, 72, 0},          {Key::Down, VK_DOWN, 80, 0},      {Key::Left, VK_LEFT, 75, 0},
-    {Key::Right, VK_RIGHT, 77, 0},    {Key::PageUp, VK_PAGEUP, 73, 0},  {Key::PageDown, VK_PAGEDOWN, 81, 0},
-    {Key::Home, VK_HOME, 71, 0},      {Key::End, VK_END, 79, 0},        {Key::Insert, VK_INSERT, 82, 0},
-    {Key::Delete, VK_DELETE, 83, 0},  {Key::Tab, VK_TAB, 15, '\t'},     {Key::BackTab, VK_BACKTAB, 15, 0},
-    {Key::Enter, VK_NEWLINE, 28, '\r'}, {Key::Esc, VK_ESC, 1, 0x1B},    {Key::Backspace, VK_BACKSPACE, 14, 8},
-    {Key::Space, VK_SPACE, 57, ' '},  {Key::PrintScreen, VK_PRINTSCRN, 55, 0}, {Key::Pause, VK_PAUSE, 69, 0},
-    {Key::ScrollLock, VK_SCRLLOCK, 70, 0}, {Key::NumLock, VK_NUMLOCK, 69, 0}, {Key::Break, VK_BREAK, 70, 0},
-    {Key::SysRq, VK_SYSRQ, 84, 0},    {Key::Shift, VK_SHIFT, 42, 0},    {Key::Ctrl, VK_CTRL, 29, 0},
+    {Key::F1, VK_F1, 59, 0},
+    {Key::F2, VK_F2, 60, 0},
+    {Key::F3, VK_F3, 61, 0},
+    {Key::F4, VK_F4, 62, 0},
+    {Key::F5, VK_F5, 63, 0},
+    {Key::F6, VK_F6, 64, 0},
+    {Key::F7, VK_F7, 65, 0},
+    {Key::F8, VK_F8, 66, 0},
+    {Key::F9, VK_F9, 67, 0},
+    {Key::F10, VK_F10, 68, 0},
+    {Key::F11, VK_F11, 87, 0},
+    {Key::F12, VK_F12, 88, 0},
+    {Key::Up, VK_UP, 72, 0},
+    {Key::Down, VK_DOWN, 80, 0},
+    {Key::Left, VK_LEFT, 75, 0},
+    {Key::Right, VK_RIGHT, 77, 0},
+    {Key::PageUp, VK_PAGEUP, 73, 0},
+    {Key::PageDown, VK_PAGEDOWN, 81, 0},
+    {Key::Home, VK_HOME, 71, 0},
+    {Key::End, VK_END, 79, 0},
+    {Key::Insert, VK_INSERT, 82, 0},
+    {Key::Delete, VK_DELETE, 83, 0},
+    {Key::Tab, VK_TAB, 15, '\t'},
+    {Key::BackTab, VK_BACKTAB, 15, 0},
+    {Key::Enter, VK_NEWLINE, 28, '\r'},
+    {Key::Esc, VK_ESC, 1, 0x1B},
+    {Key::Backspace, VK_BACKSPACE, 14, 8},
+    {Key::Space, VK_SPACE, 57, ' '},
+    {Key::PrintScreen, VK_PRINTSCRN, 55, 0},
+    {Key::Pause, VK_PAUSE, 69, 0},
+    {Key::ScrollLock, VK_SCRLLOCK, 70, 0},
+    {Key::NumLock, VK_NUMLOCK, 69, 0},
+    {Key::Break, VK_BREAK, 70, 0},
+    {Key::SysRq, VK_SYSRQ, 84, 0},
+    {Key::Shift, VK_SHIFT, 42, 0},
+    {Key::Ctrl, VK_CTRL, 29, 0},
     {Key::Alt, VK_ALT, 56, 0},
 };
 
@@ -38,22 +62,12 @@ display::InputEvent normalise(display::InputEvent ev) {
   unsigned char c = ev.ch;
   switch (c) {
     case '\r':
-    case '\n':
-      ev.key = Key::Enter;
-      break;
-    case '\t':
-      ev.key = (ev.mods & display::kShift) ? Key::BackTab : Key::Tab;
-      break;
+    case '\n': ev.key = Key::Enter; break;
+    case '\t': ev.key = (ev.mods & display::kShift) ? Key::BackTab : Key::Tab; break;
     case 8:
-    case 0x7F:
-      ev.key = Key::Backspace;
-      break;
-    case 0x1B:
-      ev.key = Key::Esc;
-      break;
-    case ' ':
-      ev.key = Key::Space;
-      break;
+    case 0x7F: ev.key = Key::Backspace; break;
+    case 0x1B: ev.key = Key::Esc; break;
+    case ' ': ev.key = Key::Space; break;
     default:
       if (c >= 1 && c <= 26) {  // Ctrl+letter as a control code
         ev.ch = static_cast<std::uint8_t>('a' + c - 1);
@@ -176,14 +190,9 @@ KeyCode translate_key(const display::InputEvent& ev) {
 
 void handle_input(const display::InputEvent& ev) {
   switch (ev.kind) {
-    case display::InputEvent::Kind::Key:
-      route_key(ev);
-      break;
-    case display::InputEvent::Kind::Mouse:
-      route_click(ev);
-      break;
-    case display::InputEvent::Kind::Resize:
-      break;
+    case display::InputEvent::Kind::Key: route_key(ev); break;
+    case display::InputEvent::Kind::Mouse: route_click(ev); break;
+    case display::InputEvent::Kind::Resize: break;
     case display::InputEvent::Kind::Quit: {
       System& s = sys();
       if (menu_active()) cancel_menu();

@@ -14,10 +14,10 @@ namespace {
 struct MenuMode {
   bool active = false;
   HWND frame = 0;
-  int bar = -1;           // selected action-bar entry; -1 with the system menu
-  bool system = false;    // the system menu's pull-down is the open one
-  HWND popup = 0;         // the open pull-down
-  int item = -1;          // selected pull-down item
+  int bar = -1;         // selected action-bar entry; -1 with the system menu
+  bool system = false;  // the system menu's pull-down is the open one
+  HWND popup = 0;       // the open pull-down
+  int item = -1;        // selected pull-down item
   bool mouse = false;
   std::vector<kv::res::MenuItem> items;  // of the open pull-down
 };
@@ -39,9 +39,7 @@ Window* menu_frame() {
   return f && f->frame ? f : nullptr;
 }
 
-bool selectable(const kv::res::MenuItem& it) {
-  return it.kind == kv::res::kItem && !(it.attributes & MIA_DISABLED);
-}
+bool selectable(const kv::res::MenuItem& it) { return it.kind == kv::res::kItem && !(it.attributes & MIA_DISABLED); }
 
 std::pair<std::string, std::string> split_label(const char* text) {
   std::string t = text ? text : "";
@@ -242,9 +240,7 @@ bool handle_menu_key(const display::InputEvent& ev) {
       }
       return true;
     case Key::F10:
-    case Key::Alt:
-      end_menu();
-      return true;
+    case Key::Alt: end_menu(); return true;
     case Key::Left:
     case Key::Right: {
       int dir = ev.key == Key::Right ? 1 : -1;
@@ -305,8 +301,7 @@ bool handle_menu_key(const display::InputEvent& ev) {
       }
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -349,13 +344,9 @@ MRESULT menu_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MM_STARTMENUMODE:
       if (f && f->frame) start_menu(f, 0, SHORT1FROMMP(mp1) != 0, false);
       return MRFROMLONG(TRUE);
-    case MM_ENDMENUMODE:
-      cancel_menu();
-      return MRFROMLONG(TRUE);
-    case MM_QUERYITEMCOUNT:
-      return MRFROMLONG(f && f->frame ? f->frame->bar.size() : 0);
-    default:
-      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case MM_ENDMENUMODE: cancel_menu(); return MRFROMLONG(TRUE);
+    case MM_QUERYITEMCOUNT: return MRFROMLONG(f && f->frame ? f->frame->bar.size() : 0);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
 

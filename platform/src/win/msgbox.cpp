@@ -20,24 +20,15 @@ constexpr int kMaxTextWidth = 60;
 std::vector<BoxButton> buttons_for(ULONG style) {
   auto b = [](ULONG id, const char* label) { return BoxButton{id, label, 0, 0}; };
   switch (style & 0x000F) {
-    case MB_OKCANCEL:
-      return {b(MBID_OK, "OK"), b(MBID_CANCEL, "Cancel")};
-    case MB_RETRYCANCEL:
-      return {b(MBID_RETRY, "Retry"), b(MBID_CANCEL, "Cancel")};
-    case MB_ABORTRETRYIGNORE:
-      return {b(MBID_ABORT, "Abort"), b(MBID_RETRY, "Retry"), b(MBID_IGNORE, "Ignore")};
-    case MB_YESNO:
-      return {b(MBID_YES, "Yes"), b(MBID_NO, "No")};
-    case MB_YESNOCANCEL:
-      return {b(MBID_YES, "Yes"), b(MBID_NO, "No"), b(MBID_CANCEL, "Cancel")};
-    case MB_CANCEL:
-      return {b(MBID_CANCEL, "Cancel")};
-    case MB_ENTER:
-      return {b(MBID_ENTER, "Enter")};
-    case MB_ENTERCANCEL:
-      return {b(MBID_ENTER, "Enter"), b(MBID_CANCEL, "Cancel")};
-    default:
-      return {b(MBID_OK, "OK")};
+    case MB_OKCANCEL: return {b(MBID_OK, "OK"), b(MBID_CANCEL, "Cancel")};
+    case MB_RETRYCANCEL: return {b(MBID_RETRY, "Retry"), b(MBID_CANCEL, "Cancel")};
+    case MB_ABORTRETRYIGNORE: return {b(MBID_ABORT, "Abort"), b(MBID_RETRY, "Retry"), b(MBID_IGNORE, "Ignore")};
+    case MB_YESNO: return {b(MBID_YES, "Yes"), b(MBID_NO, "No")};
+    case MB_YESNOCANCEL: return {b(MBID_YES, "Yes"), b(MBID_NO, "No"), b(MBID_CANCEL, "Cancel")};
+    case MB_CANCEL: return {b(MBID_CANCEL, "Cancel")};
+    case MB_ENTER: return {b(MBID_ENTER, "Enter")};
+    case MB_ENTERCANCEL: return {b(MBID_ENTER, "Enter"), b(MBID_CANCEL, "Cancel")};
+    default: return {b(MBID_OK, "OK")};
   }
 }
 
@@ -70,16 +61,11 @@ struct Icon {
 
 std::optional<Icon> icon_for(ULONG style) {
   switch (style & 0x00F0) {
-    case MB_ICONHAND:
-      return Icon{" X ", 0xFFFFFF, theme::kErrorIcon};
-    case MB_ICONASTERISK:
-      return Icon{" i ", 0xFFFFFF, theme::kInfoIcon};
-    case MB_ICONQUESTION:
-      return Icon{" ? ", 0xFFFFFF, theme::kQueryIcon};
-    case MB_ICONEXCLAMATION:
-      return Icon{" ! ", 0x000000, 0xFFFF00};
-    default:
-      return std::nullopt;
+    case MB_ICONHAND: return Icon{" X ", 0xFFFFFF, theme::kErrorIcon};
+    case MB_ICONASTERISK: return Icon{" i ", 0xFFFFFF, theme::kInfoIcon};
+    case MB_ICONQUESTION: return Icon{" ? ", 0xFFFFFF, theme::kQueryIcon};
+    case MB_ICONEXCLAMATION: return Icon{" ! ", 0x000000, 0xFFFF00};
+    default: return std::nullopt;
   }
 }
 
@@ -132,31 +118,22 @@ MRESULT box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (fs & KC_KEYUP) return MRFROMLONG(TRUE);
       if (fs & KC_VIRTUALKEY) {
         switch (vk) {
-          case VK_TAB:
-            move_focus(w, (fs & KC_SHIFT) ? -1 : 1);
-            return MRFROMLONG(TRUE);
+          case VK_TAB: move_focus(w, (fs & KC_SHIFT) ? -1 : 1); return MRFROMLONG(TRUE);
           case VK_RIGHT:
-          case VK_DOWN:
-            move_focus(w, 1);
-            return MRFROMLONG(TRUE);
+          case VK_DOWN: move_focus(w, 1); return MRFROMLONG(TRUE);
           case VK_BACKTAB:
           case VK_LEFT:
-          case VK_UP:
-            move_focus(w, -1);
-            return MRFROMLONG(TRUE);
+          case VK_UP: move_focus(w, -1); return MRFROMLONG(TRUE);
           case VK_NEWLINE:
           case VK_ENTER:
-          case VK_SPACE:
-            press(w, b.focus);
-            return MRFROMLONG(TRUE);
+          case VK_SPACE: press(w, b.focus); return MRFROMLONG(TRUE);
           case VK_ESC: {
             for (size_t i = 0; i < b.buttons.size(); ++i)
               if (b.buttons[i].id == MBID_CANCEL) press(w, static_cast<int>(i));
             if (!b.done && b.buttons.size() == 1) press(w, 0);
             return MRFROMLONG(TRUE);
           }
-          default:
-            break;
+          default: break;
         }
       }
       if (chr && !(fs & KC_CTRL)) {
@@ -182,8 +159,7 @@ MRESULT box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return nullptr;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -42,20 +42,13 @@ void draw_icon(display::Screen& screen, Window* f) {
 
 const char* kind_name(Kind k) {
   switch (k) {
-    case Kind::Static:
-      return "static";
-    case Kind::GroupBox:
-      return "groupbox";
-    case Kind::Entry:
-      return "entry";
-    case Kind::PushButton:
-      return "button";
-    case Kind::Radio:
-      return "radio";
-    case Kind::CheckBox:
-      return "checkbox";
-    default:
-      return "window";
+    case Kind::Static: return "static";
+    case Kind::GroupBox: return "groupbox";
+    case Kind::Entry: return "entry";
+    case Kind::PushButton: return "button";
+    case Kind::Radio: return "radio";
+    case Kind::CheckBox: return "checkbox";
+    default: return "window";
   }
 }
 

@@ -231,12 +231,8 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   Window* w = find(hwnd);
   if (!w) return nullptr;
   switch (msg) {
-    case WM_CLOSE:
-      post(0, WM_QUIT, nullptr, nullptr);
-      return nullptr;
-    case WM_PAINT:
-      w->invalid = false;
-      return nullptr;
+    case WM_CLOSE: post(0, WM_QUIT, nullptr, nullptr); return nullptr;
+    case WM_PAINT: w->invalid = false; return nullptr;
     case WM_CHAR: {
       // Keys a window does not use go to its owner, as far as a frame.
       HWND up = w->owner ? w->owner : w->parent;
@@ -248,8 +244,7 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       if (f && f != w) return send(f->handle, msg, mp1, mp2);
       return nullptr;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -289,19 +289,14 @@ void redraw(Window* w) {
 
 void draw_builtin(Window* w) {
   switch (w->kind) {
-    case Kind::Frame:
-      draw_frame(w);
-      break;
+    case Kind::Frame: draw_frame(w); break;
     case Kind::Static:
     case Kind::GroupBox:
     case Kind::Entry:
     case Kind::PushButton:
     case Kind::Radio:
-    case Kind::CheckBox:
-      draw_control(w);
-      break;
-    default:
-      break;
+    case Kind::CheckBox: draw_control(w); break;
+    default: break;
   }
 }
 

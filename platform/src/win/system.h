@@ -27,7 +27,18 @@ inline constexpr int kScreenCy = display::kRows * kCellH;
 // What a window is; user windows run their registered procedure, the others
 // are drawn by the window system itself.
 enum class Kind {
-  Desktop, User, Frame, FrameControl, Menu, Popup, Static, GroupBox, Entry, PushButton, Radio, CheckBox,
+  Desktop,
+  User,
+  Frame,
+  FrameControl,
+  Menu,
+  Popup,
+  Static,
+  GroupBox,
+  Entry,
+  PushButton,
+  Radio,
+  CheckBox,
   MessageBox
 };
 
@@ -48,8 +59,8 @@ struct Window {
   ULONG id = 0;
   ULONG style = 0;
   LONG x = 0, y = 0, cx = 0, cy = 0;  // pixels in the parent, origin bottom left
-  std::vector<HWND> children;          // bottom to top
-  std::map<LONG, ULONG> words;  // window words and pointers (ULONG holds a pointer)
+  std::vector<HWND> children;         // bottom to top
+  std::map<LONG, ULONG> words;        // window words and pointers (ULONG holds a pointer)
   std::string text;
   bool created = false;
   bool destroying = false;
@@ -121,8 +132,8 @@ int rows_of(const Window* w);
 inline int floor_div(long a, long b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
 
 // Creation and the tree.
-Window* create_window(HWND parent, HWND owner, Kind kind, const std::string& class_name, PFNWP proc,
-                      ULONG style, LONG x, LONG y, LONG cx, LONG cy, ULONG id, const std::string& text);
+Window* create_window(HWND parent, HWND owner, Kind kind, const std::string& class_name, PFNWP proc, ULONG style,
+                      LONG x, LONG y, LONG cx, LONG cy, ULONG id, const std::string& text);
 void destroy_window(HWND hwnd);
 void bring_to_top(Window* w);
 void set_position(Window* w, LONG x, LONG y, LONG cx, LONG cy);  // cell aligned, resizes surfaces

@@ -23,8 +23,8 @@ Window* create_user(HWND parent, HWND owner, const std::string& cls, ULONG style
     set_error(PMERR_CLASS_NOT_REGISTERED);
     return nullptr;
   }
-  Window* w = create_window(parent, owner, Kind::User, cls, it->second.proc, style & ~WS_VISIBLE, x, y, cx, cy, id,
-                            text);
+  Window* w =
+      create_window(parent, owner, Kind::User, cls, it->second.proc, style & ~WS_VISIBLE, x, y, cx, cy, id, text);
   if (!w) return nullptr;
   w->class_style = it->second.style;
   HWND h = w->handle;
@@ -114,8 +114,8 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
   if (fcf & FCF_SHELLPOSITION) frame_shell_position(f);
   layout_frame(f);
   if (pszClientClass && *pszClientClass) {
-    Window* client = create_user(fh, fh, pszClientClass, flStyleClient | WS_VISIBLE, 0, 0, 0, 0, FID_CLIENT,
-                                 "", nullptr);
+    Window* client =
+        create_user(fh, fh, pszClientClass, flStyleClient | WS_VISIBLE, 0, 0, 0, 0, FID_CLIENT, "", nullptr);
     if (!client) {
       ERRORID e = sys().last_error;
       destroy_window(fh);
@@ -232,27 +232,19 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
     return p->children[static_cast<size_t>(i)];
   };
   switch (cmd) {
-    case QW_PARENT:
-      return w->parent;
-    case QW_OWNER:
-      return w->owner;
+    case QW_PARENT: return w->parent;
+    case QW_OWNER: return w->owner;
     case QW_FRAMEOWNER: {
       Window* f = frame_of(w);
       return f ? f->owner : 0;
     }
-    case QW_TOP:
-      return w->children.empty() ? 0 : w->children.back();
-    case QW_BOTTOM:
-      return w->children.empty() ? 0 : w->children.front();
+    case QW_TOP: return w->children.empty() ? 0 : w->children.back();
+    case QW_BOTTOM: return w->children.empty() ? 0 : w->children.front();
     case QW_NEXT:  // the next one down the z-order
-    case QW_NEXTTOP:
-      return sibling(-1);
+    case QW_NEXTTOP: return sibling(-1);
     case QW_PREV:
-    case QW_PREVTOP:
-      return sibling(1);
-    default:
-      set_error(PMERR_PARAMETER_OUT_OF_RANGE);
-      return 0;
+    case QW_PREVTOP: return sibling(1);
+    default: set_error(PMERR_PARAMETER_OUT_OF_RANGE); return 0;
   }
 }
 
@@ -375,33 +367,24 @@ BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LON
 LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue) {
   switch (iSysValue) {
     case SV_CXSCREEN:
-    case SV_CXFULLSCREEN:
-      return kScreenCx;
-    case SV_CYSCREEN:
-      return kScreenCy;
-    case SV_CYFULLSCREEN:
-      return kScreenCy - kCellH;
+    case SV_CXFULLSCREEN: return kScreenCx;
+    case SV_CYSCREEN: return kScreenCy;
+    case SV_CYFULLSCREEN: return kScreenCy - kCellH;
     case SV_CXBORDER:
     case SV_CXSIZEBORDER:
     case SV_CXDLGFRAME:
-    case SV_CXCHAR:
-      return kCellW;
+    case SV_CXCHAR: return kCellW;
     case SV_CYBORDER:
     case SV_CYSIZEBORDER:
     case SV_CYDLGFRAME:
     case SV_CYTITLEBAR:
     case SV_CYMENU:
     case SV_CYCHAR:
-    case SV_CYMINMAXBUTTON:
-      return kCellH;
-    case SV_CXMINMAXBUTTON:
-      return 3 * kCellW;
-    case SV_CMOUSEBUTTONS:
-      return 3;
-    case SV_ALARM:
-      return TRUE;
-    default:
-      return 0;
+    case SV_CYMINMAXBUTTON: return kCellH;
+    case SV_CXMINMAXBUTTON: return 3 * kCellW;
+    case SV_CMOUSEBUTTONS: return 3;
+    case SV_ALARM: return TRUE;
+    default: return 0;
   }
 }
 

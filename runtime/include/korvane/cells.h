@@ -73,16 +73,16 @@ enum kv_align { ALIGN_NONE = 0, ALIGN_LEFT = 1, ALIGN_RIGHT = 2 };
 
 /* One row of the field-type table. */
 struct kv_field_type {
-  unsigned char code;       /* the type byte */
-  const char *name;         /* label of the Field types dialog button */
-  int button_id;            /* that button's id */
-  int is_key;               /* 1 for the key types 25..31 */
-  unsigned char twin;       /* the non-key type a key type behaves like (itself otherwise) */
-  enum kv_align align;      /* alignment of the entries */
-  unsigned char mark;       /* field mark, MARK_NONE for the date codes */
-  int layout_code;          /* code the layout check reports for a bad run of this
-                               type (the first of a range for dates and money);
-                               0 for Day, Year and Cent, which belong to another run */
+  unsigned char code;  /* the type byte */
+  const char *name;    /* label of the Field types dialog button */
+  int button_id;       /* that button's id */
+  int is_key;          /* 1 for the key types 25..31 */
+  unsigned char twin;  /* the non-key type a key type behaves like (itself otherwise) */
+  enum kv_align align; /* alignment of the entries */
+  unsigned char mark;  /* field mark, MARK_NONE for the date codes */
+  int layout_code;     /* code the layout check reports for a bad run of this
+                          type (the first of a range for dates and money);
+                          0 for Day, Year and Cent, which belong to another run */
 };
 
 /* 1 for the field codes 11..14, 16..20 and 22..31, else 0. */

@@ -31,10 +31,10 @@ extern "C" {
 
 /* ---- Process-wide state ------------------------------------------------ */
 
-extern int errcde;            /* status of the last library call */
-extern char fmname[max_col];  /* path of the form file, NUL-terminated */
-extern int FPT;               /* byte offset of the current form in the form file */
-extern int form_number;       /* 1..17: the number FPT was last computed from */
+extern int errcde;           /* status of the last library call */
+extern char fmname[max_col]; /* path of the form file, NUL-terminated */
+extern int FPT;              /* byte offset of the current form in the form file */
+extern int form_number;      /* 1..17: the number FPT was last computed from */
 /* The End-of-data position found by the last form_rd: the cell after the
  * last field cell (eod_col may be 79, which is column 0 of the next row). */
 extern int eod_row, eod_col;

@@ -56,7 +56,7 @@ KV_EXTERN_C_BEGIN
 #define _NFILE 20
 #endif
 #ifndef TREEPLUS
-#define TREEPLUS _NFILE+1
+#define TREEPLUS _NFILE + 1
 #endif
 #ifndef LSIZE
 #define LSIZE ((size_t)sizeof(long int))
@@ -83,8 +83,8 @@ typedef struct AVL_NODE {
 
 /* The structure of the Btree header node */
 typedef struct treehdr {
-  HFILE locked;         /* file descriptor/locker */
-  long Root;            /* root node number */
+  HFILE locked; /* file descriptor/locker */
+  long Root;    /* root node number */
   unsigned int Key_Len;
   unsigned int Max_Obj; /* max. key/nodes */
   long Nxt_Node;        /* next released node */
@@ -95,15 +95,15 @@ typedef struct treehdr {
 #define Tree_Head ((size_t)sizeof(struct treehdr))
 
 struct ISAM {
-  HFILE Handle;          /* handle for opened index file */
-  long SaveKey;          /* key # of data file */
-  long Curr_Node;        /* node number of current key */
-  unsigned int Curr_No;  /* key number of current key */
-  unsigned int fndfg;    /* key found flag */
-  unsigned int begfg;    /* 1st record flag */
-  unsigned int endfg;    /* last record flag */
-  unsigned char sign;    /* field type */
-  unsigned char Trash;   /* data trash flag */
+  HFILE Handle;         /* handle for opened index file */
+  long SaveKey;         /* key # of data file */
+  long Curr_Node;       /* node number of current key */
+  unsigned int Curr_No; /* key number of current key */
+  unsigned int fndfg;   /* key found flag */
+  unsigned int begfg;   /* 1st record flag */
+  unsigned int endfg;   /* last record flag */
+  unsigned char sign;   /* field type */
+  unsigned char Trash;  /* data trash flag */
 };
 typedef struct ISAM *IPtr;
 #define ISiz ((size_t)sizeof(struct ISAM))

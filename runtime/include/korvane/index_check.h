@@ -14,10 +14,10 @@ namespace kv::idx {
 
 struct CheckReport {
   INDEX header{};
-  long keys = 0;        // leaf entries reached
-  int depth = 0;        // levels of the tree
-  long tree_nodes = 0;  // nodes reached from the root
-  long free_nodes = 0;  // nodes on the free list
+  long keys = 0;                      // leaf entries reached
+  int depth = 0;                      // levels of the tree
+  long tree_nodes = 0;                // nodes reached from the root
+  long free_nodes = 0;                // nodes on the free list
   std::vector<std::string> problems;  // the first violations found
   bool sound() const { return problems.empty(); }
 };

@@ -53,11 +53,11 @@ KV_EXTERN_C_BEGIN
 #define NEXT_INDEX_NAME 8888
 
 struct DRec {
-  HFILE File;                                /* handle for opened data file */
-  unsigned char Flag;                        /* file status: '0' open, 'C' closed */
-  unsigned char keyList[TREEPLUS][max_col];  /* index & data file names */
-  unsigned char Fld_Type;                    /* field type */
-  HFILE locked;                              /* file descriptor/locker */
+  HFILE File;                               /* handle for opened data file */
+  unsigned char Flag;                       /* file status: '0' open, 'C' closed */
+  unsigned char keyList[TREEPLUS][max_col]; /* index & data file names */
+  unsigned char Fld_Type;                   /* field type */
+  HFILE locked;                             /* file descriptor/locker */
 };
 typedef struct DRec *DPtr;
 #define DSiz ((size_t)sizeof(struct DRec))
@@ -83,7 +83,7 @@ struct dfile {
   unsigned long f_offset; /* end of the last record: hdr_size + num_recs * rec_size */
   unsigned int hdr_size;
   unsigned int rec_size;
-  unsigned int num_flds;  /* the form's number of fields */
+  unsigned int num_flds; /* the form's number of fields */
   char *record;
   char *dbt_rec;
   char del_flag;

@@ -135,15 +135,15 @@ LONG toCreateLogFont(HPS hps, LONG lLcid, INT idFace, INT idSize, USHORT fsSelec
 
 /* ---- The form cursor --------------------------------------------------- */
 
-void hom_cur(HWND hwnd);  /* to the first position (the first field) */
-void nxt_cur(HWND hwnd);  /* advance after a typed character */
-void cur_rgt(HWND hwnd);  /* Right */
-void cur_lft(HWND hwnd);  /* Left and Backspace */
-void cur_dwn(HWND hwnd);  /* Down and Enter */
-void cur_up(HWND hwnd);   /* Up */
-void tab_hor(HWND hwnd);  /* Tab */
-void spc_bar(HWND hwnd);  /* Space */
-void del_lne(HWND hwnd);  /* Delete */
+void hom_cur(HWND hwnd); /* to the first position (the first field) */
+void nxt_cur(HWND hwnd); /* advance after a typed character */
+void cur_rgt(HWND hwnd); /* Right */
+void cur_lft(HWND hwnd); /* Left and Backspace */
+void cur_dwn(HWND hwnd); /* Down and Enter */
+void cur_up(HWND hwnd);  /* Up */
+void tab_hor(HWND hwnd); /* Tab */
+void spc_bar(HWND hwnd); /* Space */
+void del_lne(HWND hwnd); /* Delete */
 /* Stores and draws one printable character at the form cursor: a label
  * character in unprotected mode, field data otherwise. */
 void which_cyan(HWND hwnd, char chr);
@@ -181,7 +181,9 @@ inline char &spare(int row, int col) { return temp_buffer[row * max_col + col]; 
 inline char &GAUSS(int x, int y) { return pBuffer[y * xMax + x]; }
 
 // Drawing string literals from C++ code.
-inline void mvaddstr(HWND hwnd, int row, int col, const char *text) { mvaddstr(hwnd, row, col, const_cast<char *>(text)); }
+inline void mvaddstr(HWND hwnd, int row, int col, const char *text) {
+  mvaddstr(hwnd, row, col, const_cast<char *>(text));
+}
 
 namespace kv::screen {
 // Makes dspClock read this local time instead of the system clock (for
@@ -189,10 +191,10 @@ namespace kv::screen {
 void set_clock_override(const struct tm *local_time);
 }  // namespace kv::screen
 #else
-#define buf(row, col) (*(wbuf + (row) * max_col + (col)))
-#define dbuf(row, col) (*(wdbuf + (row) * max_col + (col)))
-#define spare(row, col) (*(temp_buffer + (row) * max_col + (col)))
-#define GAUSS(x, y) (*(pBuffer + (y) * xMax + (x)))
+#define buf(row, col) (*(wbuf + (row)*max_col + (col)))
+#define dbuf(row, col) (*(wdbuf + (row)*max_col + (col)))
+#define spare(row, col) (*(temp_buffer + (row)*max_col + (col)))
+#define GAUSS(x, y) (*(pBuffer + (y)*xMax + (x)))
 #endif
 
 #endif

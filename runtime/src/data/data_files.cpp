@@ -71,8 +71,7 @@ extern "C" int rdIDXhd(void) {
   struct DRec *rec = current_drec();
   if (rec == nullptr || !index_slot_ok()) return fail_as(-1, "rdIDXhd() : ");
   std::vector<std::string> names;
-  if (read_set_file(kv::files::name_in(set_name), names, false) == 0 && !names.empty())
-    store_names(names);
+  if (read_set_file(kv::files::name_in(set_name), names, false) == 0 && !names.empty()) store_names(names);
   close_indexes();
   if (opnIDXfl() != 0) return fail_as(-1, "rdIDXhd() : ");
   struct ISAM &cursor = RDBMS[cur_index];
@@ -94,16 +93,14 @@ extern "C" int do_Read(HWND hwnd) {
   if (cursor.SaveKey < 0) return errcde = -1;
   const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(cursor.SaveKey) * hdr.rec_size;
   if (kv::files::seek_to(rec.locked, offset) != NO_ERROR) return errcde = -1;
-  if (lock(rec.locked, static_cast<long>(offset), static_cast<long>(hdr.rec_size)) != NO_ERROR)
-    return errcde = -8;
+  if (lock(rec.locked, static_cast<long>(offset), static_cast<long>(hdr.rec_size)) != NO_ERROR) return errcde = -8;
   std::vector<unsigned char> bytes(hdr.rec_size);
   ULONG got = 0;
   // A short read (a record beyond the end) leaves the cells as they are; a
   // read the system refused is a failure, not an empty record.
   const bool read = kv::files::read_block(rec.locked, bytes.data(), hdr.rec_size, &got) == NO_ERROR;
   if (kv::files::seek_to(rec.locked, offset) != NO_ERROR) return errcde = -1;
-  if (unlock(rec.locked, static_cast<long>(offset), static_cast<long>(hdr.rec_size)) != NO_ERROR)
-    return errcde = -9;
+  if (unlock(rec.locked, static_cast<long>(offset), static_cast<long>(hdr.rec_size)) != NO_ERROR) return errcde = -9;
   if (!read) return fail_as(-2, "do_Read() : ");
   kv::data::load_record(map, bytes.data(), got);
   cursor.fndfg = 1;

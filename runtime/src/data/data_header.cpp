@@ -35,9 +35,8 @@ int locked_transfer(HFILE handle, long nbytes, int transfer_code, Transfer trans
 int read_data_header(HFILE handle, DataHeader &header) {
   std::array<unsigned char, 16> bytes{};
   ULONG got = 0;
-  const int rc = locked_transfer(handle, 16, -2, [&] {
-    return kv::files::read_block(handle, bytes.data(), 16, &got) == NO_ERROR && got == 16;
-  });
+  const int rc = locked_transfer(
+      handle, 16, -2, [&] { return kv::files::read_block(handle, bytes.data(), 16, &got) == NO_ERROR && got == 16; });
   if (rc != 0) return rc;
   DataHeader read;
   read.dbf_type = bytes[0];
@@ -66,22 +65,17 @@ int write_header_start(HFILE handle, const DataHeader &header) {
   bytes[0] = header.dbf_type;
   put_u32(&bytes[4], header.num_recs);
   put_u32(&bytes[8], header.hdr_size);
-  return locked_transfer(handle, 16, -3, [&] {
-    return kv::files::write_block(handle, bytes.data(), 12) == NO_ERROR;
-  });
+  return locked_transfer(handle, 16, -3, [&] { return kv::files::write_block(handle, bytes.data(), 12) == NO_ERROR; });
 }
 
 int write_header_type(HFILE handle, const DataHeader &header) {
   std::array<unsigned char, 4> bytes{header.dbf_type, 0, 0, 0};
-  return locked_transfer(handle, 4, -3, [&] {
-    return kv::files::write_block(handle, bytes.data(), 4) == NO_ERROR;
-  });
+  return locked_transfer(handle, 4, -3, [&] { return kv::files::write_block(handle, bytes.data(), 4) == NO_ERROR; });
 }
 
 bool room_for_record(const DataHeader &h) {
   if (h.num_recs > DBF_MAX_RECORDS - 1) return false;
-  const unsigned long long end =
-      h.hdr_size + (static_cast<unsigned long long>(h.num_recs) + 1) * h.rec_size;
+  const unsigned long long end = h.hdr_size + (static_cast<unsigned long long>(h.num_recs) + 1) * h.rec_size;
   return end <= static_cast<unsigned long long>(RECNO_LOCK_OFFSET);
 }
 

@@ -52,8 +52,7 @@ extern "C" int do_Delete(HWND hwnd, int row, int column) {
   // The header is rewritten as it stands in the file (num_recs unchanged).
   DataFileTurn turn;
   if (const int rc = turn.begin(); rc != 0) return fail_as(rc == -9 ? -3 : rc, kWhere);
-  if (const int rc = write_header_start(turn.handle(), turn.header()); rc != 0)
-    return fail_as(-3, kWhere);
+  if (const int rc = write_header_start(turn.handle(), turn.header()); rc != 0) return fail_as(-3, kWhere);
   if (turn.end() != 0) return fail_as(-3, kWhere);
   if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
   hom_cur(hwnd);

@@ -27,12 +27,12 @@ enum class Phase { keys, record, related, finish };
 
 struct Insertion {
   Phase phase = Phase::keys;
-  bool active = false;       // a sequence (base form and its related forms) is under way
-  int base = 0;              // the form the sequence started on
-  int related_next = 0;      // the next form slot to look at for a related form
-  int next_key = 0;          // the key slot to insert next (after an I/O failure)
-  unsigned long recno = 0;   // the number the keys were inserted with
-  int form = -1;             // the form whose keys went in
+  bool active = false;      // a sequence (base form and its related forms) is under way
+  int base = 0;             // the form the sequence started on
+  int related_next = 0;     // the next form slot to look at for a related form
+  int next_key = 0;         // the key slot to insert next (after an I/O failure)
+  unsigned long recno = 0;  // the number the keys were inserted with
+  int form = -1;            // the form whose keys went in
 };
 Insertion state;
 
@@ -76,8 +76,8 @@ int insert_key(HWND hwnd, const KeyField &field, int k, unsigned long recno) {
   RDBMS[k].sign = field.code;
   if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
   place_cursor(hwnd, field);
-  const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno),
-                            unique_code(field.code));
+  const int rc =
+      avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno), unique_code(field.code));
   if (rc < 0) return errcde = rc;
   RDBMS[k].SaveKey = static_cast<long>(recno);
   return 0;
@@ -141,8 +141,7 @@ int insert_record(HWND hwnd) {
 
   std::vector<unsigned char> bytes(h.rec_size);
   record_image(map, bytes.data(), 0);
-  if (const int rc = write_record(turn.handle(), h, state.recno, bytes.data()); rc != 0)
-    return fail_as(rc, kWhere);
+  if (const int rc = write_record(turn.handle(), h, state.recno, bytes.data()); rc != 0) return fail_as(rc, kWhere);
   DataHeader grown = h;
   grown.num_recs = state.recno + 1;
   if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);

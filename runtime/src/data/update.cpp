@@ -41,7 +41,8 @@ extern "C" int do_Update(long recno) {
   bool ok = kv::files::read_block(handle, bytes.data(), hdr.rec_size, &got) == NO_ERROR;
   // Every data byte but those of key fields, then the 0x15 at byte D.
   for (int k = 0; k <= map.visits && static_cast<unsigned>(k) < hdr.rec_size; ++k) {
-    const bool key = k < map.visits && is_key_code(static_cast<unsigned char>(wbuf[map.cell[static_cast<std::size_t>(k)]]));
+    const bool key =
+        k < map.visits && is_key_code(static_cast<unsigned char>(wbuf[map.cell[static_cast<std::size_t>(k)]]));
     if (!key) bytes[static_cast<std::size_t>(k)] = image[static_cast<std::size_t>(k)];
   }
   const ULONG length = static_cast<ULONG>(map.visits + 1 < size ? map.visits + 1 : size);

@@ -13,7 +13,10 @@ int leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 40
 void month_days(int month, int year) {
   switch (month) {
     case 2: month_len = leap_year(year) ? 29 : 28; break;
-    case 4: case 6: case 9: case 11: month_len = 30; break;
+    case 4:
+    case 6:
+    case 9:
+    case 11: month_len = 30; break;
     default: month_len = 31; break;  // also months outside 1..12
   }
 }

@@ -40,8 +40,7 @@ bool name_byte(unsigned char c) {
   return is_letter(c) || is_blank(c) || c == '\'' || c == ',' || c == '-' || c == '.' || c == ':';
 }
 bool alpnum_byte(unsigned char c) {
-  return is_letter(c) || is_digit(c) || is_blank(c) || c == '-' || c == '.' || c == '#' ||
-         c == '/' || c == ',';
+  return is_letter(c) || is_digit(c) || is_blank(c) || c == '-' || c == '.' || c == '#' || c == '/' || c == ',';
 }
 bool ascii_byte(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
@@ -72,8 +71,8 @@ Checked check_number(int start) {
   for (int i = start; i < end; ++i) {
     const unsigned char d = data_at(i);
     if (is_digit(d) || is_blank(d)) continue;
-    const bool sign = (d == '+' || d == '-') && type_at(i) != FLD_CENT &&
-                      is_blank(data_at(i - 1)) && is_digit(data_at(i + 1));
+    const bool sign =
+        (d == '+' || d == '-') && type_at(i) != FLD_CENT && is_blank(data_at(i - 1)) && is_digit(data_at(i + 1));
     if (!sign) return fail(ENTRY_NUMBER, i);
   }
   return {0, fend - 1};
@@ -120,20 +119,24 @@ Checked check_date(int year_cell) {
 
 Checked check_field(int i) {
   switch (type_at(i)) {
-    case 11: case 13: case 25: case 26:
-      return check_run(i, in_alpha_group, alpha_byte, ENTRY_ALPHA);
-    case 12: case 27:
-      return check_run(i, in_name, name_byte, ENTRY_NAME);
-    case 14: case 16: case 17: case 18: case 28: case 29:
-      return check_number(i);
-    case 19: case 30:
-      return check_run(i, in_alpnum_group, alpnum_byte, ENTRY_ALPNUM);
-    case 20: case 31:
-      return check_run(i, in_ascii_group, ascii_byte, ENTRY_ASCII);
-    case 24:
-      return check_date(i);
-    default:
-      return {0, i, false};
+    case 11:
+    case 13:
+    case 25:
+    case 26: return check_run(i, in_alpha_group, alpha_byte, ENTRY_ALPHA);
+    case 12:
+    case 27: return check_run(i, in_name, name_byte, ENTRY_NAME);
+    case 14:
+    case 16:
+    case 17:
+    case 18:
+    case 28:
+    case 29: return check_number(i);
+    case 19:
+    case 30: return check_run(i, in_alpnum_group, alpnum_byte, ENTRY_ALPNUM);
+    case 20:
+    case 31: return check_run(i, in_ascii_group, ascii_byte, ENTRY_ASCII);
+    case 24: return check_date(i);
+    default: return {0, i, false};
   }
 }
 

@@ -141,8 +141,8 @@ extern "C" int form_chk(HWND hwnd) {
       if (done.code != 0) return fail(done.code, done.cell);
       if (key_width(i) > KEY_CELLS_MAX) return fail(LAYOUT_KEY_TOO_WIDE, i + KEY_CELLS_MAX);
       ++keys;
-    } else if (t == FLD_ALPHA_L || t == FLD_ALPHA_R || t == FLD_ALPNAME || t == FLD_NUM_L ||
-               t == FLD_NUM_R || t == FLD_ALPNUM || t == FLD_ASCII) {
+    } else if (t == FLD_ALPHA_L || t == FLD_ALPHA_R || t == FLD_ALPNAME || t == FLD_NUM_L || t == FLD_NUM_R ||
+               t == FLD_ALPNUM || t == FLD_ASCII) {
       done = check_run(i);
     } else if (t == FLD_DOLLAR) {
       done = check_money(i);

@@ -31,8 +31,7 @@ int finish(int code) { return errcde = code; }
 int open_form(File &file) {
   const std::string path = kv::files::name_in(fmname);
   if (kv::files::open_existing(path, file.out()) != NO_ERROR) return kOpen;
-  if (FPT < 0 || kv::files::seek_to(file.get(), static_cast<unsigned long>(FPT)) != NO_ERROR)
-    return kPosition;
+  if (FPT < 0 || kv::files::seek_to(file.get(), static_cast<unsigned long>(FPT)) != NO_ERROR) return kPosition;
   if (lock(file.get(), FPT, FORM_BYTES) != NO_ERROR) return kLock;
   return 0;
 }
@@ -45,12 +44,9 @@ int close_form(File &file) {
 }
 
 void draw_loaded_cell(CellRun &run, int row, int col, unsigned char code) {
-  if (is_field_code(code))
-    run.add(row, col, ' ', is_key_code(code) ? Ink::key_field : Ink::field);
-  else if (row == max_row - 1 && col >= 76)
-    run.add(row, col, ' ', Ink::reserved);
-  else
-    run.add(row, col, code == CELL_NULL || code == CELL_BLANK_LABEL ? ' ' : static_cast<char>(code), Ink::label);
+  if (is_field_code(code)) run.add(row, col, ' ', is_key_code(code) ? Ink::key_field : Ink::field);
+  else if (row == max_row - 1 && col >= 76) run.add(row, col, ' ', Ink::reserved);
+  else run.add(row, col, code == CELL_NULL || code == CELL_BLANK_LABEL ? ' ' : static_cast<char>(code), Ink::label);
 }
 
 // Puts the stored form into the cell buffers (and draws it when `draw`);

@@ -13,8 +13,8 @@ namespace kv::records {
 namespace {
 
 bool starts_field(unsigned char t) {
-  return t == 11 || t == 12 || t == 13 || t == 14 || t == 16 || t == 17 || t == 19 || t == 20 ||
-         t == 22 || (t >= 25 && t <= 31);
+  return t == 11 || t == 12 || t == 13 || t == 14 || t == 16 || t == 17 || t == 19 || t == 20 || t == 22 ||
+         (t >= 25 && t <= 31);
 }
 
 std::string trim(const std::string &s) {

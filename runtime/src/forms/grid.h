@@ -48,9 +48,7 @@ namespace kv::forms {
 // The groups of field codes whose runs the entry passes take together.
 inline bool in_alpha_group(unsigned char t) { return t == 11 || t == 13 || t == 25 || t == 26; }
 inline bool in_name_group(unsigned char t) { return t == 12 || t == 27; }
-inline bool in_number_group(unsigned char t) {
-  return t == 14 || t == 16 || t == 17 || t == 18 || t == 28 || t == 29;
-}
+inline bool in_number_group(unsigned char t) { return t == 14 || t == 16 || t == 17 || t == 18 || t == 28 || t == 29; }
 inline bool in_alpnum_group(unsigned char t) { return t == 19 || t == 30; }
 inline bool in_ascii_group(unsigned char t) { return t == 20 || t == 31; }
 inline bool is_date_code(unsigned char t) { return t >= FLD_MONTH && t <= FLD_YEAR; }

@@ -17,9 +17,7 @@ using namespace kv::forms;
 // for ever (data no step accepts), so the loop then marks what is left.
 bool progress = false;
 
-bool right_number_code(unsigned char t) {
-  return t == FLD_NUM_R || t == FLD_NUMKY_R || t == FLD_DOLLAR;
-}
+bool right_number_code(unsigned char t) { return t == FLD_NUM_R || t == FLD_NUMKY_R || t == FLD_DOLLAR; }
 
 // Cells of one field run: the same code, or for right-aligned numbers any of
 // their three codes.
@@ -114,32 +112,33 @@ int right_step(HWND hwnd, int i, Accept accept, Drop drop) {
   return i + 1;
 }
 
-bool name_byte(unsigned char c) {
-  return is_letter(c) || c == ',' || c == '\'' || c == '.' || c == '-' || c == ':';
-}
+bool name_byte(unsigned char c) { return is_letter(c) || c == ',' || c == '\'' || c == '.' || c == '-' || c == ':'; }
 
 int step(HWND hwnd, int i) {
   const unsigned char t = type_at(i);
   switch (t) {
-    case FLD_ALPHA_L: case FLD_ALPKY_L:
-      return left_step(hwnd, i, [](unsigned char d, bool first) { return is_letter(d) && first; });
-    case FLD_ALPNAME: case FLD_ALPNAMEKY:
-      return left_step(hwnd, i, [](unsigned char d, bool) { return name_byte(d); });
-    case FLD_NUM_L: case FLD_NUMKY_L:
-      return left_step(hwnd, i, [](unsigned char d, bool first) {
-        return is_digit(d) || d == '+' || (d == '-' && first);
-      });
-    case FLD_ALPHA_R: case FLD_ALPKY_R:
+    case FLD_ALPHA_L:
+    case FLD_ALPKY_L: return left_step(hwnd, i, [](unsigned char d, bool first) { return is_letter(d) && first; });
+    case FLD_ALPNAME:
+    case FLD_ALPNAMEKY: return left_step(hwnd, i, [](unsigned char d, bool) { return name_byte(d); });
+    case FLD_NUM_L:
+    case FLD_NUMKY_L:
+      return left_step(hwnd, i,
+                       [](unsigned char d, bool first) { return is_digit(d) || d == '+' || (d == '-' && first); });
+    case FLD_ALPHA_R:
+    case FLD_ALPKY_R:
       return right_step(
           hwnd, i, [](unsigned char d) { return is_letter(d); },
           [](const Run &run, int at, unsigned char d) {
             if (!is_blank(d)) return !is_letter(d);
             if (run.first(at)) return false;
-            const bool single = run.same(at - 1) && !is_blank(data_at(at - 1)) &&
-                                run.same(at + 1) && !is_blank(data_at(at + 1));
+            const bool single =
+                run.same(at - 1) && !is_blank(data_at(at - 1)) && run.same(at + 1) && !is_blank(data_at(at + 1));
             return !single;
           });
-    case FLD_NUM_R: case FLD_NUMKY_R: case FLD_DOLLAR:
+    case FLD_NUM_R:
+    case FLD_NUMKY_R:
+    case FLD_DOLLAR:
       return right_step(
           hwnd, i, [](unsigned char d) { return is_digit(d); },
           [](const Run &run, int at, unsigned char d) {
@@ -150,10 +149,11 @@ int step(HWND hwnd, int i) {
       mark(hwnd, i);
       if (type_at(i + 1) == FLD_CENT) mark(hwnd, i + 1);
       return i + 2;
-    case FLD_ALPNUM: case FLD_ALNMKY: case FLD_ASCII: case FLD_ASCIIKY:
-      return mark_forward(hwnd, Run{t}, i);
-    default:
-      return i + 1;
+    case FLD_ALPNUM:
+    case FLD_ALNMKY:
+    case FLD_ASCII:
+    case FLD_ASCIIKY: return mark_forward(hwnd, Run{t}, i);
+    default: return i + 1;
   }
 }
 
@@ -220,7 +220,8 @@ void restore_form(HWND hwnd) {
       }
       const int start = col;
       int n = 0;
-      for (; col < max_col && kind_at(col) == kind; ++col) text[n++] = kind == kReserved ? ' ' : kRedraw.shown[line[col]];
+      for (; col < max_col && kind_at(col) == kind; ++col)
+        text[n++] = kind == kReserved ? ' ' : kRedraw.shown[line[col]];
       text[n] = '\0';
       paint_text(hwnd, row, start, text, kind == kReserved ? Ink::reserved : Ink::label);
     }

@@ -49,7 +49,8 @@ struct Checker {
 
   void visit(long n, int depth, long parent, const unsigned char *lo, const unsigned char *hi) {
     const std::string name = "node " + std::to_string(n);
-    if (depth >= kMaxDepth) return problem(name + ": the tree is deeper than " + std::to_string(kMaxDepth) + " levels (a cycle)");
+    if (depth >= kMaxDepth)
+      return problem(name + ": the tree is deeper than " + std::to_string(kMaxDepth) + " levels (a cycle)");
     if (n < 1 || n > hdr.End_Node)
       return problem("node " + std::to_string(parent) + ": child number " + std::to_string(n) + " is outside 1.." +
                      std::to_string(hdr.End_Node));
@@ -114,12 +115,14 @@ struct Checker {
       return problem("header: Key_Len " + std::to_string(hdr.Key_Len) + " is outside 2..78");
     t.shape = *shape_for_width(hdr.Key_Len - 1);
     if (hdr.Max_Obj != t.shape.cap)
-      problem("header: Max_Obj is " + std::to_string(hdr.Max_Obj) + ", keys of width " +
-              std::to_string(t.shape.width) + " give " + std::to_string(t.shape.cap));
+      problem("header: Max_Obj is " + std::to_string(hdr.Max_Obj) + ", keys of width " + std::to_string(t.shape.width) +
+              " give " + std::to_string(t.shape.cap));
     if (hdr.End_Node < 0 || hdr.End_Node > kMaxNodes)
       return problem("header: End_Node " + std::to_string(hdr.End_Node) + " is out of range");
-    for (const auto &[name, n] : {std::pair{"Root", hdr.Root}, {"Nxt_Node", hdr.Nxt_Node},
-                                 {"L_Justified", hdr.L_Justified}, {"R_Justified", hdr.R_Justified}})
+    for (const auto &[name, n] : {std::pair{"Root", hdr.Root},
+                                  {"Nxt_Node", hdr.Nxt_Node},
+                                  {"L_Justified", hdr.L_Justified},
+                                  {"R_Justified", hdr.R_Justified}})
       if (n < 0 || n > hdr.End_Node)
         return problem(std::string("header: ") + name + " " + std::to_string(n) + " is outside 0.." +
                        std::to_string(hdr.End_Node));

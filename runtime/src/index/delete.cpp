@@ -129,7 +129,7 @@ int underfull_leaf(const Tree &t, WorkBuffers &w, const Path &path) {
   AVL_TREE *p = w.parent;
   if (read_parent(t, path, level, p, who::avl_delete) != 0) return -1;
   const Held mine{x, xn};
-  const bool has_right = c < p->Used, has_left = c > 0;
+  const bool has_right = c<p->Used, has_left = c> 0;
   Held right{w.sibling, 0}, left{w.other, 0};
   if (has_right) {
     right.number = child_at(p, s, c + 1);

@@ -81,8 +81,8 @@ std::optional<Shape> shape_for_width(std::size_t width);
 std::size_t key_width(const unsigned char *key);
 
 inline long get32(const unsigned char *p) {
-  const std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                          std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+  const std::uint32_t v =
+      std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
   return static_cast<long>(static_cast<std::int32_t>(v));
 }
 inline void put32(unsigned char *p, long value) {
@@ -94,24 +94,16 @@ inline void put32(unsigned char *p, long value) {
 }
 
 inline unsigned char *entry(AVL_TREE *n, const Shape &s, unsigned i) { return n->buffer + i * s.esize; }
-inline const unsigned char *entry(const AVL_TREE *n, const Shape &s, unsigned i) {
-  return n->buffer + i * s.esize;
-}
-inline long entry_long(const AVL_TREE *n, const Shape &s, unsigned i) {
-  return get32(entry(n, s, i) + s.width + 1);
-}
-inline void set_entry_long(AVL_TREE *n, const Shape &s, unsigned i, long v) {
-  put32(entry(n, s, i) + s.width + 1, v);
-}
+inline const unsigned char *entry(const AVL_TREE *n, const Shape &s, unsigned i) { return n->buffer + i * s.esize; }
+inline long entry_long(const AVL_TREE *n, const Shape &s, unsigned i) { return get32(entry(n, s, i) + s.width + 1); }
+inline void set_entry_long(AVL_TREE *n, const Shape &s, unsigned i, long v) { put32(entry(n, s, i) + s.width + 1, v); }
 // Child c of an internal node: 0 is Offset, c >= 1 the number of entry c.
 inline long child_at(const AVL_TREE *n, const Shape &s, unsigned c) {
   return c == 0 ? n->Offset : entry_long(n, s, c - 1);
 }
 inline void set_child_at(AVL_TREE *n, const Shape &s, unsigned c, long v) {
-  if (c == 0)
-    n->Offset = v;
-  else
-    set_entry_long(n, s, c - 1, v);
+  if (c == 0) n->Offset = v;
+  else set_entry_long(n, s, c - 1, v);
 }
 // memcmp over the key and its NUL.
 inline int compare_key(const unsigned char *a, const unsigned char *b, const Shape &s) {

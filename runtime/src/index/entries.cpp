@@ -32,10 +32,8 @@ unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key
   unsigned lo = 0, hi = n->Used;
   while (lo < hi) {
     const unsigned mid = lo + (hi - lo) / 2;
-    if (compare_key(entry(n, s, mid), key, s) < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
+    if (compare_key(entry(n, s, mid), key, s) < 0) lo = mid + 1;
+    else hi = mid;
   }
   return lo;
 }

@@ -70,8 +70,7 @@ int give_to_sibling(const Tree &t, WorkBuffers &w, AVL_TREE *x, long xn, long pn
     if (w.sibling->Used >= t.shape.cap) continue;
     const Held mine{x, xn}, theirs{w.sibling, sn};
     const unsigned sep = left ? c - 1 : c;
-    if (balance_pair(t, left ? theirs : mine, left ? mine : theirs, p, sep, w.spare, who::avl_balance) != 0)
-      return -1;
+    if (balance_pair(t, left ? theirs : mine, left ? mine : theirs, p, sep, w.spare, who::avl_balance) != 0) return -1;
     if (write_node(t, sn, w.sibling, who::avl_insert) != 0 || write_node(t, xn, x, who::avl_insert) != 0 ||
         write_node(t, pn, p, who::avl_balance) != 0)
       return -1;
@@ -228,8 +227,8 @@ extern "C" int adopt_child(int index, const AVL_TREE *node, int first, int count
     return fail(kReadFailed, who::adopt_child);
   Operation op(*t, LockMode::exclusive, who::adopt_child);
   if (!op.ok()) return -1;
-  if (adopt(*t, node, static_cast<unsigned>(first), static_cast<unsigned>(count), parent, w->spare,
-            who::adopt_child) != 0 ||
+  if (adopt(*t, node, static_cast<unsigned>(first), static_cast<unsigned>(count), parent, w->spare, who::adopt_child) !=
+          0 ||
       op.commit() != 0)
     return -1;
   return errcde = 0;

@@ -24,8 +24,7 @@ void decode_node(const unsigned char *raw, std::size_t got, AVL_TREE *n) {
   if (got >= 16) n->RChild = get32(raw + 12);
   if (got >= 20) n->Used = static_cast<unsigned>(getu32(raw + 16));
   if (got >= 24) n->Offset = get32(raw + 20);
-  if (got > static_cast<std::size_t>(kHeadBytes))
-    std::memcpy(n->buffer, raw + kHeadBytes, got - kHeadBytes);
+  if (got > static_cast<std::size_t>(kHeadBytes)) std::memcpy(n->buffer, raw + kHeadBytes, got - kHeadBytes);
 }
 
 void encode_node(const AVL_TREE *n, unsigned char *raw) {
@@ -81,9 +80,7 @@ int bracketed(HFILE file, HFILE locker, long offset, long bytes, int transfer_co
 
 // May deliver fewer bytes than asked (at the end of the file): *got tells,
 // and the callers check it.
-bool read_upto(HFILE h, unsigned char *buf, ULONG n, ULONG *got) {
-  return DosRead(h, buf, n, got) == NO_ERROR;
-}
+bool read_upto(HFILE h, unsigned char *buf, ULONG n, ULONG *got) { return DosRead(h, buf, n, got) == NO_ERROR; }
 
 bool write_exact(HFILE h, const unsigned char *buf, ULONG n) {
   ULONG done = 0;
@@ -104,10 +101,8 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
     // Every writer holds the exclusive operation lock, so while an operation
     // lock is held no node can change: the node lock would guard nothing.
     // Writes keep theirs, for readers that lock node by node only.
-    if (seek(t.file, node_offset(n)) != 0)
-      code = kSeekFailed;
-    else if (!transfer())
-      code = kReadFailed;
+    if (seek(t.file, node_offset(n)) != 0) code = kSeekFailed;
+    else if (!transfer()) code = kReadFailed;
   } else {
     code = bracketed(t.file, t.locker, node_offset(n), kNodeBytes, kReadFailed, transfer);
   }

@@ -49,8 +49,7 @@ int ensure_fresh_header(const Tree &t, const char *routine) {
   return 0;
 }
 
-Operation::Operation(const Tree &t, files::LockMode mode, const char *routine)
-    : tree_(t), routine_(routine) {
+Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) : tree_(t), routine_(routine) {
   if (in_operation(t.locker)) {
     ok_ = true;  // joins the outer operation
     return;

@@ -48,9 +48,15 @@ extern "C" {
 const char *calendar_title(HWND hwnd, int month, int year, int row, int col) {
   const char *name = kMonthNames[month >= 1 && month <= 12 ? month : 0];
   const int y = std::abs(year);
-  char text[9] = {name[0], name[1], name[2], name[3],
-                  static_cast<char>('0' + y / 1000 % 10), static_cast<char>('0' + y / 100 % 10),
-                  static_cast<char>('0' + y / 10 % 10), static_cast<char>('0' + y % 10), '\0'};
+  char text[9] = {name[0],
+                  name[1],
+                  name[2],
+                  name[3],
+                  static_cast<char>('0' + y / 1000 % 10),
+                  static_cast<char>('0' + y / 100 % 10),
+                  static_cast<char>('0' + y / 10 % 10),
+                  static_cast<char>('0' + y % 10),
+                  '\0'};
   init_pair(CLR_BLACK, CLR_CYAN);
   mvaddstr(hwnd, row, col, text);
   return name;

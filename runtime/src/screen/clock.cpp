@@ -29,10 +29,8 @@ std::tm read_local_time() {
 
 namespace kv::screen {
 void set_clock_override(const struct tm *local_time) {
-  if (local_time)
-    clock_override = *local_time;
-  else
-    clock_override.reset();
+  if (local_time) clock_override = *local_time;
+  else clock_override.reset();
 }
 }  // namespace kv::screen
 
@@ -51,8 +49,7 @@ extern "C" void dspClock(HWND hwnd, int flg) {
   }
   const int weekday = today_weekday >= 0 && today_weekday < 7 ? today_weekday : 0;
   init_pair(CLR_BLACK, CLR_GREEN);
-  mvprintw(hwnd, ROW_CLOCK, 0, const_cast<char *>("%2d:%2d:%2d%s"), hour, clock_tm.tm_min, clock_tm.tm_sec,
-           half);
+  mvprintw(hwnd, ROW_CLOCK, 0, const_cast<char *>("%2d:%2d:%2d%s"), hour, clock_tm.tm_min, clock_tm.tm_sec, half);
   mvprintw(hwnd, ROW_DATE, 0, const_cast<char *>("%s%2d/%2d/%2d"), kWeekdays[weekday], clock_tm.tm_mon + 1,
            clock_tm.tm_mday, (clock_tm.tm_year + 1900) % 100);
 }

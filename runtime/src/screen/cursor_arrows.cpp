@@ -121,10 +121,8 @@ void cur_dwn(HWND hwnd) {
     place_cursor(hwnd);
     return;
   }
-  if (take_next_field(cur_row, 0))
-    place_cursor(hwnd);
-  else
-    start.home(hwnd);
+  if (take_next_field(cur_row, 0)) place_cursor(hwnd);
+  else start.home(hwnd);
 }
 
 void cur_up(HWND hwnd) {

@@ -71,10 +71,8 @@ void spc_bar(HWND hwnd) {
     init_pair(CLR_WHITE, CLR_DARKCYAN);
   }
   draw_blank(hwnd, cur_row, cur_col);
-  if (cur_col < kLastCol)
-    nxt_cur(hwnd);
-  else
-    cur_dwn(hwnd);
+  if (cur_col < kLastCol) nxt_cur(hwnd);
+  else cur_dwn(hwnd);
   WinShowCursor(hwnd, TRUE);
 }
 
@@ -84,10 +82,8 @@ void del_lne(HWND hwnd) {
     return;
   }
   if (!buffers_ready()) return;
-  if (blink > 0)
-    empty_fields(hwnd);
-  else
-    blank_buffers(hwnd);
+  if (blink > 0) empty_fields(hwnd);
+  else blank_buffers(hwnd);
 }
 
 void which_cyan(HWND hwnd, char chr) {

@@ -24,10 +24,8 @@ void hom_cur(HWND hwnd) {
 
 void nxt_cur(HWND hwnd) {
   if (cur_row == kLastRow && cur_col == kLastCol) {
-    if (unprotected())
-      go_to(hwnd, 1, 0);
-    else
-      hom_cur(hwnd);
+    if (unprotected()) go_to(hwnd, 1, 0);
+    else hom_cur(hwnd);
     return;
   }
   if (cur_col >= kLastCol) {

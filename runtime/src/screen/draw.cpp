@@ -67,8 +67,8 @@ void clear(HWND hwnd) {
 }
 
 void wmove(HWND hwnd, int row, int col) {
-  WinCreateCursor(hwnd, static_cast<LONG>(col) * cxChar, static_cast<LONG>(cyClient) - (row + 1) * cyChar,
-                  0, 0, CURSOR_SETPOS, nullptr);
+  WinCreateCursor(hwnd, static_cast<LONG>(col) * cxChar, static_cast<LONG>(cyClient) - (row + 1) * cyChar, 0, 0,
+                  CURSOR_SETPOS, nullptr);
   WinQueryWindowRect(hwnd, &extern_rcl);
   WinShowCursor(hwnd, TRUE);
 }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::array<const char *, FONTFACE_COUNT> kFaceNames{
-    "System Proportional", "System Monospaced", "Courier", "Helv", "Tms Rmn"};
+constexpr std::array<const char *, FONTFACE_COUNT> kFaceNames{"System Proportional", "System Monospaced", "Courier",
+                                                              "Helv", "Tms Rmn"};
 constexpr std::array<SHORT, FONTSIZE_COUNT> kSizes{80, 100, 120, 140, 180, 240};  // decipoints
 
 // Reused by every logical-font creation.

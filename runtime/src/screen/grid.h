@@ -19,8 +19,7 @@ inline bool in_grid(int row, int col) { return row >= 0 && row <= kLastRow && co
 inline int cell_index(int row, int col) { return row * max_col + col; }
 
 inline bool is_field_cell(int row, int col) {
-  return buffers_ready() && in_grid(row, col) &&
-         is_field_code(static_cast<unsigned char>(wbuf[cell_index(row, col)]));
+  return buffers_ready() && in_grid(row, col) && is_field_code(static_cast<unsigned char>(wbuf[cell_index(row, col)]));
 }
 
 // True when the data byte at (row, col), read with the row stride so that
@@ -34,8 +33,8 @@ inline bool unprotected() { return blink == 0; }
 
 // The colours typed data and blanks of a field cell are drawn in.
 inline void field_colours(int row, int col) {
-  const bool key = buffers_ready() && in_grid(row, col) &&
-                   is_key_code(static_cast<unsigned char>(wbuf[cell_index(row, col)]));
+  const bool key =
+      buffers_ready() && in_grid(row, col) && is_key_code(static_cast<unsigned char>(wbuf[cell_index(row, col)]));
   init_pair(CLR_BLACK, key ? CLR_CYAN : CLR_WHITE);
 }
 
@@ -84,10 +83,8 @@ class StartingCell {
   // Off an edge of the grid: free movement starts again at row 1, column 0,
   // field movement goes home.
   void wrap(HWND hwnd) const {
-    if (unprotected())
-      go_to(hwnd, 1, 0);
-    else
-      home(hwnd);
+    if (unprotected()) go_to(hwnd, 1, 0);
+    else home(hwnd);
   }
 
  private:

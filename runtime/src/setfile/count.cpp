@@ -20,8 +20,8 @@ int fail(int code, const char *where) {
 }
 
 bool starts_run(unsigned char t) {
-  return t == 11 || t == 12 || t == 13 || t == 14 || t == 16 || t == 17 || t == 19 || t == 20 ||
-         t == 22 || (t >= 25 && t <= 31);
+  return t == 11 || t == 12 || t == 13 || t == 14 || t == 16 || t == 17 || t == 19 || t == 20 || t == 22 ||
+         (t >= 25 && t <= 31);
 }
 
 // Field runs of the form: same code, a name run also through its commas.
@@ -48,8 +48,7 @@ extern "C" int initTree(void) {
   if (wbuf == nullptr || wdbuf == nullptr || current_dhdr() == nullptr) return errcde = -2;
   if (form_has_no_files()) return errcde = -2;
   const std::string path = form_path();
-  if (path.empty() || !kv::files::put_name(set_name, kv::files::with_extension(path, "SET")))
-    return errcde = -2;
+  if (path.empty() || !kv::files::put_name(set_name, kv::files::with_extension(path, "SET"))) return errcde = -2;
   kv::data::RecordMap map;
   kv::data::map_record(map);
   current_dhdr()->rec_size = map.rec_size();

@@ -84,8 +84,7 @@ int write_data_and_set_files(const std::vector<std::string> &index_names) {
   if (kv::files::open_or_create(set_path, set.out()) != NO_ERROR) return -2;
   const long range = static_cast<long>(index_names.size() * path.size() + 1);
   if (kv::files::seek_to(set.get(), 0) != NO_ERROR || lock(set.get(), 0, range) != NO_ERROR) return -2;
-  const bool written =
-      kv::files::write_block(set.get(), bytes.data(), static_cast<ULONG>(bytes.size())) == NO_ERROR;
+  const bool written = kv::files::write_block(set.get(), bytes.data(), static_cast<ULONG>(bytes.size())) == NO_ERROR;
   if (kv::files::seek_to(set.get(), 0) != NO_ERROR || unlock(set.get(), 0, range) != NO_ERROR) return -2;
   return written ? 0 : -2;
 }

@@ -28,9 +28,9 @@ int two_digits(int at) {
 bool name_is_taken(const std::string &name) {
   HFILE h = 0;
   ULONG action = 0;
-  const APIRET rc = DosOpen(name.c_str(), &h, &action, 0, FILE_NORMAL,
-                            OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                            OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+  const APIRET rc =
+      DosOpen(name.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
   if (rc == NO_ERROR) DosClose(h);
   return rc != ERROR_FILE_NOT_FOUND && rc != ERROR_PATH_NOT_FOUND;
 }
