@@ -1,0 +1,64 @@
+// The locked transfer and its one failure policy (see korvane/transfer.h).
+#include "korvane/transfer.h"
+
+#include "korvane/status.h"
+
+namespace kv {
+namespace {
+
+bool position(HFILE file, unsigned long offset) {
+  if (offset > 0x7FFFFFFFUL) return false;
+  ULONG at = 0;
+  return DosSetFilePtr(file, static_cast<LONG>(offset), FILE_BEGIN, &at) == NO_ERROR;
+}
+
+}  // namespace
+
+int transfer_code(const TransferResult &result, const TransferCodes &codes) {
+  switch (result.failed) {
+    case TransferStep::none: return 0;
+    case TransferStep::seek: return codes.seek;
+    case TransferStep::lock: return codes.lock;
+    case TransferStep::transfer: return codes.transfer;
+    case TransferStep::reposition: return codes.reposition;
+    case TransferStep::unlock: return codes.unlock;
+  }
+  return codes.transfer;
+}
+
+namespace transfer_detail {
+
+bool begin(const LockedRange &range, TransferResult &result) {
+  if (!position(range.file, range.offset)) {
+    result.failed = TransferStep::seek;
+    return false;
+  }
+  if (range.bytes > 0 &&
+      lock(range.locker, static_cast<long>(range.offset), static_cast<long>(range.bytes)) != NO_ERROR) {
+    result.failed = TransferStep::lock;
+    return false;
+  }
+  return true;
+}
+
+void end(const LockedRange &range, TransferResult &result) {
+  if (!position(range.file, range.offset) && result.ok()) result.failed = TransferStep::reposition;
+  // Released whatever failed before: a lock left behind would keep every
+  // other program out of the range until this one ends.
+  if (range.bytes > 0 &&
+      unlock(range.locker, static_cast<long>(range.offset), static_cast<long>(range.bytes)) != NO_ERROR && result.ok())
+    result.failed = TransferStep::unlock;
+}
+
+}  // namespace transfer_detail
+
+TransferResult locked_read(const LockedRange &range, void *buffer, ULONG n) {
+  return locked_transfer(range, [&](ULONG *got) { return DosRead(range.file, buffer, n, got) == NO_ERROR; });
+}
+
+TransferResult locked_write(const LockedRange &range, const void *buffer, ULONG n) {
+  return locked_transfer(range,
+                         [&](ULONG *got) { return DosWrite(range.file, buffer, n, got) == NO_ERROR && *got == n; });
+}
+
+}  // namespace kv
