@@ -9,7 +9,9 @@ namespace {
 
 class KvtoolTable : public TableTest {
  protected:
-  ToolResult kvtool(const std::string &command) { return run_kvtool(root().string(), command + " " + host("T.OOP").string()); }
+  ToolResult kvtool(const std::string &command) {
+    return run_kvtool(root().string(), command + " " + host("T.OOP").string());
+  }
   static std::vector<std::string> lines(const std::string &out) {
     std::vector<std::string> all;
     std::size_t from = 0;
@@ -71,7 +73,8 @@ TEST_P(KvtoolTableDamage, CheckReportsItAndDumpRefusesWhatCannotBeLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, KvtoolTableDamage,
-    ::testing::Values(Damage{"beyond", 68, 500, "element count 500 runs beyond the file, which holds 110 elements", true},
+    ::testing::Values(Damage{"beyond", 68, 500, "element count 500 runs beyond the file, which holds 110 elements",
+                             true},
                       Damage{"zero", 68, 0, "element count 0 is not positive", false},
                       Damage{"negative", 68, -3, "element count -3 is not positive", false},
                       Damage{"huge", 68, 0x7FFFFFFF, "is beyond 32767", false},
