@@ -67,7 +67,8 @@ TEST_F(KvtoolLoad, FourLoadsAtOnceGiveEveryRowOnce) {
   }
   for (int k = 0; k < kLoads; ++k) {
     EXPECT_EQ(wait_status(loads[k]), 0) << read_file(dir + "/out" + std::to_string(k));
-    EXPECT_EQ(read_file(dir + "/out" + std::to_string(k)), "form 1: " + std::to_string(kEach) + " rows loaded, 0 refused\n");
+    EXPECT_EQ(read_file(dir + "/out" + std::to_string(k)),
+              "form 1: " + std::to_string(kEach) + " rows loaded, 0 refused\n");
   }
   const auto dumped = kvtool_in(dir, "dump SHOP.FRM 1 --csv --all");
   std::multiset<std::string> numbers;
@@ -88,7 +89,7 @@ TEST_F(KvtoolLoad, AStopSignalEndsTheLoadAfterAWholeRecord) {
     std::ofstream(dir + "/many.csv", std::ios::binary) << customers(100000, kRows);
     const pid_t pid = start_load(dir, "many.csv", dir + "/out");
     ASSERT_GT(pid, 0);
-    struct stat st{};
+    struct stat st {};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline &&
            (stat((dir + "/CUSTOMER.DBF").c_str(), &st) != 0 || st.st_size < 32 + 200 * 100))

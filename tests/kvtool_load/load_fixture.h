@@ -25,15 +25,18 @@ class KvtoolLoad : public RecordsTest {
   // forms and their files without records.
   std::string sample(const std::string &dir, bool empty) {
     const std::string path = host(dir).string();
-    const std::string command = "'" KV_TEST_BIN_DIR "/mksample' " + std::string(empty ? "--empty " : "") +
-                                shell_quote(path) + " >/dev/null";
+    const std::string command =
+        "'" KV_TEST_BIN_DIR "/mksample' " + std::string(empty ? "--empty " : "") + shell_quote(path) + " >/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return path;
   }
   // kvtool started in dir (a host directory), with drive C: on it.
   ToolResult kvtool_in(const std::string &dir, const std::string &args) {
-    const std::string command = "cd " + shell_quote(dir) + " && KORVANE_DRIVE_C=" + shell_quote(dir) +
-                                " '" KV_TEST_BIN_DIR "/kvtool' " + args + " 2>&1";
+    return shell_in(dir, "KORVANE_DRIVE_C=" + shell_quote(dir) + " '" KV_TEST_BIN_DIR "/kvtool' " + args);
+  }
+  // A shell command run in dir: its output (both streams) and status.
+  ToolResult shell_in(const std::string &dir, const std::string &line) {
+    const std::string command = "cd " + shell_quote(dir) + " && " + line + " 2>&1";
     ToolResult result;
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;

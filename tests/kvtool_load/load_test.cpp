@@ -16,9 +16,7 @@ std::string read_file(const std::string &path) {
   s << in.rdbuf();
   return s.str();
 }
-void write_file(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 TEST_F(KvtoolLoad, SampleRoundTripGivesTheSameRecordsAndFiles) {
@@ -47,12 +45,15 @@ TEST_F(KvtoolLoad, EveryFieldTypeRoundTrips) {
   // data, signs, single-digit months and days, leading blanks in the
   // fields that keep their data as typed.
   const std::vector<std::vector<std::string>> rows = {
-      {"12   ", "  Ann   ", "Bo b    ", "O'Neil", "Jo  ", "7   ", "A-1/#,", "t,\"x  ", "ab    ", "c d   ", "Lee  ",
-       "Al ", "-12 ", " 3 4", "  x-1   ", " a\"b,c  ", " -3  ", "5 ", " 2", " 9", "96"},
-      {"345  ", "Zed     ", "Y       ", "Kim   ", "Max ", "  9 ", "ZZ9   ", "~!@   ", "      ", "      ", "     ",
-       "   ", "    ", "    ", "        ", "        ", "     ", "  ", "  ", "  ", "  "},
-      {"99999", "Ann     ", "Bo b    ", "Smith ", "    ", "+5  ", "B     ", "q     ", "xyz   ", "     a", "A.B  ",
-       "C:D", "1 2 ", "+1  ", "#9      ", "        ", "99999", "99", "12", "31", "99"},
+      {"12   ",    "  Ann   ",  "Bo b    ", "O'Neil", "Jo  ", "7   ", "A-1/#,",
+       "t,\"x  ",  "ab    ",    "c d   ",   "Lee  ",  "Al ",  "-12 ", " 3 4",
+       "  x-1   ", " a\"b,c  ", " -3  ",    "5 ",     " 2",   " 9",   "96"},
+      {"345  ",    "Zed     ", "Y       ", "Kim   ", "Max ", "  9 ", "ZZ9   ",
+       "~!@   ",   "      ",   "      ",   "     ",  "   ",  "    ", "    ",
+       "        ", "        ", "     ",    "  ",     "  ",   "  ",   "  "},
+      {"99999",    "Ann     ", "Bo b    ", "Smith ", "    ", "+5  ", "B     ",
+       "q     ",   "xyz   ",   "     a",   "A.B  ",  "C:D",  "1 2 ", "+1  ",
+       "#9      ", "        ", "99999",    "99",     "12",   "31",   "99"},
   };
   for (const auto &r : rows) ASSERT_EQ(add_all_types(form, r), 0) << errfunc;
   do_Close();
@@ -106,9 +107,9 @@ TEST_F(KvtoolLoad, BadRowsAreReportedAndTheRestGoesIn) {
       "3005,Good Two,,York,,02/30/96,\r\n"        // 8: a day February does not have
       "3006,Good Three,,York,,,\r\n";
   csv += "3007,Nul" + std::string(1, '\0') + "Byte,,York,,,\r\n";  // 10
-  csv += "3008,Bad \xC3(,,York,,,\r\n";                              // 11: invalid UTF-8
-  csv += "3009,Caf\xC3\xA9,,York,,,\r\n";                            // 12: above 0x7E
-  csv += "3010," + std::string(5000, 'x') + "\r\n";                  // 13: longer than any record
+  csv += "3008,Bad \xC3(,,York,,,\r\n";                            // 11: invalid UTF-8
+  csv += "3009,Caf\xC3\xA9,,York,,,\r\n";                          // 12: above 0x7E
+  csv += "3010," + std::string(5000, 'x') + "\r\n";                // 13: longer than any record
   csv += "3011,Good Four,,Hull,,,\r\n";
   csv += "3001,Again,,Hull,,,\r\n";  // 15: a duplicate of a row of this file
   write_file(dir + "/bad.csv", csv);
@@ -142,7 +143,8 @@ TEST_F(KvtoolLoad, BadRowsAreReportedAndTheRestGoesIn) {
 
 TEST_F(KvtoolLoad, DryRunChecksEveryRowAndWritesNothing) {
   const std::string dir = sample("shop", false);
-  write_file(dir + "/rows.csv", "4001,Fresh,,Leeds,,,\n1001,Taken,,Leeds,,,\n4001,Twice,,Leeds,,,\n4002,Fine,,York,,,\n");
+  write_file(dir + "/rows.csv",
+             "4001,Fresh,,Leeds,,,\n1001,Taken,,Leeds,,,\n4001,Twice,,Leeds,,,\n4002,Fine,,York,,,\n");
   const std::string before = read_file(dir + "/CUSTOMER.DBF") + read_file(dir + "/CUSTNO.IDX");
   const auto r = kvtool_in(dir, "load SHOP.FRM 1 rows.csv --dry-run");
   EXPECT_EQ(r.status, 1) << r.out;

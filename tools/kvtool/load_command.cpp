@@ -173,8 +173,9 @@ Loader::Outcome Loader::check_keys(long line) {
 Loader::Outcome Loader::take(const csv::Row &row) {
   snapshot_.restore();
   if (row.too_long)
-    return refuse(row.line, "", "the row is longer than any record of the form (more than " +
-                                    std::to_string(max_row_bytes()) + " bytes)");
+    return refuse(
+        row.line, "",
+        "the row is longer than any record of the form (more than " + std::to_string(max_row_bytes()) + " bytes)");
   if (row.open_quote) return refuse(row.line, "", "a quoted field is not closed before the end of the input");
   if (row.cells.size() != fields_.size())
     return refuse(row.line, "",
@@ -234,8 +235,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     ~Closer() { do_Close(); }
   } closer;
   if (CurDHdr[cur_form].rec_size != kv::records::form_record_size()) {
-    err << "kvtool: " << names.back() << " holds records of " << CurDHdr[cur_form].rec_size
-        << " bytes; form " << *n << " makes records of " << kv::records::form_record_size() << "\n";
+    err << "kvtool: " << names.back() << " holds records of " << CurDHdr[cur_form].rec_size << " bytes; form " << *n
+        << " makes records of " << kv::records::form_record_size() << "\n";
     return kUsage;
   }
 

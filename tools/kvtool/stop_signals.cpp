@@ -18,7 +18,7 @@ StopSignals::StopSignals() {
   g_caught = 0;
   sigemptyset(&stops_);
   for (int s : kStops) sigaddset(&stops_, s);
-  struct sigaction act{};
+  struct sigaction act {};
   act.sa_handler = note;
   sigemptyset(&act.sa_mask);
   for (int k = 0; k < 3; ++k) sigaction(kStops[k], &act, &old_[k]);
@@ -30,8 +30,7 @@ StopSignals::~StopSignals() {
   // answered by stopping, so it is taken away first.
   if (requested()) {
     const timespec none{0, 0};
-    while (sigtimedwait(&stops_, nullptr, &none) > 0) {
-    }
+    while (sigtimedwait(&stops_, nullptr, &none) > 0) {}
   }
   sigprocmask(SIG_SETMASK, &before_, nullptr);
   for (int k = 0; k < 3; ++k) sigaction(kStops[k], &old_[k], nullptr);
