@@ -34,8 +34,9 @@ TEST_F(KvtoolExport, TheSampleAsSqlTables) {
   EXPECT_EQ(query(db, "SELECT typeof(Customer_no), typeof(F7), typeof(Customer_since) FROM CUSTOMER LIMIT 1"),
             "integer|real|text\n");
   // The order of a customer has the customer's record number.
-  EXPECT_EQ(query(db, "SELECT o.Item, o.F4 FROM CUSTOMER c JOIN ORDERS o ON o.recno = c.recno WHERE c.Customer_no = 1002"),
-            "Paint brushes|9.5\n");
+  EXPECT_EQ(
+      query(db, "SELECT o.Item, o.F4 FROM CUSTOMER c JOIN ORDERS o ON o.recno = c.recno WHERE c.Customer_no = 1002"),
+      "Paint brushes|9.5\n");
   EXPECT_EQ(query(db, "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"),
             "CUSTOMER_Customer_no\nCUSTOMER_Name\n");
   // Only the database itself was written.
@@ -66,9 +67,9 @@ TEST_F(KvtoolExport, RefusesToOverwriteUnlessForced) {
 TEST_F(KvtoolExport, EveryFieldTypeWithSafeNames) {
   kvtest::FormCells form;
   make_all_types(form, 1);
-  ASSERT_EQ(add_all_types(form, {"12   ", "Ann     ", "Bo b    ", "O'Neil", "Jo  ", "-7  ", "A-1/#,", "');--",
-                                 "ab    ", "      ", "Lee  ", "Al ", "1 2 ", " -34", "  x-1   ", "DROP t;",
-                                 " -3  ", "5 ", " 2", " 9", "96"}),
+  ASSERT_EQ(add_all_types(form, {"12   ",    "Ann     ", "Bo b    ", "O'Neil", "Jo  ", "-7  ", "A-1/#,",
+                                 "');--",    "ab    ",   "      ",   "Lee  ",  "Al ",  "1 2 ", " -34",
+                                 "  x-1   ", "DROP t;",  " -3  ",    "5 ",     " 2",   " 9",   "96"}),
             0);
   do_Close();
   const auto r = kvtool("export --sqlite '" + host("all.db").string() + "' C:\\TEST.FRM 1");
@@ -79,8 +80,9 @@ TEST_F(KvtoolExport, EveryFieldTypeWithSafeNames) {
             "\"Person\" TEXT, \"Code\" INTEGER, \"Part\" TEXT, \"Tag\" TEXT, \"Note\" TEXT, \"Note_2\" TEXT, "
             "\"Say_hi\" TEXT, \"Count\" INTEGER, \"Total\" INTEGER, \"Ref\" TEXT, \"Text\" TEXT, \"Price\" REAL, "
             "\"Since\" DATE)\n");
-  EXPECT_EQ(query(db, "SELECT quote(No), Person, quote(Code), Tag, quote(Note_2), quote(Count), quote(Total), "
-                      "Ref, Text, Price, Since FROM ALL1"),
+  EXPECT_EQ(query(db,
+                  "SELECT quote(No), Person, quote(Code), Tag, quote(Note_2), quote(Count), quote(Total), "
+                  "Ref, Text, Price, Since FROM ALL1"),
             "12|O'Neil,Jo|-7|');--|NULL|'1 2'|-34|  x-1|DROP t;|-3.5|1996-02-09\n");
   EXPECT_EQ(query(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "7\n");
 }

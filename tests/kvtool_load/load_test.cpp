@@ -170,3 +170,15 @@ TEST_F(KvtoolLoad, ReadsStandardInputAndRefusesBadUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KvtoolLoad, HelpDescribesLoadAndExport) {
+  const auto r = kvtool("--help");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "kvtool load FORMFILE N FILE.csv [--dry-run]")) << r.out;
+  EXPECT_TRUE(contains(r.out, "kvtool export --sqlite OUT.db FORMFILE [N] [--force]")) << r.out;
+  EXPECT_TRUE(contains(r.out, "kvtool export --sqlite shop.db SHOP.FRM")) << r.out;
+}
+
+}  // namespace

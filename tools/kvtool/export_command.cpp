@@ -252,7 +252,7 @@ std::string base_name(const std::string &path) {
 bool create_output(const std::string &out, bool force, std::ostream &err) {
   for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
     const std::string path = out + suffix;
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0) continue;
     if (!force) {
       err << "kvtool: " << path << " exists; --force replaces it\n";
@@ -432,8 +432,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
 
 KVTOOL_COMMAND(Command{"export",
                        "export --sqlite OUT.db FORMFILE [N] [--force]\n"
-                       "                                write form N's records (or every form's) to a new SQLite\n"
-                       "                                database; --force replaces OUT.db",
+                       "    write the records of form N (or of every form) to a new SQLite database;\n"
+                       "    --force replaces an existing OUT.db",
                        run});
 
 }  // namespace

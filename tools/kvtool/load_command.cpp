@@ -306,9 +306,9 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
 }
 
 KVTOOL_COMMAND(Command{"load",
-                       "load FORMFILE N FILE.csv        add one record to form N per CSV row (the columns of\n"
-                       "                                dump --csv; - reads standard input), checked as F4 does\n"
-                       "load FORMFILE N FILE.csv --dry-run  check every row, write nothing",
+                       "load FORMFILE N FILE.csv [--dry-run]\n"
+                       "    add a record to form N for each CSV row (the columns of dump --csv; FILE.csv\n"
+                       "    - reads standard input), checked as F4 checks; --dry-run only checks",
                        run});
 
 }  // namespace
