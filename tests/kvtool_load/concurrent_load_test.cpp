@@ -98,6 +98,7 @@ TEST_F(KvtoolLoad, AStopSignalEndsTheLoadAfterAWholeRecord) {
     EXPECT_EQ(wait_status(pid), 1) << read_file(dir + "/out");
     const std::string out = read_file(dir + "/out");
     EXPECT_NE(out.find("kvtool: stopped after line "), std::string::npos) << out;
+    EXPECT_EQ(out.find("rows/s"), std::string::npos) << "a progress line off a terminal: " << out;
     const unsigned long records = kvtest::u32(read_file(dir + "/CUSTOMER.DBF"), 4);
     EXPECT_GT(records, 0u);
     EXPECT_LT(records, static_cast<unsigned long>(kRows)) << "the load ended before the signal came";
@@ -109,6 +110,20 @@ TEST_F(KvtoolLoad, AStopSignalEndsTheLoadAfterAWholeRecord) {
     EXPECT_NE(check.out.find("CUSTNAME.IDX: sound: " + std::to_string(records) + " entries"), std::string::npos)
         << check.out;
   }
+}
+
+// On a terminal a long load shows its progress, and clears it at the end.
+TEST_F(KvtoolLoad, ALongLoadShowsProgressOnATerminal) {
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) to give kvtool a terminal";
+  const std::string dir = sample("shop", true);
+  std::ofstream(dir + "/many.csv", std::ios::binary) << customers(100000, 6000);
+  const auto r = shell_in(dir, "KORVANE_DRIVE_C=" + kvtest::shell_quote(dir) +
+                                   " script -qec \"'" KV_TEST_BIN_DIR "/kvtool' load SHOP.FRM 1 many.csv\" /dev/null");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("rows/s"), std::string::npos) << r.out.substr(0, 400);
+  EXPECT_NE(r.out.find(" left"), std::string::npos) << r.out.substr(0, 400);
+  EXPECT_NE(r.out.find("\r\033[Kform 1: 6000 rows loaded, 0 refused"), std::string::npos)
+      << r.out.substr(r.out.size() > 400 ? r.out.size() - 400 : 0);
 }
 
 }  // namespace

@@ -43,6 +43,21 @@ TEST_F(KvtoolExport, TheSampleAsSqlTables) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/shop.db-journal"));
 }
 
+// Customers loaded without their orders: the order table holds what there
+// is, and the export says what is missing.
+TEST_F(KvtoolExport, ARelationalFormShortOfRecords) {
+  const std::string full = sample("full", false), dir = sample("shop", true);
+  std::ofstream(dir + "/c.csv", std::ios::binary) << kvtool_in(full, "dump SHOP.FRM 1 --csv").out;
+  ASSERT_EQ(kvtool_in(dir, "load SHOP.FRM 1 c.csv").status, 0);
+  const auto r = kvtool_in(dir, "export --sqlite shop.db SHOP.FRM");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(contains(r.out,
+                       "kvtool: 32 entries of C:\\CUSTNO.IDX lead past the end of C:\\ORDERS.DBF; those "
+                       "records of form 2 are left out"))
+      << r.out;
+  EXPECT_EQ(query(dir + "/shop.db", "SELECT (SELECT count(*) FROM CUSTOMER), (SELECT count(*) FROM ORDERS)"), "32|0\n");
+}
+
 TEST_F(KvtoolExport, RefusesToOverwriteUnlessForced) {
   const std::string dir = sample("shop", false);
   std::ofstream(dir + "/old.db") << "keep me";

@@ -143,7 +143,7 @@ bool bind_date(sqlite3_stmt *st, int at, const std::string &text) {
   if (text.size() != 8) return false;
   const int month = two_cells(text[0], text[1]), day = two_cells(text[3], text[4]);
   if (month < 1 || day < 1 || !digit(text[6]) || !digit(text[7])) return false;
-  char iso[16];
+  char iso[32];
   std::snprintf(iso, sizeof iso, "19%c%c-%02d-%02d", text[6], text[7], month, day);
   sqlite3_bind_text(st, at, iso, -1, SQLITE_TRANSIENT);
   return true;
@@ -216,23 +216,23 @@ class Database {
   std::vector<sqlite3_stmt *> statements_;
 };
 
-// The record numbers the form's first index reaches (its key order is
-// insertion order for the table).
+// The record numbers the form's first index reaches, in record order.
+// Entries past the end of the data file (a relational form whose records
+// were not all entered) are counted in `beyond` and left out.
 bool reachable(const std::vector<std::string> &names, unsigned long num_recs, std::vector<unsigned long> &out,
-               std::ostream &err) {
+               unsigned long &beyond, std::ostream &err) {
   const auto index = open_existing(names.front());
   if (!index) {
     err << "kvtool: cannot open the index " << names.front() << "\n";
     return false;
   }
   OpenFile index_file{*index};
-  bool beyond = false;
   const int rc = kv::idx::walk_index(index_file.handle, [&](std::string_view, long record) {
     if (record >= 0 && static_cast<unsigned long>(record) < num_recs) out.push_back(static_cast<unsigned long>(record));
-    else beyond = true;
+    else ++beyond;
   });
-  if (rc != 0 || beyond) {
-    err << "kvtool: " << names.front() << ": damaged index; run kvtool check\n";
+  if (rc != 0) {
+    err << "kvtool: " << names.front() << ": damaged index (code " << rc << "); run kvtool check\n";
     return false;
   }
   std::sort(out.begin(), out.end());
@@ -363,6 +363,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   // The forms to export and the records their first index reaches.
   std::vector<Table> tables;
   std::set<std::string> used_tables;
+  bool partial = false;
   unsigned long total = 0;
   const int first = o->form ? *o->form : 1, last = o->form ? *o->form : std::min(session.slots_written(), FORM_SLOTS);
   for (int n = first; n <= last; ++n) {
@@ -388,7 +389,13 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     }
     Table t;
     t.form = n;
-    if (!reachable(names, header.num_recs, t.records, err)) return kUnsound;
+    unsigned long beyond = 0;
+    if (!reachable(names, header.num_recs, t.records, beyond, err)) return kUnsound;
+    if (beyond != 0) {
+      err << "kvtool: " << beyond << " entries of " << names.front() << " lead past the end of " << names.back()
+          << "; those records of form " << n << " are left out\n";
+      partial = true;
+    }
     t.name = safe_name(base_name(kv::records::set_file()), "FORM" + std::to_string(n), used_tables);
     total += static_cast<unsigned long>(t.records.size());
     tables.push_back(std::move(t));
@@ -399,7 +406,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
 
   if (!create_output(o->out, o->force, err)) return kUsage;
-  int status = kSound;
+  int status = partial ? kUnsound : kSound;
   bool failed = false;
   {
     StopSignals stops;
