@@ -80,11 +80,13 @@ TEST_F(KvtoolLoad, EveryFieldTypeRoundTrips) {
 TEST_F(KvtoolLoad, ValuesAsPeopleWriteThem) {
   const std::string dir = sample("shop", true);
   write_file(dir + "/new.csv",
+             "customer no, NAME ,Contact,city,phone,customer since,$\n"  // a spreadsheet's header
              "2001,New Shop,\"Smith, Jo\",Leeds,555-1,1996-02-29,12.5\n"
              "2002,Other Shop,Brown,York,,2/9/96,-7\n"
              "2003,Third Shop,,Hull,,12/31/1999,\n");
   const auto loaded = kvtool_in(dir, "load SHOP.FRM 1 new.csv");
   EXPECT_EQ(loaded.status, 0) << loaded.out;
+  EXPECT_EQ(loaded.out, "form 1: 3 rows loaded, 0 refused\n");
   const auto dumped = kvtool_in(dir, "dump SHOP.FRM 1 --csv");
   EXPECT_TRUE(contains(dumped.out, "2001,New Shop,\"Smith       ,Jo\",Leeds,555-1,02/29/96,   12.50\r\n"))
       << dumped.out;

@@ -12,7 +12,9 @@
 #include <korvane/records.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -60,6 +62,19 @@ std::size_t bad_utf8(std::string_view s) {
     i += n;
   }
   return std::string_view::npos;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  const auto trim = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  a = trim(a);
+  b = trim(b);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 // The form as form_rd leaves it, put back before every row: do_Add marks
@@ -110,7 +125,14 @@ class Loader {
   enum class Outcome { loaded, refused, stop_full, stop_broken };
 
   Outcome take(const csv::Row &row);
-  bool is_header(const csv::Row &row) const { return row.cells == labels_; }
+  // The first row names the fields as dump --csv does (blanks around a
+  // name and its case aside, as a spreadsheet may have changed them).
+  bool is_header(const csv::Row &row) const {
+    if (row.cells.size() != labels_.size()) return false;
+    for (std::size_t k = 0; k < labels_.size(); ++k)
+      if (!same_name(row.cells[k], labels_[k])) return false;
+    return true;
+  }
 
   unsigned long loaded = 0, refused = 0;
 
