@@ -16,14 +16,9 @@
 
 namespace {
 
+using kvtest::contains;
 using kvtest::KvtoolLoad;
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using kvtest::read_file;
 
 // A customer name of letters only, distinct for each number.
 std::string name_for(int n) {

@@ -9,9 +9,9 @@
 
 namespace {
 
+using kvtest::contains;
 using kvtest::KvtoolLoad;
-
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+using kvtest::read_file;
 
 class KvtoolExport : public KvtoolLoad {
  protected:

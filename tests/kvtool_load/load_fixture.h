@@ -6,12 +6,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "../records/records_fixture.h"
 #include "../records/tool_runner.h"
 
 namespace kvtest {
+
+inline std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+inline void write_file(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+inline bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 inline std::string shell_quote(const std::string &s) {
   std::string q = "'";
@@ -34,20 +47,12 @@ class KvtoolLoad : public RecordsTest {
   ToolResult kvtool_in(const std::string &dir, const std::string &args) {
     return shell_in(dir, "KORVANE_DRIVE_C=" + shell_quote(dir) + " '" KV_TEST_BIN_DIR "/kvtool' " + args);
   }
+  // kvtool with drive C: on the test's directory.
+  ToolResult kvtool(const std::string &args) { return run_kvtool(root().string(), args); }
   // A shell command run in dir: its output (both streams) and status.
   ToolResult shell_in(const std::string &dir, const std::string &line) {
-    const std::string command = "cd " + shell_quote(dir) + " && " + line + " 2>&1";
-    ToolResult result;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> chunk{};
-    std::size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) result.out.append(chunk.data(), n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
+    return run_shell("cd " + shell_quote(dir) + " && " + line);
   }
-  ToolResult kvtool(const std::string &args) { return run_kvtool(root().string(), args); }
 
   // Form n of TEST.FRM: a field of every type, seven of them keys, each
   // with an index file of its own; set file ALLn.SET, data file ALLn.DBF.

@@ -8,16 +8,10 @@
 
 namespace {
 
+using kvtest::contains;
 using kvtest::KvtoolLoad;
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void write_file(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+using kvtest::read_file;
+using kvtest::write_file;
 
 TEST_F(KvtoolLoad, SampleRoundTripGivesTheSameRecordsAndFiles) {
   const std::string full = sample("full", false), empty = sample("empty", true);

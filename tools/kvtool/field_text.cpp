@@ -21,6 +21,11 @@ std::string_view trim_right(std::string_view s) {
   return s;
 }
 
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return trim_right(s);
+}
+
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string too_long(std::string_view text, int cells) {
@@ -87,9 +92,7 @@ std::optional<std::string> put_parts(const Field &f, const std::vector<std::pair
 
 std::optional<std::string> type_money(const Field &f, const std::vector<std::pair<int, int>> &runs,
                                       std::string_view text) {
-  std::string_view t = text;
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  t = trim_right(t);
+  const std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;
   const auto dot = t.find('.');
   const std::string_view dollars = t.substr(0, dot);
@@ -108,9 +111,7 @@ std::optional<std::string> type_money(const Field &f, const std::vector<std::pai
 // Month, day and year of a date in one of the forms a user writes.
 std::optional<std::string> type_date(const Field &f, const std::vector<std::pair<int, int>> &runs,
                                      std::string_view text) {
-  std::string_view t = text;
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  t = trim_right(t);
+  const std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;
   auto parts = split(t, "/-", 3);
   if (parts.size() != 3) return "\"" + std::string(text) + "\" is not a date MM/DD/YY";
