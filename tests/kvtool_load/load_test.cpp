@@ -74,7 +74,8 @@ TEST_F(KvtoolLoad, EveryFieldTypeRoundTrips) {
 TEST_F(KvtoolLoad, ValuesAsPeopleWriteThem) {
   const std::string dir = sample("shop", true);
   write_file(dir + "/new.csv",
-             "customer no, NAME ,Contact,city,phone,customer since,$\n"  // a spreadsheet's header
+             "\xEF\xBB\xBF"  // a spreadsheet's mark and header
+             "customer no, NAME ,Contact,city,phone,customer since,$\n"
              "2001,New Shop,\"Smith, Jo\",Leeds,555-1,1996-02-29,12.5\n"
              "2002,Other Shop,Brown,York,,2/9/96,-7\n"
              "2003,Third Shop,,Hull,,12/31/1999,\n");

@@ -304,6 +304,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
       break;
     }
     last_line = row.line;
+    // A spreadsheet may start its UTF-8 file with a byte-order mark.
+    if (first && !row.cells.empty() && row.cells[0].starts_with("\xEF\xBB\xBF")) row.cells[0].erase(0, 3);
     if (row.blank()) continue;
     const bool header = first && loader.is_header(row);
     first = false;
