@@ -229,8 +229,12 @@ Loader::Outcome Loader::take(const csv::Row &row) {
     const std::string key = f ? kv::records::key_text(*f) : std::string();
     return refuse(row.line, column_at_cursor(), entry_message(rc) + " (key \"" + key + "\")");
   }
+  if (rc == DATA_FILE_FULL) {
+    refuse(row.line, "", entry_message(rc) + " (Database is FULL.)");
+    return Outcome::stop_full;
+  }
   refuse(row.line, "", entry_message(rc) + " (" + errfunc + std::to_string(rc) + ")");
-  return rc == DATA_FILE_FULL ? Outcome::stop_full : Outcome::stop_broken;
+  return Outcome::stop_broken;
 }
 
 int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
