@@ -1,6 +1,7 @@
 // kvtool load: CSV rows into a form through the entry checks and do_Add.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -164,6 +165,15 @@ TEST_F(KvtoolLoad, ReadsStandardInputAndRefusesBadUse) {
   EXPECT_EQ(kvtool_in(dir, "load SHOP.FRM 1 missing.csv").status, 2);
   EXPECT_EQ(kvtool_in(dir, "load SHOP.FRM 3 - < /dev/null").status, 2) << "form 3 has no files";
   EXPECT_EQ(kvtool_in(dir, "load NONE.FRM 1 - < /dev/null").status, 2);
+  // A data file of another record size, then none at all: the files cannot be used.
+  std::string dbf = read_file(dir + "/CUSTOMER.DBF");
+  dbf[12] = static_cast<char>(dbf[12] + 1);
+  write_file(dir + "/CUSTOMER.DBF", dbf);
+  const auto other = kvtool_in(dir, "load SHOP.FRM 1 one.csv");
+  EXPECT_EQ(other.status, 2) << other.out;
+  EXPECT_TRUE(contains(other.out, "makes records of")) << other.out;
+  std::filesystem::remove(dir + "/CUSTOMER.DBF");
+  EXPECT_EQ(kvtool_in(dir, "load SHOP.FRM 1 one.csv").status, 2);
 }
 
 }  // namespace
