@@ -189,3 +189,40 @@ TEST_F(KvtoolLoad, HelpDescribesLoadAndExport) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of random bytes, commas, quotes and line ends: each is loaded or
+// refused, never a crash, and the files stay sound.
+TEST_F(KvtoolLoad, RandomRowsNeverBreakTheFiles) {
+  const std::string dir = sample("shop", false);
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const std::string alphabet = "\" 0123456789/.-,:'abcXYZ";
+  std::string csv;
+  for (int row = 0; row < 400; ++row) {
+    // Mostly rows of the right width, cells of random bytes of random length.
+    const unsigned columns = next() % 8 == 0 ? next() % 10 : 7;
+    for (unsigned c = 0; c < columns; ++c) {
+      std::string cell;
+      for (unsigned n = next() % 2 ? next() % 9 : 0; n > 0; --n)
+        cell += next() % 30 == 0 ? static_cast<char>(next() & 0xFF) : alphabet[next() % alphabet.size()];
+      // Now and then a fresh key and a plain name, so that rows go in too.
+      if (c == 0 && next() % 2) cell = std::to_string(10000 + row);
+      if (c == 1 && next() % 2) cell = "Name " + std::string(1, static_cast<char>('a' + row % 26));
+      std::string quoted = "\"";
+      for (char ch : cell) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+      csv += (c ? "," : "") + (next() % 3 ? quoted + "\"" : cell);
+    }
+    csv += next() % 5 ? "\r\n" : "\n";
+  }
+  write_file(dir + "/random.csv", csv);
+  const auto r = kvtool_in(dir, "load SHOP.FRM 1 random.csv");
+  EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status << "\n" << r.out;
+  EXPECT_TRUE(contains(r.out, "form 1: ")) << r.out;
+  EXPECT_FALSE(contains(r.out, "form 1: 0 rows loaded")) << r.out;
+  const auto check = kvtool_in(dir, "check SHOP.FRM 1");
+  EXPECT_EQ(check.status, 0) << check.out;
+}
+
+}  // namespace
