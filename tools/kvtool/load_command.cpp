@@ -108,7 +108,8 @@ class FormSnapshot {
 
 class Loader {
  public:
-  Loader(std::string source, bool dry_run, std::ostream &err) : source_(std::move(source)), dry_(dry_run), err_(err) {
+  Loader(std::string source, bool dry_run, Progress &progress, std::ostream &err)
+      : source_(std::move(source)), dry_(dry_run), progress_(progress), err_(err) {
     fields_ = kv::records::fields();
     for (const Field &f : fields_) labels_.push_back(f.label);
     snapshot_.take();
@@ -139,6 +140,7 @@ class Loader {
  private:
   Outcome refuse(long line, const std::string &column, const std::string &why) {
     ++refused;
+    progress_.finish();  // the message takes the progress line's place
     err_ << source_ << ":" << line << ": ";
     if (!column.empty()) err_ << "column \"" << column << "\": ";
     err_ << why << "\n";
@@ -160,6 +162,7 @@ class Loader {
 
   std::string source_;
   bool dry_;
+  Progress &progress_;
   std::ostream &err_;
   std::vector<Field> fields_;
   std::vector<std::string> labels_;
@@ -284,9 +287,9 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   if (!from_stdin) ::lseek(fd, 0, SEEK_SET);
 
   StopSignals stops;
-  Loader loader(from_stdin ? "stdin" : path, dry_run, err);
-  csv::Reader reader(fd, loader.max_row_bytes(), [&](int f) { return stops.wait_readable(f); });
   Progress progress(size > 0 ? static_cast<unsigned long long>(size) : 0);
+  Loader loader(from_stdin ? "stdin" : path, dry_run, progress, err);
+  csv::Reader reader(fd, loader.max_row_bytes(), [&](int f) { return stops.wait_readable(f); });
   bool first = true, interrupted = false, broken = false, full = false;
   long last_line = 0;
   csv::Row row;
@@ -314,9 +317,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     const bool header = first && loader.is_header(row);
     first = false;
     if (header) continue;
-    const unsigned long refused_before = loader.refused;
     const auto outcome = loader.take(row);
-    if (loader.refused != refused_before) progress.finish();
     progress.update(loader.loaded + loader.refused, reader.consumed());
     if (outcome == Loader::Outcome::stop_broken) broken = true;
     if (outcome == Loader::Outcome::stop_full) full = true;
