@@ -72,6 +72,13 @@ TEST_F(KvtoolExport, RefusesToOverwriteUnlessForced) {
   EXPECT_EQ(query(dir + "/old.db", "SELECT count(*) FROM CUSTOMER"), "32\n");
   EXPECT_EQ(query(dir + "/old.db", "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "1\n");
 
+  // --force never replaces the files of the forms themselves.
+  const std::string dbf = read_file(dir + "/CUSTOMER.DBF");
+  const auto own = kvtool_in(dir, "export --sqlite CUSTOMER.DBF SHOP.FRM --force");
+  EXPECT_EQ(own.status, 2) << own.out;
+  EXPECT_TRUE(contains(own.out, "CUSTOMER.DBF is a file of the form file")) << own.out;
+  EXPECT_EQ(read_file(dir + "/CUSTOMER.DBF"), dbf);
+
   EXPECT_EQ(kvtool_in(dir, "export old.db SHOP.FRM").status, 2);
   EXPECT_EQ(kvtool_in(dir, "export --sqlite new.db SHOP.FRM 3").status, 2) << "form 3 has no files";
   EXPECT_FALSE(std::filesystem::exists(dir + "/new.db"));

@@ -10,6 +10,7 @@
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
 #include <korvane/screen.h>
+#include <kv/drives.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,6 +273,19 @@ bool create_output(const std::string &out, bool force, std::ostream &err) {
   return true;
 }
 
+// Whether out is the same file as one of the files the forms use (the
+// form file, a set, index or data file), which --force must not replace.
+bool is_form_file(const std::string &out, const std::vector<std::string> &os2_names) {
+  struct stat target {};
+  if (stat(out.c_str(), &target) != 0) return false;
+  for (const std::string &name : os2_names) {
+    const auto host = kv::dos::host_path(name);
+    struct stat st {};
+    if (host && stat(host->c_str(), &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
+  }
+  return false;
+}
+
 struct Options {
   std::string out;
   std::string_view form_file;
@@ -363,6 +377,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   // The forms to export and the records their first index reaches.
   std::vector<Table> tables;
   std::set<std::string> used_tables;
+  std::vector<std::string> form_files{fmname};
   bool partial = false;
   unsigned long total = 0;
   const int first = o->form ? *o->form : 1, last = o->form ? *o->form : std::min(session.slots_written(), FORM_SLOTS);
@@ -374,6 +389,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
       if (o->form) return kUsage;
       continue;
     }
+    form_files.insert(form_files.end(), names.begin(), names.end());
+    form_files.push_back(kv::records::set_file());
     const auto data = open_existing(names.back());
     kv::records::DataHeader header;
     if (!data) {
@@ -405,6 +422,10 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     return kUsage;
   }
 
+  if (is_form_file(o->out, form_files)) {
+    err << "kvtool: " << o->out << " is a file of the form file; choose another name\n";
+    return kUsage;
+  }
   if (!create_output(o->out, o->force, err)) return kUsage;
   int status = partial ? kUnsound : kSound;
   bool failed = false;
