@@ -206,7 +206,7 @@ std::string insert_order(int n) {
 
 }  // namespace
 
-std::string build_shop() {
+std::string build_shop(bool records) {
   wbuf = g_types.data();
   wdbuf = g_data.data();
   temp_buffer = g_spare.data();
@@ -236,7 +236,7 @@ std::string build_shop() {
   // the customer form brings up the order form, F4 there ends the set.
   related_forms[0] = 1;
   related_forms[1] = 1;
-  for (int n = 0; n < kCustomerCount; ++n) {
+  for (int n = 0; records && n < kCustomerCount; ++n) {
     cur_form = 0;
     FPT = 0;
     if (form_rd(0) != 0) return failure("form_rd");

@@ -7,9 +7,10 @@
 
 namespace mksample {
 
-// Builds the sample on drive C:, which must map to an empty directory.
-// Returns an empty string, or what went wrong.
-std::string build_shop();
+// Builds the sample on drive C:, which must map to an empty directory;
+// without records, its files are left empty. Returns an empty string, or
+// what went wrong.
+std::string build_shop(bool records = true);
 
 // The customers of the sample, in insertion order (number, name).
 struct Customer {

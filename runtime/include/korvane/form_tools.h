@@ -35,6 +35,8 @@ std::vector<Field> fields();
 std::string value(const Field &field);
 // The key text do_Add builds for a key field.
 std::string key_text(const Field &field);
+// Whether do_Add refuses the key field as empty (-7777).
+bool key_missing(const Field &field);
 
 // Row 0's set file path of the form in wbuf ("" when none), its own and its
 // referential form number (-1 when not digits).

@@ -95,6 +95,12 @@ std::string key_text(const Field &f) {
   return std::string(indexKey);
 }
 
+bool key_missing(const Field &f) {
+  setfile::KeyField key{f.start, f.cells, f.code};
+  setfile::build_key(key);
+  return setfile::key_is_empty(f.code);
+}
+
 std::string set_file() { return setfile::form_path(); }
 int own_number() { return setfile::own_number(); }
 int reference_number() { return setfile::reference_number(); }
