@@ -60,10 +60,11 @@ int reference_number();
 // The names listed in a set file: 0 or a negative code.
 int set_file_names(const std::string &path, std::vector<std::string> &names);
 
+// The data file header's fields (see korvane/records.h for the layout).
 struct DataHeader {
   unsigned char dbf_type = 3;
   unsigned long num_recs = 0;
-  unsigned long hdr_size = 0;
+  unsigned long hdr_size = 32;
   unsigned long rec_size = 0;
 };
 // 0, or a negative code for a header that cannot be read or is damaged.

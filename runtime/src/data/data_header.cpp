@@ -50,14 +50,6 @@ int write_new_data_header(HFILE handle, const DataHeader &header) {
   return kv::locked_write(kv::range_of(handle, 0, DBF_HEADER_BYTES), bytes.data(), DBF_HEADER_BYTES).ok() ? 0 : -2;
 }
 
-int write_header_start(HFILE handle, const DataHeader &header) {
-  std::array<unsigned char, 12> bytes{};
-  bytes[0] = header.dbf_type;
-  put_le32(&bytes[4], header.num_recs);
-  put_le32(&bytes[8], header.hdr_size);
-  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 16), bytes.data(), 12), codes_for(-3));
-}
-
 int write_header_type(HFILE handle, const DataHeader &header) {
   std::array<unsigned char, 4> bytes{header.dbf_type, 0, 0, 0};
   return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 4), bytes.data(), 4), codes_for(-3));
@@ -70,3 +62,15 @@ bool room_for_record(const DataHeader &h) {
 }
 
 }  // namespace kv::data
+
+namespace kv::records {
+
+int write_header_start(HFILE handle, const DataHeader &header) {
+  std::array<unsigned char, 12> bytes{};
+  bytes[0] = header.dbf_type;
+  put_le32(&bytes[4], header.num_recs);
+  put_le32(&bytes[8], header.hdr_size);
+  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 16), bytes.data(), 12), data::codes_for(-3));
+}
+
+}  // namespace kv::records

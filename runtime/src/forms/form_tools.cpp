@@ -105,16 +105,7 @@ int set_file_names(const std::string &path, std::vector<std::string> &names) {
   return rc == setfile::kNoSetFile ? -1 : rc;
 }
 
-int read_header(HFILE handle, DataHeader &header) {
-  data::DataHeader h;
-  const int rc = data::read_data_header(handle, h);
-  if (rc != 0) return rc;
-  header.dbf_type = h.dbf_type;
-  header.num_recs = h.num_recs;
-  header.hdr_size = h.hdr_size;
-  header.rec_size = h.rec_size;
-  return 0;
-}
+int read_header(HFILE handle, DataHeader &header) { return data::read_data_header(handle, header); }
 
 unsigned long form_record_size() {
   data::RecordMap map;
@@ -133,30 +124,15 @@ int read_record(HFILE handle, const DataHeader &h, unsigned long recno) {
   return 0;
 }
 
-namespace {
-
-data::DataHeader data_header(const DataHeader &h) {
-  data::DataHeader d;
-  d.dbf_type = h.dbf_type;
-  d.num_recs = h.num_recs;
-  d.hdr_size = h.hdr_size;
-  d.rec_size = h.rec_size;
-  return d;
-}
-
-}  // namespace
-
 TransferResult read_record_bytes(HFILE handle, const DataHeader &h, unsigned long recno,
                                  std::vector<unsigned char> &bytes) {
   bytes.assign(h.rec_size, 0);
-  return locked_read(data::record_range(handle, data_header(h), recno), bytes.data(), h.rec_size);
+  return locked_read(data::record_range(handle, h, recno), bytes.data(), h.rec_size);
 }
 
 TransferResult write_record_bytes(HFILE handle, const DataHeader &h, unsigned long recno, const unsigned char *bytes,
                                   ULONG n) {
-  return locked_write(data::record_range(handle, data_header(h), recno), bytes, n < h.rec_size ? n : h.rec_size);
+  return locked_write(data::record_range(handle, h, recno), bytes, n < h.rec_size ? n : h.rec_size);
 }
-
-int write_header_start(HFILE handle, const DataHeader &h) { return data::write_header_start(handle, data_header(h)); }
 
 }  // namespace kv::records
