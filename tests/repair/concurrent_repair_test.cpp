@@ -5,6 +5,7 @@
 // index's operation lock.
 #include <kv/faults.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,59 +47,98 @@ int insert_as_another_program() {
 // Run by the repairing korvane right after its deletion released the
 // operation lock: the other program inserts now, while the repair command
 // is still under way.
+bool g_released = false;
 void let_the_other_program_insert() {
+  g_released = true;
   const char go = 'g';
   if (write(g_go[1], &go, 1) != 1) return;
   char done = 0;
   if (read(g_done[0], &done, 1) != 1) return;
 }
 
-class ConcurrentRepair : public EntryTest {};
+// The account form of one NumKy (R) key with two records (00001, 00002),
+// and the other program waiting to insert.
+class ConcurrentRepair : public EntryTest {
+ protected:
+  void SetUp() override {
+    EntryTest::SetUp();
+    Layout f(1, 1);
+    f.label(2, 1, "No:").field(2, 5, FLD_NUMKY_R, 5);
+    f.label(3, 1, "Name:").field(3, 7, FLD_ALPHA_L, 10);
+    make_shop({f}, {{"C:\\ACCT.SET", "C:\\ACCTNO.IDX"}});
+    ASSERT_EQ(pipe(g_go), 0);
+    ASSERT_EQ(pipe(g_done), 0);
+    // The other program starts before korvane's threads do.
+    other_ = fork();
+    ASSERT_GE(other_, 0);
+    if (other_ == 0) _exit(insert_as_another_program());
+    start();
+    take_form(1);
+    for (const char *no : {"00001", "00002"}) {
+      s().key(Key::Delete);
+      type_at(2, 5, no);
+      s().key(Key::F4);
+      ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+    }
+  }
+  // The repair key, with the other program inserting right after the
+  // repair's own index operation; then everything is in the index.
+  void repair_beside_the_other_program(Key key, const std::vector<std::pair<std::string, long>> &own) {
+    kv::dos::after_unlock(kOperationLock, let_the_other_program_insert);
+    s().key(key);
+    if (!g_released) {
+      ADD_FAILURE() << "the repair made no index operation";
+      let_the_other_program_insert();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other_, &status, 0), other_);
+    other_ = 0;
+    ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const auto stored = entries("ACCTNO.IDX");
+    ASSERT_EQ(stored.size(), own.size() + kInserted);
+    EXPECT_EQ(std::vector(stored.begin(), stored.begin() + static_cast<long>(own.size())), own);
+    EXPECT_EQ(stored.back(), (std::pair<std::string, long>{"10999", 100 + kInserted - 1}));
+    HFILE h = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen("C:\\ACCTNO.IDX", &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    const kv::idx::CheckReport report = kv::idx::check_index(h);
+    DosClose(h);
+    EXPECT_TRUE(report.sound()) << report.problems.front();
+  }
+  void TearDown() override {
+    if (other_ > 0) {
+      kill(other_, SIGKILL);
+      waitpid(other_, nullptr, 0);
+    }
+    EntryTest::TearDown();
+  }
+  pid_t other_ = 0;
+};
 
 TEST_F(ConcurrentRepair, DeleteIndexKeepsWhatAnotherProgramInsertedMeanwhile) {
-  Layout f(1, 1);
-  f.label(2, 1, "No:").field(2, 5, FLD_NUMKY_R, 5);
-  f.label(3, 1, "Name:").field(3, 7, FLD_ALPHA_L, 10);
-  make_shop({f}, {{"C:\\ACCT.SET", "C:\\ACCTNO.IDX"}});
-  ASSERT_EQ(pipe(g_go), 0);
-  ASSERT_EQ(pipe(g_done), 0);
-  // The other program starts before korvane's threads do.
-  const pid_t other = fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) _exit(insert_as_another_program());
-
-  start();
-  take_form(1);
-  for (const char *no : {"00001", "00002"}) {
-    s().key(Key::Delete);
-    type_at(2, 5, no);
-    s().key(Key::F4);
-    ASSERT_TRUE(no_box()) << s().open_message_box()->text;
-  }
   s().key(Key::Delete);
   type_at(2, 5, "00001");
   s().key(Key::F9);  // looks the key up
   ASSERT_TRUE(no_box());
-  kv::dos::after_unlock(kOperationLock, let_the_other_program_insert);
-  s().key(Key::F7);  // Delete index
-  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
-  int status = 0;
-  ASSERT_EQ(waitpid(other, &status, 0), other);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  repair_beside_the_other_program(Key::F7, {{"00002", 1}});  // Delete index
+}
 
-  const auto stored = entries("ACCTNO.IDX");
-  ASSERT_EQ(stored.size(), static_cast<std::size_t>(kInserted) + 1);
-  EXPECT_EQ(stored.front(), (std::pair<std::string, long>{"00002", 1}));
-  EXPECT_EQ(stored.back(), (std::pair<std::string, long>{"10999", 100 + kInserted - 1}));
-  HFILE h = 0;
-  ULONG action = 0;
-  ASSERT_EQ(DosOpen("C:\\ACCTNO.IDX", &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
-                    OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
-            NO_ERROR);
-  const kv::idx::CheckReport report = kv::idx::check_index(h);
-  DosClose(h);
-  EXPECT_TRUE(report.sound()) << report.problems.front();
+TEST_F(ConcurrentRepair, InsertIndexKeepsWhatAnotherProgramInsertedMeanwhile) {
+  s().key(Key::Delete);
+  type_at(2, 5, "00002");
+  ctrl_f1();  // the look-up shows the last key
+  ASSERT_TRUE(no_box());
+  task_mode = 6;
+  s().key(Key::End);
+  ASSERT_TRUE(no_box());
+  type_at(2, 5, "00003");
+  // Insert index: 00003 with the last index number.
+  repair_beside_the_other_program(Key::F4, {{"00001", 0}, {"00002", 1}, {"00003", 1}});
 }
 
 }  // namespace
