@@ -21,6 +21,12 @@ namespace kv {
 // The bytes of one entry of an index whose header says Key_Len.
 inline constexpr std::size_t entry_bytes(std::size_t key_len) { return key_len + 4; }
 
+// Max_Obj of an index: the entries a node holds at rest, one fewer than fit
+// in its entry area.
+inline constexpr unsigned node_capacity(std::size_t key_len) {
+  return static_cast<unsigned>(KV_NODE_ENTRY_BYTES / entry_bytes(key_len)) - 1;
+}
+
 // Entry k (from 0) of an entry area.
 inline const unsigned char *entry_at(const unsigned char *entries, std::size_t key_len, std::size_t k) {
   return entries + k * entry_bytes(key_len);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/file_io.h"
+#include "korvane/index_node.h"
 #include "korvane/status.h"
 #include "forms/paint.h"
 #include "setfile/form_files.h"
@@ -37,7 +38,7 @@ int open_index_slot(int k) {
   const unsigned width = static_cast<unsigned>(std::strlen(indexKey));
   if (Korvane[k].Key_Len != width + 1) {
     Korvane[k].Key_Len = width + 1;
-    Korvane[k].Max_Obj = KV_NODE_ENTRY_BYTES / (width + 5) - 1;
+    Korvane[k].Max_Obj = kv::node_capacity(width + 1);
   }
   cursor.Curr_Node = 0;
   cursor.Curr_No = 0;

@@ -15,6 +15,7 @@
 #include "data/record_map.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
+#include "korvane/index_node.h"
 #include "korvane/transfer.h"
 #include "setfile/form_files.h"
 
@@ -52,7 +53,7 @@ int create_index(const std::string &name, const KeyField &field) {
   }
   INDEX header{};
   header.Key_Len = static_cast<unsigned>(field.width) + 1;
-  header.Max_Obj = KV_NODE_ENTRY_BYTES / (header.Key_Len + 4) - 1;
+  header.Max_Obj = kv::node_capacity(header.Key_Len);
   if (write_index_header(file.get(), &header) != 0) return -2;
   return 0;
 }
