@@ -4,6 +4,7 @@
 // against a budget of 5 ms each. korvane runs on the headless display, so
 // the time is that of the command with its screen updates, without a
 // terminal's output.
+#include <korvane/le32.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -64,7 +65,7 @@ std::string number(long n) {
 }
 
 void put_u32(std::string &bytes, std::size_t at, unsigned long v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  kv::put_le32(reinterpret_cast<unsigned char *>(&bytes.at(at + 3)) - 3, static_cast<std::uint32_t>(v));
 }
 
 // The form file, its files made with the library, the data file written

@@ -2,6 +2,7 @@
 // never-built form taken from the list, designed, built, and its set file
 // and three index files named through the Directory/Path dialog.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "designer_session.h"
@@ -134,6 +135,36 @@ TEST_F(FormFiles, ARelationalFormSharesTheIndexesOfItsBaseForm) {
   EXPECT_EQ(related_forms[0], 1);
   EXPECT_EQ(related_forms[1], 1);
   EXPECT_EQ(related_forms[2], 32);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample of `make run` (mksample) makes its forms as the designer does:
+// row 0 of its customer form holds what the designer stores for a form 1
+// built with the same set file, blanks where no name is.
+TEST_F(FormFiles, TheSamplesRowZeroIsTheDesignersRowZero) {
+  start_design();
+  paint(5, 18, "JJJJJJ0");
+  end_of_data();
+  s().type("01");
+  s().chr('b', kCtrl);
+  s().answer(MBID_YES);
+  s().fill_entry(kPath, "c:\\customer.dat");
+  s().click_item(kCreate);
+  s().fill_entry(kPath, "custno.k");
+  s().click_item(kCreate);
+  ASSERT_FALSE(s().dialog());
+  const std::string designed = stored_form("SHOP.FRM", 1).substr(0, max_col);
+
+  const std::filesystem::path sample = host("sample");
+  const std::string command = std::string(KV_TEST_BIN_DIR) + "/mksample " + sample.string() + " >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(sample / "SHOP.FRM", std::ios::binary);
+  std::string sampled(max_col, '\0');
+  in.read(sampled.data(), max_col);
+  EXPECT_EQ(sampled, designed);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // data entry and read the screen and the message boxes back.
 #pragma once
 
+#include <korvane/le32.h>
 #include <gtest/gtest.h>
 #include <korvane/cells.h>
 #include <korvane/forms.h>
@@ -187,9 +188,7 @@ class EntryTest : public kvtest::DriveC {
   // Record count of a data file.
   unsigned long num_recs(const std::string &name) { return kvtest_u32(get(name), 4); }
   static unsigned long kvtest_u32(const std::string &bytes, std::size_t at) {
-    unsigned long v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return v;
+    return kv::get_le32(reinterpret_cast<const unsigned char *>(&bytes.at(at + 3)) - 3);
   }
   // Every entry of an index file (key, record) in key order.
   std::vector<std::pair<std::string, long>> entries(const std::string &name) {

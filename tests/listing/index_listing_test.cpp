@@ -180,3 +180,28 @@ TEST_F(IndexListing, NodeReadFailuresEndTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node read that failed leaves the node unlocked: another program may
+// lock any node of the index at once, while korvane keeps the file open.
+TEST_F(IndexListing, AFailedNodeReadLeavesNoLockBehind) {
+  for (const kv::dos::Op op : {kv::dos::Op::read, kv::dos::Op::seek}) {
+    kv::dos::reset_faults();
+    // The first read is the node's; the second position the one after it.
+    kv::dos::fail_call(op, op == kv::dos::Op::read ? 1 : 2, ERROR_ACCESS_DENIED);
+    k().s().key(Key::F2);
+    take_box();
+    kv::dos::reset_faults();
+    HFILE other = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen("C:\\CUSTNAME.IDX", &other, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    const FILELOCK nodes{KV_INDEX_HEADER_BYTES, 64 * KV_INDEX_NODE_BYTES};
+    EXPECT_EQ(DosSetFileLocks(other, nullptr, &nodes, 0, 0), NO_ERROR) << static_cast<int>(op);
+    DosClose(other);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "entry/entry.h"
 #include "korvane/cells.h"
+#include "korvane/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -73,38 +74,29 @@ bool show_record(HWND hwnd) {
   }
   const HFILE handle = CurDat[cur_form].locked;
   const std::vector<int> cells = record_cells();
-  const unsigned long size = hdr.rec_size;
-  const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(cursor.SaveKey) * size;
-  ULONG at = 0;
+  const kv::records::DataHeader header{static_cast<unsigned char>(hdr.dbf_type), hdr.num_recs, hdr.hdr_size,
+                                       hdr.rec_size};
+  const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(cursor.SaveKey) * hdr.rec_size;
   // A record number whose record would lie beyond what a file position
   // reaches cannot be read.
-  const bool reachable = cursor.SaveKey >= 0 && offset + size <= static_cast<unsigned long>(RECNO_LOCK_OFFSET);
-  if (!reachable || DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at) != NO_ERROR) {
-    record_io_error(hwnd, "Error: seek error.");
-    message(hwnd, "Disk I/O error.", std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), MB_OK | MB_ERROR);
-    close_data_file();
-    return false;
-  }
-  if (lock(handle, static_cast<long>(offset), static_cast<long>(size)) != NO_ERROR) {
-    record_io_error(hwnd, "Error: lock failed.");
-    close_data_file();
-    return false;
-  }
-  std::vector<unsigned char> bytes(size);
-  ULONG got = 0;
-  const bool read = size == 0 || DosRead(handle, bytes.data(), size, &got) == NO_ERROR;
-  DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at);
-  const bool unlocked = unlock(handle, static_cast<long>(offset), static_cast<long>(size)) == NO_ERROR;
+  const bool reachable = cursor.SaveKey >= 0 && offset + hdr.rec_size <= static_cast<unsigned long>(RECNO_LOCK_OFFSET);
+  std::vector<unsigned char> bytes;
+  const kv::TransferResult r = reachable ? kv::records::read_record_bytes(handle, header, cursor.SaveKey, bytes)
+                                         : kv::TransferResult{kv::TransferStep::seek, 0};
   close_data_file();
-  if (!unlocked) {
-    record_io_error(hwnd, "Error: unlock failed.");
-    return false;
+  switch (r.failed) {
+    case kv::TransferStep::none: break;
+    case kv::TransferStep::seek:
+    case kv::TransferStep::reposition:
+      record_io_error(hwnd, "Error: seek error.");
+      message(hwnd, "Disk I/O error.", std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), MB_OK | MB_ERROR);
+      return false;
+    case kv::TransferStep::lock: record_io_error(hwnd, "Error: lock failed."); return false;
+    case kv::TransferStep::unlock: record_io_error(hwnd, "Error: unlock failed."); return false;
+    // A read the system refused must not show the old fields as this record.
+    case kv::TransferStep::transfer: record_io_error(hwnd, "Error: read failed."); return false;
   }
-  // A read the system refused must not show the old fields as this record.
-  if (!read) {
-    record_io_error(hwnd, "Error: read failed.");
-    return false;
-  }
+  const ULONG got = r.got;
   // Bytes the file did not deliver (a record beyond its end) leave the
   // cells as they are.
   for (std::size_t k = 0; k < cells.size() && k < got; ++k) wdbuf[cells[k]] = static_cast<char>(bytes[k]);

@@ -8,6 +8,7 @@
 #include "korvane/records.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
+#include "korvane/transfer.h"
 
 namespace korvane {
 namespace {
@@ -35,15 +36,11 @@ class FormFile {
   // bytes past the end of the file stay blank. 0 or the list's status.
   int read(long offset, char *into, ULONG count) {
     std::memset(into, ' ', count);
-    ULONG at = 0;
-    if (DosSetFilePtr(h_, offset, FILE_BEGIN, &at) != NO_ERROR) return -3;
-    if (lock(h_, offset, static_cast<long>(count)) != NO_ERROR) return -4;
-    ULONG got = 0;
-    const bool read_ok = DosRead(h_, into, count, &got) == NO_ERROR;
-    if (read_ok && got < count) std::memset(into + got, ' ', count - got);
-    if (DosSetFilePtr(h_, offset, FILE_BEGIN, &at) != NO_ERROR) return -3;
-    if (unlock(h_, offset, static_cast<long>(count)) != NO_ERROR) return -6;
-    return read_ok ? 0 : -5;
+    constexpr kv::TransferCodes kListCodes{-3, -4, -5, -3, -6};
+    const kv::TransferResult r =
+        kv::locked_read(kv::range_of(h_, static_cast<unsigned long>(offset), count), into, count);
+    if (r.ok() && r.got < count) std::memset(into + r.got, ' ', count - r.got);
+    return kv::transfer_code(r, kListCodes);
   }
 
  private:

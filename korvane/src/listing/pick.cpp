@@ -107,8 +107,7 @@ MRESULT pick_listing_entry(HWND hwnd) {
   const int at = p.page_first + p.row - kFirstRow;
   if (at >= p.listed) return restore_cursor(hwnd);  // nothing listed to pick
   WinShowCursor(hwnd, FALSE);
-  const std::string key(reinterpret_cast<const char *>(B_tree->buffer) + at * entry_size(),
-                        static_cast<std::size_t>(key_width()));
+  const std::string key = entry_key(*B_tree, at);
   const long record = entry_record(*B_tree, at);
   std::memset(indexKey, 0, sizeof indexKey);
   std::memcpy(indexKey, key.data(), std::min(key.size(), sizeof indexKey - 1));

@@ -186,9 +186,9 @@ class Repair {
       return rc;
     }
     cursor.SaveKey -= 1;
-    const int written = write_index_header(cursor.Handle, &Korvane[k]);
+    // avl_delete wrote the header under its own lock; Korvane[k] may already
+    // be older than the file.
     close_index(k);
-    if (written != 0) return written;
     // The data file keeps its record count: lowering it would let new
     // records take the numbers of records that exist.
     status_text(hwnd_, 24, 17, "            done");
@@ -291,9 +291,8 @@ class Repair {
       return rc == KV_DUPLICATE_KEY ? -990 : rc;
     }
     cursor.SaveKey = recno;
-    const int written = write_index_header(cursor.Handle, &Korvane[k]);
+    // avl_insert wrote the header under its own lock, as for a deletion.
     close_index(k);
-    if (written != 0) return written;
     status_text(hwnd_, 24, 20, "            done");
     status_text(hwnd_, 24, 0, format("Repair new index #: %ld", cursor.SaveKey));
     entry::put_text(hwnd_, 24, 50, "<F4>Insert index|", CLR_CYAN, CLR_BLACK);
