@@ -9,9 +9,9 @@
 namespace korvane {
 namespace {
 
-constexpr int kRow = 23;
-constexpr int kFirst = 77;
-constexpr int kSecond = 78;
+constexpr int kRow = REFERENCE_ROW;
+constexpr int kFirst = REFERENCE_COL;
+constexpr int kSecond = REFERENCE_COL + 1;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
