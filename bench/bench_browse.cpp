@@ -107,7 +107,7 @@ bool make_files(const std::filesystem::path &dir) {
   do_Close();
   wbuf = wdbuf = temp_buffer = nullptr;
   records_flag = 0;
-  task_mode = 0;
+  kv::set_mode(kv::TaskMode::kNoFormFile);
   blink = -2;
   return true;
 }
@@ -157,7 +157,7 @@ int main() {
     std::strcpy(fmname, "C:\\ACCT.FRM");
     korvane::state().form_index = 0;
     FPT = 0;
-    task_mode = 1;
+    kv::set_mode(kv::TaskMode::kFormList);
     s.key(Key::Enter);  // take the form into use
 
     Timing search{"search", {}}, down{"PageDown", {}}, end{"End", {}}, home{"Home", {}};

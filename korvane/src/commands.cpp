@@ -7,13 +7,13 @@ namespace korvane {
 namespace {
 
 MRESULT file_open(HWND hwnd) {
-  if (state().last_command == IDM_OOP_OPEN) task_mode = kNoFormFile;
+  if (state().last_command == IDM_OOP_OPEN) set_mode(TaskMode::kNoFormFile);
   run_directory_dialog(hwnd);
   WinShowCursor(hwnd, FALSE);
   clear(hwnd);
   // Only a listed form file is in use; without one the dialog's Create
   // must stay able to make it.
-  task_mode = list_forms(hwnd) == 0 ? kFormList : kNoFormFile;
+  set_mode(list_forms(hwnd) == 0 ? TaskMode::kFormList : TaskMode::kNoFormFile);
   WinShowCursor(hwnd, TRUE);
   return blink == 1 ? restore_cursor(hwnd) : 0;
 }

@@ -20,9 +20,11 @@ enum class Outcome {
 };
 
 // The list guard: keys that mean nothing in the form list.
-bool list_guard() { return task_mode == kFormList && blink < 0; }
+bool list_guard() { return mode() == TaskMode::kFormList && blink < 0; }
 // The column guard: keys that mean nothing on the index listing's column 0.
-bool column_guard() { return task_mode == kIndexListing && cur_col == 0; }
+bool column_guard() { return mode() == TaskMode::kIndexListing && cur_col == 0; }
+// After "Set" in the Field types dialog the keys paint field cells.
+bool painting_fields() { return mode() == TaskMode::kDesigning && pending_is(PendingCommand::kPaintFields); }
 
 // The step guard: while a step program inserts a set of relational
 // records, the other data-entry commands wait.
@@ -48,9 +50,9 @@ class KeyHandler {
   // One pass of the repeat loop; sets `ended` when the message is done.
   Outcome run_once(MRESULT &ended) {
     Outcome o = Outcome::kNotHandled;
-    if (m_.fs & KC_VIRTUALKEY) o = first_table(ended);
+    if (m_.fs & KC_VIRTUALKEY) o = command_key(ended);
     if (o == Outcome::kNotHandled && (m_.fs & (KC_CHAR | KC_DEADKEY))) o = character_entry(ended);
-    if (o == Outcome::kNotHandled && (m_.fs & KC_VIRTUALKEY)) o = second_table(ended);
+    if (o == Outcome::kNotHandled && (m_.fs & KC_VIRTUALKEY)) o = cursor_key(ended);
     return o;
   }
 
@@ -70,7 +72,9 @@ class KeyHandler {
     return end(handler(hwnd_), ended);
   }
 
-  Outcome first_table(MRESULT &ended) {
+  // The virtual keys taken before typed characters: the function keys, Esc,
+  // Enter, Tab, Backspace, Space, Print Screen and the shift keys.
+  Outcome command_key(MRESULT &ended) {
     switch (m_.vkey) {
       case VK_BREAK:
       case VK_PAUSE:
@@ -86,14 +90,14 @@ class KeyHandler {
         return home(ended);
       case VK_ESC:
         if (column_guard() || blink < 0) return restore(ended);
-        AUTO = VK_ESC;
-        task_mode = kReady;
+        set_pending(PendingCommand::kEscaped);
+        set_mode(TaskMode::kReady);
         clrhdln(hwnd_);
         WinShowCursor(hwnd_, TRUE);
         Beep();
         return home(ended);
       case VK_SPACE:
-        if (task_mode == kDesigning && AUTO == FID_SET) return end(paint_field_cell(hwnd_), ended);
+        if (painting_fields()) return end(paint_field_cell(hwnd_), ended);
         if (column_guard() || blink < 0) return restore(ended);
         spc_bar(hwnd_);
         return end(0, ended);
@@ -142,15 +146,15 @@ class KeyHandler {
   }
 
   Outcome enter_key(MRESULT &ended) {
-    if (task_mode == kFormList) {
+    if (mode() == TaskMode::kFormList) {
       WinShowCursor(hwnd_, FALSE);
       return end(open_selected_form(hwnd_), ended);
     }
-    if (task_mode == kReady && (errcde == -10 || errcde == -3)) {
+    if (typing_reference_number()) {
       WinShowCursor(hwnd_, FALSE);
       return end(end_referential_number(hwnd_), ended);
     }
-    if (task_mode == kIndexListing) {
+    if (mode() == TaskMode::kIndexListing) {
       WinShowCursor(hwnd_, FALSE);
       return end(pick_listing_entry(hwnd_), ended);
     }
@@ -166,11 +170,10 @@ class KeyHandler {
 
   Outcome character_entry(MRESULT &ended) {
     const char ch = static_cast<char>(m_.chr);
-    if (task_mode == kReady && (errcde == -10 || errcde == -3))
-      return end(take_referential_number(hwnd_, m_.chr), ended);
-    if (task_mode == kDesigning && AUTO == FID_SET) return end(paint_field_cell(hwnd_), ended);
-    if (task_mode == kIndexListing && ch == '+') return end(listing_next_page(hwnd_), ended);
-    if (task_mode == kIndexListing && cur_col == 0) return restore(ended);
+    if (typing_reference_number()) return end(take_referential_number(hwnd_, m_.chr), ended);
+    if (painting_fields()) return end(paint_field_cell(hwnd_), ended);
+    if (mode() == TaskMode::kIndexListing && ch == '+') return end(listing_next_page(hwnd_), ended);
+    if (mode() == TaskMode::kIndexListing && cur_col == 0) return restore(ended);
     if (wdbuf != nullptr && cur_row >= 0 && cur_row < max_row && cur_col >= 0 && cur_col < max_col &&
         dbuf(cur_row, cur_col) == END_OF_DATA) {
       hom_cur(hwnd_);
@@ -194,7 +197,9 @@ class KeyHandler {
     return end(0, ended);
   }
 
-  Outcome second_table(MRESULT &ended) {
+  // The virtual keys no earlier stage took: the arrows, the page keys,
+  // Home, End, Insert and Delete.
+  Outcome cursor_key(MRESULT &ended) {
     switch (m_.vkey) {
       case VK_LEFT:
         if (list_guard() || column_guard()) return restore(ended);
@@ -213,8 +218,8 @@ class KeyHandler {
         typewriter_advance();
         return Outcome::kContinue;
       case VK_UP:
-        if (task_mode == kFormList) return end(form_list_up(hwnd_), ended);
-        if (task_mode == kIndexListing && blink == -1) return end(listing_previous_line(hwnd_), ended);
+        if (mode() == TaskMode::kFormList) return end(form_list_up(hwnd_), ended);
+        if (mode() == TaskMode::kIndexListing && blink == -1) return end(listing_previous_line(hwnd_), ended);
         if (blink >= 0) {
           cur_up(hwnd_);
           return end(0, ended);
@@ -222,8 +227,8 @@ class KeyHandler {
         yCursor = std::max(yCursor - 1, 0);
         return Outcome::kContinue;
       case VK_DOWN:
-        if (task_mode == kFormList) return end(form_list_down(hwnd_), ended);
-        if (task_mode == kIndexListing && blink == -1) return end(listing_next_line(hwnd_), ended);
+        if (mode() == TaskMode::kFormList) return end(form_list_down(hwnd_), ended);
+        if (mode() == TaskMode::kIndexListing && blink == -1) return end(listing_next_line(hwnd_), ended);
         if (blink >= 0) {
           cur_dwn(hwnd_);
           return end(0, ended);
@@ -248,10 +253,10 @@ class KeyHandler {
       case VK_DELETE:
         if (list_guard() || column_guard()) return restore(ended);
         if (blink < 0) return Outcome::kContinue;
-        if (task_mode == kIndexListing && cur_col > 0) {
+        if (mode() == TaskMode::kIndexListing && cur_col > 0) {
           clrmes(hwnd_);
-          AUTO = VK_DELETE;
-          task_mode = kReady;
+          set_pending(PendingCommand::kCleared);
+          set_mode(TaskMode::kReady);
           return restore(ended);
         }
         return end(clear_entry(hwnd_), ended);

@@ -6,15 +6,15 @@
 namespace korvane {
 
 MRESULT on_button1(HWND hwnd) {
-  if (task_mode == kReady) {
-    switch (AUTO) {
-      case VK_F4: return insert_record(hwnd);
-      case VK_INSERT: return related_form_search(hwnd);
+  if (mode() == TaskMode::kReady) {
+    switch (pending()) {
+      case PendingCommand::kInsert: return insert_record(hwnd);
+      case PendingCommand::kRelatedSearch: return related_form_search(hwnd);
       default: return search_record(hwnd);  // after F1, Esc and Delete
     }
   }
-  if (task_mode == kIndexListing && blink >= 0) return show_index_listing(hwnd);
-  if (task_mode == kIndexListing && blink == -1) return pick_listing_entry(hwnd);
+  if (mode() == TaskMode::kIndexListing && blink >= 0) return show_index_listing(hwnd);
+  if (mode() == TaskMode::kIndexListing && blink == -1) return pick_listing_entry(hwnd);
   if (blink >= 0) return restore_cursor(hwnd);
   return 0;
 }

@@ -37,7 +37,7 @@ void draw_welcome_screen(HWND hwnd) {
   calendar(hwnd, clock_tm.tm_mon + 1, clock_tm.tm_mday, clock_tm.tm_year + 1900, 3, 60);
   reset_related_forms();
   release_index_buffer();
-  task_mode = kNoFormFile;
+  set_mode(TaskMode::kNoFormFile);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ void choose(HWND dlg, const TypeButton &b) {
   d.paint_back = is_key_code(b.code) ? CLR_CYAN : CLR_WHITE;
   if (b.code == END_OF_DATA) {
     blink = 1;
-    errcde = 0;
+    set_reference_prompt(ReferencePrompt::kNone);
     d.paint_back = CLR_CYAN;
     wmove(dialog_caller(dlg), cur_row, cur_col);
   }
@@ -107,7 +107,7 @@ MRESULT EXPENTRY FieldTypesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_COMMAND: {
       const USHORT id = SHORT1FROMMP(mp1);
       if (id == FID_SET || id == FID_TEXT) {
-        AUTO = id;
+        set_pending(id == FID_SET ? PendingCommand::kPaintFields : PendingCommand::kTypeText);
         blink = 0;
       }
       return WinDefDlgProc(hwnd, msg, mp1, mp2);

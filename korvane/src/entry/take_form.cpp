@@ -12,25 +12,23 @@
 namespace korvane::entry {
 namespace {
 
-constexpr int kRefFirst = 23 * max_col + 77;
-
-// The referential form number is to be typed at (23, 77).
+// The referential form number is to be typed into its cells.
 MRESULT ask_reference(HWND hwnd) {
-  put_text(hwnd, 23, 76, ">__", CLR_WHITE, CLR_DARKCYAN);
+  put_text(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, ">__", CLR_WHITE, CLR_DARKCYAN);
   message(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
-  cur_row = 23;
-  cur_col = 77;
-  errcde = -10;
+  cur_row = REFERENCE_ROW;
+  cur_col = REFERENCE_COL;
+  set_reference_prompt(ReferencePrompt::kMissing);
   return restore_cursor(hwnd);
 }
 
 MRESULT reference_out_of_range(HWND hwnd) {
   message(hwnd, "Reference no. > 16 or zero.", "Error:", MB_CANCEL | MB_ERROR);
-  wbuf[kRefFirst] = wbuf[kRefFirst + 1] = ' ';
-  put_text(hwnd, 23, 77, "  ", CLR_BLACK, CLR_DARKCYAN);
-  cur_row = 23;
-  cur_col = 77;
-  errcde = -3;
+  wbuf[REFERENCE_CELL] = wbuf[REFERENCE_CELL + 1] = ' ';
+  put_text(hwnd, REFERENCE_ROW, REFERENCE_COL, "  ", CLR_BLACK, CLR_DARKCYAN);
+  cur_row = REFERENCE_ROW;
+  cur_col = REFERENCE_COL;
+  set_reference_prompt(ReferencePrompt::kOutOfRange);
   return restore_cursor(hwnd);
 }
 
@@ -45,7 +43,7 @@ void keep_types() {
 // to be opened again (step 3); false when the command ended.
 bool create_files(HWND hwnd, MRESULT &result) {
   for (;;) {
-    task_mode = 9999;
+    set_mode(TaskMode::kReady);
     const int rc = do_Create(hwnd);
     keep_types();
     if (rc == -10) {
@@ -63,7 +61,7 @@ bool create_files(HWND hwnd, MRESULT &result) {
       return false;
     }
     if (rc != NEXT_INDEX_NAME) return true;
-    task_mode = 4;
+    set_mode(TaskMode::kNamingIndexFile);
     run_directory_dialog(hwnd);
     records_flag = 1;
   }
@@ -95,11 +93,11 @@ MRESULT open_form_files(HWND hwnd) {
     }
     const std::string title = "Form # " + std::to_string(cur_form + 1);
     if (message(hwnd, "Primary index system does not exist. Create it ?", title, MB_YESNO | MB_QUERY) != MBID_YES) {
-      if (task_mode == 9999) home_cursor(hwnd);
+      if (mode() == TaskMode::kReady) home_cursor(hwnd);
       return 0;
     }
     std::memset(dlg_file_name, 0, sizeof dlg_file_name);
-    task_mode = 3;
+    set_mode(TaskMode::kNamingSetFile);
     run_directory_dialog(hwnd);
     records_flag = 0;
     MRESULT result = 0;

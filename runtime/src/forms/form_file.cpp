@@ -15,6 +15,7 @@
 #include "forms/grid.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
+#include "korvane/task_mode.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ extern "C" int form_rd(HWND hwnd) {
   Beep();
   paint_text(hwnd, 24, 64, "                ", Ink::status);
   hom_cur(hwnd);
-  task_mode = 9999;
+  kv::set_mode(kv::TaskMode::kReady);
   show_cursor(hwnd, true);
   return finish(0);
 }

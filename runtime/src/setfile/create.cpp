@@ -15,6 +15,7 @@
 #include "data/record_map.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
+#include "korvane/task_mode.h"
 #include "setfile/form_files.h"
 
 namespace {
@@ -92,7 +93,7 @@ int write_data_and_set_files(const std::vector<std::string> &index_names) {
 int finish_files(const std::vector<std::string> &index_names) {
   if (write_data_and_set_files(index_names) != 0) return fail(-2);
   naming_key = 0;
-  task_mode = 9999;
+  kv::set_mode(kv::TaskMode::kReady);
   return errcde = 0;
 }
 
@@ -113,8 +114,8 @@ int create_relational(HWND hwnd) {
   if (ref < 0) return errcde = -10;
   const int own = own_number();
   if (ref < 1 || ref > 16 || ref == own) {
-    paint_cell(hwnd, 23, 77, wbuf[(max_row - 1) * max_col + 77], Ink::prompt);
-    paint_cell(hwnd, 23, 78, wbuf[(max_row - 1) * max_col + 78], Ink::prompt);
+    paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL, wbuf[REFERENCE_CELL], Ink::prompt);
+    paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL + 1, wbuf[REFERENCE_CELL + 1], Ink::prompt);
     form_has_fields = 0;
     return errcde = -3;
   }
