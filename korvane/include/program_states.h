@@ -25,13 +25,13 @@ using kv::TaskMode;
 // that closed the last dialog. A left click in the ready state repeats a
 // search, an insert or the related-form search.
 enum class PendingCommand : int {
-  kNone = 0,                // nothing pending yet
-  kSearch = VK_F1,          // a search was made: the browse keys work
-  kPatch = VK_F3,           // repair: F3 patches the shown record
-  kInsert = VK_F4,          // a record (repair: an index entry) was inserted
-  kDelete = VK_F7,          // a deletion is under way
-  kRepair = VK_F9,          // the index repair mode was entered
-  kLastKey = VK_END,        // repair: End showed the index's last key
+  kNone = 0,                   // nothing pending yet
+  kSearch = VK_F1,             // a search was made: the browse keys work
+  kPatch = VK_F3,              // repair: F3 patches the shown record
+  kInsert = VK_F4,             // a record (repair: an index entry) was inserted
+  kDelete = VK_F7,             // a deletion is under way
+  kRepair = VK_F9,             // the index repair mode was entered
+  kLastKey = VK_END,           // repair: End showed the index's last key
   kRelatedSearch = VK_INSERT,  // the related-form search (Insert) walks the set
   kCleared = VK_DELETE,        // the fields were cleared (Delete)
   kEscaped = VK_ESC,           // Esc returned to the ready state
@@ -58,11 +58,14 @@ inline ReferencePrompt reference_prompt() { return static_cast<ReferencePrompt>(
 inline void set_reference_prompt(ReferencePrompt p) { errcde = static_cast<int>(p); }
 inline bool reference_prompt_is(ReferencePrompt p) { return reference_prompt() == p; }
 
-// In the ready state the typed characters and Enter go to the referential
-// form number that opening the form asked for.
-inline bool typing_reference_number() {
-  return mode() == TaskMode::kReady &&
-         (reference_prompt_is(ReferencePrompt::kMissing) || reference_prompt_is(ReferencePrompt::kOutOfRange));
-}
+// Opening a form asks for its referential form number (kMissing or
+// kOutOfRange): errcde takes the value, and in the ready state the typed
+// characters and Enter go to the number's cells for as long as errcde
+// keeps it. The prompt is remembered besides errcde, because the same
+// values are also plain failure codes (-3: a write failed): a failed
+// command must not send the next keys into the number's cells.
+void ask_reference_number(ReferencePrompt why);
+void end_reference_prompt();  // the number was taken, or another form is used
+bool typing_reference_number();
 
 }  // namespace korvane

@@ -36,6 +36,7 @@ MRESULT take_number(HWND hwnd) {
       disk_error(hwnd, "form_wr() : ", rc);
       return restore_cursor(hwnd);
     }
+    end_reference_prompt();
     return open_form_files(hwnd);
   }
   Beep();

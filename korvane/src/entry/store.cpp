@@ -50,8 +50,10 @@ namespace korvane {
 MRESULT update_record(HWND hwnd) {
   using namespace entry;
   if (in_repair_mode()) {
-    if (mode() != TaskMode::kRepairInsertDbf) return restore_cursor(hwnd);
-    set_mode(TaskMode::kRepairPatchDbf);  // Patch .DBF, or the pending Insert goes on
+    // After Insert .DBF, F3 writes the record of the next related form;
+    // in the other repair states it patches the shown record in place.
+    if (mode() != TaskMode::kRepairInsertDbf) set_pending(PendingCommand::kPatch);
+    set_mode(TaskMode::kRepairPatchDbf);
     return repair_key(hwnd, VK_F3);
   }
   if (records_flag != 1) return restore_cursor(hwnd);

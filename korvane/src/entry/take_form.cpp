@@ -18,7 +18,7 @@ MRESULT ask_reference(HWND hwnd) {
   message(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
   cur_row = REFERENCE_ROW;
   cur_col = REFERENCE_COL;
-  set_reference_prompt(ReferencePrompt::kMissing);
+  ask_reference_number(ReferencePrompt::kMissing);
   return restore_cursor(hwnd);
 }
 
@@ -28,7 +28,7 @@ MRESULT reference_out_of_range(HWND hwnd) {
   put_text(hwnd, REFERENCE_ROW, REFERENCE_COL, "  ", CLR_BLACK, CLR_DARKCYAN);
   cur_row = REFERENCE_ROW;
   cur_col = REFERENCE_COL;
-  set_reference_prompt(ReferencePrompt::kOutOfRange);
+  ask_reference_number(ReferencePrompt::kOutOfRange);
   return restore_cursor(hwnd);
 }
 
@@ -111,6 +111,7 @@ MRESULT open_selected_form(HWND hwnd) {
   WinShowCursor(hwnd, FALSE);
   if (form < 0 || form >= MXFILS) return restore_cursor(hwnd);
   cur_form = form;
+  end_reference_prompt();  // the prompt belonged to the form before
   related().base = form;
   repair::reset();
   reset_insertion();  // an insertion left pending belongs to the form before

@@ -141,7 +141,7 @@ class Repair {
   int patch_dbf(int k) {
     if (k < 0 || k >= _NFILE) return -999;
     const bool insert_pending = pending_is(PendingCommand::kRelatedSearch);
-    if (!insert_pending && RDBMS[k].fndfg != 1) return -1;
+    if (!insert_pending && RDBMS[k].fndfg != 1) return -999;
     if (insert_pending) {
       // The pending Insert goes on with the related form now on screen.
       if (!visit.active) {
@@ -152,6 +152,12 @@ class Repair {
         visit = RelatedVisit{true, cur_form, 0};
       }
       return append_and_visit();
+    }
+    // An entry past the last record has no record to patch: Insert .DBF
+    // writes it.
+    if (RDBMS[k].SaveKey < 0 || RDBMS[k].SaveKey > L_) {
+      exist_info_dbf();
+      return 0;
     }
     if (const int rc = prepare_entries(hwnd_); rc < 0) return rc;
     WinShowCursor(hwnd_, FALSE);
