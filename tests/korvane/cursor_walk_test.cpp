@@ -6,6 +6,7 @@
 
 #include "korvane/cells.h"
 #include "korvane_session.h"
+#include "states_print.h"
 
 namespace {
 
@@ -103,8 +104,8 @@ TEST(CursorWalk, EscapeMakesTheReadyStateAndBeeps) {
   blink = 1;
   const int bells = k.s().bells();
   k.s().key(Key::Esc);
-  EXPECT_EQ(task_mode, 9999);
-  EXPECT_EQ(AUTO, VK_ESC);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kEscaped);
   EXPECT_EQ(k.s().bells(), bells + 1);
   expect_at(k, 3, 10, "Esc");
 }

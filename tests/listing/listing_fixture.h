@@ -26,6 +26,7 @@
 #include "korvane/index.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
+#include "states_print.h"
 
 namespace listing_test {
 
@@ -141,9 +142,9 @@ class ListingTest : public kvtest::DriveC {
     ASSERT_GE(record, 0) << key;
     RDBMS[cur_index].SaveKey = record;
     ASSERT_EQ(do_Read(client()), 0) << errfunc;
-    AUTO = VK_F1;
+    korvane::set_pending(korvane::PendingCommand::kSearch);
     records_flag = 1;
-    task_mode = 9999;
+    kv::set_mode(kv::TaskMode::kReady);
     k().s().key(Key::Shift);
   }
 
