@@ -48,8 +48,8 @@ inline bool pending_is(PendingCommand c) { return pending() == c; }
 // asked for. Any other value is an ordinary status.
 enum class ReferencePrompt : int {
   kNone = 0,          // nothing asked for
-  kMissing = -10,     // opening found none: the user types it at (23, 77)
-  kOutOfRange = -3,   // the typed number was zero or above 16: typed again
+  kMissing = -10,     // opening found none (NO_REFERENCE): the user types it
+  kOutOfRange = -3,   // it was 0, above 16 or the form's own (BAD_REFERENCE)
   kOnDesignGrid = 1,  // the designer asked for it (or for fewer key
                       // fields): keys type on the grid instead of painting
 };

@@ -2,7 +2,13 @@
 // typed in the ready state belong to it.
 #include "program_states.h"
 
+#include "korvane/records.h"
+
 namespace korvane {
+
+static_assert(static_cast<int>(ReferencePrompt::kMissing) == NO_REFERENCE);
+static_assert(static_cast<int>(ReferencePrompt::kOutOfRange) == BAD_REFERENCE);
+
 namespace {
 
 ReferencePrompt asked = ReferencePrompt::kNone;

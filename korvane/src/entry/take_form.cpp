@@ -46,15 +46,15 @@ bool create_files(HWND hwnd, MRESULT &result) {
     set_mode(TaskMode::kReady);
     const int rc = do_Create(hwnd);
     keep_types();
-    if (rc == -10) {
+    if (rc == NO_REFERENCE) {
       result = ask_reference(hwnd);
       return false;
     }
-    if (rc == -3) {
+    if (rc == BAD_REFERENCE) {
       result = reference_out_of_range(hwnd);
       return false;
     }
-    if (rc == -4) {
+    if (rc == REFERENCE_WITHOUT_INDEX) {
       message(hwnd, "No index file in referential form.",
               std::string_view(dlg_file_name, strnlen(dlg_file_name, sizeof dlg_file_name)), MB_OK | MB_ERROR);
       result = reference_out_of_range(hwnd);
@@ -86,7 +86,7 @@ MRESULT open_form_files(HWND hwnd) {
       if (blink >= 0) key_help_line(hwnd);
       return home_cursor(hwnd);
     }
-    if (rc == -10) return ask_reference(hwnd);
+    if (rc == NO_REFERENCE) return ask_reference(hwnd);
     if (rc != -2) {
       library_error(hwnd, rc);
       return restore_cursor(hwnd);
