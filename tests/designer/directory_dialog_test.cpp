@@ -207,7 +207,7 @@ TEST_F(DirectoryDialog, AFormFileThatCannotBeOpenedIsNotDeletedByCreate) {
 }
 
 // The names of a form's set file and index files as the dialog gives them
-// in task_mode 3 and 4.
+// while the file dialog names a form's files.
 TEST_F(DirectoryDialog, NamesASetFileAndIndexFiles) {
   struct Case {
     kv::TaskMode mode;
@@ -280,7 +280,7 @@ TEST_F(DirectoryDialog, CancelThenCreate) {
   EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
 }
 
-// task_mode 14: the step file of the step programs.
+// Naming the step file: the step file of the step programs.
 TEST_F(DirectoryDialog, NamesAndCreatesTheStepFile) {
   kv::set_mode(kv::TaskMode::kNamingStepFile);
   open_directory_dialog();
