@@ -108,7 +108,7 @@ bool make_files(const std::filesystem::path &dir) {
   wbuf = wdbuf = temp_buffer = nullptr;
   records_flag = 0;
   kv::set_mode(kv::TaskMode::kNoFormFile);
-  blink = -2;
+  kv::set_screen_mode(kv::ScreenMode::kStartUp);
   return true;
 }
 

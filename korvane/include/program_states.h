@@ -1,7 +1,8 @@
-// The states of the korvane program by name: its activity (task_mode, the
-// runtime's korvane/task_mode.h), the pending command a left click confirms
-// (AUTO) and the values of errcde that mean the referential form number is
-// being asked for. The globals keep their C names and int types because
+// The states of the korvane program by name: its screen mode and activity
+// (blink and task_mode, from the runtime's korvane/screen_mode.h and
+// korvane/task_mode.h), the pending command a left click confirms (AUTO)
+// and the values of errcde that mean the referential form number is being
+// asked for. The globals keep their C names and int types because
 // generated programs and the C headers see them; the program's C++ code
 // reads and writes them only through these names.
 #pragma once
@@ -10,15 +11,21 @@
 
 #include "korvane/forms.h"
 #include "korvane/screen.h"
+#include "korvane/screen_mode.h"
 #include "korvane/task_mode.h"
 
 namespace korvane {
 
+using kv::form_on_screen;
 using kv::in_repair_mode;
 using kv::mode;
 using kv::mode_between;
 using kv::mode_is_any;
+using kv::screen_mode;
+using kv::screen_mode_is;
+using kv::ScreenMode;
 using kv::set_mode;
+using kv::set_screen_mode;
 using kv::TaskMode;
 
 // AUTO: the last data-entry command (its virtual key), or the dialog button

@@ -15,7 +15,7 @@ MRESULT file_open(HWND hwnd) {
   // must stay able to make it.
   set_mode(list_forms(hwnd) == 0 ? TaskMode::kFormList : TaskMode::kNoFormFile);
   WinShowCursor(hwnd, TRUE);
-  return blink == 1 ? restore_cursor(hwnd) : 0;
+  return screen_mode_is(ScreenMode::kProtected) ? restore_cursor(hwnd) : 0;
 }
 
 MRESULT help(HWND hwnd) {
@@ -23,7 +23,7 @@ MRESULT help(HWND hwnd) {
   WinMessageBox(HWND_DESKTOP, hwnd,
                 "Point-and-click the Maximize Box Buttom at upper-right corner to begin this program.", "KORVANE", 0,
                 MB_OK | MB_INFORMATION);
-  if (blink >= 0) {
+  if (form_on_screen()) {
     init_pair(CLR_BLUE, CLR_BLACK);
     mvaddstr(hwnd, 26, 0, "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
   }

@@ -20,7 +20,7 @@ enum class Outcome {
 };
 
 // The list guard: keys that mean nothing in the form list.
-bool list_guard() { return mode() == TaskMode::kFormList && blink < 0; }
+bool list_guard() { return mode() == TaskMode::kFormList && !form_on_screen(); }
 // The column guard: keys that mean nothing on the index listing's column 0.
 bool column_guard() { return mode() == TaskMode::kIndexListing && cur_col == 0; }
 // After "Set" in the Field types dialog the keys paint field cells.
@@ -67,7 +67,7 @@ class KeyHandler {
   // A data-entry function key: its guard, its handler in the form, and the
   // typewriter (nothing) in the menu state.
   Outcome function_key(MRESULT (*handler)(HWND), bool guarded, MRESULT &ended) {
-    if (blink < 0) return Outcome::kNotHandled;
+    if (!form_on_screen()) return Outcome::kNotHandled;
     if (guarded && step_guard(hwnd_)) return restore(ended);
     return end(handler(hwnd_), ended);
   }
@@ -85,11 +85,11 @@ class KeyHandler {
       case VK_CTRL:
       case VK_ALT: return restore(ended);
       case VK_PRINTSCRN:
-        if (column_guard() || blink < 0) return restore(ended);
+        if (column_guard() || !form_on_screen()) return restore(ended);
         print_screen(hwnd_);
         return home(ended);
       case VK_ESC:
-        if (column_guard() || blink < 0) return restore(ended);
+        if (column_guard() || !form_on_screen()) return restore(ended);
         set_pending(PendingCommand::kEscaped);
         set_mode(TaskMode::kReady);
         clrhdln(hwnd_);
@@ -98,12 +98,12 @@ class KeyHandler {
         return home(ended);
       case VK_SPACE:
         if (painting_fields()) return end(paint_field_cell(hwnd_), ended);
-        if (column_guard() || blink < 0) return restore(ended);
+        if (column_guard() || !form_on_screen()) return restore(ended);
         spc_bar(hwnd_);
         return end(0, ended);
       case VK_BACKSPACE:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) {
+        if (form_on_screen()) {
           cur_lft(hwnd_);
           return end(0, ended);
         }
@@ -114,7 +114,7 @@ class KeyHandler {
         return Outcome::kNotHandled;  // and on through character entry
       case VK_TAB:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) {
+        if (form_on_screen()) {
           tab_hor(hwnd_);
           return end(0, ended);
         }
@@ -122,7 +122,7 @@ class KeyHandler {
         return Outcome::kNotHandled;
       case VK_BACKTAB:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) return restore(ended);
+        if (form_on_screen()) return restore(ended);
         if (xCursor > 0) send_key(hwnd_, VK_LEFT, (xCursor - 1) % 8 + 1);
         return Outcome::kNotHandled;
       case VK_ENTER:
@@ -139,7 +139,7 @@ class KeyHandler {
       case VK_F10:
       case VK_F11:
       case VK_F12:
-        if (blink < 0) return Outcome::kNotHandled;
+        if (!form_on_screen()) return Outcome::kNotHandled;
         return home(ended);
       default: return Outcome::kNotHandled;
     }
@@ -158,7 +158,7 @@ class KeyHandler {
       WinShowCursor(hwnd_, FALSE);
       return end(pick_listing_entry(hwnd_), ended);
     }
-    if (blink >= 0) {
+    if (form_on_screen()) {
       WinShowCursor(hwnd_, FALSE);
       cur_dwn(hwnd_);
       return end(0, ended);
@@ -179,7 +179,7 @@ class KeyHandler {
       hom_cur(hwnd_);
       return end(0, ended);
     }
-    if (blink < 0) {
+    if (!form_on_screen()) {
       typewriter_store(hwnd_, ch, (m_.fs & KC_DEADKEY) != 0);
       return Outcome::kContinue;
     }
@@ -203,7 +203,7 @@ class KeyHandler {
     switch (m_.vkey) {
       case VK_LEFT:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) {
+        if (form_on_screen()) {
           cur_lft(hwnd_);
           return end(0, ended);
         }
@@ -211,7 +211,7 @@ class KeyHandler {
         return Outcome::kContinue;
       case VK_RIGHT:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) {
+        if (form_on_screen()) {
           cur_rgt(hwnd_);
           return end(0, ended);
         }
@@ -219,8 +219,9 @@ class KeyHandler {
         return Outcome::kContinue;
       case VK_UP:
         if (mode() == TaskMode::kFormList) return end(form_list_up(hwnd_), ended);
-        if (mode() == TaskMode::kIndexListing && blink == -1) return end(listing_previous_line(hwnd_), ended);
-        if (blink >= 0) {
+        if (mode() == TaskMode::kIndexListing && screen_mode_is(ScreenMode::kMenu))
+          return end(listing_previous_line(hwnd_), ended);
+        if (form_on_screen()) {
           cur_up(hwnd_);
           return end(0, ended);
         }
@@ -228,8 +229,9 @@ class KeyHandler {
         return Outcome::kContinue;
       case VK_DOWN:
         if (mode() == TaskMode::kFormList) return end(form_list_down(hwnd_), ended);
-        if (mode() == TaskMode::kIndexListing && blink == -1) return end(listing_next_line(hwnd_), ended);
-        if (blink >= 0) {
+        if (mode() == TaskMode::kIndexListing && screen_mode_is(ScreenMode::kMenu))
+          return end(listing_next_line(hwnd_), ended);
+        if (form_on_screen()) {
           cur_dwn(hwnd_);
           return end(0, ended);
         }
@@ -240,7 +242,7 @@ class KeyHandler {
       case VK_HOME:
       case VK_END:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) return end(browse_records(hwnd_, m_.vkey), ended);
+        if (form_on_screen()) return end(browse_records(hwnd_, m_.vkey), ended);
         if (m_.vkey == VK_PAGEUP) yCursor = 0;
         if (m_.vkey == VK_PAGEDOWN) yCursor = yMax - 1;
         if (m_.vkey == VK_HOME) xCursor = 0;
@@ -248,11 +250,11 @@ class KeyHandler {
         return Outcome::kContinue;
       case VK_INSERT:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) return end(related_form_search(hwnd_), ended);
+        if (form_on_screen()) return end(related_form_search(hwnd_), ended);
         return end(0, ended);
       case VK_DELETE:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink < 0) return Outcome::kContinue;
+        if (!form_on_screen()) return Outcome::kContinue;
         if (mode() == TaskMode::kIndexListing && cur_col > 0) {
           clrmes(hwnd_);
           set_pending(PendingCommand::kCleared);

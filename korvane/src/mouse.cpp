@@ -13,15 +13,15 @@ MRESULT on_button1(HWND hwnd) {
       default: return search_record(hwnd);  // after F1, Esc and Delete
     }
   }
-  if (mode() == TaskMode::kIndexListing && blink >= 0) return show_index_listing(hwnd);
-  if (mode() == TaskMode::kIndexListing && blink == -1) return pick_listing_entry(hwnd);
-  if (blink >= 0) return restore_cursor(hwnd);
+  if (mode() == TaskMode::kIndexListing && form_on_screen()) return show_index_listing(hwnd);
+  if (mode() == TaskMode::kIndexListing && screen_mode_is(ScreenMode::kMenu)) return pick_listing_entry(hwnd);
+  if (form_on_screen()) return restore_cursor(hwnd);
   return 0;
 }
 
 MRESULT on_button2or3(HWND hwnd) {
   if (step_waits_for_click()) return resume_step(hwnd);
-  if (blink == 1) return home_cursor(hwnd);
+  if (screen_mode_is(ScreenMode::kProtected)) return home_cursor(hwnd);
   return 0;
 }
 

@@ -68,14 +68,14 @@ MRESULT file_new(HWND hwnd) {
     Beep();
     if (message_box(hwnd, "Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY) != MBID_YES) return 0;
   }
-  blink = 0;
+  set_screen_mode(ScreenMode::kUnprotected);
   clear(hwnd);
   return 0;
 }
 
 MRESULT form_create(HWND hwnd) {
   if (mode() == TaskMode::kNoFormFile) return form_file_not_opened(hwnd);
-  if (blink == 1) return 0;
+  if (screen_mode_is(ScreenMode::kProtected)) return 0;
   set_mode(TaskMode::kDesigning);
   WinShowCursor(hwnd, FALSE);
   step_code = -1;
@@ -97,7 +97,7 @@ MRESULT form_create(HWND hwnd) {
 
 MRESULT form_field(HWND hwnd) {
   if (mode() == TaskMode::kNoFormFile) return form_file_not_opened(hwnd);
-  if (blink == 1) return 0;
+  if (screen_mode_is(ScreenMode::kProtected)) return 0;
   run_dialog(hwnd, FieldTypesDlgProc, IDD_FIELD_TYPES);
   const unsigned char type = designer_state().field_type;
   if (mode() == TaskMode::kDesigning && wbuf != nullptr) {
@@ -135,7 +135,7 @@ MRESULT form_option(HWND hwnd) {
   WinShowCursor(hwnd, FALSE);
   list_forms(hwnd);
   set_mode(TaskMode::kFormList);
-  blink = -1;
+  set_screen_mode(ScreenMode::kMenu);
   WinShowCursor(hwnd, TRUE);
   return 0;
 }

@@ -83,7 +83,7 @@ MRESULT open_form_files(HWND hwnd) {
     if (rc >= 0) {
       // The data of a form whose files exist can be searched at once.
       records_flag = 1;
-      if (blink >= 0) key_help_line(hwnd);
+      if (form_on_screen()) key_help_line(hwnd);
       return home_cursor(hwnd);
     }
     if (rc == NO_REFERENCE) return ask_reference(hwnd);
@@ -126,7 +126,7 @@ MRESULT open_selected_form(HWND hwnd) {
     cur_row = 1;
     cur_col = 0;
     wmove(hwnd, cur_row, cur_col);
-    blink = 0;
+    set_screen_mode(ScreenMode::kUnprotected);
     return 0;
   }
   return open_form_files(hwnd);

@@ -62,7 +62,7 @@ MRESULT list_page(HWND hwnd, int first) {
     select_row(hwnd, kFirstRow);
   }
   WinShowCursor(hwnd, TRUE);
-  blink = -1;
+  set_screen_mode(ScreenMode::kMenu);
   return 0;
 }
 
