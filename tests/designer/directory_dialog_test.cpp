@@ -310,7 +310,7 @@ TEST_F(DirectoryDialog, FileNewOffersToCreateAMissingFormFile) {
   expect_box("Form file does not exist. Create it ?", "c:\\SHOP.FRM", MB_YESNO | MB_QUERY);
   s().answer(MBID_NO);
   EXPECT_FALSE(s().open_message_box());
-  EXPECT_NE(blink, 0);
+  EXPECT_NE(kv::screen_mode(), kv::ScreenMode::kUnprotected);
 
   s().chr('n', kCtrl);
   s().answer(MBID_YES);
@@ -324,7 +324,7 @@ TEST_F(DirectoryDialog, FileNewOffersToCreateAMissingFormFile) {
   s().answer(MBID_OK);
   expect_box("Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY);
   s().answer(MBID_YES);
-  EXPECT_EQ(blink, 0);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
   EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
   EXPECT_EQ(file("SHOP.FRM").size(), 32640u);
 }

@@ -33,7 +33,7 @@ TEST_F(FormDesign, FileNewAndTheDesignGrid) {
   s().chr('n', kCtrl);
   expect_box("Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY);
   s().answer(MBID_YES);
-  EXPECT_EQ(blink, 0);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
   s().chr('c', kCtrl);
   EXPECT_EQ(kv::mode(), kv::TaskMode::kDesigning);
   EXPECT_EQ(step_code, -1);
@@ -77,8 +77,8 @@ TEST_F(FormDesign, LabelAndEveryFieldTypeThenACleanBuild) {
   s().chr('b', kCtrl);
   decline_files();
   EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
-  EXPECT_EQ(blink, 1);             // the built form is in data entry
-  EXPECT_EQ(k().cursor().row, 1);  // on its first field
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);  // the built form is in data entry
+  EXPECT_EQ(k().cursor().row, 1);                            // on its first field
   EXPECT_EQ(k().cursor().col, 6);
   const std::string form = stored_form("SHOP.FRM", 1);
   ASSERT_EQ(form.size(), 1920u);
@@ -132,7 +132,7 @@ TEST_F(FormDesign, FormOptionListsTheFormsAgain) {
   paint(1, 1, "aaa0");
   s().chr('p', kCtrl);
   EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
   EXPECT_EQ(FPT, 0);
   EXPECT_EQ(k().text(1, 28, 15), "DIRECTORY/FILES");
   EXPECT_EQ(k().cursor().row, 3);

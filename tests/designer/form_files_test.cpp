@@ -21,7 +21,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   s().key(Key::Enter);  // form 1 has never been built
   expect_box("Point-and-click the Form menu bar.", "- Help -", MB_OK | MB_INFORMATION);
   s().answer(MBID_OK);
-  EXPECT_EQ(blink, 0);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
   s().chr('c', kCtrl);
   ASSERT_EQ(kv::mode(), kv::TaskMode::kDesigning);
   // The cells of a never-built form are blank labels: each field ends in a
@@ -50,7 +50,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   EXPECT_FALSE(s().dialog());
   EXPECT_FALSE(s().open_message_box());
   EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
-  EXPECT_EQ(blink, 1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
   for (const char *name : {"CUST.SET", "CUST.DBF", "NAME.IDX", "CUSTNO.IDX", "CITY.IDX"})
     EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
   const std::string set = file("CUST.SET");

@@ -112,7 +112,7 @@ class EntryTest : public kvtest::DriveC {
     FPT = 0;
     records_flag = 0;
     kv::set_mode(kv::TaskMode::kNoFormFile);
-    blink = -2;
+    kv::set_screen_mode(kv::ScreenMode::kStartUp);
     for (int &r : related_forms) r = 32;
   }
 

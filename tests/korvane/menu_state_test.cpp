@@ -32,7 +32,7 @@ TEST(MenuState, TypewriterSurface) {
   k.s().key(Key::PageDown);
   EXPECT_EQ(xCursor, 0);
   EXPECT_EQ(yCursor, 24);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
 }
 
 // A cancelled File-Open lists no form file and leaves none in use (the

@@ -45,7 +45,7 @@ TEST_F(IndexListing, ListsTheKeysInOrderWithTheHelpLine) {
   EXPECT_EQ(k().cursor().row, 1);
   EXPECT_EQ(k().cursor().col, 0);
   EXPECT_EQ(kv::mode(), kv::TaskMode::kIndexListing);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
 }
 
 TEST_F(IndexListing, UpDownAndPaging) {
@@ -100,7 +100,7 @@ TEST_F(IndexListing, EnterPicksTheSelectedRecordAmongEqualKeys) {
   EXPECT_EQ(k().cell(26, 0).fg, rgb(CLR_YELLOW));
   EXPECT_EQ(k().text(24, 65, 15), std::string(15, ' ')) << "\"Please wait....\" is gone";
   EXPECT_GT(k().s().bells(), bells);
-  EXPECT_EQ(blink, 1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
   EXPECT_EQ(kv::mode(), kv::TaskMode::kIndexListing);
   EXPECT_EQ(RDBMS[cur_index].SaveKey, 1);
   EXPECT_EQ(RDBMS[cur_index].fndfg, 1u);
@@ -119,9 +119,9 @@ TEST_F(IndexListing, MousePicksAndAClickAfterThePickListsAgain) {
   down(1);
   k().click(12, 40);  // anywhere: the selected entry is picked
   EXPECT_EQ(k().text(7, 18, 20), "Adams Cafe          ");
-  EXPECT_EQ(blink, 1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
   k().click(12, 40);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
   EXPECT_EQ(k().text(26, 0, 74), kHelp);
   EXPECT_EQ(key_on(1), "Abbott Hardware     ");
 }

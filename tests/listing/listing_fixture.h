@@ -129,7 +129,7 @@ class ListingTest : public kvtest::DriveC {
     cur_form = number - 1;
     FPT = (number - 1) * FORM_BYTES;
     ASSERT_EQ(form_rd(client()), 0);
-    blink = 1;
+    kv::set_screen_mode(kv::ScreenMode::kProtected);
     ASSERT_EQ(do_Open(client()), 0) << errfunc;
     key.resize(static_cast<std::size_t>(field.width), ' ');
     std::memcpy(&dbuf(field.row, field.col), key.data(), key.size());

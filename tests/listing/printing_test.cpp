@@ -132,7 +132,7 @@ TEST_F(PrintAll, NothingIsPrintedBeforeASearch) {
   cur_form = 0;
   ASSERT_EQ(form_rd(client()), 0);
   records_flag = 1;
-  blink = 1;
+  kv::set_screen_mode(kv::ScreenMode::kProtected);
   k().s().key(Key::F5);
   const auto box = take_box();
   EXPECT_EQ(box.text, "Find any key record first.");

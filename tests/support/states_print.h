@@ -1,6 +1,7 @@
 // gtest prints the named states of the program by their numbers.
 #pragma once
 
+#include <korvane/screen_mode.h>
 #include <korvane/task_mode.h>
 
 #include <ostream>
@@ -9,6 +10,7 @@
 
 namespace kv {
 inline void PrintTo(TaskMode m, std::ostream *os) { *os << "TaskMode " << static_cast<int>(m); }
+inline void PrintTo(ScreenMode m, std::ostream *os) { *os << "ScreenMode " << static_cast<int>(m); }
 }  // namespace kv
 
 namespace korvane {
