@@ -93,8 +93,8 @@ MRESULT related_form_search(HWND hwnd) {
       step_code == kStepDelete)
     return restore_cursor(hwnd);
   WinShowCursor(hwnd, FALSE);
-  if (mode_is_any(
-          {TaskMode::kRepairLookUp, TaskMode::kRepairLastKey, TaskMode::kRepairFirstF4, TaskMode::kRepairInsertKey})) {
+  if (mode_is_any({TaskMode::kRepairLookUp, TaskMode::kRepairLastKey, TaskMode::kRepairPrepareInsertKey,
+                   TaskMode::kRepairInsertKey})) {
     set_mode(TaskMode::kRepairInsertDbf);
     set_pending(PendingCommand::kRelatedSearch);
     return repair_key(hwnd, VK_INSERT);

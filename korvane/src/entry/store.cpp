@@ -72,7 +72,7 @@ MRESULT insert_record(HWND hwnd) {
       case TaskMode::kRepairInsertKey: set_mode(TaskMode::kRepairInsertKey); break;
       case TaskMode::kRepairLookUp:
       case TaskMode::kRepairPatchDbf:
-      case TaskMode::kRepairFirstF4: set_mode(TaskMode::kRepairFirstF4); break;
+      case TaskMode::kRepairPrepareInsertKey: set_mode(TaskMode::kRepairPrepareInsertKey); break;
       default: return restore_cursor(hwnd);
     }
     set_pending(PendingCommand::kInsert);

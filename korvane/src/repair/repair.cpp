@@ -91,7 +91,7 @@ class Repair {
     close_index(k);
     if (cursor.SaveKey == -1) return -1;
     if (cursor.SaveKey < 0) {
-      if (mode() == TaskMode::kRepairFirstF4) {
+      if (mode() == TaskMode::kRepairPrepareInsertKey) {
         hint(hwnd_, 36, "<F4>Insert index");
         set_mode(TaskMode::kRepairLookUp);
       }
@@ -386,7 +386,7 @@ int repair_index(HWND hwnd, int index) {
     case TaskMode::kRepairLastKey: return repair.last_key(index);
     case TaskMode::kRepairInsertDbf: return repair.insert_dbf();
     case TaskMode::kRepairPatchDbf: return repair.patch_dbf(index);
-    case TaskMode::kRepairFirstF4: return repair.first_f4();
+    case TaskMode::kRepairPrepareInsertKey: return repair.first_f4();
     case TaskMode::kRepairInsertKey: return repair.look_up();
     case TaskMode::kRepairDeleteKey: return repair.delete_index(index);
     default: return repair.other_state();
