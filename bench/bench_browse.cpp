@@ -108,8 +108,8 @@ bool make_files(const std::filesystem::path &dir) {
   do_Close();
   wbuf = wdbuf = temp_buffer = nullptr;
   records_flag = 0;
-  task_mode = 0;
-  blink = -2;
+  kv::set_mode(kv::TaskMode::kNoFormFile);
+  kv::set_screen_mode(kv::ScreenMode::kStartUp);
   return true;
 }
 
@@ -158,7 +158,7 @@ int main() {
     std::strcpy(fmname, "C:\\ACCT.FRM");
     korvane::state().form_index = 0;
     FPT = 0;
-    task_mode = 1;
+    kv::set_mode(kv::TaskMode::kFormList);
     s.key(Key::Enter);  // take the form into use
 
     Timing search{"search", {}}, down{"PageDown", {}}, end{"End", {}}, home{"Home", {}};

@@ -9,6 +9,7 @@
 #include "korvane/cells.h"
 #include "../../korvane/src/handlers.h"
 #include "korvane/records.h"
+#include "states_print.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   s().key(Key::Enter);  // form 1 has never been built
   expect_box("Point-and-click the Form menu bar.", "- Help -", MB_OK | MB_INFORMATION);
   s().answer(MBID_OK);
-  EXPECT_EQ(blink, 0);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
   s().chr('c', kCtrl);
-  ASSERT_EQ(task_mode, 2);
+  ASSERT_EQ(kv::mode(), kv::TaskMode::kDesigning);
   // The cells of a never-built form are blank labels: each field ends in a
   // NULL cell of its own.
   paint(1, 1, "'Name:'NNNNNN','NNNNNN0");
@@ -38,19 +39,19 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
 
   // The set file, then one index file per key field in grid order.
   ASSERT_TRUE(s().dialog());
-  EXPECT_EQ(task_mode, 3);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kNamingSetFile);
   s().fill_entry(kPath, "cust.dat");
   s().click_item(kCreate);
   for (const char *index : {"name.k", "custno.k", "city.k"}) {
     ASSERT_TRUE(s().dialog()) << index;
-    EXPECT_EQ(task_mode, 4);
+    EXPECT_EQ(kv::mode(), kv::TaskMode::kNamingIndexFile);
     s().fill_entry(kPath, index);
     s().click_item(kCreate);
   }
   EXPECT_FALSE(s().dialog());
   EXPECT_FALSE(s().open_message_box());
-  EXPECT_EQ(task_mode, 9999);
-  EXPECT_EQ(blink, 1);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
   for (const char *name : {"CUST.SET", "CUST.DBF", "NAME.IDX", "CUSTNO.IDX", "CITY.IDX"})
     EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
   const std::string set = file("CUST.SET");

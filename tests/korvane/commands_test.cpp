@@ -3,6 +3,7 @@
 
 #include "korvane_session.h"
 #include "kv/resources.h"
+#include "states_print.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(Help, MessageAndKeyHelpLine) {
   k.s().answer(MBID_OK);
   EXPECT_NE(k.text(26, 0, 9), "<Ctrl F1>");  // not in the menu state
 
-  blink = 0;  // a form is being designed
+  kv::set_screen_mode(kv::ScreenMode::kUnprotected);  // a form is being designed
   k.s().chr('h', kv::display::kCtrl);
   ASSERT_TRUE(k.s().answer(MBID_OK));
   EXPECT_EQ(k.text(26, 0, 77), "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");

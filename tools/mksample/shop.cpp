@@ -56,7 +56,7 @@ class Layout {
     field(row, col, FLD_MONTH, 2).label(row, col + 2, "/").field(row, col + 3, FLD_DAY, 2);
     return label(row, col + 5, "/").field(row, col + 6, FLD_YEAR, 2);
   }
-  Layout &reference(const char *number) { return label(23, 77, number); }
+  Layout &reference(const char *number) { return label(REFERENCE_ROW, REFERENCE_COL, number); }
 };
 
 // The End-of-data marker after the last field cell, as form_rd puts it.

@@ -36,7 +36,7 @@ void draw_fields(HWND hwnd) {
 }
 
 void flip_step() {
-  if (AUTO == VK_INSERT) related().step = -related().step;
+  if (pending_is(PendingCommand::kRelatedSearch)) related().step = -related().step;
 }
 
 // Seek, lock and unlock failures of a record transfer.
@@ -53,7 +53,7 @@ void restore_base_form(HWND hwnd, int code) {
   if (read_form(hwnd, related().base)) do_Open(hwnd);
   related().pos = 0;
   related().step = -1;
-  AUTO = VK_F1;
+  set_pending(PendingCommand::kSearch);
   disk_error(hwnd, "rdDBFhd() : ", code, false);
 }
 
@@ -63,7 +63,7 @@ bool show_record(HWND hwnd) {
   if (cur_index < 0 || cur_index >= _NFILE || cur_form < 0 || cur_form >= MXFILS) return false;
   ISAM &cursor = RDBMS[cur_index];
   if (const int rc = rdDBFhd(); rc != 0) {
-    if (AUTO == VK_INSERT) restore_base_form(hwnd, rc);
+    if (pending_is(PendingCommand::kRelatedSearch)) restore_base_form(hwnd, rc);
     else disk_error(hwnd, "rdDBFhd() : ", rc, false);
     return false;
   }
@@ -102,7 +102,7 @@ bool show_record(HWND hwnd) {
   for (std::size_t k = 0; k < cells.size() && k < got; ++k) wdbuf[cells[k]] = static_cast<char>(bytes[k]);
   draw_fields(hwnd);
 
-  if (task_mode == 5) {
+  if (mode() == TaskMode::kIndexListing) {
     init_pair(CLR_WHITE, CLR_BLACK);
     fill_area(hwnd, 24, 24, 65, 79);
   } else {
@@ -129,14 +129,14 @@ void mark_last_record(HWND hwnd, ISAM &cursor) {
 MRESULT show_and_continue(HWND hwnd) {
   if (!show_record(hwnd)) return restore_cursor(hwnd);
   RelatedSearch &rs = related();
-  if (AUTO == VK_INSERT && rs.marker == VK_F1) {
-    AUTO = VK_F1;
-    rs.marker = VK_INSERT;
+  if (pending_is(PendingCommand::kRelatedSearch) && rs.marker == PendingCommand::kSearch) {
+    set_pending(PendingCommand::kSearch);
+    rs.marker = PendingCommand::kRelatedSearch;
     rs.step = 1;
     return walk_related(hwnd);
   }
-  if (AUTO == VK_F7) return finish_delete(hwnd);
-  if (AUTO == VK_F1) {
+  if (pending_is(PendingCommand::kDelete)) return finish_delete(hwnd);
+  if (pending_is(PendingCommand::kSearch)) {
     Beep();
     return home_cursor(hwnd);
   }
@@ -149,12 +149,12 @@ MRESULT show_search_result(HWND hwnd, long found) {
   cursor.SaveKey = found;
   if (found == -1) {
     library_error(hwnd, errcde);
-    if (AUTO == VK_INSERT) related().step = -related().step;
+    if (pending_is(PendingCommand::kRelatedSearch)) related().step = -related().step;
     return restore_cursor(hwnd);
   }
   if (found < 0) {
     key_not_found(hwnd);
-    if (AUTO == VK_INSERT) related().step = -related().step;
+    if (pending_is(PendingCommand::kRelatedSearch)) related().step = -related().step;
     return restore_cursor(hwnd);
   }
   const long node = cursor.Curr_Node;
@@ -188,7 +188,7 @@ MRESULT search_from_buffer(HWND hwnd) {
         find_key_first(hwnd);
         return restore_cursor(hwnd);
       }
-      if (AUTO == VK_INSERT) return search_all(hwnd);
+      if (pending_is(PendingCommand::kRelatedSearch)) return search_all(hwnd);
       // The key is typed on the referenced form; the search then returns.
       const int relational = own_number() - 1;
       if (!read_form(hwnd, ref - 1)) return restore_cursor(hwnd);
@@ -220,21 +220,21 @@ namespace korvane {
 
 MRESULT search_record(HWND hwnd) {
   using namespace entry;
-  if (task_mode >= 6 && task_mode <= 11) {
-    task_mode = 6;
+  if (mode_between(TaskMode::kRepairLookUp, TaskMode::kRepairInsertKey)) {
+    set_mode(TaskMode::kRepairLookUp);
     return repair_key(hwnd, VK_F1);
   }
   if (records_flag != 1) return restore_cursor(hwnd);
-  if (AUTO == VK_INSERT) {
+  if (pending_is(PendingCommand::kRelatedSearch)) {
     // A search during the related-form search starts the walk again.
     clrhdln(hwnd);
-    related().marker = VK_F1;
+    related().marker = PendingCommand::kSearch;
     related().pos = 0;
     related().base = 0;
     related().step = -1;
   } else {
-    if (AUTO == VK_F4) clrhdln(hwnd);
-    AUTO = VK_F1;
+    if (pending_is(PendingCommand::kInsert)) clrhdln(hwnd);
+    set_pending(PendingCommand::kSearch);
   }
   if (step_code == kStepSearch) put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
   return search_from_buffer(hwnd);

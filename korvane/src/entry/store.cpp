@@ -27,7 +27,7 @@ MRESULT store(HWND hwnd, bool update) {
   }
   if (step_code == kStepDelete) return delete_record(hwnd);
 
-  AUTO = VK_F4;
+  set_pending(PendingCommand::kInsert);
   if (const int rc = do_Add(hwnd, cur_row, cur_col); rc < 0) {
     store_failure(hwnd, rc);
     return restore_cursor(hwnd);
@@ -50,8 +50,10 @@ namespace korvane {
 MRESULT update_record(HWND hwnd) {
   using namespace entry;
   if (in_repair_mode()) {
-    if (task_mode != 8) return restore_cursor(hwnd);
-    task_mode = 9;  // Patch .DBF, or the pending Insert goes on
+    // After Insert .DBF, F3 writes the record of the next related form;
+    // in the other repair states it patches the shown record in place.
+    if (mode() != TaskMode::kRepairInsertDbf) set_pending(PendingCommand::kPatch);
+    set_mode(TaskMode::kRepairPatchDbf);
     return repair_key(hwnd, VK_F3);
   }
   if (records_flag != 1) return restore_cursor(hwnd);
@@ -65,15 +67,15 @@ MRESULT update_record(HWND hwnd) {
 MRESULT insert_record(HWND hwnd) {
   using namespace entry;
   if (in_repair_mode()) {
-    switch (task_mode) {
-      case 7:
-      case 11: task_mode = 11; break;
-      case 6:
-      case 9:
-      case 10: task_mode = 10; break;
+    switch (mode()) {
+      case TaskMode::kRepairLastKey:
+      case TaskMode::kRepairInsertKey: set_mode(TaskMode::kRepairInsertKey); break;
+      case TaskMode::kRepairLookUp:
+      case TaskMode::kRepairPatchDbf:
+      case TaskMode::kRepairPrepareInsertKey: set_mode(TaskMode::kRepairPrepareInsertKey); break;
       default: return restore_cursor(hwnd);
     }
-    AUTO = VK_F4;
+    set_pending(PendingCommand::kInsert);
     return repair_key(hwnd, VK_F4);
   }
   return store(hwnd, false);

@@ -23,6 +23,9 @@ FileDialogState &file_dialog_state() {
 
 namespace {
 
+// errcde after Cancel while naming the step file: nothing was chosen.
+constexpr int kStepFileCancelled = -3;
+
 std::string entry_text(HWND dlg) {
   std::array<char, kEntryChars + 1> text{};
   WinQueryDlgItemText(dlg, DID_PATH, static_cast<LONG>(text.size()), text.data());
@@ -122,7 +125,7 @@ const char *creation_failure_title(int code) {
   }
 }
 
-// task_mode 0: the form file to open, or to create when it is missing.
+// No form file in use: the form file to open, or to create when it is missing.
 // fmname and task_mode change only when the file is there in the end.
 bool name_form_file(HWND dlg, USHORT button) {
   const std::string text = entry_text(dlg);
@@ -138,7 +141,7 @@ bool name_form_file(HWND dlg, USHORT button) {
     if (button == DID_OPEN) {
       answer = message_box(dlg, name, "Form file does not exist. Create now ?", MB_YESNO | MB_QUERY);
     } else {
-      AUTO = DID_CREATE;
+      set_pending(PendingCommand::kCreateFile);
       Beep();
       answer = message_box(dlg, name, "To create Form file:", MB_OKCANCEL | MB_INFORMATION);
     }
@@ -154,19 +157,20 @@ bool name_form_file(HWND dlg, USHORT button) {
     message_box(dlg, name, "Form file is created.", MB_OK | MB_INFORMATION);
   }
   put_text(fmname, sizeof fmname, *path);
-  task_mode = kFormList;
+  set_mode(TaskMode::kFormList);
   return true;
 }
 
-// task_mode 3 and 4: the name of a form's set file or next index file.
+// Naming a form's files: the name of its set file or next index file.
 bool name_form_files(HWND dlg) {
-  const auto name = form_file_name(entry_text(dlg), task_mode == kNamingSetFile ? "SET" : "IDX", sizeof dlg_file_name);
+  const auto name =
+      form_file_name(entry_text(dlg), mode() == TaskMode::kNamingSetFile ? "SET" : "IDX", sizeof dlg_file_name);
   if (!name) return false;
   put_text(dlg_file_name, sizeof dlg_file_name, *name);
   return true;
 }
 
-// task_mode 14: the step file, opened or created.
+// Naming the step file: the step file, opened or created.
 bool name_step_file(HWND dlg, USHORT button) {
   const std::string text = entry_text(dlg);
   if (text.empty()) {
@@ -190,7 +194,7 @@ bool name_step_file(HWND dlg, USHORT button) {
   DosClose(h);
   auto &st = file_dialog_state();
   put_text(st.step_file, sizeof st.step_file, *name);
-  AUTO = DID_CREATE;
+  set_pending(PendingCommand::kCreateFile);
   return true;
 }
 
@@ -204,11 +208,11 @@ void rename_form_file(HWND dlg) {
 
 // Create and Open: true when the dialog ends.
 bool file_command(HWND dlg, USHORT button) {
-  switch (task_mode) {
-    case kNoFormFile: return name_form_file(dlg, button);
-    case kNamingSetFile:
-    case kNamingIndexFile: return button == DID_CREATE && name_form_files(dlg);
-    case kNamingStepFile: return name_step_file(dlg, button);
+  switch (mode()) {
+    case TaskMode::kNoFormFile: return name_form_file(dlg, button);
+    case TaskMode::kNamingSetFile:
+    case TaskMode::kNamingIndexFile: return button == DID_CREATE && name_form_files(dlg);
+    case TaskMode::kNamingStepFile: return name_step_file(dlg, button);
     default:
       if (button == DID_OPEN) rename_form_file(dlg);
       return false;
@@ -231,7 +235,7 @@ MRESULT command(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case DID_DIR_CANCEL:
     case DID_CANCEL:
-      if (task_mode == kNamingStepFile) errcde = -3;
+      if (mode() == TaskMode::kNamingStepFile) errcde = kStepFileCancelled;
       return end_dialog(dlg, msg, mp1, mp2);
     default: return 0;
   }

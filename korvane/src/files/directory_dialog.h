@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "program_states.h"
+
 namespace korvane {
 
 // Dialog template 2 and its items.
@@ -28,13 +30,15 @@ enum DirectoryDialogItem : USHORT {
   DID_DIR_CANCEL = 114,
 };
 
+static_assert(DID_CREATE == static_cast<int>(PendingCommand::kCreateFile));
+
 // The dialog's globals.
 struct FileDialogState {
   char chosen = 'c';                       // the drive letter of the checked radio button
   char drive[4] = {'c', ':', '\\', '\0'};  // the drive string: letter, ':', '\'
   bool drive_set = false;                  // "Set" was pressed since the last success
   char composed[80] = {};                  // the path built from drive and entry text
-  char step_file[80] = {};                 // the step file named in task_mode 14
+  char step_file[80] = {};                 // the step file named in TaskMode::kNamingStepFile
 };
 
 FileDialogState &file_dialog_state();

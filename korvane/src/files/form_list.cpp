@@ -17,8 +17,7 @@ constexpr int kFirstListRow = 3;
 constexpr int kLastListRow = 18;
 constexpr int kListColumn = 16;
 constexpr int kListedForms = 16;
-constexpr int kShownBytes = 37;     // drawn at columns 19 to 55
-constexpr int kReferenceAt = 1917;  // row 23, columns 77 and 78 of a stored form
+constexpr int kShownBytes = 37;  // drawn at columns 19 to 55
 constexpr int kNoReference = 32;
 
 class FormFile {
@@ -117,7 +116,7 @@ int list_forms(HWND hwnd) {
     init_pair(CLR_WHITE, CLR_CYAN);
     mvaddch(hwnd, row, kListColumn, ' ');
     char digits[2];
-    if (const int rc = file.read(at + kReferenceAt, digits, 2); rc != 0) return list_status(rc);
+    if (const int rc = file.read(at + REFERENCE_STORED, digits, 2); rc != 0) return list_status(rc);
     related_forms[form] = reference_of(digits);
   }
   Beep();

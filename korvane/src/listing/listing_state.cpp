@@ -101,7 +101,7 @@ bool read_node(HWND hwnd, long node, AVL_TREE *into) {
 bool numeric_unique_index() {
   unsigned char code = RDBMS[cur_index].sign;
   if (!is_key_code(code)) code = nth_key_code(cur_index);
-  return code == FLD_NUMKY_L || code == FLD_NUMKY_R;
+  return is_unique_key_code(code) != 0;
 }
 
 void show_record_number(HWND hwnd, long record) {

@@ -117,7 +117,7 @@ MRESULT pick_listing_entry(HWND hwnd) {
   mvaddstr(hwnd, 24, 65, "Please wait....");
   redraw_form(hwnd);
   hom_cur(hwnd);  // the first field, with the clock refreshed
-  blink = 1;
+  set_screen_mode(ScreenMode::kProtected);
   clrmes(hwnd);
   init_pair(CLR_YELLOW, CLR_BLACK);
   mvaddstr(hwnd, ROW_MESSAGE, 0, "<== <F2> Index listing");

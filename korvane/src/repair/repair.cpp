@@ -1,6 +1,6 @@
 // The repair routine: one call per repair key, acting by the repair state
-// in task_mode (6 look-up, 7 last key, 8 Insert .DBF, 9 Patch .DBF, 10 the
-// first F4, 11 Insert index, 12 Delete index, 13 and above information).
+// the key set in task_mode (TaskMode::kRepairLookUp to kRepairDeleteKey;
+// any later state shows the data file's last record).
 #include "repair/repair.h"
 
 #include <algorithm>
@@ -48,8 +48,6 @@ void hint(HWND hwnd, int col, const char *text) { entry::put_text(hwnd, 24, col,
 
 std::string key_text() { return std::string(indexKey, strnlen(indexKey, sizeof indexKey)); }
 
-bool unique_sign(unsigned char sign) { return sign == FLD_NUMKY_L || sign == FLD_NUMKY_R; }
-
 void close_index(int k) {
   if (RDBMS[k].Handle != 0) DosClose(RDBMS[k].Handle);
   RDBMS[k].Handle = 0;
@@ -84,7 +82,7 @@ class Repair {
     if (entry::collect_key(k) != entry::KeyScan::found) return blank_keys();
     cur_index = k;
     RDBMS[k].fndfg = 0;
-    if (task_mode == 11) return insert_index(k);
+    if (mode() == TaskMode::kRepairInsertKey) return insert_index(k);
     if (const int rc = rdIDXhd(); rc != 0) return rc;
     ISAM &cursor = RDBMS[k];
     cursor.Curr_Node = 0;
@@ -93,9 +91,9 @@ class Repair {
     close_index(k);
     if (cursor.SaveKey == -1) return -1;
     if (cursor.SaveKey < 0) {
-      if (task_mode == 10) {
+      if (mode() == TaskMode::kRepairPrepareInsertKey) {
         hint(hwnd_, 36, "<F4>Insert index");
-        task_mode = 6;
+        set_mode(TaskMode::kRepairLookUp);
       }
       return -99;
     }
@@ -106,7 +104,7 @@ class Repair {
     // written. Insert .DBF writes it with this number.
     last_index_number() = cursor.SaveKey;
     const long len = static_cast<long>(found.key.size());
-    const bool pending_delete = task_mode == 12;
+    const bool pending_delete = mode() == TaskMode::kRepairDeleteKey;
     if (len + 58 <= kRowWidth) {
       if (pending_delete) hint(hwnd_, 68, "<F7>Delete");
       else hint(hwnd_, 66, "<End>Last key");
@@ -122,7 +120,7 @@ class Repair {
       status_text(hwnd_, 24, 15, format("            Last .DBF record #: %ld", L_));
       status_text(hwnd_, 24, 0, format("Exist index #: %ld", cursor.SaveKey));
     }
-    if (pending_delete) task_mode = 13;
+    if (pending_delete) set_mode(TaskMode::kRepairStrayShown);
     return 0;
   }
 
@@ -142,8 +140,9 @@ class Repair {
 
   int patch_dbf(int k) {
     if (k < 0 || k >= _NFILE) return -999;
-    if (AUTO != VK_INSERT && RDBMS[k].fndfg != 1) return -1;
-    if (AUTO == VK_INSERT) {
+    const bool insert_pending = pending_is(PendingCommand::kRelatedSearch);
+    if (!insert_pending && RDBMS[k].fndfg != 1) return -999;
+    if (insert_pending) {
       // The pending Insert goes on with the related form now on screen.
       if (!visit.active) {
         if (last_index_number() != L_ + 1) {
@@ -153,6 +152,12 @@ class Repair {
         visit = RelatedVisit{true, cur_form, 0};
       }
       return append_and_visit();
+    }
+    // An entry past the last record has no record to patch: Insert .DBF
+    // writes it.
+    if (RDBMS[k].SaveKey < 0 || RDBMS[k].SaveKey > L_) {
+      exist_info_dbf();
+      return 0;
     }
     if (const int rc = prepare_entries(hwnd_); rc < 0) return rc;
     WinShowCursor(hwnd_, FALSE);
@@ -209,8 +214,9 @@ class Repair {
   // Every key field blank: the pending command decides, and the command
   // always ends here (a repeated look-up would find no key again).
   int blank_keys() {
-    if (AUTO == VK_F3) return insert_dbf();
-    if (AUTO == VK_END || AUTO == VK_F4 || AUTO == VK_F7) {
+    if (pending_is(PendingCommand::kPatch)) return insert_dbf();
+    if (pending_is(PendingCommand::kLastKey) || pending_is(PendingCommand::kInsert) ||
+        pending_is(PendingCommand::kDelete)) {
       exist_info(hwnd_, L_, last_index_number());
       if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
     }
@@ -247,7 +253,7 @@ class Repair {
       last_index_number() = leaf.record(leaf.used);
       cursor.Curr_Node = header.R_Justified;
       cursor.Curr_No = static_cast<unsigned>(leaf.used);
-      if (AUTO != VK_END && last_index_number() != cursor.SaveKey) {
+      if (!pending_is(PendingCommand::kLastKey) && last_index_number() != cursor.SaveKey) {
         status_text(hwnd_, 24, 9, format("            Last index #: %ld", last_index_number()));
         status_text(hwnd_, 24, 0, format("Index #: %ld", cursor.SaveKey));
         return 0;
@@ -261,7 +267,7 @@ class Repair {
         status_text(hwnd_, 24, 0, format("Last index #: %ld", last_index_number()));
       }
     }
-    if (task_mode == 6) hint(hwnd_, 67, "<End>Last key");
+    if (mode() == TaskMode::kRepairLookUp) hint(hwnd_, 67, "<End>Last key");
     else hint(hwnd_, 64, "<F4>Insert index");
     return 0;
   }
@@ -285,7 +291,7 @@ class Repair {
     cursor.Curr_Node = 0;
     cursor.Curr_No = 0;
     reset_insertion();  // an insertion pending on these keys no longer applies
-    const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), recno, unique_sign(cursor.sign));
+    const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), recno, is_unique_key_code(cursor.sign));
     if (rc < 0) {
       close_index(k);
       return rc == KV_DUPLICATE_KEY ? -990 : rc;
@@ -320,7 +326,7 @@ class Repair {
       help_lines(hwnd_);
       hint(hwnd_, 57, "<F3>Insert continue....");
       Beep();
-      if (AUTO == VK_INSERT) task_mode = 8;
+      if (pending_is(PendingCommand::kRelatedSearch)) set_mode(TaskMode::kRepairInsertDbf);
       return 0;
     }
     const int ref = entry::reference_number();
@@ -340,9 +346,9 @@ class Repair {
 
   // Reading a form makes it ready for data entry; the repair mode goes on.
   bool read_form(int form) {
-    const int repair_state = task_mode;
+    const TaskMode repair_state = mode();
     const bool read = entry::read_form(hwnd_, form);
-    task_mode = repair_state;
+    set_mode(repair_state);
     return read;
   }
 
@@ -374,14 +380,14 @@ int repair_index(HWND hwnd, int index) {
   entry::close_data_file();
 
   Repair repair(hwnd, last_record);
-  switch (task_mode) {
-    case 6: return repair.look_up();
-    case 7: return repair.last_key(index);
-    case 8: return repair.insert_dbf();
-    case 9: return repair.patch_dbf(index);
-    case 10: return repair.first_f4();
-    case 11: return repair.look_up();
-    case 12: return repair.delete_index(index);
+  switch (mode()) {
+    case TaskMode::kRepairLookUp: return repair.look_up();
+    case TaskMode::kRepairLastKey: return repair.last_key(index);
+    case TaskMode::kRepairInsertDbf: return repair.insert_dbf();
+    case TaskMode::kRepairPatchDbf: return repair.patch_dbf(index);
+    case TaskMode::kRepairPrepareInsertKey: return repair.first_f4();
+    case TaskMode::kRepairInsertKey: return repair.look_up();
+    case TaskMode::kRepairDeleteKey: return repair.delete_index(index);
     default: return repair.other_state();
   }
 }

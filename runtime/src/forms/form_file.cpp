@@ -16,6 +16,7 @@
 #include "forms/paint.h"
 #include "korvane/forms.h"
 #include "korvane/transfer.h"
+#include "korvane/task_mode.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ extern "C" int form_rd(HWND hwnd) {
   Beep();
   paint_text(hwnd, 24, 64, "                ", Ink::status);
   hom_cur(hwnd);
-  task_mode = 9999;
+  kv::set_mode(kv::TaskMode::kReady);
   show_cursor(hwnd, true);
   return finish(0);
 }

@@ -17,6 +17,7 @@
 #include "korvane/forms.h"
 #include "korvane/index_node.h"
 #include "korvane/transfer.h"
+#include "korvane/task_mode.h"
 #include "setfile/form_files.h"
 
 namespace {
@@ -93,7 +94,7 @@ int write_data_and_set_files(const std::vector<std::string> &index_names) {
 int finish_files(const std::vector<std::string> &index_names) {
   if (write_data_and_set_files(index_names) != 0) return fail(-2);
   naming_key = 0;
-  task_mode = 9999;
+  kv::set_mode(kv::TaskMode::kReady);
   return errcde = 0;
 }
 
@@ -111,13 +112,13 @@ int read_form_number(HWND hwnd, int number) {
 
 int create_relational(HWND hwnd) {
   const int ref = reference_number();
-  if (ref < 0) return errcde = -10;
+  if (ref < 0) return errcde = NO_REFERENCE;
   const int own = own_number();
   if (ref < 1 || ref > 16 || ref == own) {
-    paint_cell(hwnd, 23, 77, wbuf[(max_row - 1) * max_col + 77], Ink::prompt);
-    paint_cell(hwnd, 23, 78, wbuf[(max_row - 1) * max_col + 78], Ink::prompt);
+    paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL, wbuf[REFERENCE_CELL], Ink::prompt);
+    paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL + 1, wbuf[REFERENCE_CELL + 1], Ink::prompt);
     form_has_fields = 0;
-    return errcde = -3;
+    return errcde = BAD_REFERENCE;
   }
   const int own_fpt = FPT;
   std::vector<std::string> names;
@@ -129,7 +130,7 @@ int create_relational(HWND hwnd) {
   if (rc != 0 || key_count == 0 || names.size() < 2) {
     kv::files::put_name(dlg_file_name, ref_set);
     form_rd(hwnd);
-    return errcde = -4;
+    return errcde = REFERENCE_WITHOUT_INDEX;
   }
   if (form_rd(hwnd) != 0) return fail(-2);
   names.pop_back();  // the referenced form's data file: this form keeps its own

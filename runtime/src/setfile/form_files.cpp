@@ -47,8 +47,8 @@ bool form_has_no_files() {
   return true;
 }
 
-int own_number() { return two_digits(0); }
-int reference_number() { return two_digits((max_row - 1) * max_col + 77); }
+int own_number() { return two_digits(FORM_NUMBER_CELL); }
+int reference_number() { return two_digits(REFERENCE_CELL); }
 
 KeyFields key_fields(bool to_end) {
   KeyFields keys;
