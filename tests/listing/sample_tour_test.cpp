@@ -69,4 +69,21 @@ TEST_F(SampleTour, APickedRecordShowsAsASearchShowsIt) {
   for (std::size_t r = 0; r < picked.size(); ++r) EXPECT_EQ(picked[r], searched[r]) << "row " << r + 1;
 }
 
+// A search that lands on the last record leaves no mark behind for the next
+// search: PageDown after it steps on to the next key.
+TEST_F(SampleTour, PageDownAfterASearchThatFoundTheLastRecord) {
+  find_number("1032");
+  ASSERT_FALSE(s().open_message_box());
+  ASSERT_EQ(k().text(0, 67, 13), "<Last record>");
+  find_number("1005");
+  ASSERT_FALSE(s().open_message_box());
+  ASSERT_EQ(customer_no(), "1005  ");
+  s().key(Key::PageDown);
+  EXPECT_FALSE(s().open_message_box());
+  EXPECT_EQ(customer_no(), "1006  ");
+  s().key(Key::PageDown);
+  EXPECT_FALSE(s().open_message_box()) << "not \"Find any key record first.\"";
+  EXPECT_EQ(customer_no(), "1007  ");
+}
+
 }  // namespace

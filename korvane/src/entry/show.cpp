@@ -207,6 +207,10 @@ MRESULT search_from_buffer(HWND hwnd) {
   cur_index = slot;
   RDBMS[slot].Curr_No = 0;
   RDBMS[slot].Curr_Node = 0;
+  // A new search starts a new walk: the ends an earlier one reached no
+  // longer hold.
+  RDBMS[slot].endfg = 0;
+  RDBMS[slot].begfg = 0;
   const int ref = reference_number();
   cur_form = ref >= 1 && ref <= MXFILS ? ref - 1 : own_number() - 1;
   if (cur_form < 0 || cur_form >= MXFILS) cur_form = 0;
