@@ -86,4 +86,50 @@ TEST_F(SampleTour, PageDownAfterASearchThatFoundTheLastRecord) {
   EXPECT_EQ(customer_no(), "1007  ");
 }
 
+// The end of the last related-form walk has no say over the next one. A key
+// searched during the walk (after "<Ins> Search All....") carries the walk
+// on; a new customer and its order inserted and searched for afterwards
+// start a walk of their own, whose first Insert shows the order.
+TEST_F(SampleTour, InsertAfterACompletedWalkShowsTheOrderAtOnce) {
+  find_number("1005");
+  s().key(Key::Insert);
+  ASSERT_EQ(own_number(), 2);
+  ASSERT_EQ(k().text(0, 60, 20), "<Ins> Search end....");
+  s().key(Key::Insert);
+  ASSERT_EQ(own_number(), 1);
+  ASSERT_EQ(k().text(0, 60, 20), "<Ins> Search All....");
+  s().type("1006");
+  ctrl_f1();  // the next key of the walk
+  ASSERT_FALSE(s().open_message_box());
+  ASSERT_EQ(customer_no(), "1006  ");
+  s().key(Key::Insert);
+  ASSERT_EQ(own_number(), 2);
+  ASSERT_EQ(k().text(0, 60, 20), "<Ins> Search end....");
+  s().key(Key::Insert);
+  ASSERT_EQ(k().text(0, 60, 20), "<Ins> Search All....");
+
+  s().key(Key::Delete);
+  s().type("2001");
+  s().key(Key::Tab);
+  s().type("Quince Quilts");
+  s().key(Key::F4);
+  ASSERT_FALSE(s().open_message_box());
+  ASSERT_EQ(own_number(), 2) << "the order of the new customer";
+  s().type("9001");
+  s().key(Key::Tab);
+  s().type("Thimbles");
+  s().key(Key::F4);
+  ASSERT_FALSE(s().open_message_box());
+  ASSERT_EQ(own_number(), 1);
+
+  s().type("2001");
+  ctrl_f1();
+  ASSERT_FALSE(s().open_message_box());
+  ASSERT_EQ(name(), "Quince Quilts       ");
+  s().key(Key::Insert);
+  EXPECT_EQ(own_number(), 2) << k().text(0, 40, 40);
+  EXPECT_EQ(k().text(8, 18, 8), "Thimbles");
+  EXPECT_EQ(k().text(0, 60, 20), "<Ins> Search end....");
+}
+
 }  // namespace

@@ -247,6 +247,11 @@ MRESULT search_record(HWND hwnd) {
   } else {
     if (AUTO == VK_F4) clrhdln(hwnd);
     AUTO = VK_F1;
+    // A search outside the related-form search starts its walk over: the
+    // first Insert after it shows the first form of the set.
+    related().marker = 0;
+    related().pos = 0;
+    related().step = -1;
   }
   if (step_code == kStepSearch) put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
   return search_from_buffer(hwnd);
