@@ -86,6 +86,7 @@ class KeyHandler {
         return home(ended);
       case VK_ESC:
         if (column_guard() || blink < 0) return restore(ended);
+        if (in_repair_mode()) leave_repair_mode(hwnd_);
         AUTO = VK_ESC;
         task_mode = kReady;
         clrhdln(hwnd_);

@@ -7,6 +7,7 @@
 namespace {
 
 using namespace listing_test;
+using korvane_test::rgb;
 
 constexpr ULONG kPathEntry = 108;
 constexpr ULONG kOpenButton = 113;
@@ -130,6 +131,45 @@ TEST_F(SampleTour, InsertAfterACompletedWalkShowsTheOrderAtOnce) {
   EXPECT_EQ(own_number(), 2) << k().text(0, 40, 40);
   EXPECT_EQ(k().text(8, 18, 8), "Thimbles");
   EXPECT_EQ(k().text(0, 60, 20), "<Ins> Search end....");
+}
+
+// Once F3 or F4 has stored the form, nothing on the status row says that
+// the program is still busy; Esc from the repair mode leaves none of its
+// lines behind and brings back the clock and the key help line.
+TEST_F(SampleTour, TheStatusRowsTellWhenACommandIsOver) {
+  find_number("1005");
+  s().key(Key::F3);
+  ASSERT_FALSE(s().open_message_box());
+  EXPECT_EQ(k().text(24, 56, 24), std::string(24, ' ')) << "after F3";
+
+  s().key(Key::Delete);
+  s().type("2002");
+  s().key(Key::Tab);
+  s().type("Rowan Rugs");
+  s().key(Key::F4);
+  ASSERT_FALSE(s().open_message_box());
+  EXPECT_EQ(k().text(24, 56, 24), std::string(24, ' ')) << "after F4 on the customer";
+  s().type("9002");
+  s().key(Key::F4);
+  ASSERT_FALSE(s().open_message_box());
+  EXPECT_EQ(k().text(24, 56, 24), std::string(24, ' ')) << "after F4 on the order";
+
+  find_number("1005");
+  const std::string clock_date = k().text(25, 0, 12);
+  s().key(Key::F9);
+  ASSERT_FALSE(s().open_message_box());
+  s().key(Key::End);
+  ASSERT_FALSE(s().open_message_box());
+  ASSERT_EQ(k().text(25, 25, 28), "<F9>Repair index system mode");
+  s().key(Key::Esc);
+  EXPECT_EQ(task_mode, 9999);
+  EXPECT_FALSE(k().find("Repair index"));
+  EXPECT_FALSE(k().find("<Esc>Quit"));
+  EXPECT_FALSE(k().find("<End>Last"));
+  EXPECT_FALSE(k().find("Last index"));
+  EXPECT_EQ(k().text(26, 0, 77), "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
+  EXPECT_EQ(k().text(25, 0, 12), clock_date) << "the date line is back";
+  EXPECT_NE(k().cell(25, 30).bg, rgb(CLR_PINK));
 }
 
 }  // namespace

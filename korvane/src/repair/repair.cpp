@@ -102,7 +102,11 @@ void exist_info(HWND hwnd, long last_record, long index_number) {
 
 // The entries checked, the empty fields marked and the entries aligned.
 int prepare_entries(HWND hwnd) {
-  if (const int rc = check_entries(hwnd); rc < 0) return rc;
+  const int checked = check_entries(hwnd);
+  // The check is over: its "Scanning, please wait..." goes.
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 24, 24, 56, 79);
+  if (checked < 0) return checked;
   mark_blank_fields();
   justify_fields(hwnd);
   return 0;
