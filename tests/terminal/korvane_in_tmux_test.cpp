@@ -3,6 +3,7 @@
 // screen comes back through capture-pane. Every wait is bounded, and the
 // tmux server is killed whatever happens.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -89,6 +90,22 @@ TEST_F(KorvaneInTmux, ClickOnMaximiseUnderXterm) {
   ASSERT_TRUE(tmux.wait_for_text("Welcome to KORVANE for PM")) << tmux.screen();
 
   end_with_ctrl_x(tmux);
+}
+
+// Every xterm-like description, tmux's own included, gets mouse reporting:
+// presses and releases in the SGR encoding while the program runs, and
+// nothing once it has ended.
+TEST_F(KorvaneInTmux, MouseReportingUnderEveryXtermLikeDescription) {
+  for (const char* term : {"tmux-256color", "screen-256color", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    TmuxKorvane tmux(pane(80, 29, term));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
+    const std::string modes = "#{mouse_standard_flag}#{mouse_sgr_flag}";
+    EXPECT_TRUE(tmux.wait_for([&] { return tmux.pane_format(modes) == "11"; })) << tmux.pane_format(modes);
+    end_with_ctrl_x(tmux);
+    EXPECT_EQ(tmux.pane_format(modes), "00");
+  }
 }
 
 TEST_F(KorvaneInTmux, RefusesATooSmallTerminal) {
