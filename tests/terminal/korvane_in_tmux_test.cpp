@@ -108,6 +108,25 @@ TEST_F(KorvaneInTmux, MouseReportingUnderEveryXtermLikeDescription) {
   }
 }
 
+// Killed by a signal, the program puts back every mode it set: the keypad
+// and cursor keys in their normal modes, no mouse reports, the main screen.
+TEST_F(KorvaneInTmux, ASignalPutsEveryTerminalModeBack) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    TmuxKorvane tmux(pane(80, 29, "tmux-256color"));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
+    const std::string modes = "#{keypad_flag}#{keypad_cursor_flag}#{mouse_standard_flag}#{alternate_on}";
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.pane_format(modes) == "1111"; })) << tmux.pane_format(modes);
+    const long pid = tmux.program_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), sig), 0);
+    ASSERT_TRUE(tmux.wait_for_exit()) << tmux.screen();
+    EXPECT_EQ(tmux.exit_status(), 128 + sig);
+    EXPECT_EQ(tmux.pane_format(modes), "0000");
+  }
+}
+
 TEST_F(KorvaneInTmux, RefusesATooSmallTerminal) {
   TmuxKorvane tmux(pane(70, 20, "tmux-256color"));
   ASSERT_TRUE(tmux.started());

@@ -311,5 +311,37 @@ TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
   EXPECT_TRUE(after.c_lflag & ECHO);
 }
 
+// SIGTERM and SIGHUP end the program like a kill from another terminal: it
+// puts back each mode it set, under both roads through the terminal
+// library, the keypad and cursor keys among them.
+TEST(TerminalRestore, EverySignalPutsEveryModeBack) {
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(term) + " signal " + std::to_string(sig));
+      setenv("TERM", term, 1);
+      PseudoTerminal pty(kColumns, kRows);
+      ASSERT_TRUE(pty.ok());
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        auto display = terminal::open_terminal_display(pty.slave(), pty.slave());
+        if (!display) _exit(2);
+        display->present(Screen{}, Cursor{true, 1, 1});
+        for (;;) pause();
+      }
+      const std::string start = pty.take_until("\x1b[?25h");
+      for (const char* set : {"\x1b[?1h", "\x1b=", "\x1b[?1000h", "\x1b[?1006h"})
+        EXPECT_NE(start.find(set), std::string::npos) << "set at start: " << set + 1;
+      kill(child, sig);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+      const std::string out = pty.take_until("\x1b[?1049l");
+      for (const char* reset : {"\x1b[?1l", "\x1b>", "\x1b[?1000l", "\x1b[?1006l", "\x1b[?25h", "\x1b[?1049l"})
+        EXPECT_NE(out.find(reset), std::string::npos) << "put back: " << reset + 1;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv::display
