@@ -78,4 +78,23 @@ TEST_F(SampleInTmux, FindInsertAndFindAgain) {
   end_with_ctrl_x(tmux);
 }
 
+// xterm and tmux have no Print Screen key to send: Shift+F12 prints the
+// form with its data all the same.
+TEST_F(SampleInTmux, ShiftF12PrintsTheScreen) {
+  TmuxKorvane &tmux = start();
+  ASSERT_TRUE(tmux.started());
+  open_shop(tmux);
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("C U S T O M E R S")) << tmux.screen();
+  tmux.type("1005");
+  tmux.keys("C-F1");
+  ASSERT_TRUE(tmux.wait_for_text("Ellis and Sons")) << tmux.screen();
+  tmux.keys("S-F12");
+  const fs::path printer = dir() / "PRN.TXT";
+  EXPECT_TRUE(tmux.wait_for([&] {
+    return kvtest::read_whole_file(printer).find("Name........: Ellis and Sons") != std::string::npos;
+  })) << kvtest::read_whole_file(printer);
+  end_with_ctrl_x(tmux);
+}
+
 }  // namespace
