@@ -15,8 +15,8 @@ struct ToolResult {
   std::string out;
 };
 
-inline ToolResult run_kvtool(const std::string &drive_c, const std::string &args) {
-  const std::string command = "KORVANE_DRIVE_C='" + drive_c + "' '" KV_TEST_BIN_DIR "/kvtool' " + args + " 2>&1";
+// Runs a shell command line and collects its output and exit status.
+inline ToolResult run_command(const std::string &command) {
   ToolResult result;
   FILE *pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -26,6 +26,15 @@ inline ToolResult run_kvtool(const std::string &drive_c, const std::string &args
   const int raw = pclose(pipe);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
+}
+
+inline ToolResult run_kvtool(const std::string &drive_c, const std::string &args) {
+  return run_command("KORVANE_DRIVE_C='" + drive_c + "' '" KV_TEST_BIN_DIR "/kvtool' " + args + " 2>&1");
+}
+
+// kvtool started in `cwd` with no drive mapped by the environment.
+inline ToolResult run_kvtool_unmapped(const std::string &cwd, const std::string &args) {
+  return run_command("cd '" + cwd + "' && env -u KORVANE_DRIVE_C '" KV_TEST_BIN_DIR "/kvtool' " + args + " 2>&1");
 }
 
 }  // namespace kvtest

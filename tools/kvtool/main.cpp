@@ -24,6 +24,10 @@ void usage(std::ostream &err) {
       lines = end == std::string_view::npos ? std::string_view{} : lines.substr(end + 1);
     }
   }
+  err << "\nFiles are named by OS/2 path (C:\\SHOP.FRM; KORVANE_DRIVE_<LETTER>=/host/dir maps a drive,\n"
+         "C: is the current directory unless KORVANE_DRIVE_C says otherwise) or by host path.\n"
+         "A form file named by host path while KORVANE_DRIVE_C is not set makes C: its folder,\n"
+         "so that the C:\\ names of its set files are found beside it.\n";
 }
 
 }  // namespace
@@ -46,6 +50,10 @@ int main(int argc, char **argv) {
   if (args.empty()) {
     kvtool::usage(std::cerr);
     return kvtool::kUsage;
+  }
+  if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
+    kvtool::usage(std::cout);
+    return 0;
   }
   const auto &all = kvtool::registry();
   const auto found = all.find(args.front());
