@@ -70,6 +70,40 @@ TEST_F(SampleTour, APickedRecordShowsAsASearchShowsIt) {
   for (std::size_t r = 0; r < picked.size(); ++r) EXPECT_EQ(picked[r], searched[r]) << "row " << r + 1;
 }
 
+// The same on a designed form with a money field: the picked record shows
+// its own cents, not those of the record shown before.
+TEST_F(ListingTest, APickedRecordShowsItsCents) {
+  make_form(
+      [](kvtest::FormCells &f) {
+        f.label(1, 1, "Item:").field(1, 7, FLD_ALPKY_L, 8);
+        f.label(2, 1, "Price:").field(2, 8, FLD_DOLLAR, 4).label(2, 12, ".").field(2, 13, FLD_CENT, 2);
+      },
+      {"C:\\ITEMS.IDX"}, 2,
+      [](kvtest::FormCells &f, int n) {
+        f.type(1, 7, n == 0 ? "Apple   " : "Pear    ")
+            .type(2, 8, n == 0 ? "   1" : "   2")
+            .type(2, 13, n == 0 ? "25" : "75");
+      });
+  task_mode = 0;  // as at start: no form file in use yet
+  start();
+  k().s().chr('o', kv::display::kCtrl);
+  ASSERT_TRUE(k().s().fill_entry(kPathEntry, "c:\\TEST.FRM"));
+  ASSERT_TRUE(k().s().click_item(kOpenButton));
+  ASSERT_EQ(task_mode, 1);
+  k().s().key(Key::Enter);
+  ASSERT_EQ(task_mode, 9999);
+  k().s().type("Pear");
+  k().s().key(Key::F1, kv::display::kCtrl);
+  ASSERT_FALSE(k().s().open_message_box());
+  ASSERT_EQ(k().text(2, 8, 7), "   2.75");
+  k().s().key(Key::F2);
+  ASSERT_EQ(k().text(1, 3, 8), "Apple   ");
+  k().s().key(Key::Enter);
+  ASSERT_FALSE(k().s().open_message_box());
+  EXPECT_EQ(k().text(1, 7, 8), "Apple   ");
+  EXPECT_EQ(k().text(2, 8, 7), "   1.25");
+}
+
 // A search that lands on the last record leaves no mark behind for the next
 // search: PageDown after it steps on to the next key.
 TEST_F(SampleTour, PageDownAfterASearchThatFoundTheLastRecord) {
