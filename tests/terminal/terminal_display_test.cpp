@@ -275,6 +275,19 @@ TEST_F(TerminalDisplay, NoEventBeforeTheTimeOut) {
 namespace kv::display {
 namespace {
 
+// A child process that shows a desktop on the pseudo-terminal and waits
+// there to be killed.
+pid_t run_display_in_child(const PseudoTerminal& pty) {
+  const pid_t child = fork();
+  if (child == 0) {
+    auto display = terminal::open_terminal_display(pty.slave(), pty.slave());
+    if (!display) _exit(2);
+    display->present(Screen{}, Cursor{true, 1, 1});
+    for (;;) pause();
+  }
+  return child;
+}
+
 // A program killed while it shows the desktop leaves the terminal as it
 // found it: line editing and echo on, the main screen back, the cursor shown.
 TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
@@ -285,14 +298,8 @@ TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
   ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
   ASSERT_TRUE(before.c_lflag & ICANON);
 
-  const pid_t child = fork();
+  const pid_t child = run_display_in_child(pty);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto display = terminal::open_terminal_display(pty.slave(), pty.slave());
-    if (!display) _exit(2);
-    display->present(Screen{}, Cursor{true, 1, 1});
-    for (;;) pause();
-  }
   pty.take_until("\x1b[?25h");  // the first frame is out
   termios raw{};
   ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
@@ -321,14 +328,8 @@ TEST(TerminalRestore, EverySignalPutsEveryModeBack) {
       setenv("TERM", term, 1);
       PseudoTerminal pty(kColumns, kRows);
       ASSERT_TRUE(pty.ok());
-      const pid_t child = fork();
+      const pid_t child = run_display_in_child(pty);
       ASSERT_GE(child, 0);
-      if (child == 0) {
-        auto display = terminal::open_terminal_display(pty.slave(), pty.slave());
-        if (!display) _exit(2);
-        display->present(Screen{}, Cursor{true, 1, 1});
-        for (;;) pause();
-      }
       const std::string start = pty.take_until("\x1b[?25h");
       for (const char* set : {"\x1b[?1h", "\x1b=", "\x1b[?1000h", "\x1b[?1006h"})
         EXPECT_NE(start.find(set), std::string::npos) << "set at start: " << set + 1;
