@@ -288,6 +288,25 @@ pid_t run_display_in_child(const PseudoTerminal& pty) {
   return child;
 }
 
+// korvane itself on the pseudo-terminal, under the given TERM. Only exec
+// runs in the child: this process has threads, whose locks a forked child
+// would inherit held.
+pid_t run_korvane_in_child(const PseudoTerminal& pty, const std::string& term) {
+  const std::string term_setting = "TERM=" + term;
+  const char* path = std::getenv("PATH");
+  const std::string path_setting = std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin");
+  char* const argv[] = {const_cast<char*>("korvane"), nullptr};
+  char* const envp[] = {const_cast<char*>(term_setting.c_str()), const_cast<char*>(path_setting.c_str()), nullptr};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pty.slave(), STDIN_FILENO);
+    dup2(pty.slave(), STDOUT_FILENO);
+    execve(KV_TEST_BIN_DIR "/korvane", argv, envp);
+    _exit(127);
+  }
+  return child;
+}
+
 // A program killed while it shows the desktop leaves the terminal as it
 // found it: line editing and echo on, the main screen back, the cursor shown.
 TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
@@ -318,19 +337,18 @@ TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
   EXPECT_TRUE(after.c_lflag & ECHO);
 }
 
-// SIGTERM and SIGHUP end the program like a kill from another terminal: it
-// puts back each mode it set, under both roads through the terminal
-// library, the keypad and cursor keys among them.
+// SIGTERM and SIGHUP end korvane like a kill from another terminal: it puts
+// back each mode it set, under both roads through the terminal library, the
+// keypad and cursor keys among them.
 TEST(TerminalRestore, EverySignalPutsEveryModeBack) {
   for (const char* term : {"xterm-256color", "tmux-256color"}) {
     for (const int sig : {SIGTERM, SIGHUP}) {
       SCOPED_TRACE(std::string(term) + " signal " + std::to_string(sig));
-      setenv("TERM", term, 1);
       PseudoTerminal pty(kColumns, kRows);
       ASSERT_TRUE(pty.ok());
-      const pid_t child = run_display_in_child(pty);
+      const pid_t child = run_korvane_in_child(pty, term);
       ASSERT_GE(child, 0);
-      const std::string start = pty.take_until("\x1b[?25h");
+      const std::string start = pty.take_until("corner");  // the title box is out
       for (const char* set : {"\x1b[?1h", "\x1b=", "\x1b[?1000h", "\x1b[?1006h"})
         EXPECT_NE(start.find(set), std::string::npos) << "set at start: " << set + 1;
       kill(child, sig);
