@@ -70,6 +70,20 @@ TEST_F(SampleTour, APickedRecordShowsAsASearchShowsIt) {
   for (std::size_t r = 0; r < picked.size(); ++r) EXPECT_EQ(picked[r], searched[r]) << "row " << r + 1;
 }
 
+// F5 reads each record into the form to print it; the form left on screen
+// is the last record, its date included, as F3 would store it.
+TEST_F(SampleTour, AfterF5TheFormShowsTheLastRecordWhole) {
+  s().key(Key::Tab);
+  s().type("Baker Bros");
+  ctrl_f1();
+  ASSERT_EQ(k().text(15, 20, 8), "03/15/91");
+  s().key(Key::F5);
+  ASSERT_EQ(take_box().text, "End of print-out.");
+  ASSERT_EQ(name(), "Zimmer Clocks       ");
+  EXPECT_EQ(k().text(15, 20, 8), "02/08/90") << "Zimmer Clocks' own date";
+  EXPECT_EQ(k().text(17, 25, 2), "00");
+}
+
 // The same on a designed form with a money field: the picked record shows
 // its own cents, not those of the record shown before.
 TEST_F(ListingTest, APickedRecordShowsItsCents) {
