@@ -4,6 +4,9 @@
 BUILD      := build
 TEST_BUILD := build/sanitize
 JOBS       ?= $(shell nproc)
+# What `make` and `make run` build: korvane, the tool and the sample maker.
+# The test programs are built by `make test`, in its own build.
+PROGRAMS   := korvane_exe kvtool mksample
 
 .PHONY: all deps build run test bench clean
 
@@ -14,7 +17,7 @@ deps:
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 
 run: build
 	@scripts/make-sample $(BUILD) sample

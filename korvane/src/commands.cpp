@@ -20,9 +20,12 @@ MRESULT file_open(HWND hwnd) {
 
 MRESULT help(HWND hwnd) {
   Beep();
+  // The second line names the key that stands in for Print Screen in
+  // terminals that have none.
   WinMessageBox(HWND_DESKTOP, hwnd,
-                "Point-and-click the Maximize Box Buttom at upper-right corner to begin this program.", "KORVANE", 0,
-                MB_OK | MB_INFORMATION);
+                "Point-and-click the Maximize Box Buttom at upper-right corner to begin this program.\n"
+                "Print Screen: Shift+F12 where the terminal has no Print Screen key.",
+                "KORVANE", 0, MB_OK | MB_INFORMATION);
   if (form_on_screen()) {
     init_pair(CLR_BLUE, CLR_BLACK);
     mvaddstr(hwnd, 26, 0, "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");

@@ -53,8 +53,11 @@ MRESULT open_selected_form(HWND hwnd);           // Enter in the form list
 // number continue here.
 MRESULT open_form_files(HWND hwnd);
 MRESULT enter_repair_mode(HWND hwnd);  // F9
-bool is_relational_form();             // own number differs from the referential one
-void reset_related_forms();            // welcome screen: no related form found yet
+// Esc in the repair mode: its status and help lines give way to the ready
+// state's key help line.
+void leave_repair_mode(HWND hwnd);
+bool is_relational_form();   // own number differs from the referential one
+void reset_related_forms();  // welcome screen: no related form found yet
 
 // designer/: the form designer
 MRESULT file_new(HWND hwnd);

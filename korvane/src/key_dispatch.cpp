@@ -90,6 +90,7 @@ class KeyHandler {
         return home(ended);
       case VK_ESC:
         if (column_guard() || !form_on_screen()) return restore(ended);
+        if (in_repair_mode()) leave_repair_mode(hwnd_);
         set_pending(PendingCommand::kEscaped);
         set_mode(TaskMode::kReady);
         clrhdln(hwnd_);

@@ -37,17 +37,24 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
   s().answer(MBID_YES);
 
-  // The set file, then one index file per key field in grid order.
+  // The set file, then one index file per key field in grid order; the
+  // status row behind the dialog says which file it asks for.
   ASSERT_TRUE(s().dialog());
   EXPECT_EQ(kv::mode(), kv::TaskMode::kNamingSetFile);
+  EXPECT_EQ(k().text(24, 24, 30), "Set file of form 1            ");
   s().fill_entry(kPath, "cust.dat");
   s().click_item(kCreate);
-  for (const char *index : {"name.k", "custno.k", "city.k"}) {
+  const std::pair<const char *, const char *> indexes[] = {{"name.k", "Index file of field 1: Name    "},
+                                                           {"custno.k", "Index file of field 2: Cust no "},
+                                                           {"city.k", "Index file of field 3: City    "}};
+  for (const auto &[index, wanted] : indexes) {
     ASSERT_TRUE(s().dialog()) << index;
     EXPECT_EQ(kv::mode(), kv::TaskMode::kNamingIndexFile);
+    EXPECT_EQ(k().text(24, 24, 31), wanted);
     s().fill_entry(kPath, index);
     s().click_item(kCreate);
   }
+  EXPECT_EQ(k().text(24, 24, 31), std::string(31, ' ')) << "cleared once the files are named";
   EXPECT_FALSE(s().dialog());
   EXPECT_FALSE(s().open_message_box());
   EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);

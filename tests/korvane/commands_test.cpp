@@ -52,7 +52,9 @@ TEST(Help, MessageAndKeyHelpLine) {
   k.s().chr('h', kv::display::kCtrl);
   auto box = k.s().open_message_box();
   ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "Point-and-click the Maximize Box Buttom at upper-right corner to begin this program.");
+  EXPECT_EQ(box->text,
+            "Point-and-click the Maximize Box Buttom at upper-right corner to begin this program.\n"
+            "Print Screen: Shift+F12 where the terminal has no Print Screen key.");
   EXPECT_EQ(box->title, "KORVANE");
   EXPECT_EQ(box->style, static_cast<ULONG>(MB_OK | MB_INFORMATION));
   EXPECT_EQ(k.s().bells(), bells + 1);

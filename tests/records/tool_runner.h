@@ -33,4 +33,9 @@ inline ToolResult run_kvtool(const std::string &drive_c, const std::string &args
   return run_shell("KORVANE_DRIVE_C='" + drive_c + "' '" KV_TEST_BIN_DIR "/kvtool' " + args);
 }
 
+// kvtool started in `cwd` with no drive mapped by the environment.
+inline ToolResult run_kvtool_unmapped(const std::string &cwd, const std::string &args) {
+  return run_shell("cd '" + cwd + "' && env -u KORVANE_DRIVE_C '" KV_TEST_BIN_DIR "/kvtool' " + args);
+}
+
 }  // namespace kvtest

@@ -173,6 +173,20 @@ TEST_F(RepairBase, LongKeysKeepToTheStatusRow) {
   expect_files_sound();
 }
 
+// A key of 20 characters is the longest whose texts keep to the row with
+// its hint: the record counts then reach into "<End>Last key", which goes
+// as a whole rather than leave its end behind the number.
+TEST_F(RepairBase, ATextOverAHintLeavesNoHalfOfIt) {
+  Layout form(1, 1);
+  form.label(2, 1, "Key:").field(2, 5, FLD_ALPKY_L, 20).field(3, 7, FLD_ALPHA_L, 10);
+  open(form);
+  insert_with_failed_record_write("Adams", "Baker", "Carter");
+  s().key(Key::F9);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 73), "Exist index: Carter               Exist #:2          Last .DBF record #:1");
+  for (int col = 73; col <= 79; ++col) EXPECT_EQ(k().cell(24, col).ch, ' ') << col;
+}
+
 }  // namespace
 
 namespace {

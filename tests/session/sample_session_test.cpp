@@ -33,6 +33,15 @@ void end_with_ctrl_x(const TmuxKorvane &tmux) {
   EXPECT_EQ(tmux.exit_status(), 0) << tmux.errors();
 }
 
+// Enter on the customer form, then customer 1005 found by its number.
+void find_ellis_and_sons(const TmuxKorvane &tmux) {
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("C U S T O M E R S")) << tmux.screen();
+  tmux.type("1005");
+  tmux.keys("C-F1");
+  ASSERT_TRUE(tmux.wait_for_text("Ellis and Sons")) << tmux.screen();
+}
+
 class SampleInTmux : public SampleSession {};
 
 TEST_F(SampleInTmux, OpensShopFrmFromTheFileMenu) {
@@ -48,11 +57,7 @@ TEST_F(SampleInTmux, FindInsertAndFindAgain) {
   open_shop(tmux);
 
   // The customer form, found by its number.
-  tmux.keys("Enter");
-  ASSERT_TRUE(tmux.wait_for_text("C U S T O M E R S")) << tmux.screen();
-  tmux.type("1005");
-  tmux.keys("C-F1");
-  ASSERT_TRUE(tmux.wait_for_text("Ellis and Sons")) << tmux.screen();
+  find_ellis_and_sons(tmux);
 
   // A new customer: Delete clears the fields and puts the cursor on the
   // number; Tab goes on to the name. F4 stores it and brings up the order
@@ -75,6 +80,21 @@ TEST_F(SampleInTmux, FindInsertAndFindAgain) {
   tmux.type("1099");
   tmux.keys("C-F1");
   ASSERT_TRUE(tmux.wait_for_text("Fox Lighting")) << tmux.screen();
+  end_with_ctrl_x(tmux);
+}
+
+// xterm and tmux have no Print Screen key to send: Shift+F12 prints the
+// form with its data all the same.
+TEST_F(SampleInTmux, ShiftF12PrintsTheScreen) {
+  TmuxKorvane &tmux = start();
+  ASSERT_TRUE(tmux.started());
+  open_shop(tmux);
+  find_ellis_and_sons(tmux);
+  tmux.keys("S-F12");
+  const fs::path printer = dir() / "PRN.TXT";
+  EXPECT_TRUE(tmux.wait_for([&] {
+    return kvtest::read_whole_file(printer).find("Name........: Ellis and Sons") != std::string::npos;
+  })) << kvtest::read_whole_file(printer);
   end_with_ctrl_x(tmux);
 }
 

@@ -224,6 +224,21 @@ class TmuxKorvane {
     return status;
   }
 
+  // A tmux format evaluated for the pane now, e.g. "#{mouse_sgr_flag}" (the
+  // modes the program has set in its terminal).
+  std::string pane_format(const std::string &format) const {
+    std::string out = run(tmux() + " display-message -p -t kv " + shell_quoted(format) + " 2>/dev/null");
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }
+  // The program's process id (the child of the pane's shell), or -1.
+  long program_pid() const {
+    const std::string shell = pane_format("#{pane_pid}");
+    if (shell.empty()) return -1;
+    const std::string child = run("pgrep -P " + shell_quoted(shell) + " 2>/dev/null");
+    return child.empty() ? -1 : std::atol(child.c_str());
+  }
+
   // What the program wrote on standard error so far.
   std::string errors() const { return read_whole_file(dir_ / "stderr.txt"); }
 

@@ -27,6 +27,10 @@ void usage(std::ostream &err) {
       lines = end == std::string_view::npos ? std::string_view{} : lines.substr(end + 1);
     }
   }
+  err << "\nFiles are named by OS/2 path (C:\\SHOP.FRM; KORVANE_DRIVE_<LETTER>=/host/dir maps a drive,\n"
+         "C: is the current directory unless KORVANE_DRIVE_C says otherwise) or by host path.\n"
+         "A form file named by host path while KORVANE_DRIVE_C is not set makes C: its folder,\n"
+         "so that the C:\\ names of its set files are found beside it.\n";
 }
 
 // What --help adds to the usage lines.

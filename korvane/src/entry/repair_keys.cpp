@@ -51,4 +51,10 @@ MRESULT enter_repair_mode(HWND hwnd) {
   return repair_key(hwnd, VK_F9);
 }
 
+void leave_repair_mode(HWND hwnd) {
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 24, 26, 0, 79);
+  entry::key_help_line(hwnd);  // the clock comes back as the cursor goes home
+}
+
 }  // namespace korvane

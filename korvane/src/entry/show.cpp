@@ -199,6 +199,10 @@ MRESULT search_from_buffer(HWND hwnd) {
   cur_index = slot;
   RDBMS[slot].Curr_No = 0;
   RDBMS[slot].Curr_Node = 0;
+  // A new search starts a new walk: the ends an earlier one reached no
+  // longer hold.
+  RDBMS[slot].endfg = 0;
+  RDBMS[slot].begfg = 0;
   const int ref = reference_number();
   cur_form = ref >= 1 && ref <= MXFILS ? ref - 1 : own_number() - 1;
   if (cur_form < 0 || cur_form >= MXFILS) cur_form = 0;
@@ -235,6 +239,11 @@ MRESULT search_record(HWND hwnd) {
   } else {
     if (pending_is(PendingCommand::kInsert)) clrhdln(hwnd);
     set_pending(PendingCommand::kSearch);
+    // A search outside the related-form search starts its walk over: the
+    // first Insert after it shows the first form of the set.
+    related().marker = PendingCommand::kNone;
+    related().pos = 0;
+    related().step = -1;
   }
   if (step_code == kStepSearch) put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
   return search_from_buffer(hwnd);

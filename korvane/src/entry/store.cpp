@@ -10,8 +10,12 @@ namespace {
 MRESULT store(HWND hwnd, bool update) {
   init_pair(CLR_WHITE, CLR_BLACK);
   fill_area(hwnd, 24, 24, 44, 79);
-  if (const int rc = check_entries(hwnd); rc < 0) {
-    store_failure(hwnd, rc);
+  const int checked = check_entries(hwnd);
+  // The check is over: its "Scanning, please wait..." goes.
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 24, 24, 56, 79);
+  if (checked < 0) {
+    store_failure(hwnd, checked);
     return restore_cursor(hwnd);
   }
   mark_blank_fields();

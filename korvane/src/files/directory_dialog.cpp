@@ -2,6 +2,7 @@
 // Rmdir, and Create and Open, whose meaning depends on task_mode.
 #include "files/directory_dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "files/form_file.h"
 #include "files/path_names.h"
 #include "handlers.h"
+#include "korvane/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -32,8 +34,34 @@ std::string entry_text(HWND dlg) {
   return text.data();
 }
 
+// While a form's files are named, the status row of the screen behind the
+// dialog says which file the dialog asks for: "Set file of form 3",
+// "Index file of field 2: Part no." (the second key field of the form).
+constexpr int kWantedColumn = 24;
+
+void show_file_wanted(HWND client, bool shown) {
+  if (!mode_is_any({TaskMode::kNamingSetFile, TaskMode::kNamingIndexFile})) return;
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(client, 24, 24, kWantedColumn, max_col);
+  if (!shown) return;
+  std::string text = "Set file of form " + std::to_string(cur_form + 1);
+  if (mode() == TaskMode::kNamingIndexFile) {
+    const int wanted = kv::records::naming_key_index();
+    text = "Index file of field " + std::to_string(wanted + 1);
+    int key = 0;
+    for (const kv::records::Field &field : kv::records::fields())
+      if (field.key && key++ == wanted) {
+        text += ": " + field.label;
+        break;
+      }
+  }
+  text.resize(std::min<std::size_t>(text.size(), max_col + 1 - kWantedColumn));
+  mvaddstr(client, 24, kWantedColumn, text.c_str());
+}
+
 // Ends the dialog the way every ending command does.
 MRESULT end_dialog(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  show_file_wanted(dialog_caller(dlg), false);
   WinPostMsg(dialog_caller(dlg), kDialogEnding, nullptr, nullptr);
   file_dialog_state().drive_set = false;
   return WinDefDlgProc(dlg, msg, mp1, mp2);
@@ -247,7 +275,10 @@ MRESULT EXPENTRY DirectoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   switch (msg) {
     case WM_INITDLG:
       // The path is what the user came to type: start there.
-      if (init_dialog(hwnd, mp2)) WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
+      if (init_dialog(hwnd, mp2)) {
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
+        show_file_wanted(dialog_caller(hwnd), true);
+      }
       return MRFROMLONG(TRUE);
     case WM_CONTROL: {
       const USHORT id = SHORT1FROMMP(mp1);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "entry/entry.h"
 #include "handlers.h"
 #include "korvane/cells.h"
 #include "korvane/forms.h"
@@ -80,10 +81,9 @@ MRESULT show_picked_record(HWND hwnd, long record) {
     return restore_cursor(hwnd);
   }
   const bool last = static_cast<unsigned long>(record) + 1 == CurDHdr[cur_form].num_recs;
-  if (do_Read(hwnd) != 0) {
-    disk_error(hwnd, "Disk I/O error", "rdDBFhd() : ", errcde);
-    return restore_cursor(hwnd);
-  }
+  // The record is read and drawn as a search shows it: every field cell,
+  // the dates and the cents of money fields included.
+  if (!entry::show_record(hwnd)) return restore_cursor(hwnd);
   // Written once the record is shown, which redraws the head line.
   if (last) {
     Beep();

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "entry/entry.h"
 #include "entry/leaf.h"
@@ -19,7 +21,38 @@
 namespace korvane::repair {
 namespace {
 
-using entry::status_text;
+// Where the visible part (after the leading blanks) of each text written on
+// the status row in this call lies. A text that covers part of an earlier
+// one blanks the rest of it, so that no half text remains: with a long key
+// the record counts reach into the hint written before them.
+struct Span {
+  int from, to;  // columns [from, to)
+};
+std::vector<Span> &row_spans() {
+  static std::vector<Span> spans;
+  return spans;
+}
+
+void row_text(HWND hwnd, int row, int col, std::string_view text, LONG fg, LONG bg) {
+  const int end = std::min(col + static_cast<int>(text.size()), 80);
+  const std::size_t lead = text.find_first_not_of(' ');
+  if (row == 24 && col >= 0 && col < end) {
+    init_pair(CLR_WHITE, CLR_BLACK);
+    for (Span &earlier : row_spans()) {
+      if (earlier.to <= col || earlier.from >= end) continue;
+      if (earlier.from < col) fill_area(hwnd, 24, 24, earlier.from, col - 1);
+      if (earlier.to > end) fill_area(hwnd, 24, 24, end, earlier.to - 1);
+      earlier.to = earlier.from;  // gone
+    }
+    if (lead != std::string_view::npos && col + static_cast<int>(lead) < end)
+      row_spans().push_back({col + static_cast<int>(lead), end});
+  }
+  entry::put_text(hwnd, row, col, text, fg, bg);
+}
+
+void status_text(HWND hwnd, int row, int col, std::string_view text) {
+  row_text(hwnd, row, col, text, CLR_WHITE, CLR_BLACK);
+}
 
 constexpr int kRowWidth = 78;  // texts with a key are laid out within it
 
@@ -44,7 +77,7 @@ std::string format(const char *pattern, long value) {
   return text;
 }
 
-void hint(HWND hwnd, int col, const char *text) { entry::put_text(hwnd, 24, col, text, CLR_YELLOW, CLR_BLACK); }
+void hint(HWND hwnd, int col, const char *text) { row_text(hwnd, 24, col, text, CLR_YELLOW, CLR_BLACK); }
 
 std::string key_text() { return std::string(indexKey, strnlen(indexKey, sizeof indexKey)); }
 
@@ -67,7 +100,11 @@ void exist_info(HWND hwnd, long last_record, long index_number) {
 
 // The entries checked, the empty fields marked and the entries aligned.
 int prepare_entries(HWND hwnd) {
-  if (const int rc = check_entries(hwnd); rc < 0) return rc;
+  const int checked = check_entries(hwnd);
+  // The check is over: its "Scanning, please wait..." goes.
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 24, 24, 56, 79);
+  if (checked < 0) return checked;
   mark_blank_fields();
   justify_fields(hwnd);
   return 0;
@@ -301,7 +338,7 @@ class Repair {
     close_index(k);
     status_text(hwnd_, 24, 20, "            done");
     status_text(hwnd_, 24, 0, format("Repair new index #: %ld", cursor.SaveKey));
-    entry::put_text(hwnd_, 24, 50, "<F4>Insert index|", CLR_CYAN, CLR_BLACK);
+    row_text(hwnd_, 24, 50, "<F4>Insert index|", CLR_CYAN, CLR_BLACK);
     hint(hwnd_, 67, "<Insert> .DBF");
     cursor.fndfg = 0;
     Beep();
@@ -373,6 +410,7 @@ int repair_index(HWND hwnd, int index) {
   records_flag = 1;
   init_pair(CLR_WHITE, CLR_BLACK);
   fill_area(hwnd, 24, 24, 0, 79);
+  row_spans().clear();
   status_text(hwnd, 24, 0, "Please wait....");
   if (cur_form < 0 || cur_form >= MXFILS || wbuf == nullptr) return errcde = -1;
   if (const int rc = rdDBFhd(); rc != 0) return rc;

@@ -59,6 +59,10 @@ std::string set_file();
 int own_number();
 int reference_number();
 
+// After do_Create returned 8888: the key field (0 for the first, in grid
+// order) whose index file is to be named next.
+int naming_key_index();
+
 // The names listed in a set file: 0 or a negative code.
 int set_file_names(const std::string &path, std::vector<std::string> &names);
 

@@ -14,6 +14,7 @@
 #include "korvane/status.h"
 #include "data/record_map.h"
 #include "forms/paint.h"
+#include "korvane/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/index_node.h"
 #include "korvane/transfer.h"
@@ -223,3 +224,5 @@ extern "C" int do_Create(HWND hwnd) {
   }
   return finish_files(named_indexes(keys.count));
 }
+
+int kv::records::naming_key_index() { return naming_key; }
