@@ -10,7 +10,6 @@ MRESULT table_load(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT table_store(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT table_option(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT oop_open(HWND hwnd) { return restore_cursor(hwnd); }
-MRESULT oop_syntax(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT oop_source(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT oop_run(HWND hwnd) { return restore_cursor(hwnd); }
 bool step_waits_for_click() { return false; }

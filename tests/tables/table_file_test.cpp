@@ -86,7 +86,9 @@ TEST_F(TableTest, StoreWritesEveryElementBackAndCanBeRepeated) {
   EXPECT_EQ(word(file, 72), 110);
   const std::size_t at = element_at(5);
   // Only the low bytes of the step words change: "A4" keeps its '4'.
-  EXPECT_EQ(file.substr(at + 36, 16), std::string("\x01" "4\0\0\x03\0\0\0\x07\0\0\0LOAD", 16));
+  EXPECT_EQ(file.substr(at + 36, 16), std::string("\x01"
+                                                  "4\0\0\x03\0\0\0\x07\0\0\0LOAD",
+                                                  16));
   EXPECT_EQ(word(file, at + 20), static_cast<long>(at));
   EXPECT_EQ(file.substr(element_at(111), 124), std::string(124, '\0'));
 
@@ -146,8 +148,8 @@ TEST_P(DamagedTable, IsRefusedWithoutAllocatingItsCount) {
 INSTANTIATE_TEST_SUITE_P(Headers, DamagedTable,
                          ::testing::Values(Damage{"zero", 0, 124, 0}, Damage{"negative", -1, 124, 0},
                                            Damage{"huge", 0x7FFFFFFF, 124, 0},
-                                           Damage{"beyond", TBL_MAX_ELEMENTS + 1, 124, 0},
-                                           Damage{"size", 110, 100, 0}, Damage{"short", 110, 124, 40}),
+                                           Damage{"beyond", TBL_MAX_ELEMENTS + 1, 124, 0}, Damage{"size", 110, 100, 0},
+                                           Damage{"short", 110, 124, 40}),
                          [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(TableTest, LoadWithoutAFileNameCannotOpen) {

@@ -27,10 +27,10 @@ class TableTest : public DriveC {
   // Creates T.OOP and writes a fresh 10 x 10 table into it.
   void allocate() {
     ULONG action = 0;
-    ASSERT_EQ(DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL,
-                      OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
-              NO_ERROR);
+    ASSERT_EQ(
+        DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+        NO_ERROR);
     ASSERT_EQ(tbl_alloc(0, TBL_GROUPS, TBL_PER_GROUP), 0);
     DosClose(tbl_handle);
     tbl_handle = 0;
@@ -43,7 +43,8 @@ class TableTest : public DriveC {
   }
   static void put_word(std::string &bytes, std::size_t at, long value) {
     for (int i = 0; i < 4; ++i)
-      bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((static_cast<unsigned long>(value) >> (8 * i)) & 0xFF);
+      bytes[at + static_cast<std::size_t>(i)] =
+          static_cast<char>((static_cast<unsigned long>(value) >> (8 * i)) & 0xFF);
   }
   static std::size_t element_at(long k) { return 84 + static_cast<std::size_t>(k - 1) * 124; }
 };

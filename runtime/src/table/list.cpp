@@ -17,10 +17,8 @@ unsigned char *lst_append(TBL_LIST *list) {
   auto *node = static_cast<TBL_NODE *>(std::calloc(1, sizeof(TBL_NODE) + list->element_size));
   if (node == nullptr) return nullptr;
   node->prev = list->last;
-  if (list->last != nullptr)
-    list->last->next = node;
-  else
-    list->first = node;
+  if (list->last != nullptr) list->last->next = node;
+  else list->first = node;
   list->last = node;
   ++list->count;
   return tbl_node_element(node);

@@ -107,8 +107,8 @@ int tbl_load(HWND hwnd) {
     tbl_handle = 0;
     return load_failed(TBL_NOT_OPENED, "tbl_load() : ");
   }
-  const kv::TransferResult read = kv::locked_read(kv::range_of(tbl_handle, 0, TBL_HEADER_BYTES), tbl_header,
-                                                  TBL_HEADER_BYTES);
+  const kv::TransferResult read =
+      kv::locked_read(kv::range_of(tbl_handle, 0, TBL_HEADER_BYTES), tbl_header, TBL_HEADER_BYTES);
   // The count bounds every allocation and loop below: a header that is
   // short or whose count or element size no table has is refused.
   kv::table::Header header = kv::table::read_header(tbl_header);
@@ -123,9 +123,8 @@ int tbl_load(HWND hwnd) {
     if (element == nullptr) return load_failed(TBL_NO_MEMORY, "tbl_load() : ");
     // Past the end of the file the elements stay zero.
     if (!at_end) {
-      const kv::TransferResult got =
-          kv::locked_read(kv::range_of(tbl_handle, element_offset(i + 1), TBL_ELEMENT_BYTES), element,
-                          TBL_ELEMENT_BYTES);
+      const kv::TransferResult got = kv::locked_read(kv::range_of(tbl_handle, element_offset(i + 1), TBL_ELEMENT_BYTES),
+                                                     element, TBL_ELEMENT_BYTES);
       if (!got.ok()) return load_failed(TBL_IO_ERROR, "tbl_load() : ");
       at_end = got.got < TBL_ELEMENT_BYTES;
     }
