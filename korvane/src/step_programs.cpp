@@ -11,8 +11,5 @@ MRESULT table_store(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT table_option(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT oop_open(HWND hwnd) { return restore_cursor(hwnd); }
 MRESULT oop_source(HWND hwnd) { return restore_cursor(hwnd); }
-MRESULT oop_run(HWND hwnd) { return restore_cursor(hwnd); }
-bool step_waits_for_click() { return false; }
-MRESULT resume_step(HWND hwnd) { return restore_cursor(hwnd); }
 
 }  // namespace korvane

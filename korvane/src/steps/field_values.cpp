@@ -84,8 +84,7 @@ IntegerValue parse_integer_text(const std::string &typed) {
   }
   errno = 0;
   v.value = std::strtol(v.text.c_str(), nullptr, 0);
-  if (errno == ERANGE && (v.value == LONG_MAX || v.value == LONG_MIN))
-    v.in_range = std::to_string(v.value) == v.text;
+  if (errno == ERANGE && (v.value == LONG_MAX || v.value == LONG_MIN)) v.in_range = std::to_string(v.value) == v.text;
   return v;
 }
 

@@ -12,9 +12,9 @@ bool printer_open = false;
 APIRET open_printer() {
   if (printer_open) return NO_ERROR;
   ULONG action = 0;
-  const APIRET rc = DosOpen("PRN", &printer, &action, 0, FILE_NORMAL,
-                            OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                            OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr);
+  const APIRET rc =
+      DosOpen("PRN", &printer, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr);
   printer_open = rc == NO_ERROR;
   return rc;
 }

@@ -9,8 +9,8 @@ namespace korvane::steps {
 constexpr int kStatementBytes = 11;
 
 struct StepRecord {
-  int form = 0;      // 1..17
-  int row = 0;       // the cell the statement is bound to
+  int form = 0;  // 1..17
+  int row = 0;   // the cell the statement is bound to
   int col = 0;
   std::string text;  // at most 11 bytes, up to the first NUL
 };

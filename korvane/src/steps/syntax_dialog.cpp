@@ -89,9 +89,7 @@ void choose(HWND dlg, const ButtonKind &b) {
   if (b.kind == Kind::get) entry_state().choice = RecordChoice::get;
 }
 
-void show(HWND dlg, const Check &c) {
-  WinMessageBox(HWND_DESKTOP, dlg, c.text.c_str(), c.title.c_str(), 0, c.style);
-}
+void show(HWND dlg, const Check &c) { WinMessageBox(HWND_DESKTOP, dlg, c.text.c_str(), c.title.c_str(), 0, c.style); }
 
 // The form's own two-digit number, as the step's form.
 int form_on_screen() {
@@ -176,8 +174,7 @@ MRESULT EXPENTRY SyntaxDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void run_syntax_dialog(HWND hwnd) {
-  while (run_dialog(hwnd, SyntaxDlgProc, IDD_SYNTAX) == kPickAgain) {
-  }
+  while (run_dialog(hwnd, SyntaxDlgProc, IDD_SYNTAX) == kPickAgain) {}
 }
 
 }  // namespace korvane::steps

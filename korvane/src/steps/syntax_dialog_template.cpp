@@ -22,7 +22,8 @@ constexpr SHORT radio_width(const char *label) {
   return col(n + 4);
 }
 
-#define RADIO(id, label, c, r) {kAutoRadio, id, label, col(c), row(r), radio_width(label), row(1)}
+#define RADIO(id, label, c, r) \
+  { kAutoRadio, id, label, col(c), row(r), radio_width(label), row(1) }
 
 const kv::res::DialogItem kItems[] = {
     {kAutoRadio, SID_FORM, "FORM", col(2), row(15), radio_width("FORM"), row(1), WS_GROUP | WS_TABSTOP},
