@@ -141,8 +141,10 @@ TEST_F(RunNumbers, GosubReturnBothWays) {
 }
 
 TEST_F(RunNumbers, LoadReadsSignsBlanksAndZerosAsTheFieldHoldsThem) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"          ", "         0"}, {"00        ", "         0"}, {"-12       ", "       -12"}, {"1 2       ", "         1"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"          ", "         0"},
+                                                                  {"00        ", "         0"},
+                                                                  {"-12       ", "       -12"},
+                                                                  {"1 2       ", "         1"}};
   start_with({{1, kQty, "FORM"}, {1, kBig, "LOAD"}, {1, kBig, "STORE"}, {1, kQty, "HALT"}});
   for (const auto &[typed, stored] : cases) {
     SCOPED_TRACE(typed);

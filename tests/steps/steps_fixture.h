@@ -39,22 +39,23 @@ inline Layout number_form() {
 struct Cell {
   int row, col;
 };
-constexpr Cell kQty{2, 6}, kBig{3, 6}, kPrice{4, 8}, kTotal{5, 8}, kTen{6, 6}, kFour{7, 7}, kTwenty{8, 9},
-    kDate{9, 7};
+constexpr Cell kQty{2, 6}, kBig{3, 6}, kPrice{4, 8}, kTotal{5, 8}, kTen{6, 6}, kFour{7, 7}, kTwenty{8, 9}, kDate{9, 7};
 
 class StepsTest : public entry_test::EntryTest {
  protected:
   void make_number_shop() {
-    make_shop({number_form(), entry_test::order_form(2, "Orders")}, {{"C:\\NUM.SET", "C:\\NUMNO.IDX"}, {"C:\\ORD.SET"}});
+    make_shop({number_form(), entry_test::order_form(2, "Orders")},
+              {{"C:\\NUM.SET", "C:\\NUMNO.IDX"}, {"C:\\ORD.SET"}});
   }
 
   // A fresh 10 x 10 table in C:\SHOP.OOP, loaded.
   void load_table() {
     std::strcpy(tbl_name, "C:\\SHOP.OOP");
     ULONG action = 0;
-    ASSERT_EQ(DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
-              NO_ERROR);
+    ASSERT_EQ(
+        DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+        NO_ERROR);
     ASSERT_EQ(tbl_alloc(0, TBL_GROUPS, TBL_PER_GROUP), 0);
     DosClose(tbl_handle);
     tbl_handle = 0;

@@ -15,26 +15,26 @@ namespace korvane::steps {
 
 // The state of a run (all reset when a run starts).
 struct RunState {
-  StepRecord step;           // the step being run: form, cell, statement
-  long accumulator = 0;      // set by LOAD, changed by integer arithmetic
-  long last_integer = 0;     // what STORE writes in integer mode
-  double decimal = 0;        // set by FLOAT, changed by decimal arithmetic
-  double last_operand = 0;   // the operand of the last decimal operation
-  int mode = kNoStatement;   // kLoad (integer) or kFloat (decimal)
-  int last_operator = 0;     // kIntegerOperation, or the code of the last decimal operator
-  bool stored = true;        // false after LOAD: the target still needs its point
-  bool compare = false;      // the last comparison or WITH was true
-  int return_step = 1;       // the step of the last GOSUB (one level)
+  StepRecord step;              // the step being run: form, cell, statement
+  long accumulator = 0;         // set by LOAD, changed by integer arithmetic
+  long last_integer = 0;        // what STORE writes in integer mode
+  double decimal = 0;           // set by FLOAT, changed by decimal arithmetic
+  double last_operand = 0;      // the operand of the last decimal operation
+  int mode = kNoStatement;      // kLoad (integer) or kFloat (decimal)
+  int last_operator = 0;        // kIntegerOperation, or the code of the last decimal operator
+  bool stored = true;           // false after LOAD: the target still needs its point
+  bool compare = false;         // the last comparison or WITH was true
+  int return_step = 1;          // the step of the last GOSUB (one level)
   std::array<char, 80> move{};  // MOVE/STRCMP text, NUL-terminated
-  std::string comment;       // comment text gathered for the printer, at most 79
+  std::string comment;          // comment text gathered for the printer, at most 79
   bool search_pending = false;  // Search all asked for a key during GET or SEARCH
-  bool goes_on = false;      // a SEARCH goes on by itself when its walk ends
+  bool goes_on = false;         // a SEARCH goes on by itself when its walk ends
 
-  bool started = false;      // a run was started: the mouse button continues or begins
-  bool running = false;      // between Oop-Run and the end of the run
-  bool begin_prompt = false; // the run ended with "Click-right-mouse-button to begin"
-  bool in_loop = false;      // steps are being run now
-  bool go_on = false;        // a data-entry command finished its step
+  bool started = false;           // a run was started: the mouse button continues or begins
+  bool running = false;           // between Oop-Run and the end of the run
+  bool begin_prompt = false;      // the run ended with "Click-right-mouse-button to begin"
+  bool in_loop = false;           // steps are being run now
+  bool go_on = false;             // a data-entry command finished its step
   bool handover_pending = false;  // INSERT or DELETE waits for the user
 };
 

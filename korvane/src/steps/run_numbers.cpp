@@ -178,9 +178,8 @@ Outcome run_store(HWND hwnd) {
   RunState &rs = run_state();
   const int before = step_code;
   step_code = kStore;
-  const bool integer =
-      before == kLoad || (is_operator(before) && rs.last_operator == kIntegerOperation) ||
-      (before == kStore && rs.mode == kLoad);
+  const bool integer = before == kLoad || (is_operator(before) && rs.last_operator == kIntegerOperation) ||
+                       (before == kStore && rs.mode == kLoad);
   if (integer) {
     write_integer(hwnd, rs.step.row, rs.step.col, rs.last_integer);
     rs.last_operator = 0;

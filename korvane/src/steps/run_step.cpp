@@ -92,7 +92,7 @@ struct Symbol {
   std::size_t constant_at;
 };
 constexpr Symbol kSymbols[] = {
-    {"==", kEqual, 3}, {"!=", kNotEqual, 3}, {">=", kGreaterEqual, 3},
+    {"==", kEqual, 3},  {"!=", kNotEqual, 3},  {">=", kGreaterEqual, 3},
     {">", kGreater, 2}, {"<=", kLessEqual, 3}, {"<", kLess, 2},
 };
 struct Keyword {
