@@ -5,6 +5,7 @@
 #include "korvane/screen.h"
 #include "message_box.h"
 #include "steps/interpreter.h"
+#include "steps/step_messages.h"
 
 namespace korvane::steps {
 namespace {
@@ -30,7 +31,7 @@ bool continues(int code) {
 }
 
 MRESULT nothing_to_run(HWND hwnd) {
-  if (form_has_fields()) return home_cursor(hwnd);
+  if (form_with_fields_shown()) return home_cursor(hwnd);
   return 0;
 }
 
@@ -43,8 +44,7 @@ MRESULT oop_run(HWND hwnd) {
   using namespace steps;
   if (task_mode == kFormList) return 0;
   if (!table_in_memory()) {
-    Beep();
-    message_box(hwnd, "Point-and-click menu: Oop-Open.", "OOP file is not open yet.", MB_OK | MB_INFORMATION);
+    oop_file_not_open(hwnd);
     return home_cursor(hwnd);
   }
   start_run(hwnd);

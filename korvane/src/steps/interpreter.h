@@ -75,6 +75,4 @@ Outcome run_store_command(HWND hwnd, int code);
 // The key search of data entry for a waiting GET or SEARCH.
 Outcome run_key_search(HWND hwnd);
 
-bool form_has_fields();
-
 }  // namespace korvane::steps

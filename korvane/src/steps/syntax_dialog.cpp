@@ -23,41 +23,41 @@ struct ButtonKind {
 };
 
 constexpr ButtonKind kButtons[] = {
-    {SID_FORM, Kind::form},
-    {SID_LOAD, Kind::load},
-    {SID_FLOAT, Kind::float_},
-    {SID_STORE, Kind::store},
-    {SID_ADD, Kind::add},
-    {SID_SUBTRACT, Kind::subtract},
-    {SID_MULTIPLY, Kind::multiply},
-    {SID_DIVIDE, Kind::divide},
-    {SID_EQ, Kind::equal},
-    {SID_NE, Kind::not_equal},
-    {SID_GT, Kind::greater},
-    {SID_GE, Kind::greater_equal},
-    {SID_LT, Kind::less},
-    {SID_LE, Kind::less_equal},
-    {SID_SEARCH, Kind::search},
-    {SID_GET, Kind::get},
-    {SID_INSERT, Kind::insert},
-    {SID_UPDATE, Kind::update},
-    {SID_DELETE, Kind::delete_},
-    {SID_CLOSE, Kind::close},
-    {SID_CLS, Kind::cls},
-    {SID_PRINTER, Kind::printer},
-    {SID_FF, Kind::form_feed},
-    {SID_LF, Kind::line_feed},
-    {SID_CR, Kind::carriage_return},
-    {SID_PRINT, Kind::print},
-    {SID_COMMENT_START, Kind::comment_start},
-    {SID_COMMENT_END, Kind::comment_end},
-    {SID_DUE_BUTTON, Kind::due},
-    {SID_RETURN, Kind::return_},
-    {SID_HALT, Kind::halt},
-    {SID_MOVE, Kind::move},
-    {SID_TO, Kind::to},
-    {SID_STRCMP, Kind::strcmp},
-    {SID_WITH, Kind::with},
+    {SYN_FORM, Kind::form},
+    {SYN_LOAD, Kind::load},
+    {SYN_FLOAT, Kind::float_},
+    {SYN_STORE, Kind::store},
+    {SYN_ADD, Kind::add},
+    {SYN_SUBTRACT, Kind::subtract},
+    {SYN_MULTIPLY, Kind::multiply},
+    {SYN_DIVIDE, Kind::divide},
+    {SYN_EQ, Kind::equal},
+    {SYN_NE, Kind::not_equal},
+    {SYN_GT, Kind::greater},
+    {SYN_GE, Kind::greater_equal},
+    {SYN_LT, Kind::less},
+    {SYN_LE, Kind::less_equal},
+    {SYN_SEARCH, Kind::search},
+    {SYN_GET, Kind::get},
+    {SYN_INSERT, Kind::insert},
+    {SYN_UPDATE, Kind::update},
+    {SYN_DELETE, Kind::delete_},
+    {SYN_CLOSE, Kind::close},
+    {SYN_CLS, Kind::cls},
+    {SYN_PRINTER, Kind::printer},
+    {SYN_FF, Kind::form_feed},
+    {SYN_LF, Kind::line_feed},
+    {SYN_CR, Kind::carriage_return},
+    {SYN_PRINT, Kind::print},
+    {SYN_COMMENT_START, Kind::comment_start},
+    {SYN_COMMENT_END, Kind::comment_end},
+    {SYN_DUE_BUTTON, Kind::due},
+    {SYN_RETURN, Kind::return_},
+    {SYN_HALT, Kind::halt},
+    {SYN_MOVE, Kind::move},
+    {SYN_TO, Kind::to},
+    {SYN_STRCMP, Kind::strcmp},
+    {SYN_WITH, Kind::with},
 };
 
 // The statement the buttons chose; the percentage when the dialog opens.
@@ -83,7 +83,7 @@ void choose(HWND dlg, const ButtonKind &b) {
   if (opens_comment && step_code == kCommentStart) {
     selected = Kind::comment_start;
     WinSendDlgItemMsg(dlg, b.id, BM_SETCHECK, MPFROMSHORT(0), 0);
-    WinSendDlgItemMsg(dlg, SID_COMMENT_START, BM_SETCHECK, MPFROMSHORT(1), 0);
+    WinSendDlgItemMsg(dlg, SYN_COMMENT_START, BM_SETCHECK, MPFROMSHORT(1), 0);
   }
   if (b.kind == Kind::search) entry_state().choice = RecordChoice::search;
   if (b.kind == Kind::get) entry_state().choice = RecordChoice::get;
@@ -106,13 +106,13 @@ void enter(HWND dlg) {
     return;
   }
   SyntaxInput input;
-  input.percent = item_text(dlg, SID_PERCENT);
-  input.iff = item_text(dlg, SID_IFF);
-  input.due = item_text(dlg, SID_DUE);
-  input.space = item_text(dlg, SID_SPACE);
-  input.go_to = item_text(dlg, SID_GOTO);
-  input.gosub = item_text(dlg, SID_GOSUB);
-  input.text = item_text(dlg, SID_TEXT);
+  input.percent = item_text(dlg, SYN_PERCENT);
+  input.iff = item_text(dlg, SYN_IFF);
+  input.due = item_text(dlg, SYN_DUE);
+  input.space = item_text(dlg, SYN_SPACE);
+  input.go_to = item_text(dlg, SYN_GOTO);
+  input.gosub = item_text(dlg, SYN_GOSUB);
+  input.text = item_text(dlg, SYN_TEXT);
   input.selected = selected;
   Statement statement = take_statement(input);
 
@@ -165,8 +165,8 @@ MRESULT EXPENTRY SyntaxDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
-        case SID_ENTER: enter(hwnd); return 0;
-        case SID_CANCEL: WinDismissDlg(hwnd, DID_CANCEL); return 0;
+        case SYN_ENTER: enter(hwnd); return 0;
+        case SYN_CANCEL: WinDismissDlg(hwnd, DID_CANCEL); return 0;
         default: return 0;
       }
     default: return default_dialog_message(hwnd, msg, mp1, mp2);

@@ -55,6 +55,10 @@ Step read_step(const unsigned char *element);
 // Writes the low bytes of form, row and column (the bytes after each stay)
 // and the statement NUL-padded to 11 bytes (cut to 11).
 void write_step(unsigned char *element, const Step &step);
+// Copies the step record (the form, row and column bytes and the 11 bytes
+// of the statement) of one element into another; the other fields stay.
+void copy_step(unsigned char *to, const unsigned char *from);
+void swap_steps(unsigned char *a, unsigned char *b);
 // The statement text alone: at most 11 bytes, up to the first NUL.
 std::string statement_of(const unsigned char *element);
 

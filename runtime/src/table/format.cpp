@@ -1,5 +1,6 @@
 // Encoding and decoding of the table header and elements.
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <string>
 
@@ -86,6 +87,24 @@ void write_step(unsigned char *element, const Step &step) {
   std::memset(element + TBL_STATEMENT_AT, 0, TBL_STATEMENT_BYTES);
   std::memcpy(element + TBL_STATEMENT_AT, step.statement.data(),
               std::min<std::size_t>(step.statement.size(), TBL_STATEMENT_BYTES));
+}
+
+namespace {
+
+constexpr int kStepBytes[] = {TBL_FORM_AT, TBL_ROW_AT, TBL_COL_AT};
+
+}  // namespace
+
+void copy_step(unsigned char *to, const unsigned char *from) {
+  if (to == from) return;
+  for (const int at : kStepBytes) to[at] = from[at];
+  std::memcpy(to + TBL_STATEMENT_AT, from + TBL_STATEMENT_AT, TBL_STATEMENT_BYTES);
+}
+
+void swap_steps(unsigned char *a, unsigned char *b) {
+  if (a == b) return;
+  for (const int at : kStepBytes) std::swap(a[at], b[at]);
+  std::swap_ranges(a + TBL_STATEMENT_AT, a + TBL_STATEMENT_AT + TBL_STATEMENT_BYTES, b + TBL_STATEMENT_AT);
 }
 
 }  // namespace kv::table
