@@ -72,9 +72,7 @@ std::optional<int> read_to_number(HWND dlg) {
   return read_number(dlg, SID_TO, "Enter the To #.", MB_OK, "Invalid To #.");
 }
 
-unsigned char *element_of(int step) {
-  return tbl_element(step) != nullptr ? tbl_current : nullptr;
-}
+unsigned char *element_of(int step) { return tbl_element(step) != nullptr ? tbl_current : nullptr; }
 
 // ---- The listing area ----------------------------------------------------
 

@@ -181,8 +181,7 @@ Refusal check_listed(std::string_view statement, const ListedCell &cell) {
     case Listed::greater_equal: return arithmetic(prev, kGreaterEqual);
     case Listed::less: return arithmetic(prev, kLess);
     case Listed::less_equal: return arithmetic(prev, kLessEqual);
-    case Listed::iff:
-      return prev >= kEqual && prev <= kIff ? accept(kIff) : refuse("EQ,NE,GT,LT,GE,LE before IFF.");
+    case Listed::iff: return prev >= kEqual && prev <= kIff ? accept(kIff) : refuse("EQ,NE,GT,LT,GE,LE before IFF.");
     case Listed::store:
       return (prev >= kLoad && prev <= kLessEqual) || prev == kPercent
                  ? accept(kStore)
@@ -217,8 +216,7 @@ Refusal check_listed(std::string_view statement, const ListedCell &cell) {
       s.output = OutputMark::printer;
       return accept(kPrinter);
     case Listed::print:
-      return (prev == kPrinter || s.form_seen) && s.output == OutputMark::printer ? accept(kPrint)
-                                                                                  : refuse(kNoPrinter);
+      return (prev == kPrinter || s.form_seen) && s.output == OutputMark::printer ? accept(kPrint) : refuse(kNoPrinter);
     case Listed::form_feed: return printer_output(prev, kFormFeed, "PRINTER before FF.");
     case Listed::line_feed: return printer_output(prev, kLineFeed, "PRINTER before LF.");
     case Listed::carriage_return: return printer_output(prev, kCarriageReturn, "PRINTER before CR.");

@@ -92,7 +92,9 @@ MRESULT load_table(HWND hwnd) {
   }
   if (AUTO == IDM_TABLE_LOAD) AUTO = 0;
   if (!tree_buffers(hwnd)) return restore_cursor(hwnd);
-  if (wbuf != nullptr && buf(0, 0) != ' ') {
+  // A form on the screen has its number in cell (0, 0); buffers that never
+  // held a form are blank or zero there.
+  if (wbuf != nullptr && buf(0, 0) != ' ' && buf(0, 0) != '\0') {
     init_pair(CLR_BLUE, CLR_BLACK);
     mvaddstr(hwnd, ROW_MESSAGE, 0, "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
     task_mode = kReady;
