@@ -36,7 +36,8 @@ enum : USHORT {
 // One statement as the user enters it: the cell first, then a button
 // and/or a typed field.
 struct Entry {
-  Entry(USHORT b = 0, USHORT f = 0, std::string t = "", Cell a = kQty) : button(b), field(f), typed(std::move(t)), at(a) {}
+  Entry(USHORT b = 0, USHORT f = 0, std::string t = "", Cell a = kQty)
+      : button(b), field(f), typed(std::move(t)), at(a) {}
   USHORT button;
   USHORT field;
   std::string typed;
@@ -155,7 +156,9 @@ TEST_F(SyntaxDialog, NumberChecksKeepTheDialogOpen) {
   };
   const Entry form{kFormButton}, printer{kPrinterButton};
   const std::vector<Case> cases = {
-      {{form, {kLoadButton}, {kEqButton, kTextField, "1"}}, {0, kIffField, "111"}, "Statement no. out of range.",
+      {{form, {kLoadButton}, {kEqButton, kTextField, "1"}},
+       {0, kIffField, "111"},
+       "Statement no. out of range.",
        "Error: > 110"},
       {{form}, {0, kGotoField, "1x"}, "Invalid number.", "Error: non-numeric type."},
       {{form}, {0, kDueField, "61", kDate}, "Due day out of limit.", "Error: > 60 days."},
@@ -203,6 +206,31 @@ TEST_F(SyntaxDialog, TheLastStepOfTheTableEndsEntry) {
   EXPECT_EQ(b.title, "End-of-OOP file.");
   EXPECT_EQ(b.style, static_cast<ULONG>(MB_OK | MB_INFORMATION));
   EXPECT_EQ(text_of(110), "") << "nothing stored";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SyntaxDialog, ModifyRewritesTheChosenStepWithoutTheRules) {
+  put_program({{1, kQty, "FORM"}, {1, kQty, "LOAD"}, {1, kQty, "STORE"}});
+  s().chr('p', kv::display::kAlt);  // Oop > Source...
+  const auto item = k().find("Source...");
+  ASSERT_TRUE(item);
+  s().click(item->row, item->col);
+  ASSERT_TRUE(s().dialog());
+  ASSERT_TRUE(s().fill_entry(402, "2"));  // Step #
+  ASSERT_TRUE(s().click_item(407));       // Modify
+  EXPECT_EQ(box().title, "To modify Step # 2");
+  ASSERT_FALSE(s().dialog());
+  enter({kAddButton, 0, "", kBig});  // "+" right after FORM: no rule applies
+  EXPECT_TRUE(no_box());
+  EXPECT_EQ(text_of(2), "+");
+  EXPECT_EQ(text_of(3), "STORE");
+  tbl_element(2);
+  EXPECT_EQ(tbl_current[TBL_ROW_AT], kBig.row);
+  enter({kReturnButton});  // Modify mode has ended: the rules apply again
+  EXPECT_EQ(box().text, "GOSUB n before RETURN.");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "message_box.h"
 #include "steps/interpreter.h"
 #include "steps/printer_output.h"
+#include "steps/step_messages.h"
 
 namespace korvane::steps {
 namespace {
@@ -118,6 +119,8 @@ void end_run(HWND hwnd, bool by_error) {
   rs.begin_prompt = !by_error;
   rs.handover_pending = false;
   step_count = 0;
+  // The form stays in use for data entry (and for Oop-Source).
+  if (form_with_fields_shown()) task_mode = kReady;
   WinShowCursor(hwnd, TRUE);
   home_cursor(hwnd);
 }
