@@ -231,6 +231,7 @@ TEST_F(SyntaxDialog, ModifyRewritesTheChosenStepWithoutTheRules) {
   EXPECT_EQ(tbl_current[TBL_ROW_AT], kBig.row);
   enter({kReturnButton});  // Modify mode has ended: the rules apply again
   EXPECT_EQ(box().text, "GOSUB n before RETURN.");
+  ASSERT_TRUE(s().click_item(kCancel));
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ void order_form() {
       .money(12, 19, 4)
       .label(14, 4, "Ordered on..:")
       .date(14, 18)
+      .label(16, 4, "Total.......:")
+      .label(16, 18, "$")
+      .money(16, 19, 6)
+      .label(18, 4, "Oop-Run of SHOP.OOP computes the total and prints the order.")
       .reference("01");
 }
 
@@ -247,7 +251,7 @@ std::string build_shop() {
   }
   do_Close();
   wbuf = wdbuf = temp_buffer = nullptr;
-  return {};
+  return write_step_program();
 }
 
 }  // namespace mksample

@@ -116,6 +116,8 @@ double parse_decimal(const std::vector<int> &digits) {
 
 void mark_decimal_point(HWND hwnd, int row, int col) {
   const std::vector<int> digits = digit_cells(row, col);
+  // A field with its point (a money field's "." label) needs none.
+  if (has_decimal_point(digits)) return;
   for (const int cell : digits) {
     const char d = wdbuf[cell];
     if (is_digit(d) || d == '+' || d == '-') continue;

@@ -39,7 +39,7 @@ bool has_decimal_point(const std::vector<int> &digits);
 double parse_decimal(const std::vector<int> &digits);
 
 // Puts "." after the digits typed from the step's cell and blanks the
-// other digit cells.
+// other digit cells; a field whose digits have a point already keeps it.
 void mark_decimal_point(HWND hwnd, int row, int col);
 // The integer right-aligned in the field, digits that do not fit dropped
 // from the left.
