@@ -46,11 +46,11 @@ struct Step {
 };
 
 constexpr Step kSteps[] = {
-    {kQuantity, "FORM"},   {kQuantity, "LOAD"},  {kQuantity, "> 0"},      {kQuantity, "IFF 6"},
-    {kQuantity, "GOTO 1"}, {kQuantity, "GOSUB 8"}, {kQuantity, "GOTO 12"}, {kPrice, "FLOAT"},
-    {kQuantity, "*"},      {kTotal, "STORE"},    {kQuantity, "RETURN"},   {kQuantity, "PRINTER"},
-    {kQuantity, "PRINT"},  {kQuantity, "SPACE 30"}, {kQuantity, "/*"},    {kQuantity, "Thank you."},
-    {kQuantity, "*/"},     {kQuantity, "LF"},    {kQuantity, "FF"},       {kQuantity, "HALT"},
+    {kQuantity, "FORM"},   {kQuantity, "LOAD"},     {kQuantity, "> 0"},     {kQuantity, "IFF 6"},
+    {kQuantity, "GOTO 1"}, {kQuantity, "GOSUB 8"},  {kQuantity, "GOTO 12"}, {kPrice, "FLOAT"},
+    {kQuantity, "*"},      {kTotal, "STORE"},       {kQuantity, "RETURN"},  {kQuantity, "PRINTER"},
+    {kQuantity, "PRINT"},  {kQuantity, "SPACE 30"}, {kQuantity, "/*"},      {kQuantity, "Thank you."},
+    {kQuantity, "*/"},     {kQuantity, "LF"},       {kQuantity, "FF"},      {kQuantity, "HALT"},
 };
 
 constexpr int kOrderForm = 2;
