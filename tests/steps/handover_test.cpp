@@ -133,3 +133,27 @@ TEST_F(Handover, GetOnARelationalFormAsksForTheKeyOfItsBaseForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Handover, SearchShowsTheRecordThenWalksTheSetAndGoesOn) {
+  start_customers({{1, kNo, "FORM"}, {1, kNo, "SEARCH"}, {1, kNo, "CLOSE"}, {1, kNo, "HALT"}});
+  insert("1", "ADA", "ROME");
+  s().key(Key::Delete);
+  oop_run();
+  fill_in_box(1);
+  type_at(kNo.row, kNo.col, "1");
+  right_click();  // SEARCH: the key search
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(field(kCity.row, kCity.col, 8), "ROME    ");
+  EXPECT_TRUE(wait_prompt());
+  for (int press = 0; press < 3 && !begin_prompt(); ++press) {
+    right_click();  // the walk through the set, then the search again, until the walk ends
+    ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  }
+  right_click();
+  EXPECT_TRUE(begin_prompt()) << "the run went on after the walk";
+  expect_check_passes();
+}
+
+}  // namespace

@@ -217,3 +217,29 @@ TEST_F(RunNumbers, AnUnwrittenStepEndsTheRunAndTheButtonBeginsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Steps from a damaged file: a cell off the grid, a form number that does
+// not exist, a statement that fills all 11 bytes without a NUL.
+TEST_F(RunNumbers, DamagedStepsNeitherCrashNorOverrun) {
+  start_with({{1, kQty, "FORM"},
+              {1, {250, 250}, "LOAD"},
+              {1, {250, 250}, "STORE"},
+              {1, {200, 3}, "MOVE"},
+              {1, kFour, "TO"},
+              {1, kQty, "SPACE 999"},
+              {1, kQty, "PRINTERXXXX"},
+              {99, kQty, "FORM"}});
+  oop_run();
+  fill_in_box(1);
+  right_click();
+  fill_in_box(99);
+  const auto failed = box();
+  EXPECT_EQ(failed.text, "Error: seek error.") << "form 99 cannot be read";
+  EXPECT_EQ(printed(), std::string(79, ' ') + "\r\n");
+  right_click();  // on past the FORM that failed: an unwritten step ends the run
+  EXPECT_TRUE(begin_prompt());
+}
+
+}  // namespace

@@ -71,8 +71,10 @@ Outcome run_search(HWND hwnd) {
     rs.goes_on = true;
     return ask_for_key(hwnd, false);
   }
+  // As the Insert key of data entry: the key search first (after FORM the
+  // step flag is -1), then the walk through the set, one form a time.
   walk.step = -walk.step;
-  if (walk.step == -1) return run_key_search(hwnd);
+  if (walk.step == 1) return run_key_search(hwnd);
   return handed_over(entry::walk_related, hwnd);
 }
 
