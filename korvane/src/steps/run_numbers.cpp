@@ -85,17 +85,8 @@ double decimal_op(int code, double a, double b) {
   }
 }
 
-bool relation(int code, double a, double b) {
-  switch (code) {
-    case kEqual: return a == b;
-    case kNotEqual: return a != b;
-    case kGreater: return a > b;
-    case kGreaterEqual: return a >= b;
-    case kLess: return a < b;
-    default: return a <= b;
-  }
-}
-bool relation(int code, long a, long b) {
+template <class Number>
+bool relation(int code, Number a, Number b) {
   switch (code) {
     case kEqual: return a == b;
     case kNotEqual: return a != b;
