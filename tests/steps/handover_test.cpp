@@ -157,3 +157,25 @@ TEST_F(Handover, SearchShowsTheRecordThenWalksTheSetAndGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Handover, ARefusedInsertIsTriedAgainWhenTheRunContinues) {
+  start_customers({{1, kNo, "FORM"}, {1, kNo, "INSERT"}, {1, kNo, "HALT"}});
+  insert("1", "ADA", "ROME");
+  s().key(Key::Delete);
+  oop_run();
+  fill_in_box(1);
+  fill_customer("1", "EVE", "BONN");
+  right_click();
+  EXPECT_EQ(box().text, "Duplicate key values are not allowed.");
+  EXPECT_FALSE(begin_prompt());
+  type_at(kNo.row, kNo.col, "2    ");
+  right_click();  // the INSERT again, then HALT
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_TRUE(begin_prompt());
+  EXPECT_EQ(num_recs("CUST.DBF"), 2u);
+  expect_check_passes();
+}
+
+}  // namespace

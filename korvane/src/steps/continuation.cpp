@@ -63,8 +63,7 @@ MRESULT resume_step(HWND hwnd) {
     return 0;
   }
   switch (step_code) {
-    case kForm:
-    case kUpdate: run_next(hwnd, step_count); break;
+    case kForm: run_next(hwnd, step_count); break;
     case kSearchGet:
       if (rs.search_pending) {
         if (run_key_search(hwnd).flow == Flow::next) run_next(hwnd, step_count);
@@ -75,7 +74,10 @@ MRESULT resume_step(HWND hwnd) {
       }
       break;
     case kInsert:
+    case kUpdate:
     case kDelete:
+      // A store the data-entry checks refused is tried again once the user
+      // has corrected the form.
       if (rs.handover_pending) {
         if (run_store_command(hwnd, step_code).flow == Flow::next) run_next(hwnd, step_count);
       } else {
