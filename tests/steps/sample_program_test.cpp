@@ -2,7 +2,10 @@
 // File-Open of SHOP.FRM, a form taken into use, Oop-Open of SHOP.OOP,
 // Oop-Run, the order form filled in, the run continued; the total is
 // stored and the order printed.
+#include <strings.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "steps_fixture.h"
 
@@ -47,6 +50,55 @@ TEST_F(SampleProgram, OpenRunAndContinue) {
   EXPECT_EQ(out.substr(0, 2), "\r\n");
   EXPECT_NE(out.find("Total.......: $    37.50"), std::string::npos);
   EXPECT_NE(out.find(std::string(30, ' ') + "Thank you.\n\r\n\r\x0C"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The README's short program, written in the Syntax dialog into a new step
+// file: FORM, FLOAT, +, STORE, HALT doubles the credit limit on the screen.
+TEST_F(SampleProgram, WriteAShortProgramAndRunIt) {
+  make_sample();
+  start();
+  file_open();
+  pick_form(1, false);
+  s().chr('o', kv::display::kAlt);  // Oop > Open, a new file
+  ASSERT_TRUE(s().fill_entry(kPathEntry, "c:\\NEW.OOP"));
+  ASSERT_TRUE(s().click_item(112));  // Create
+  EXPECT_EQ(box().text, "Point-and-click menu: Table-Alloc.");
+  s().chr('m', kv::display::kCtrl);  // Table > Alloc
+  EXPECT_EQ(box().text, "Point-and-click menu: Table-Load.");
+  s().chr('l', kv::display::kCtrl);  // Table > Load
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  ASSERT_EQ(tbl_loaded, 1);
+
+  const std::vector<std::pair<Cell, USHORT>> statements = {
+      {{5, 18}, 331}, {{17, 19}, 333}, {{17, 19}, 336}, {{17, 19}, 334}, {{17, 19}, 375}};
+  for (const auto &[cell, button] : statements) {
+    cur_row = cell.row;
+    cur_col = cell.col;
+    oop_syntax();
+    ASSERT_TRUE(s().click_item(button));
+    ASSERT_TRUE(s().click_item(381));  // Enter
+    ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  }
+  EXPECT_EQ(step_count, 5);
+
+  oop_run();
+  fill_in_box(1);
+  type_at(17, 19, "  500");
+  type_at(17, 25, "00");
+  right_click();
+  EXPECT_EQ(field(17, 19, 8), " 1000.00");
+  EXPECT_TRUE(begin_prompt());
+  s().chr('u', kv::display::kCtrl);  // Table > Store
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  // The file keeps the case it was named in, "NEW.oop".
+  std::string stored;
+  for (const auto &e : std::filesystem::directory_iterator(root()))
+    if (strcasecmp(e.path().filename().c_str(), "NEW.OOP") == 0) stored = get(e.path().filename().string());
+  EXPECT_NE(stored.find("FLOAT"), std::string::npos);
 }
 
 }  // namespace
