@@ -179,3 +179,38 @@ TEST_F(Handover, ARefusedInsertIsTriedAgainWhenTheRunContinues) {
 }
 
 }  // namespace
+
+namespace {
+
+// SEARCH on a relational form: Search all asks for the key on the form it
+// refers to; the walk through the set then shows the order, and when it
+// ends the run goes on by itself (the go-on flag).
+TEST_F(Handover, SearchOnARelationalFormWalksTheSetAndGoesOnByItself) {
+  make_shop({entry_test::customer_form(), entry_test::order_form(2, "Orders")},
+            {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}, {"C:\\ORDER.SET"}});
+  load_table();
+  put_program({{2, kItem, "FORM"}, {2, kItem, "SEARCH"}, {2, kItem, "HALT"}});
+  start();
+  take_form(1, {1, 1});
+  fill_customer("7", "CYD", "LIMA");
+  s().key(Key::F4);
+  type_at(kItem.row, kItem.col, "PENCILS");
+  s().key(Key::F4);
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+
+  oop_run();
+  fill_in_box(2);
+  right_click();  // SEARCH
+  EXPECT_EQ(box(MBID_ENTER).text, "Enter index search key.");
+  type_at(kNo.row, kNo.col, "7");
+  bool order_shown = false;
+  for (int press = 0; press < 10 && !begin_prompt(); ++press) {
+    right_click();
+    ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+    order_shown = order_shown || field(kItem.row, kItem.col, 7) == "PENCILS";
+  }
+  EXPECT_TRUE(order_shown) << "the walk showed the order of customer 7";
+  EXPECT_TRUE(begin_prompt()) << "the run went on when the walk ended";
+}
+
+}  // namespace

@@ -102,3 +102,17 @@ TEST_F(SampleProgram, WriteAShortProgramAndRunIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SampleProgram, KvtoolListsTheProgramAsTheSourceDialogWould) {
+  make_sample();
+  const auto dump = kvtool("table dump 'C:\\SHOP.OOP'");
+  ASSERT_EQ(dump.status, 0) << dump.out;
+  EXPECT_NE(dump.out.find("  6       2       10     18    GOSUB 8"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("  10      2       16     19    STORE"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("  20      2       10     18    HALT"), std::string::npos) << dump.out;
+  EXPECT_EQ(kvtool("table check 'C:\\SHOP.OOP'").status, 0);
+}
+
+}  // namespace

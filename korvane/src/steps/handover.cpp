@@ -67,8 +67,11 @@ Outcome run_search(HWND hwnd) {
     if (ref >= 1 && ref <= MXFILS && !entry::read_form(hwnd, ref - 1)) return {Flow::wait};
     return {};
   }
-  if (is_relational_form()) {
+  // On a relational form the key is asked for once; the set it finds is
+  // then walked, and the run goes on by itself when the walk ends.
+  if (is_relational_form() && !(rs.goes_on && rs.walking_step == step_count)) {
     rs.goes_on = true;
+    rs.walking_step = step_count;
     return ask_for_key(hwnd, false);
   }
   // As the Insert key of data entry: the key search first (after FORM the
@@ -105,6 +108,9 @@ MRESULT step_go_on(HWND hwnd) {
   return 0;
 }
 
-bool step_search_goes_on() { return steps::run_state().running && steps::run_state().goes_on; }
+bool step_search_goes_on() {
+  const steps::RunState &rs = steps::run_state();
+  return rs.running && rs.goes_on && rs.walking_step == step_count;
+}
 
 }  // namespace korvane

@@ -29,6 +29,7 @@ struct RunState {
   std::string comment;          // comment text gathered for the printer, at most 79
   bool search_pending = false;  // Search all asked for a key during GET or SEARCH
   bool goes_on = false;         // a SEARCH goes on by itself when its walk ends
+  int walking_step = 0;         // the SEARCH step the go-on flag belongs to
 
   bool started = false;           // a run was started: the mouse button continues or begins
   bool running = false;           // between Oop-Run and the end of the run
