@@ -51,7 +51,13 @@ MRESULT oop_run(HWND hwnd) {
   return 0;
 }
 
-bool step_waits_for_click() { return steps::run_state().started && steps::table_in_memory(); }
+// A waiting run goes on; after its end the button begins it again while a
+// form is in data entry (not in the form list, the designer or the menus).
+bool step_waits_for_click() {
+  const steps::RunState &rs = steps::run_state();
+  if (!rs.started || !steps::table_in_memory()) return false;
+  return rs.running || (blink == 1 && task_mode != kFormList);
+}
 
 MRESULT resume_step(HWND hwnd) {
   using namespace steps;
