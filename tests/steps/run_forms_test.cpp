@@ -108,3 +108,23 @@ TEST_F(RunForms, PrintingWritesThePrinterBytesInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Comment text is gathered in lines of at most 79 bytes.
+TEST_F(RunForms, ALongCommentIsPrintedInLinesOf79) {
+  std::vector<Step> program = {{1, kQty, "FORM"}, {1, kQty, "PRINTER"}, {1, kQty, "/*"}};
+  for (int i = 0; i < 8; ++i) program.push_back({1, kQty, std::string(11, static_cast<char>('a' + i))});
+  program.push_back({1, kQty, "*/"});
+  program.push_back({1, kQty, "HALT"});
+  start_with(program);
+  oop_run();
+  fill_in_box(1);
+  right_click();
+  EXPECT_TRUE(begin_prompt());
+  std::string text;
+  for (int i = 0; i < 8; ++i) text += std::string(11, static_cast<char>('a' + i));
+  EXPECT_EQ(printed(), "\r\n" + text.substr(0, 79) + "\n\r" + text.substr(79) + "\n\r");
+}
+
+}  // namespace
