@@ -24,6 +24,24 @@ class Handover : public StepsTest {
     s().key(Key::F4);
     ASSERT_TRUE(no_box()) << s().open_message_box()->text;
   }
+  // Customers with their orders (form 2 refers to form 1), the program,
+  // korvane with the customer form in use.
+  void start_orders(const std::vector<Step> &program) {
+    make_shop({entry_test::customer_form(), entry_test::order_form(2, "Orders")},
+              {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}, {"C:\\ORDER.SET"}});
+    load_table();
+    put_program(program);
+    start();
+    take_form(1, {1, 1});
+  }
+  // Customer 7 with its order, inserted by F4 on both forms.
+  void insert_set() {
+    fill_customer("7", "CYD", "LIMA");
+    s().key(Key::F4);
+    type_at(kItem.row, kItem.col, "PENCILS");
+    s().key(Key::F4);
+    ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  }
   void expect_check_passes() {
     const auto check = kvtool("check C:\\SHOP.FRM 1");
     EXPECT_EQ(check.status, 0) << check.out;
@@ -73,12 +91,7 @@ TEST_F(Handover, DeleteAfterGet) {
 }
 
 TEST_F(Handover, InsertOfARelationalSetWaitsForEachForm) {
-  make_shop({entry_test::customer_form(), entry_test::order_form(2, "Orders")},
-            {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}, {"C:\\ORDER.SET"}});
-  load_table();
-  put_program({{1, kNo, "FORM"}, {1, kNo, "INSERT"}, {1, kNo, "HALT"}});
-  start();
-  take_form(1, {1, 1});
+  start_orders({{1, kNo, "FORM"}, {1, kNo, "INSERT"}, {1, kNo, "HALT"}});
   oop_run();
   fill_in_box(1);
   fill_customer("7", "CYD", "LIMA");
@@ -103,18 +116,8 @@ TEST_F(Handover, InsertOfARelationalSetWaitsForEachForm) {
 }
 
 TEST_F(Handover, GetOnARelationalFormAsksForTheKeyOfItsBaseForm) {
-  make_shop({entry_test::customer_form(), entry_test::order_form(2, "Orders")},
-            {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}, {"C:\\ORDER.SET"}});
-  load_table();
-  put_program({{2, kItem, "FORM"}, {2, kItem, "GET"}, {2, kItem, "HALT"}});
-  start();
-  take_form(1, {1, 1});
-  // A set to find: customer 7 with its order.
-  fill_customer("7", "CYD", "LIMA");
-  s().key(Key::F4);
-  type_at(kItem.row, kItem.col, "PENCILS");
-  s().key(Key::F4);
-  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  start_orders({{2, kItem, "FORM"}, {2, kItem, "GET"}, {2, kItem, "HALT"}});
+  insert_set();
 
   oop_run();
   fill_in_box(2);
@@ -186,17 +189,8 @@ namespace {
 // refers to; the walk through the set then shows the order, and when it
 // ends the run goes on by itself (the go-on flag).
 TEST_F(Handover, SearchOnARelationalFormWalksTheSetAndGoesOnByItself) {
-  make_shop({entry_test::customer_form(), entry_test::order_form(2, "Orders")},
-            {{"C:\\CUST.SET", "C:\\CUSTNO.IDX", "C:\\CUSTNAME.IDX"}, {"C:\\ORDER.SET"}});
-  load_table();
-  put_program({{2, kItem, "FORM"}, {2, kItem, "SEARCH"}, {2, kItem, "HALT"}});
-  start();
-  take_form(1, {1, 1});
-  fill_customer("7", "CYD", "LIMA");
-  s().key(Key::F4);
-  type_at(kItem.row, kItem.col, "PENCILS");
-  s().key(Key::F4);
-  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  start_orders({{2, kItem, "FORM"}, {2, kItem, "SEARCH"}, {2, kItem, "HALT"}});
+  insert_set();
 
   oop_run();
   fill_in_box(2);

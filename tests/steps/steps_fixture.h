@@ -12,6 +12,7 @@
 
 #include "../entry/entry_fixture.h"
 #include "../records/tool_runner.h"
+#include "../tables/table_fixture.h"
 
 namespace steps_test {
 
@@ -51,14 +52,7 @@ class StepsTest : public entry_test::EntryTest {
   // A fresh 10 x 10 table in C:\SHOP.OOP, loaded.
   void load_table() {
     std::strcpy(tbl_name, "C:\\SHOP.OOP");
-    ULONG action = 0;
-    ASSERT_EQ(
-        DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
-        NO_ERROR);
-    ASSERT_EQ(tbl_alloc(0, TBL_GROUPS, TBL_PER_GROUP), 0);
-    DosClose(tbl_handle);
-    tbl_handle = 0;
+    kvtest::allocate_table_file();
     ASSERT_EQ(tbl_load(0), 0);
   }
 
