@@ -29,6 +29,8 @@ MRESULT help(HWND hwnd) {
   if (form_on_screen()) {
     init_pair(CLR_BLUE, CLR_BLACK);
     mvaddstr(hwnd, 26, 0, "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
+    // The key that continues a step program as the right mouse button does.
+    mvaddstr(hwnd, 25, 46, "<Ctrl R>Continue the step program");
   }
   return 0;
 }

@@ -101,8 +101,14 @@ MRESULT oop_source(HWND hwnd);
 // step_programs.cpp
 MRESULT oop_syntax(HWND hwnd);
 MRESULT oop_run(HWND hwnd);
-bool step_waits_for_click();  // a step waits for the right mouse button
+
+// steps/: statement entry and the interpreter
+bool step_waits_for_click();  // a run was started: the right mouse button continues it
 MRESULT resume_step(HWND hwnd);
+// A data-entry command finished the step a run handed over: the run goes on.
+MRESULT step_go_on(HWND hwnd);
+// A running SEARCH goes on by itself when the related-form walk ends.
+bool step_search_goes_on();
 
 // The statement code of INSERT in step programs.
 constexpr int kStepInsert = 20;

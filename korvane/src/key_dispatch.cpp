@@ -35,6 +35,12 @@ bool step_guard(HWND hwnd) {
   return true;
 }
 
+// Ctrl+R continues a waiting step program as the right mouse button does,
+// for a user without a mouse; korvane has no other use for it.
+bool is_continue_key(const CHRMSG &m) {
+  return (m.fs & KC_CTRL) && !(m.fs & (KC_VIRTUALKEY | KC_ALT)) && (m.chr == 'r' || m.chr == 'R');
+}
+
 void send_key(HWND hwnd, USHORT vkey, int repeat) {
   WinSendMsg(hwnd, WM_CHAR, MPFROMSH2CH(KC_VIRTUALKEY, repeat, 0), MPFROM2SHORT(0, vkey));
 }
@@ -280,6 +286,7 @@ MRESULT on_char(HWND hwnd) {
     typewriter_advance();
     WinAlarm(HWND_DESKTOP, WA_ERROR);
   }
+  if (is_continue_key(m)) return step_waits_for_click() ? resume_step(hwnd) : restore_cursor(hwnd);
   KeyHandler handler(hwnd, m);
   for (int repeat = 0; repeat < m.cRepeat; ++repeat) {
     MRESULT ended = 0;

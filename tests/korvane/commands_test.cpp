@@ -67,6 +67,7 @@ TEST(Help, MessageAndKeyHelpLine) {
   EXPECT_EQ(k.text(26, 0, 77), "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
   EXPECT_EQ(k.cell(26, 0).fg, rgb(CLR_BLUE));
   EXPECT_EQ(k.cell(26, 0).bg, rgb(CLR_BLACK));
+  EXPECT_EQ(k.text(25, 46, 33), "<Ctrl R>Continue the step program");
 }
 
 TEST(Resources, CtrlPIsFormOptionAndAlt5HasNoAccelerator) {

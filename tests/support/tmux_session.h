@@ -187,11 +187,13 @@ class TmuxKorvane {
   // Raw bytes into the program's input, as hex pairs ("1b 5b 41").
   void bytes(const std::string &hex) const { run(tmux() + " send-keys -t kv -H " + hex + " 2>/dev/null"); }
 
-  // A left-button press and release at a pane cell, as an xterm reports it.
-  void click(int row, int col) const {
+  // A button press and release at a pane cell, as an xterm reports it
+  // (button 0 left, 1 middle, 2 right).
+  void click(int row, int col, int button = 0) const {
     const std::string at = std::to_string(col + 1) + ";" + std::to_string(row + 1);
+    const std::string b = std::to_string(button);
     std::string hex;
-    for (const std::string &report : {"\x1b[<0;" + at + "M", "\x1b[<0;" + at + "m"}) {
+    for (const std::string &report : {"\x1b[<" + b + ";" + at + "M", "\x1b[<" + b + ";" + at + "m"}) {
       for (unsigned char c : report) {
         char pair[4];
         std::snprintf(pair, sizeof pair, "%02x ", c);

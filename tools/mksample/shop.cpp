@@ -111,6 +111,10 @@ void order_form() {
       .money(12, 19, 4)
       .label(14, 4, "Ordered on..:")
       .date(14, 18)
+      .label(16, 4, "Total.......:")
+      .label(16, 18, "$")
+      .money(16, 19, 6)
+      .label(18, 4, "Oop-Run of SHOP.OOP computes the total and prints the order.")
       .reference("01");
 }
 
@@ -233,7 +237,7 @@ std::string build_shop(bool records) {
   }
   do_Close();
   wbuf = wdbuf = temp_buffer = nullptr;
-  return {};
+  return write_step_program();
 }
 
 }  // namespace mksample

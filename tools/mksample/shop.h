@@ -12,6 +12,10 @@ namespace mksample {
 // what went wrong.
 std::string build_shop(bool records = true);
 
+// SHOP.OOP, the step program of the order form: the total from quantity and
+// price, then the order printed. Returns an empty string, or what went wrong.
+std::string write_step_program();
+
 // The customers of the sample, in insertion order (number, name).
 struct Customer {
   const char *number;

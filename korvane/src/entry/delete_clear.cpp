@@ -12,7 +12,10 @@ MRESULT finish_delete(HWND hwnd) {
     library_error(hwnd, rc);
     return restore_cursor(hwnd);
   }
-  return home_cursor(hwnd);
+  home_cursor(hwnd);
+  // A running DELETE step is done: the program goes on.
+  if (step_code == kStepDelete) return step_go_on(hwnd);
+  return 0;
 }
 
 void empty_fields(HWND hwnd) {

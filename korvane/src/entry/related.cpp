@@ -49,6 +49,10 @@ MRESULT walk_related(HWND hwnd) {
   }
   if (rs.pos <= kTableEnd) rs.pos = kTableEnd;
   if (step_code == kStepSearch) {
+    if (step_search_goes_on()) {
+      home_cursor(hwnd);
+      return step_go_on(hwnd);
+    }
     Beep();
     put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
     return home_cursor(hwnd);

@@ -27,7 +27,10 @@ MRESULT store(HWND hwnd, bool update) {
       return restore_cursor(hwnd);
     }
     Beep();
-    return home_cursor(hwnd);
+    home_cursor(hwnd);
+    // A running UPDATE step is done: the program goes on.
+    if (step_code == kStepUpdate) return step_go_on(hwnd);
+    return 0;
   }
   if (step_code == kStepDelete) return delete_record(hwnd);
 
@@ -37,12 +40,22 @@ MRESULT store(HWND hwnd, bool update) {
     return restore_cursor(hwnd);
   }
   WinShowCursor(hwnd, TRUE);
-  if (!is_relational_form()) return home_cursor(hwnd);
+  if (!is_relational_form()) {
+    home_cursor(hwnd);
+    // The set is complete: a running INSERT step is done.
+    if (step_code == kStepInsert) return step_go_on(hwnd);
+    return 0;
+  }
   if (const int rc = rdDBFhd(); rc != 0) {
     disk_error(hwnd, "rdDBFhd() : ", rc, false);
     return restore_cursor(hwnd);
   }
   close_data_file();
+  if (step_code == kStepInsert) {
+    // The next form of the set waits for its data and the mouse button.
+    put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_WHITE, CLR_BLACK);
+    Beep();
+  }
   return home_cursor(hwnd);
 }
 
