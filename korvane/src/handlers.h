@@ -5,6 +5,7 @@
 #include <os2.h>
 
 #include "korvane_app.h"
+#include "steps/step_codes.h"
 
 namespace korvane {
 
@@ -109,8 +110,5 @@ MRESULT resume_step(HWND hwnd);
 MRESULT step_go_on(HWND hwnd);
 // A running SEARCH goes on by itself when the related-form walk ends.
 bool step_search_goes_on();
-
-// The statement code of INSERT in step programs.
-constexpr int kStepInsert = 20;
 
 }  // namespace korvane

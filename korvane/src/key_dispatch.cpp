@@ -29,7 +29,7 @@ bool painting_fields() { return mode() == TaskMode::kDesigning && pending_is(Pen
 // The step guard: while a step program inserts a set of relational
 // records, the other data-entry commands wait.
 bool step_guard(HWND hwnd) {
-  if (!(is_relational_form() && step_code == kStepInsert)) return false;
+  if (!(is_relational_form() && step_code == steps::kInsert)) return false;
   WinMessageBox(HWND_DESKTOP, hwnd, "You're inserting a set of relational records.", "Please complete the task.", 0,
                 MB_OK | MB_ERROR);
   return true;

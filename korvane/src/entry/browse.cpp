@@ -119,8 +119,8 @@ MRESULT browse_records(HWND hwnd, USHORT vkey) {
     set_pending(PendingCommand::kLastKey);
     return repair_key(hwnd, VK_END);
   }
-  if (step_code == kStepLoad || step_code == kStepFloat || step_code == kStepInsert || step_code == kStepDelete ||
-      mode() == TaskMode::kStepRunning)
+  if (step_code == steps::kLoad || step_code == steps::kFloat || step_code == steps::kInsert ||
+      step_code == steps::kDelete || mode() == TaskMode::kStepRunning)
     return restore_cursor(hwnd);
   if (records_flag == 0) return home_cursor(hwnd);
   if (cur_form < 0 || cur_form >= MXFILS) return restore_cursor(hwnd);

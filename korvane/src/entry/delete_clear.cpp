@@ -14,7 +14,7 @@ MRESULT finish_delete(HWND hwnd) {
   }
   home_cursor(hwnd);
   // A running DELETE step is done: the program goes on.
-  if (step_code == kStepDelete) return step_go_on(hwnd);
+  if (step_code == steps::kDelete) return step_go_on(hwnd);
   return 0;
 }
 
@@ -69,8 +69,9 @@ MRESULT delete_record(HWND hwnd) {
 
 MRESULT clear_entry(HWND hwnd) {
   using namespace entry;
-  if (step_code == kStepLoad || step_code == kStepFloat || step_code == kStepSearch) return restore_cursor(hwnd);
-  if (step_code != kStepInsert && step_code != kStepDelete) {
+  if (step_code == steps::kLoad || step_code == steps::kFloat || step_code == steps::kSearchGet)
+    return restore_cursor(hwnd);
+  if (step_code != steps::kInsert && step_code != steps::kDelete) {
     if (pending_is(PendingCommand::kSearch)) set_pending(PendingCommand::kCleared);
     if (related().marker == PendingCommand::kSearch || related().marker == PendingCommand::kRelatedSearch)
       related().step = -1;

@@ -16,13 +16,6 @@
 
 namespace korvane::entry {
 
-// Statement codes of step programs that some commands look at.
-constexpr int kStepLoad = 2;
-constexpr int kStepFloat = 3;
-constexpr int kStepSearch = 19;
-constexpr int kStepUpdate = 21;
-constexpr int kStepDelete = 22;
-
 // The related-form search walks the related-form table (related_forms of
 // the library) from the position P for the forms that refer to the base
 // form C. D lets each press move on by one form; M marks a search made

@@ -24,7 +24,7 @@ MRESULT walk_related(HWND hwnd) {
     }
   if (found == base) {
     rs.pos = found + 1;
-    if (step_code != kStepSearch && !pending_is(PendingCommand::kSearch))
+    if (step_code != steps::kSearchGet && !pending_is(PendingCommand::kSearch))
       head_text(hwnd, 0, 55, "<Ins> Search continue....");
     Beep();
     return home_cursor(hwnd);
@@ -43,12 +43,12 @@ MRESULT walk_related(HWND hwnd) {
       library_error(hwnd, rc);
       return restore_cursor(hwnd);
     }
-    if (step_code != kStepSearch) head_text(hwnd, 0, 55, "<Ins> Search continue....");
+    if (step_code != steps::kSearchGet) head_text(hwnd, 0, 55, "<Ins> Search continue....");
     Beep();
     return show_and_continue(hwnd);
   }
   if (rs.pos <= kTableEnd) rs.pos = kTableEnd;
-  if (step_code == kStepSearch) {
+  if (step_code == steps::kSearchGet) {
     if (step_search_goes_on()) {
       home_cursor(hwnd);
       return step_go_on(hwnd);
@@ -70,7 +70,7 @@ MRESULT search_all(HWND hwnd) {
     return restore_cursor(hwnd);
   }
   if (!read_form(hwnd, ref - 1)) return restore_cursor(hwnd);
-  if (step_code == kStepSearch) {
+  if (step_code == steps::kSearchGet) {
     home_cursor(hwnd);
     message(hwnd, "Enter index search key.", "Relational Record.", MB_ENTER | MB_INFORMATION);
     return 0;
@@ -93,8 +93,8 @@ namespace korvane {
 
 MRESULT related_form_search(HWND hwnd) {
   using namespace entry;
-  if (step_code == kStepLoad || step_code == kStepFloat || step_code == kStepSearch || step_code == kStepInsert ||
-      step_code == kStepDelete)
+  if (step_code == steps::kLoad || step_code == steps::kFloat || step_code == steps::kSearchGet ||
+      step_code == steps::kInsert || step_code == steps::kDelete)
     return restore_cursor(hwnd);
   WinShowCursor(hwnd, FALSE);
   if (mode_is_any({TaskMode::kRepairLookUp, TaskMode::kRepairLastKey, TaskMode::kRepairPrepareInsertKey,

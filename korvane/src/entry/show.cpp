@@ -239,13 +239,17 @@ MRESULT search_record(HWND hwnd) {
   } else {
     if (pending_is(PendingCommand::kInsert)) clrhdln(hwnd);
     set_pending(PendingCommand::kSearch);
-    // A search outside the related-form search starts its walk over: the
-    // first Insert after it shows the first form of the set.
-    related().marker = PendingCommand::kNone;
-    related().pos = 0;
-    related().step = -1;
+    // A search typed outside the related-form search starts its walk over:
+    // the first Insert after it shows the first form of the set. A step
+    // program's SEARCH keeps the walk it takes turns with.
+    if (step_code != steps::kSearchGet) {
+      related().marker = PendingCommand::kNone;
+      related().pos = 0;
+      related().step = -1;
+    }
   }
-  if (step_code == kStepSearch) put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
+  if (step_code == steps::kSearchGet)
+    put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
   return search_from_buffer(hwnd);
 }
 

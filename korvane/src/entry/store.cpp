@@ -20,7 +20,7 @@ MRESULT store(HWND hwnd, bool update) {
   }
   mark_blank_fields();
   justify_fields(hwnd);
-  if (step_code == kStepUpdate || update) {
+  if (step_code == steps::kUpdate || update) {
     const long recno = cur_index >= 0 && cur_index < _NFILE ? RDBMS[cur_index].SaveKey : -1;
     if (const int rc = do_Update(recno); rc != 0) {
       disk_error(hwnd, "do_Update() : ", rc, false);
@@ -29,10 +29,10 @@ MRESULT store(HWND hwnd, bool update) {
     Beep();
     home_cursor(hwnd);
     // A running UPDATE step is done: the program goes on.
-    if (step_code == kStepUpdate) return step_go_on(hwnd);
+    if (step_code == steps::kUpdate) return step_go_on(hwnd);
     return 0;
   }
-  if (step_code == kStepDelete) return delete_record(hwnd);
+  if (step_code == steps::kDelete) return delete_record(hwnd);
 
   set_pending(PendingCommand::kInsert);
   if (const int rc = do_Add(hwnd, cur_row, cur_col); rc < 0) {
@@ -43,7 +43,7 @@ MRESULT store(HWND hwnd, bool update) {
   if (!is_relational_form()) {
     home_cursor(hwnd);
     // The set is complete: a running INSERT step is done.
-    if (step_code == kStepInsert) return step_go_on(hwnd);
+    if (step_code == steps::kInsert) return step_go_on(hwnd);
     return 0;
   }
   if (const int rc = rdDBFhd(); rc != 0) {
@@ -51,7 +51,7 @@ MRESULT store(HWND hwnd, bool update) {
     return restore_cursor(hwnd);
   }
   close_data_file();
-  if (step_code == kStepInsert) {
+  if (step_code == steps::kInsert) {
     // The next form of the set waits for its data and the mouse button.
     put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_WHITE, CLR_BLACK);
     Beep();

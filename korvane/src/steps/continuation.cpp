@@ -2,6 +2,7 @@
 // or Ctrl+R for a user without a mouse, carries on by the code of the
 // statement the run waits on.
 #include "entry/entry.h"
+#include "program_states.h"
 #include "korvane/screen.h"
 #include "message_box.h"
 #include "steps/interpreter.h"
@@ -42,7 +43,7 @@ namespace korvane {
 
 MRESULT oop_run(HWND hwnd) {
   using namespace steps;
-  if (task_mode == kFormList) return 0;
+  if (mode() == TaskMode::kFormList) return 0;
   if (!table_in_memory()) {
     oop_file_not_open(hwnd);
     return home_cursor(hwnd);
@@ -56,7 +57,7 @@ MRESULT oop_run(HWND hwnd) {
 bool step_waits_for_click() {
   const steps::RunState &rs = steps::run_state();
   if (!rs.started || !steps::table_in_memory()) return false;
-  return rs.running || (blink == 1 && task_mode != kFormList);
+  return rs.running || (screen_mode_is(ScreenMode::kProtected) && mode() != TaskMode::kFormList);
 }
 
 MRESULT resume_step(HWND hwnd) {

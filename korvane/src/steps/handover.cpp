@@ -2,6 +2,7 @@
 // commands of data entry, which either finish the step (and the run goes
 // on) or leave it waiting for the user.
 #include "entry/entry.h"
+#include "program_states.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -46,7 +47,7 @@ Outcome run_key_search(HWND hwnd) {
 
 Outcome run_get(HWND hwnd) {
   step_code = kSearchGet;
-  task_mode = entry::kStepRunning;
+  set_mode(TaskMode::kStepRunning);
   entry_state().choice = RecordChoice::get;
   // The record of a relational form is found by the key of the form it
   // refers to, and shown in the relational form again.

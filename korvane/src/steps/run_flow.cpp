@@ -1,6 +1,7 @@
 // The course of a run: from step to step, jumps with their range check,
 // the next-step rule at the last step, and the end of the run.
 #include "entry/entry.h"
+#include "program_states.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
@@ -51,7 +52,7 @@ void start_run(HWND hwnd) {
   entry::related().pos = 0;
   entry::related().base = 0;
   entry::related().step = -1;
-  task_mode = entry::kStepRunning;
+  set_mode(TaskMode::kStepRunning);
   step_count = 1;
   run_from(hwnd, 1);
 }
@@ -120,7 +121,7 @@ void end_run(HWND hwnd, bool by_error) {
   rs.handover_pending = false;
   step_count = 0;
   // The form stays in use for data entry (and for Oop-Source).
-  if (form_with_fields_shown()) task_mode = kReady;
+  if (form_with_fields_shown()) set_mode(TaskMode::kReady);
   WinShowCursor(hwnd, TRUE);
   home_cursor(hwnd);
 }

@@ -1,5 +1,6 @@
 // Oop-Syntax: the Syntax dialog over a loaded table and a form with fields.
 #include "handlers.h"
+#include "program_states.h"
 #include "korvane/screen.h"
 #include "steps/step_messages.h"
 #include "steps/step_record.h"
@@ -8,7 +9,7 @@
 namespace korvane {
 
 MRESULT oop_syntax(HWND hwnd) {
-  if (task_mode == kFormList) return 0;
+  if (mode() == TaskMode::kFormList) return 0;
   // Statements go into the table in memory: without one nothing can be
   // written, whatever the mode.
   if (!steps::table_in_memory()) {
