@@ -23,6 +23,7 @@
 
 #include "command.h"
 #include "csv.h"
+#include "korvane/entry_messages.h"
 #include "field_text.h"
 #include "forms_session.h"
 #include "progress.h"
@@ -35,20 +36,8 @@ using kv::records::Field;
 
 // What data entry shows for each refusal of F4.
 std::string entry_message(int code) {
-  switch (code) {
-    case ENTRY_ALPHA:
-    case ENTRY_NAME: return "Entry must be alphabetic types.";
-    case ENTRY_NUMBER: return "Entry must be numeric type.";
-    case ENTRY_ALPNUM: return "Entry must be alphanumeric,'-', '.', ',', '#', or '/'.";
-    case ENTRY_ASCII: return "Entry must be ASCII from space to '~'";
-    case ENTRY_YEAR: return "Invalid year.";
-    case ENTRY_MONTH: return "Invalid month.";
-    case ENTRY_DAY: return "Invalid day.";
-    case MISSING_KEY: return "Please enter your key.";
-    case DATA_FILE_FULL: return "No insertion performed.";
-    case DUPLICATE_KEY: return "Duplicate key values are not allowed.";
-    default: return "Disk I/O error.";
-  }
+  const std::string_view text = kv::forms::entry_message(code).text;
+  return text.empty() ? "Disk I/O error." : std::string(text);
 }
 
 // Where a code point of UTF-8 is broken; npos when the text is sound.
