@@ -102,12 +102,6 @@ class Session {
   std::shared_ptr<State> state_;
 };
 
-// A display that nobody drives: the program finds no input and is told the
-// display has gone, so its loop ends, its dialogs are cancelled and its
-// message boxes answer No to questions and take their first button otherwise. This is the default when standard output
-// is not a terminal.
-std::unique_ptr<display::Display> undriven_display();
-
 // The font inventory of the display device, for tests of font matching:
 // replace it (before the program queries it) and build entries for it.
 void replace_fonts(std::vector<FONTMETRICS> inventory);
