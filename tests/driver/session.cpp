@@ -59,6 +59,10 @@ Session::~Session() {
     }
   }
   state_->thread.join();
+  // The program is gone: leave no window and no observer behind for what
+  // this process runs next (a window system still pointing at this
+  // session's display would use it after it is replaced).
+  kv::win::reset_window_system();
   kv::win::set_observer(nullptr);
 }
 
@@ -187,14 +191,7 @@ bool Session::answer(ULONG mbid) {
   return false;
 }
 
-std::optional<DialogInfo> Session::dialog() const {
-  auto d = state_->record->dialog();
-  if (!d) return std::nullopt;
-  DialogInfo out{d->title, d->row, d->col, d->width, d->height, {}};
-  for (const auto& i : d->items)
-    out.items.push_back(DialogItemInfo{i.id, i.kind, i.text, i.checked, i.focused, i.row, i.col, i.width, i.height});
-  return out;
-}
+std::optional<DialogInfo> Session::dialog() const { return state_->record->dialog(); }
 
 bool Session::click_item(ULONG id) {
   auto d = dialog();

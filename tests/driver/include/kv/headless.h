@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "kv/display.h"
+#include "kv/window_system.h"
 
 namespace kv::headless {
 
@@ -38,21 +39,9 @@ struct MessageBoxInfo {
   bool open = false;
 };
 
-// One item of the dialog that is on top now.
-struct DialogItemInfo {
-  ULONG id = 0;
-  std::string kind;  // "static", "groupbox", "entry", "button", "radio", "checkbox"
-  std::string text;
-  bool checked = false;
-  bool focused = false;
-  int row = 0, col = 0, width = 0, height = 0;  // desktop cells
-};
-
-struct DialogInfo {
-  std::string title;
-  int row = 0, col = 0, width = 0, height = 0;
-  std::vector<DialogItemInfo> items;
-};
+// The dialog that is on top now and its items, as the window system shows them.
+using DialogInfo = win::ShownDialog;
+using DialogItemInfo = win::ShownItem;
 
 class Session {
  public:
