@@ -1,7 +1,10 @@
+// The injected faults of kv/faults.h: a hook of the control-program calls
+// that counts every call and fails the armed ones.
+#include "kv/faults.h"
+
 #include <array>
 #include <mutex>
-
-#include "fault_points.h"
+#include <optional>
 
 namespace kv::dos {
 namespace {
@@ -15,18 +18,38 @@ struct Arming {
   Repeat repeat = Repeat::once;
 };
 
-struct FaultState {
+std::size_t index(Op op) { return static_cast<std::size_t>(op); }
+
+struct FaultState final : CallHook {
   std::mutex mutex;
   std::array<unsigned long, op_count> calls{};
   std::array<Arming, op_count> armings{};
+
+  std::optional<APIRET> before_call(Op op) override {
+    std::lock_guard guard(mutex);
+    unsigned long n = ++calls[index(op)];
+    auto &a = armings[index(op)];
+    if (!a.armed || n < a.fire_at) return std::nullopt;
+    if (n > a.fire_at && a.repeat == Repeat::once) {
+      a.armed = false;
+      return std::nullopt;
+    }
+    return a.code;
+  }
 };
 
+// Never destroyed: a program thread still running at exit may make a call.
 FaultState &faults() {
-  static FaultState state;
-  return state;
+  static FaultState *state = [] {
+    auto *made = new FaultState;
+    set_call_hook(made);
+    return made;
+  }();
+  return *state;
 }
 
-std::size_t index(Op op) { return static_cast<std::size_t>(op); }
+// Installed when the process starts, so call_count counts from the start.
+[[maybe_unused]] const bool g_installed = (faults(), true);
 
 }  // namespace
 
@@ -51,19 +74,6 @@ unsigned long call_count(Op op) {
   auto &f = faults();
   std::lock_guard guard(f.mutex);
   return f.calls[index(op)];
-}
-
-std::optional<APIRET> injected_failure(Op op) {
-  auto &f = faults();
-  std::lock_guard guard(f.mutex);
-  unsigned long n = ++f.calls[index(op)];
-  auto &a = f.armings[index(op)];
-  if (!a.armed || n < a.fire_at) return std::nullopt;
-  if (n > a.fire_at && a.repeat == Repeat::once) {
-    a.armed = false;
-    return std::nullopt;
-  }
-  return a.code;
 }
 
 }  // namespace kv::dos
