@@ -1,14 +1,15 @@
-# Thin wrapper over CMake. `make` builds the programs into build/bin,
+# Thin wrapper over CMake and its presets (CMakePresets.json).
+# `make` builds the programs into build/bin (preset release),
 # `make run` starts korvane in the terminal on a fresh sample,
-# `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+# `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (preset sanitize),
+# `make clang` builds the whole tree with clang, warnings as errors, without running anything (preset clang).
 BUILD      := build
-TEST_BUILD := build/sanitize
 JOBS       ?= $(shell nproc)
 # What `make` and `make run` build: korvane, the tool and the sample maker.
 # The test programs are built by `make test`, in its own build.
 PROGRAMS   := korvane_exe kvtool mksample
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test clang bench clean
 
 all: build
 
@@ -16,8 +17,8 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target $(PROGRAMS)
 
 run: build
 	@scripts/make-sample $(BUILD) sample
@@ -25,12 +26,16 @@ run: build
 
 test: deps
 	@scripts/check-format
-	@cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON >/dev/null
-	@cmake --build $(TEST_BUILD) -j $(JOBS)
-	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
+
+clang: deps
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
 
 bench: build
-	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@cmake --build --preset release -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:

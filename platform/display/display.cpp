@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "headless/headless_display.h"
+#include "kv/headless_display.h"
 
 namespace kv::display {
 

@@ -334,7 +334,9 @@ TEST_F(Drawing, FillRectOfHugeRectanglesCoversTheClient) {
       {RECTL{-huge, -huge, huge, huge}, CLR_GREEN},
       {RECTL{-most, -most, most, most}, CLR_BLUE},
   };
-  for (const auto& [rect, colour] : fills) {
+  for (const auto& fill : fills) {
+    const RECTL& rect = fill.first;
+    const LONG colour = fill.second;
     run(s, [&](HWND client) {
       HPS hps = WinGetPS(client);
       RECTL r = rect;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "kv/headless_display.h"
 #include "test_program.h"
 
 using kv::display::Key;
@@ -224,7 +225,7 @@ TEST(Windows, FrameFromWinCreateWindowWithFrameCreationData) {
 }
 
 TEST(Windows, WithNobodyAtTheDisplayTheProgramEnds) {
-  kv::display::install(kv::headless::undriven_display());
+  kv::display::install(kv::display::headless::make_undriven_display());
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   QMSG q;

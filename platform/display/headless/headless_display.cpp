@@ -1,4 +1,4 @@
-#include "headless/headless_display.h"
+#include "kv/headless_display.h"
 
 #include <chrono>
 

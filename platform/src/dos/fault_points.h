@@ -1,18 +1,20 @@
-// Where the control-program calls ask whether they are to fail on purpose.
+// Where the control-program calls ask the installed hook whether they are
+// to fail on purpose.
 #ifndef KV_DOS_FAULT_POINTS_H
 #define KV_DOS_FAULT_POINTS_H
 
-#include <kv/faults.h>
+#include <kv/dos_calls.h>
 
 #include <optional>
 
 namespace kv::dos {
 
-// Counts one call of op and returns the code it must fail with, if it is
-// armed to fail now. The caller then returns that code without any effect.
+// The code a call of op must fail with, if the hook says so. The caller then
+// returns that code without any effect. Without a hook: nothing, at the cost
+// of one atomic load.
 std::optional<APIRET> injected_failure(Op op);
 
-// Runs (and disarms) the action armed by after_unlock for this offset.
+// Tells the hook, if any, that the range at offset was just unlocked.
 void unlocked(long offset);
 
 }  // namespace kv::dos

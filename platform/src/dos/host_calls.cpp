@@ -1,7 +1,7 @@
 #include "host_calls.h"
 
 #include <fcntl.h>
-#include <kv/faults.h>
+#include <kv/dos_calls.h>
 #include <sched.h>
 #include <unistd.h>
 

@@ -6,11 +6,11 @@
 
 #include <vector>
 
+#include "kv/fonts.h"
+
 namespace kv::gpi {
 
 const std::vector<FONTMETRICS>& fonts();
-void set_fonts(std::vector<FONTMETRICS> inventory);  // tests replace the inventory
-FONTMETRICS make_font(const char* face, int points, bool fixed);
 const FONTMETRICS& default_font();
 
 inline constexpr int kFontResolution = 96;  // dots per inch, both directions

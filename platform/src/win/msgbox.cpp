@@ -6,7 +6,6 @@
 #include <cctype>
 #include <optional>
 
-#include "win/observed.h"
 #include "win/msgbox.h"
 #include "win/system.h"
 #include "win/theme.h"
@@ -208,14 +207,14 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
   w->box = std::move(data);
   draw_box_window(w);
 
-  observed::Box rec;
-  rec.text = text;
-  rec.title = title;
-  rec.style = flStyle;
-  rec.open = true;
-  for (const auto& bt : w->box->buttons)
-    rec.buttons.push_back(observed::Button{bt.id, row + w->box->button_row, left + bt.col, bt.width});
-  int log = observed::box_opened(rec);
+  const std::shared_ptr<Observer> watcher = observer();
+  int opened = 0;
+  if (watcher) {
+    ShownMessageBox shown{text, title, flStyle, {}};
+    for (const auto& bt : w->box->buttons)
+      shown.buttons.push_back(ShownButton{bt.id, row + w->box->button_row, left + bt.col, bt.width});
+    opened = watcher->message_box_opened(shown);
+  }
 
   HWND prev = s.focus;
   set_focus(h);
@@ -240,7 +239,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
     WinDispatchMsg(1, &q);
   }
   std::erase(s.modal, h);
-  observed::box_closed(log, result);
+  if (watcher) watcher->message_box_closed(opened, result);
   destroy_window(h);
   if (find(prev)) set_focus(prev);
   else if (s.focus == h) s.focus = 0;

@@ -1,12 +1,11 @@
 // Composing the desktop from the top-level windows, bottom to top, and
-// handing it to the display; the dialog on top is published for the test
-// driver at the same moment.
+// handing it to the display; an observer is told the dialog on top at the
+// same moment.
 #include <optional>
 
 #include "win/controls.h"
 #include "win/cursor.h"
 #include "win/frame.h"
-#include "win/observed.h"
 #include "win/system.h"
 #include "win/theme.h"
 
@@ -52,19 +51,19 @@ const char* kind_name(Kind k) {
   }
 }
 
-std::optional<observed::Dialog> top_dialog() {
+std::optional<ShownDialog> top_dialog() {
   Window* d = desktop();
   for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
     Window* w = find(*it);
     if (!w || !(w->style & WS_VISIBLE) || !w->dialog) continue;
-    observed::Dialog out;
+    ShownDialog out;
     out.title = w->text;
     CellRect r = desktop_cells(w);
     out.row = r.row, out.col = r.col, out.width = r.cols, out.height = r.rows;
     for (HWND k : w->children) {
       Window* c = find(k);
       if (!c || !c->control) continue;
-      observed::Item item;
+      ShownItem item;
       item.id = c->id;
       item.kind = kind_name(c->kind);
       item.text = c->text;
@@ -92,7 +91,7 @@ void present() {
     if (w->kind == Kind::Frame && frame_minimized(w)) draw_icon(screen, w);
     else blit(screen, w);
   }
-  observed::publish_dialog(top_dialog());
+  if (auto watcher = observer()) watcher->desktop_presented(top_dialog());
   if (s.display) s.display->present(screen, display_cursor());
 }
 

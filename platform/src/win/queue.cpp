@@ -166,7 +166,7 @@ BOOL APIENTRY WinTerminate(HAB) {
   std::vector<HWND> tops = desktop()->children;
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) destroy_window(*it);
   present();
-  reset_system();
+  reset_window_system();
   return TRUE;
 }
 

@@ -50,7 +50,7 @@ System& sys() {
   return *g_system;
 }
 
-void reset_system() {
+void reset_window_system() {
   cancel_menu();
   forget_found();
   g_system.reset();

@@ -1,7 +1,7 @@
 // Internal state of the window system: the handle table, the windows and
 // their kinds, the message queue, focus, the text cursor and the modal stack.
-// Everything here runs on the program's thread only; the displays and the
-// test driver see the desktop through present() and the log of what it shows.
+// Everything here runs on the program's thread only; the displays see the
+// desktop through present(), an installed observer what it shows besides.
 #pragma once
 
 #include <os2.h>
@@ -14,6 +14,7 @@
 
 #include "kv/display.h"
 #include "kv/resources.h"
+#include "kv/window_system.h"
 #include "win/surface.h"
 
 namespace kv::win {
@@ -101,7 +102,9 @@ struct System {
 };
 
 System& sys();
-void reset_system();
+
+// The observer installed with set_observer, or null.
+std::shared_ptr<Observer> observer();
 
 // The window found last: drawing looks the same window up many times in a
 // row. Cleared whenever a window leaves the table.

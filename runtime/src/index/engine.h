@@ -96,10 +96,6 @@ inline void set_entry_long(AVL_TREE *n, const Shape &s, unsigned i, long v) { pu
 inline long child_at(const AVL_TREE *n, const Shape &s, unsigned c) {
   return c == 0 ? n->Offset : entry_long(n, s, c - 1);
 }
-inline void set_child_at(AVL_TREE *n, const Shape &s, unsigned c, long v) {
-  if (c == 0) n->Offset = v;
-  else set_entry_long(n, s, c - 1, v);
-}
 // memcmp over the key and its NUL.
 inline int compare_key(const unsigned char *a, const unsigned char *b, const Shape &s) {
   return std::memcmp(a, b, s.width + 1);

@@ -1,30 +1,15 @@
-// Instrumentation of the control-program calls for tests and benchmarks:
-// make the n-th call of an operation fail on purpose, count the calls of each
-// operation, and count the real system calls the layer makes.
+// Injected faults for tests and benchmarks: make the n-th call of an
+// operation fail on purpose and count the calls of each operation, through
+// the hook of the control-program calls (kv/dos_calls.h), which this library
+// installs when the process starts. The real system calls are counted by the
+// platform itself (syscall_count, declared there).
 #ifndef KV_FAULTS_H
 #define KV_FAULTS_H
 
+#include <kv/dos_calls.h>
 #include <os2def.h>
 
 namespace kv::dos {
-
-// The operations that can be made to fail. DosSetFileLocks is a lock call when
-// it is given a range to lock and an unlock call when it is given one to unlock
-// (both, when it is given both).
-enum class Op {
-  open,             // DosOpen
-  read,             // DosRead
-  write,            // DosWrite
-  seek,             // DosSetFilePtr
-  lock,             // DosSetFileLocks, lock range
-  unlock,           // DosSetFileLocks, unlock range
-  close,            // DosClose
-  delete_file,      // DosDelete
-  create_dir,       // DosCreateDir
-  delete_dir,       // DosDeleteDir
-  set_current_dir,  // DosSetCurrentDir
-  alloc_mem,        // DosAllocMem
-};
 
 enum class Repeat { once, from_then_on };
 
@@ -44,10 +29,6 @@ void reset_faults();
 
 // Calls made of op since the start or the last reset_faults(), failed ones included.
 unsigned long call_count(Op op);
-
-// Real system calls made by the layer since the start (or reset_syscall_count()).
-unsigned long long syscall_count();
-void reset_syscall_count();
 
 }  // namespace kv::dos
 

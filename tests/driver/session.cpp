@@ -1,12 +1,14 @@
-// The test driver of kv/headless.h.
+// The test driver of kv/headless.h. It sees the program only through the
+// platform's public interface: the headless display it installs and the
+// window-system observer it records the message boxes and dialogs with.
 #include <chrono>
 #include <thread>
 
-#include "gpi/fonts.h"
-#include "headless/headless_display.h"
+#include "desktop_record.h"
+#include "kv/fonts.h"
 #include "kv/headless.h"
-#include "win/observed.h"
-#include "win/system.h"
+#include "kv/headless_display.h"
+#include "kv/window_system.h"
 
 namespace kv::headless {
 
@@ -19,12 +21,13 @@ constexpr auto kEndTimeout = std::chrono::seconds(10);
 
 struct Session::State {
   std::shared_ptr<hd::State> hs = std::make_shared<hd::State>();
+  std::shared_ptr<DesktopRecord> record = std::make_shared<DesktopRecord>();
   std::thread thread;
 };
 
 Session::Session(std::function<int()> main_fn) : state_(std::make_shared<State>()) {
-  kv::win::reset_system();
-  kv::win::observed::reset();
+  kv::win::reset_window_system();
+  kv::win::set_observer(state_->record);
   kv::display::install(std::make_unique<hd::HeadlessDisplay>(state_->hs));
   auto hs = state_->hs;
   state_->thread = std::thread([hs, fn = std::move(main_fn)] {
@@ -56,6 +59,11 @@ Session::~Session() {
     }
   }
   state_->thread.join();
+  // The program is gone: leave no window and no observer behind for what
+  // this process runs next (a window system still pointing at this
+  // session's display would use it after it is replaced).
+  kv::win::reset_window_system();
+  kv::win::set_observer(nullptr);
 }
 
 bool Session::wait_idle() {
@@ -157,8 +165,8 @@ int Session::bells() const {
 
 std::vector<MessageBoxInfo> Session::message_boxes() const {
   std::vector<MessageBoxInfo> out;
-  for (const auto& b : kv::win::observed::boxes())
-    out.push_back(MessageBoxInfo{b.text, b.title, b.style, b.result, b.open});
+  for (const auto& b : state_->record->boxes())
+    out.push_back(MessageBoxInfo{b.shown.text, b.shown.title, b.shown.style, b.result, b.open});
   return out;
 }
 
@@ -170,10 +178,10 @@ std::optional<MessageBoxInfo> Session::open_message_box() const {
 }
 
 bool Session::answer(ULONG mbid) {
-  auto all = kv::win::observed::boxes();
+  auto all = state_->record->boxes();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if (!it->open) continue;
-    for (const auto& b : it->buttons) {
+    for (const auto& b : it->shown.buttons) {
       if (b.id != mbid) continue;
       click(b.row, b.col + b.width / 2);
       return true;
@@ -183,14 +191,7 @@ bool Session::answer(ULONG mbid) {
   return false;
 }
 
-std::optional<DialogInfo> Session::dialog() const {
-  auto d = kv::win::observed::dialog();
-  if (!d) return std::nullopt;
-  DialogInfo out{d->title, d->row, d->col, d->width, d->height, {}};
-  for (const auto& i : d->items)
-    out.items.push_back(DialogItemInfo{i.id, i.kind, i.text, i.checked, i.focused, i.row, i.col, i.width, i.height});
-  return out;
-}
+std::optional<DialogInfo> Session::dialog() const { return state_->record->dialog(); }
 
 bool Session::click_item(ULONG id) {
   auto d = dialog();
@@ -217,8 +218,6 @@ bool Session::fill_entry(ULONG id, std::string_view text) {
   }
   return false;
 }
-
-std::unique_ptr<display::Display> undriven_display() { return hd::make_undriven_display(); }
 
 void replace_fonts(std::vector<FONTMETRICS> inventory) { kv::gpi::set_fonts(std::move(inventory)); }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "kv/display.h"
+#include "kv/window_system.h"
 
 namespace kv::headless {
 
@@ -38,21 +39,9 @@ struct MessageBoxInfo {
   bool open = false;
 };
 
-// One item of the dialog that is on top now.
-struct DialogItemInfo {
-  ULONG id = 0;
-  std::string kind;  // "static", "groupbox", "entry", "button", "radio", "checkbox"
-  std::string text;
-  bool checked = false;
-  bool focused = false;
-  int row = 0, col = 0, width = 0, height = 0;  // desktop cells
-};
-
-struct DialogInfo {
-  std::string title;
-  int row = 0, col = 0, width = 0, height = 0;
-  std::vector<DialogItemInfo> items;
-};
+// The dialog that is on top now and its items, as the window system shows them.
+using DialogInfo = win::ShownDialog;
+using DialogItemInfo = win::ShownItem;
 
 class Session {
  public:
@@ -101,12 +90,6 @@ class Session {
  private:
   std::shared_ptr<State> state_;
 };
-
-// A display that nobody drives: the program finds no input and is told the
-// display has gone, so its loop ends, its dialogs are cancelled and its
-// message boxes answer No to questions and take their first button otherwise. This is the default when standard output
-// is not a terminal.
-std::unique_ptr<display::Display> undriven_display();
 
 // The font inventory of the display device, for tests of font matching:
 // replace it (before the program queries it) and build entries for it.
