@@ -87,14 +87,16 @@ MRESULT listing_previous_line(HWND hwnd);  // Up
 MRESULT listing_next_line(HWND hwnd);      // Down
 void release_index_buffer();               // the welcome screen drops B_tree
 
-// step_programs.cpp
+// steps/table_commands.cpp: the Table menu and Oop-Open
 MRESULT table_alloc(HWND hwnd);
-MRESULT table_load(HWND hwnd);
+MRESULT table_load(HWND hwnd);  // also a left click after "Open the .OOP file first."
 MRESULT table_store(HWND hwnd);
 MRESULT table_option(HWND hwnd);
 MRESULT oop_open(HWND hwnd);
-MRESULT oop_syntax(HWND hwnd);
+// steps/source_dialog.cpp
 MRESULT oop_source(HWND hwnd);
+// step_programs.cpp
+MRESULT oop_syntax(HWND hwnd);
 MRESULT oop_run(HWND hwnd);
 bool step_waits_for_click();  // a step waits for the right mouse button
 MRESULT resume_step(HWND hwnd);

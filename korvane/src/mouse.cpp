@@ -6,6 +6,7 @@
 namespace korvane {
 
 MRESULT on_button1(HWND hwnd) {
+  if (AUTO == IDM_TABLE_LOAD) return table_load(hwnd);
   if (task_mode == kReady) {
     switch (AUTO) {
       case VK_F4: return insert_record(hwnd);

@@ -91,7 +91,11 @@ const kv::res::AccelTable kAccelTables[] = {{1, kAccelerators}};
 
 // Dialog templates 2 to 5 (Directory/Path, Field types, Syntax, Source)
 // are defined beside their dialog procedures.
-const kv::res::Dialog kDialogs[] = {directory_dialog_template(), field_types_dialog_template()};
+const kv::res::Dialog kDialogs[] = {
+    directory_dialog_template(),
+    field_types_dialog_template(),
+    source_dialog_template(),
+};
 const kv::res::ResourceSet kResources = {kMenus, kAccelTables, kStrings, kDialogs};
 
 }  // namespace

@@ -126,6 +126,7 @@ class EntryTest : public kvtest::DriveC {
     k_->maximise();
   }
   korvane_test::Korvane &k() { return *k_; }
+  bool has_session() const { return k_ != nullptr; }
   kv::headless::Session &s() { return k_->s(); }
 
   // The form list of the open form file, as File-Open leaves it, and Enter

@@ -1,0 +1,176 @@
+// The Table menu and Oop-Open: choosing the step file, writing a fresh
+// table into it, loading it (one table per run) and storing it back.
+#include <cstring>
+#include <string>
+
+#include "files/directory_dialog.h"
+#include "handlers.h"
+#include "korvane/forms.h"
+#include "korvane/records.h"
+#include "korvane/screen.h"
+#include "korvane/status.h"
+#include "korvane/table.h"
+#include "message_box.h"
+#include "steps/step_messages.h"
+
+namespace korvane {
+namespace {
+
+// Set when Oop-Open created a new step file that still needs Table-Alloc.
+bool new_step_file = false;
+
+void memory_failure(HWND hwnd) { message_box(hwnd, "Insufficent memory.", "Data table", MB_CANCEL | MB_ERROR); }
+
+void disk_failure(HWND hwnd, int code) {
+  const std::string title = std::string(errfunc) + std::to_string(code);
+  message_box(hwnd, "Disk I/O error", title.c_str(), MB_OK | MB_ERROR);
+}
+
+// Bytes in the named file; -1 when it cannot be opened.
+long file_size(const char *name) {
+  HFILE h = 0;
+  ULONG action = 0;
+  if (DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+    return -1;
+  ULONG end = 0;
+  const APIRET rc = DosSetFilePtr(h, 0, FILE_END, &end);
+  DosClose(h);
+  return rc == NO_ERROR ? static_cast<long>(end) : -1;
+}
+
+// A step file without even a table header has never been allocated.
+bool unallocated(const char *name) {
+  const long size = file_size(name);
+  return size >= 0 && size < TBL_HEADER_BYTES;
+}
+
+// The Directory/Path dialog in task_mode 14; true when it named a step
+// file (created or opened), which then becomes the table's file name.
+bool choose_step_file(HWND hwnd) {
+  auto &st = file_dialog_state();
+  char before[sizeof st.step_file];
+  std::memcpy(before, st.step_file, sizeof before);
+  st.step_file[0] = '\0';
+  run_directory_dialog(hwnd);
+  if (st.step_file[0] == '\0') {
+    std::memcpy(st.step_file, before, sizeof before);
+    return false;
+  }
+  std::strncpy(tbl_name, st.step_file, sizeof tbl_name - 1);
+  tbl_name[sizeof tbl_name - 1] = '\0';
+  return true;
+}
+
+bool tree_buffers(HWND hwnd) {
+  if (initTree() != -7) return true;
+  memory_failure(hwnd);
+  return false;
+}
+
+MRESULT load_table(HWND hwnd) {
+  if (tbl_loaded) return home_cursor(hwnd);
+  if (tbl_name[0] == '\0' && file_dialog_state().step_file[0] != '\0')
+    std::strncpy(tbl_name, file_dialog_state().step_file, sizeof tbl_name - 1);
+  // A file that was created but never allocated holds no table yet.
+  if (tbl_name[0] != '\0' && unallocated(tbl_name)) {
+    open_oop_file_first(hwnd, true);
+    return restore_cursor(hwnd);
+  }
+  const int rc = tbl_load(hwnd);
+  if (rc == TBL_NO_MEMORY) {
+    memory_failure(hwnd);
+    return restore_cursor(hwnd);
+  }
+  if (rc == TBL_NOT_OPENED) {
+    open_oop_file_first(hwnd, true);
+    return restore_cursor(hwnd);
+  }
+  if (rc != 0) {
+    disk_failure(hwnd, rc);
+    return restore_cursor(hwnd);
+  }
+  if (AUTO == IDM_TABLE_LOAD) AUTO = 0;
+  if (!tree_buffers(hwnd)) return restore_cursor(hwnd);
+  // A form on the screen has its number in cell (0, 0); buffers that never
+  // held a form are blank or zero there.
+  if (wbuf != nullptr && buf(0, 0) != ' ' && buf(0, 0) != '\0') {
+    init_pair(CLR_BLUE, CLR_BLACK);
+    mvaddstr(hwnd, ROW_MESSAGE, 0, "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
+    task_mode = kReady;
+    Beep();
+    return home_cursor(hwnd);
+  }
+  open_a_form_next(hwnd);
+  return restore_cursor(hwnd);
+}
+
+}  // namespace
+
+MRESULT table_alloc(HWND hwnd) {
+  if (tbl_loaded) return home_cursor(hwnd);
+  task_mode = kNamingStepFile;
+  if (!tree_buffers(hwnd)) return restore_cursor(hwnd);
+  const bool just_created = new_step_file && state().last_command == IDM_OOP_OPEN;
+  new_step_file = false;
+  if (!just_created) {
+    if (!choose_step_file(hwnd)) {
+      task_mode = kNoFormFile;
+      return home_cursor(hwnd);
+    }
+    if (!unallocated(tbl_name)) return load_table(hwnd);
+  }
+  if (tbl_handle != 0) DosClose(tbl_handle);
+  tbl_handle = 0;
+  ULONG action = 0;
+  if (DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
+    tbl_handle = 0;
+    std::strncpy(errfunc, "tbl_alloc() : ", ERRFUNC_SIZE - 1);
+    disk_failure(hwnd, -1);
+    return restore_cursor(hwnd);
+  }
+  const int rc = tbl_alloc(hwnd, TBL_GROUPS, TBL_PER_GROUP);
+  if (tbl_handle != 0) DosClose(tbl_handle);
+  tbl_handle = 0;
+  if (rc == TBL_ALLOC_NO_MEMORY) {
+    memory_failure(hwnd);
+  } else if (rc != 0) {
+    disk_failure(hwnd, rc);
+  } else {
+    message_box(hwnd, "Point-and-click menu: Table-Load.", "Next....", MB_OK | MB_INFORMATION);
+  }
+  return restore_cursor(hwnd);
+}
+
+MRESULT table_load(HWND hwnd) { return load_table(hwnd); }
+
+MRESULT table_store(HWND hwnd) {
+  if (!tbl_loaded) {
+    oop_file_not_open(hwnd);
+    return restore_cursor(hwnd);
+  }
+  const int rc = tbl_store(hwnd);
+  if (rc != 0) disk_failure(hwnd, rc);
+  return restore_cursor(hwnd);
+}
+
+MRESULT table_option(HWND hwnd) {
+  if (form_with_fields_shown()) return home_cursor(hwnd);
+  return 0;
+}
+
+MRESULT oop_open(HWND hwnd) {
+  if (task_mode == kFormList || tbl_loaded) return restore_cursor(hwnd);
+  if (task_mode == kNamingStepFile) return load_table(hwnd);
+  task_mode = kNamingStepFile;
+  const bool chosen = choose_step_file(hwnd);
+  new_step_file = chosen && unallocated(tbl_name);
+  if (!chosen || new_step_file) {
+    open_oop_file_first(hwnd, false);
+    return restore_cursor(hwnd);
+  }
+  return load_table(hwnd);
+}
+
+}  // namespace korvane
