@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "files/dialog_support.h"
+#include "kv/dialogs/dialog_support.h"
 #include "handlers.h"
 #include "korvane/form_tools.h"
 #include "korvane/screen.h"
@@ -22,6 +22,8 @@
 #include "steps/step_messages.h"
 
 namespace korvane {
+
+using namespace kv::dialogs;
 namespace {
 
 using steps::entry_state;
