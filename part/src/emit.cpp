@@ -154,8 +154,8 @@ std::string write_converter(OutputFile &out, const MemberCode &m, Kind kind) {
   const std::string size = num(m.size);
   const std::string heading = "Converts " + field + " to " + w.phrase + ".";
   put_comment(out, heading);
-  put_comment(out, "@" + num(m.number) + "$" + ty + " " + ty + "_" + ty + "_" + m.name + " = " + ty + "_" + m.name +
-                       "(void);");
+  put_comment(
+      out, "@" + num(m.number) + "$" + ty + " " + ty + "_" + ty + "_" + m.name + " = " + ty + "_" + m.name + "(void);");
   put_line(out, ty + " " + ty + "_" + ty + "_" + m.name + ";");
   put_blank_lines(out);
   put_line(out, ty + " " + ty + "_" + m.name + "(void)");

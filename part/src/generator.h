@@ -13,11 +13,11 @@ namespace part {
 
 // What may be done with the current form.
 enum class GenPhase {
-  none = 0,                   // no form opened
-  members = 1,                // its member list is built: members may be renamed
-  structure = 2,              // its structure is written: members may be declared
-  coding_from_continue = 123, // Continue writes the pending movers, then moves on
-  coding_from_close = 41,     // closing the dialog writes the pending movers
+  none = 0,                    // no form opened
+  members = 1,                 // its member list is built: members may be renamed
+  structure = 2,               // its structure is written: members may be declared
+  coding_from_continue = 123,  // Continue writes the pending movers, then moves on
+  coding_from_close = 41,      // closing the dialog writes the pending movers
 };
 
 // The Path/File dialog's status.
@@ -59,8 +59,8 @@ struct Generator {
   std::vector<MemberLine> lines;  // lines[0] unused
   int member_count = 0;
   int capacity = 0;
-  int listed = 1;            // the listing counter: the next member to list
-  bool listing_done = false; // the closing line has been shown
+  int listed = 1;             // the listing counter: the next member to list
+  bool listing_done = false;  // the closing line has been shown
 
   // Declarations; they live across the forms of a run.
   int current_member = 0;

@@ -14,9 +14,9 @@ namespace {
 // Both the table and the form file must be open.
 bool files_open(HWND dlg) {
   auto &g = gen();
-  const char *missing = !g.table_open              ? "Open and alloc .TBL file first."
-                        : g.form_file.empty()      ? "Open .FRM forms file first."
-                                                   : nullptr;
+  const char *missing = !g.table_open         ? "Open and alloc .TBL file first."
+                        : g.form_file.empty() ? "Open .FRM forms file first."
+                                              : nullptr;
   if (missing == nullptr) return true;
   Beep();
   message_box(dlg, missing, "Point-and-click File-Open.", MB_ENTER | MB_INFORMATION);

@@ -203,9 +203,9 @@ std::string member_declaration(const char *line) {
 std::string renamed_line(const char *line, const std::string &name) {
   const char *open = std::strchr(line, '[');
   const char *semi = std::strchr(line, ';');
-  const std::string size_part =
-      open != nullptr && semi != nullptr && semi > open ? std::string(open, static_cast<std::size_t>(semi - open) + 1)
-                                                        : "[0];";
+  const std::string size_part = open != nullptr && semi != nullptr && semi > open
+                                    ? std::string(open, static_cast<std::size_t>(semi - open) + 1)
+                                    : "[0];";
   std::string text = line;
   if (text.size() < kDeclarationColumns) text.resize(kDeclarationColumns, ' ');
   const std::string declaration = padded("char " + name + size_part);

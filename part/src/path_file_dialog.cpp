@@ -36,12 +36,12 @@ void memory_message(HWND dlg) {
 
 // Runs scan_form over the form file from its first slot; the Headers
 // dialog follows when a form is found.
-void start_run(HWND dlg) {
+ScanResult start_run(HWND dlg) {
   auto &g = gen();
   g.status = PathStatus::done;
   FPT = 0;
   g.phase = GenPhase::members;
-  scan_form(dialog_caller(dlg), open_form_file(), dlg, true);
+  return scan_form(dialog_caller(dlg), open_form_file(), dlg, true);
 }
 
 // The table is ready: the progress counter cleared, the next step named.
@@ -123,7 +123,8 @@ bool open_forms(HWND dlg, const std::string &path) {
   }
   g.form_file = path;
   g.out_file = with_first_dot_extension(path, "c");
-  start_run(dlg);
+  if (start_run(dlg) == ScanResult::no_form)
+    message_box(dlg, path.c_str(), "No form in the form file.", MB_OK | MB_INFORMATION);
   g.status = PathStatus::done;
   Beep();
   return true;

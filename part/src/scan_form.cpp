@@ -73,8 +73,9 @@ bool run_is_over() { return FPT >= kFormsEnd; }
 HFILE open_form_file() {
   HFILE h = 0;
   ULONG action = 0;
-  if (DosOpen(gen().form_file.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+  if (DosOpen(gen().form_file.c_str(), &h, &action, 0, FILE_NORMAL,
+              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+              nullptr) != NO_ERROR)
     return 0;
   return h;
 }
@@ -92,8 +93,10 @@ ScanResult scan_form(HWND hwnd, HFILE form, HWND path_dialog, bool open_headers)
   }
   if (form != 0) DosClose(form);
   if (!found) {
+    // No form left: nothing is open for naming or declaring.
+    g.phase = GenPhase::none;
     g.status = PathStatus::done;
-    return ScanResult::ok;
+    return ScanResult::no_form;
   }
   if (!store_members()) {
     Beep();
@@ -102,6 +105,7 @@ ScanResult scan_form(HWND hwnd, HFILE form, HWND path_dialog, bool open_headers)
     message_box(hwnd, text.c_str(), "Too many fields:", MB_OK | MB_ERROR);
     g.member_count = 0;
     g.lines.assign(2, MemberLine{});
+    g.phase = GenPhase::none;
     return ScanResult::too_many_members;
   }
   {

@@ -7,9 +7,10 @@
 namespace part {
 
 enum class ScanResult {
-  ok = 0,               // a form was read (or no form was left: FPT is then 30720)
-  too_many_members = -1, // the form has more fields than the member store holds
-  output_failed = -88,  // the output file cannot be opened
+  ok = 0,                 // a form was read
+  no_form = 1,            // no form was left: FPT is 30720
+  too_many_members = -1,  // the form has more fields than the member store holds
+  output_failed = -88,    // the output file cannot be opened
 };
 
 // Reads the form file `form` (closed on return) from FPT on, skipping empty

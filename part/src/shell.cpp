@@ -91,8 +91,8 @@ HWND kwCreateWindow(HWND hWndParent, HWND hWndOwner, PVOID pCtlData, PSZ pszClas
     warning(text);
     return NULLHANDLE;
   }
-  if (WinCreateWindow(frame, pszClass, nullptr, WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_CLIENT, pCtlData, nullptr) ==
-      NULLHANDLE) {
+  if (WinCreateWindow(frame, pszClass, nullptr, WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_CLIENT, pCtlData,
+                      nullptr) == NULLHANDLE) {
     std::snprintf(text, sizeof text, "An error occurred while creating a window. Error code: 0x%X.",
                   static_cast<unsigned>(WinGetLastError(hAB)));
     warning(text);
@@ -159,7 +159,18 @@ PVOID kwSearchDataObjectTable(PSZ pStructureName) {
   return nullptr;
 }
 
+namespace {
+
+// The data objects are freed however main is left (the message loop of a
+// test's program may be unwound).
+struct DataObjectsGuard {
+  ~DataObjectsGuard() { kwFreeCURSESDataObjects(pDataObjectTable); }
+};
+
+}  // namespace
+
 int part_main(int argc, char **argv) {
+  const DataObjectsGuard guard;
   QMSG qMsg{};
   CHAR szWindowINTERNAL_WINTitle[8] = {};
   hAB = WinInitialize(0);
@@ -174,11 +185,11 @@ int part_main(int argc, char **argv) {
   if (kwRegisterClasses() == FALSE) return -8;
   WinLoadString(hAB, hModCURSES, IDS_WINDOWINTERNAL_WIN_TITLE, sizeof(szWindowINTERNAL_WINTitle),
                 szWindowINTERNAL_WINTitle);
-  hWndWindowINTERNAL_WIN = kwCreateWindow(
-      HWND_DESKTOP, HWND_DESKTOP, &hWndDeskTop, szAppName, szWindowINTERNAL_WINTitle,
-      FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SIZEBORDER | FCF_MENU | FCF_ACCELTABLE |
-          FCF_SHELLPOSITION | FCF_TASKLIST,
-      0, 0, 0, 0, 0, ID_WINDOWINTERNAL_WIN, SWP_SHOW);
+  hWndWindowINTERNAL_WIN =
+      kwCreateWindow(HWND_DESKTOP, HWND_DESKTOP, &hWndDeskTop, szAppName, szWindowINTERNAL_WINTitle,
+                     FCF_TITLEBAR | FCF_SYSMENU | FCF_MINBUTTON | FCF_MAXBUTTON | FCF_SIZEBORDER | FCF_MENU |
+                         FCF_ACCELTABLE | FCF_SHELLPOSITION | FCF_TASKLIST,
+                     0, 0, 0, 0, 0, ID_WINDOWINTERNAL_WIN, SWP_SHOW);
   if (hWndWindowINTERNAL_WIN != NULLHANDLE) {
     *phWndMain = hWndWindowINTERNAL_WIN;
     while (WinGetMsg(hAB, &qMsg, 0, 0, 0)) WinDispatchMsg(hAB, &qMsg);
@@ -187,6 +198,5 @@ int part_main(int argc, char **argv) {
   }
   WinDestroyMsgQueue(hMQ);
   WinTerminate(hAB);
-  kwFreeCURSESDataObjects(pDataObjectTable);
   return 0;
 }

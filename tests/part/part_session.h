@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <kv/drives.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,10 +22,14 @@
 
 namespace part_test {
 
-using kv::display::Key;
 using kv::display::kAlt;
+using kv::display::Key;
 
 enum : ULONG {
+  kInteger = 126,
+  kLong = 127,
+  kDouble = 128,
+  kFloat = 129,
   kDriveC = 104,
   kSet = 106,
   kPath = 108,
@@ -60,6 +65,61 @@ inline void expect_golden(const std::string &name, const std::string &actual) {
   EXPECT_TRUE(read_file(golden) == actual) << name << " differs from its golden file (scripts/update-part-golden)";
 }
 
+// A form file made byte by byte: 17 slots of 24 rows of 80 bytes, slots
+// never built holding their number and tabs, as File-Open creates them.
+class FormFileImage {
+ public:
+  FormFileImage() : bytes_(17 * 1920, ' ') {
+    for (int slot = 1; slot <= 16; ++slot) {
+      char *form = slot_bytes(slot);
+      form[0] = static_cast<char>(slot < 10 ? '0' + slot : '0' + slot / 10);
+      form[1] = slot < 10 ? ' ' : static_cast<char>('0' + slot % 10);
+      for (int c = 3; c <= 15; ++c) form[c] = '\t';
+    }
+    for (int i = 0; i < 4; ++i) slot_bytes(17)[i] = 0;
+  }
+  // Starts form `slot`: NULL cells, its number, its set file path from
+  // column 3 and its referential number.
+  FormFileImage &form(int slot, const std::string &set_path, const char *reference = nullptr) {
+    slot_ = slot;
+    std::fill(slot_bytes(slot), slot_bytes(slot) + 1920, '\0');
+    const std::string number = slot < 10 ? "0" + std::to_string(slot) : std::to_string(slot);
+    label(0, 0, number);
+    label(0, 3, set_path);
+    label(23, 77, reference ? reference : number.c_str());
+    return *this;
+  }
+  FormFileImage &label(int row, int col, const std::string &text) {
+    for (std::size_t i = 0; i < text.size(); ++i) cell(row, col + static_cast<int>(i)) = text[i];
+    return *this;
+  }
+  FormFileImage &field(int row, int col, unsigned char code, int width) {
+    for (int i = 0; i < width; ++i) cell(row, col + i) = static_cast<char>(code);
+    return *this;
+  }
+  FormFileImage &money(int row, int col, int dollars) {
+    field(row, col, 0x11, dollars);
+    label(row, col + dollars, ".");
+    return field(row, col + dollars + 1, 0x12, 2);
+  }
+  FormFileImage &date(int row, int col) {
+    field(row, col, 0x16, 2).label(row, col + 2, "/").field(row, col + 3, 0x17, 2);
+    return label(row, col + 5, "/").field(row, col + 6, 0x18, 2);
+  }
+  // The 80th byte of a row repeats the next row's first cell.
+  void save(const std::filesystem::path &path) {
+    for (int slot = 1; slot <= 16; ++slot)
+      for (int r = 0; r < 23; ++r) slot_bytes(slot)[r * 80 + 79] = slot_bytes(slot)[(r + 1) * 80];
+    write_file(path, bytes_);
+  }
+
+ private:
+  char *slot_bytes(int slot) { return bytes_.data() + (slot - 1) * 1920; }
+  char &cell(int row, int col) { return slot_bytes(slot_)[row * 80 + col]; }
+  std::string bytes_;
+  int slot_ = 1;
+};
+
 class PartTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,9 +152,7 @@ class PartTest : public ::testing::Test {
     ASSERT_TRUE(kv::dos::set_drive('C', root_.string()));
   }
 
-  void start() {
-    session_ = std::make_unique<kv::headless::Session>(run_part);
-  }
+  void start() { session_ = std::make_unique<kv::headless::Session>(run_part); }
   void start_maximised() {
     start();
     s().key(Key::F10, kAlt);
@@ -150,6 +208,23 @@ class PartTest : public ::testing::Test {
   }
 
   bool headers_open() { return s().dialog() && s().dialog()->title == "Headers"; }
+
+  // The Headers dialog's buttons.
+  void continue_run() { s().click_item(123); }
+  void enter(int member, const std::string &name = "") {
+    s().fill_entry(120, std::to_string(member));
+    s().fill_entry(122, name);
+    s().click_item(124);
+  }
+  void declare(int member, ULONG radio = 0) {
+    if (radio != 0) s().click_item(radio);
+    s().fill_entry(120, std::to_string(member));
+    s().click_item(130);
+  }
+  // "Source vs. Destination ?" answered.
+  void answer_question(ULONG answer) {
+    answer_box("Source vs. Destination ?", "Do you like to generate code for ", answer);
+  }
 
   std::filesystem::path root_;
   std::unique_ptr<kv::headless::Session> session_;
