@@ -134,20 +134,20 @@ TEST_F(Golden, EveryFieldTypeOnOneForm) {
   EXPECT_NE(row(26).find("19"), std::string::npos);
   continue_run();  // 20 to 23 and the closing line
   EXPECT_NE(row(11).find("} alltypes;"), std::string::npos) << row(11);
-  continue_run();  // the structure
-  declare(4, kInteger);   // NumL: integer
-  declare(5, kLong);      // the movers of 4, then
-  declare(5, kLong);      // Num R: long
-  declare(6, kFloat);     // the movers of 5, then
-  declare(6, kFloat);     // the money field: float
-  declare(7, kInteger);   // the movers of 6, then
-  declare(7, kInteger);   // AlpNum, a text member
+  continue_run();        // the structure
+  declare(4, kInteger);  // NumL: integer
+  declare(5, kLong);     // the movers of 4, then
+  declare(5, kLong);     // Num R: long
+  declare(6, kFloat);    // the movers of 5, then
+  declare(6, kFloat);    // the money field: float
+  declare(7, kInteger);  // the movers of 6, then
+  declare(7, kInteger);  // AlpNum, a text member
   answer_question(MBID_YES);
-  declare(9, kInteger);   // the date
+  declare(9, kInteger);  // the date
   answer_question(MBID_YES);
   declare(13, kInteger);  // the AlpNameKy member with its comma
   answer_question(MBID_YES);
-  declare(8, kInteger);   // a text member answered No: nothing
+  declare(8, kInteger);  // a text member answered No: nothing
   answer_question(MBID_NO);
   declare(4, kDouble);
   answer_box("Integer or long type declaration only.", "Num (R)", MBID_OK);
