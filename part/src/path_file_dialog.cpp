@@ -123,7 +123,10 @@ bool open_forms(HWND dlg, const std::string &path) {
   }
   g.form_file = path;
   g.out_file = with_first_dot_extension(path, "c");
-  if (start_run(dlg) == ScanResult::no_form)
+  const ScanResult result = start_run(dlg);
+  // After a failed output open the dialog stays for the output's new name.
+  if (result == ScanResult::output_failed) return false;
+  if (result == ScanResult::no_form)
     message_box(dlg, path.c_str(), "No form in the form file.", MB_OK | MB_INFORMATION);
   g.status = PathStatus::done;
   Beep();
@@ -153,8 +156,7 @@ bool redirect_output(HWND dlg) {
   auto &g = gen();
   g.path_file = entry_text(dlg, kPathChars);
   g.out_file = with_first_dot_extension(g.path_file, "c");
-  start_run(dlg);
-  return g.status != PathStatus::output_failed;
+  return start_run(dlg) != ScanResult::output_failed;
 }
 
 // Create, Open and Save As; true when the dialog ends.

@@ -46,8 +46,7 @@ TEST(MemberLines, TheLineOfAPlainField) {
   c.label(5, 15, "Phone").field(5, 20, 0x0b, 10);
   const auto lines = c.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0],
-            "char phone[10];       // dbuf(5,20) - for (row=5,col=20,i=0;buf(row,col) == 0x0b;col++,i++)");
+  EXPECT_EQ(lines[0], "char phone[10];       // dbuf(5,20) - for (row=5,col=20,i=0;buf(row,col) == 0x0b;col++,i++)");
   const char *l = lines[0].c_str();
   EXPECT_EQ(member_name(l), "phone");
   EXPECT_EQ(member_size(l), 10);
@@ -64,13 +63,13 @@ TEST(MemberLines, NamesFromLabels) {
     unsigned char code;
     const char *name;
   } cases[] = {
-      {"Phone no:", 0x0b, "phone"},     // the first word
-      {"e-mail", 0x0d, "e_mail"},       // a symbol inside the word
-      {"E-Mail", 0x0d, "e_mail"},       // upper case lowered
-      {"x:", 0x0d, "field_1"},          // too short a label
-      {"..", 0x11, "amount_1"},         // too short, money
-      {"#", 0x16, "date_1"},            // too short, date
-      {"2nd line", 0x0d, "field_1"},    // a word no C name can start with
+      {"Phone no:", 0x0b, "phone"},       // the first word
+      {"e-mail", 0x0d, "e_mail"},         // a symbol inside the word
+      {"E-Mail", 0x0d, "e_mail"},         // upper case lowered
+      {"x:", 0x0d, "field_1"},            // too short a label
+      {"..", 0x11, "amount_1"},           // too short, money
+      {"#", 0x16, "date_1"},              // too short, date
+      {"2nd line", 0x0d, "field_1"},      // a word no C name can start with
       {"Customer no.:", 0x1c, "stomer"},  // the label reaches 11 cells back
   };
   for (const Case &k : cases) {
@@ -78,7 +77,8 @@ TEST(MemberLines, NamesFromLabels) {
     const std::string label = k.label;
     c.label(3, 20 - static_cast<int>(label.size()), label);
     if (k.code == 0x11) c.field(3, 20, 0x11, 3).label(3, 23, ".").field(3, 24, 0x12, 2);
-    else if (k.code == 0x16) c.field(3, 20, 0x16, 2).label(3, 22, "/").field(3, 23, 0x17, 2).label(3, 25, "/").field(3, 26, 0x18, 2);
+    else if (k.code == 0x16)
+      c.field(3, 20, 0x16, 2).label(3, 22, "/").field(3, 23, 0x17, 2).label(3, 25, "/").field(3, 26, 0x18, 2);
     else c.field(3, 20, k.code, 4);
     const auto lines = c.lines();
     ASSERT_EQ(lines.size(), 1u) << k.label;
@@ -91,7 +91,12 @@ TEST(MemberLines, SizesAndExtentsByType) {
   c.label(1, 1, "Price").field(1, 10, 0x11, 4).label(1, 14, ".").field(1, 15, 0x12, 2);  // money: digits only
   c.label(2, 1, "Since").date(2, 10);
   c.label(3, 1, "Contact").field(3, 10, 0x0c, 5).label(3, 15, ",").field(3, 16, 0x0c, 4);  // commas counted
-  c.label(4, 1, "Key name").field(4, 10, 0x1b, 3).label(4, 13, ",").field(4, 14, 0x1b, 3).label(4, 17, ",").field(4, 18, 0x1b, 2);
+  c.label(4, 1, "Key name")
+      .field(4, 10, 0x1b, 3)
+      .label(4, 13, ",")
+      .field(4, 14, 0x1b, 3)
+      .label(4, 17, ",")
+      .field(4, 18, 0x1b, 2);
   c.field(5, 70, 0x0d, 9);  // runs to the end of the row
   const auto lines = c.lines();
   ASSERT_EQ(lines.size(), 5u);
@@ -123,14 +128,12 @@ TEST(StructureName, FromTheFirstRow) {
     const char *row0;
     const char *name;
   } cases[] = {
-      {"01 C:\\CUSTOMER.SET", "customer"},
-      {"01 C:\\SETS\\Orders.SET", "orders"},
-      {"01 C:CUST2.SET", "cust2"},
-      {"01 C:\\NODOT", "nodot"},      // no '.': the path ends at its end
-      {"01 C:\\2024.SET", "form_2024"}, // not a C name as it stands
-      {"01 C:\\.SET", "form_1"},        // empty
-      {"01 C:\\A-B\"C.SET", "a_b_c"},   // symbols become '_'
-      {"01 C:\\..\\..\\X.SET", "x"},  // only the last component
+      {"01 C:\\CUSTOMER.SET", "customer"}, {"01 C:\\SETS\\Orders.SET", "orders"},
+      {"01 C:CUST2.SET", "cust2"},         {"01 C:\\NODOT", "nodot"},  // no '.': the path ends at its end
+      {"01 C:\\2024.SET", "form_2024"},                                // not a C name as it stands
+      {"01 C:\\.SET", "form_1"},                                       // empty
+      {"01 C:\\A-B\"C.SET", "a_b_c"},                                  // symbols become '_'
+      {"01 C:\\..\\..\\X.SET", "x"},                                   // only the last component
   };
   for (const Case &k : cases) {
     Cells c;
