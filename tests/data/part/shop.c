@@ -7,6 +7,7 @@
 #define INCL_BASE
 #define INCL_DOSFILEMGR  // file system values
 
+
 #include <os2.h>
 #include <errno.h>
 #include <stddef.h>
@@ -21,301 +22,363 @@
 #include <time.h>
 #include <share.h>
 
-#if !defined(CURSES_RCH)
+
+#if !defined (CURSES_RCH)
 #define CURSES_RCH
 
-#define ID_WINDOWINTERNAL_WIN 1
-#define IDM_WINDOWINTERNAL_WIN_FILE 20000
-#define IDM_WINDOWINTERNAL_WIN_FILE_NEW 20001
-#define IDM_WINDOWINTERNAL_WIN_FILE_OPEN 20002
-#define IDM_WINDOWINTERNAL_WIN_FILE_SAVE 20003
-#define IDM_WINDOWINTERNAL_WIN_FILE_SAVE_AS 20004
-#define IDM_WINDOWINTERNAL_WIN_FILE_EXIT 20005
-#define ID_PANELPATHFILE 2
+
+#define ID_WINDOWINTERNAL_WIN                1
+#define IDM_WINDOWINTERNAL_WIN_FILE          20000
+#define IDM_WINDOWINTERNAL_WIN_FILE_NEW      20001
+#define IDM_WINDOWINTERNAL_WIN_FILE_OPEN     20002
+#define IDM_WINDOWINTERNAL_WIN_FILE_SAVE     20003
+#define IDM_WINDOWINTERNAL_WIN_FILE_SAVE_AS  20004
+#define IDM_WINDOWINTERNAL_WIN_FILE_EXIT     20005
+#define ID_PANELPATHFILE                     2
+
 
 // String Table #define
 
-#define IDS_APP_NAME 1
-#define IDS_APP_EXE_NAME 2
-#define IDS_ERR_WINDOW_POS 3
-#define IDS_ERR_WINDOW_CREATE_FORMAT 4
-#define IDS_ERR_PROGRAM_LAUNCH 5
-#define IDS_ERR_MEMORY_ALLOC 6
-#define IDS_THREAD_ERR_FORMAT 7
-#define IDS_WINDOWINTERNAL_WIN_TITLE 8
+#define IDS_APP_NAME                         1
+#define IDS_APP_EXE_NAME                     2
+#define IDS_ERR_WINDOW_POS                   3
+#define IDS_ERR_WINDOW_CREATE_FORMAT         4
+#define IDS_ERR_PROGRAM_LAUNCH               5
+#define IDS_ERR_MEMORY_ALLOC                 6
+#define IDS_THREAD_ERR_FORMAT                7
+#define IDS_WINDOWINTERNAL_WIN_TITLE         8
 
-#endif  // CURSES_RCH
-#if !defined(CURSES_H)
+
+#endif // CURSES_RCH
+#if !defined (CURSES_H)
 #define CURSES_H
+
 
 // Data Object Table types and function prototypes.
 
-#if !defined(DATAOBJECTTABLE_TYPE)
+#if !defined (DATAOBJECTTABLE_TYPE)
 #define DATAOBJECTTABLE_TYPE
 
-typedef _Packed struct {
-  CHAR StructName[64];
-  PVOID pDataObject;
+
+typedef _Packed struct
+{
+CHAR StructName[64];
+PVOID pDataObject;
 } DATATABLEELEMENT, *PDATAOBJECTTABLE;
 #endif
 
+
 // DLL Initialization structure
 
-#if !defined(DLLINIT_TYPE)
+#if !defined (DLLINIT_TYPE)
 #define DLLINIT_TYPE
 
-typedef _Packed struct {
-  HAB hAB;
-  PHWND phWndMain;
-  INT cArgcMain;
-  CHAR **pArgvMain;
-  PDATAOBJECTTABLE pDataObjectTable;
+
+typedef _Packed struct
+{
+HAB              hAB;
+PHWND            phWndMain;
+INT              cArgcMain;
+CHAR**           pArgvMain;
+PDATAOBJECTTABLE pDataObjectTable;
 } DLLINITTYPE, *PDLLINITTYPE;
 
-typedef MRESULT (*INITPROC)(PDLLINITTYPE);
+
+typedef MRESULT  (*INITPROC)(PDLLINITTYPE);
 #endif
+
 
 APIRET kwAllocateCURSESDataObjects(PDLLINITTYPE pDllInit);
 // Standard Dialog control data structure
 
-#if !defined(DIALOGCONTROLDATA_TYPE)
+#if !defined (DIALOGCONTROLDATA_TYPE)
 #define DIALOGCONTROLDATA_TYPE
 
-typedef _Packed struct {
-  USHORT cb;
-  PVOID pData;
+
+typedef _Packed struct
+{
+USHORT cb;
+PVOID pData;
 } DIALOGDATA;
 
+
 #endif
 
-#if !defined(PANELPATHFILE_TYPE)
+
+#if !defined (PANELPATHFILE_TYPE)
 #define PANELPATHFILE_TYPE
 
-typedef _Packed struct {
-  BOOL fTransferBuffer;
-  HWND hWndCaller;
-  BOOL sfValidate;
+
+typedef _Packed struct
+{
+BOOL fTransferBuffer;
+HWND hWndCaller;
+BOOL sfValidate;
 } PANELPATHFILETYPE, *PPANELPATHFILETYPE;
+
 
 #endif
 
-#if !defined(WINDOWINTERNAL_WIN_TYPE)
+
+#if !defined (WINDOWINTERNAL_WIN_TYPE)
 #define WINDOWINTERNAL_WIN_TYPE
 
-typedef _Packed struct {
-  BOOL fTransferBuffer;
-  HWND hWndCaller;
+
+typedef _Packed struct
+{
+BOOL fTransferBuffer;
+HWND hWndCaller;
 } WINDOWINTERNAL_WINTYPE, *PWINDOWINTERNAL_WINTYPE;
 #endif
 
-#endif  // CURSES_H
 
-#if !defined(CURSES_HH)
+#endif // CURSES_H
+
+
+#if !defined (CURSES_HH)
 #define CURSES_HH
 
-#define FILENAME_SIZE 256
+
+#define FILENAME_SIZE  256
+
 
 // Maximum number of elements for pDataObjectTable.
 
-#define MAX_TABLE_ELEMENTS 1000
-#define KW_CLOSE (WM_USER + 0)
-#define KW_NOTEBOOK_CLOSE (KW_CLOSE)
-#define KW_NEXT_STEP (WM_USER + 1)
-#define KW_CANCEL_PROCESS (WM_USER + 2)
-#define KW_SET_CONTROLS (WM_USER + 3)
-#define KW_SET_DEFAULTS (WM_USER + 4)
-#define KW_SAVE_DATA (WM_USER + 5)
-#define KW_RESTORE_DATA (WM_USER + 6)
-#define KW_QUERY_CONTROLS (WM_USER + 7)
-#define KW_LOAD_CAT (WM_USER + 8)
-#define KW_REQUIRED_CONTROLS (WM_USER + 9)
-#define KW_VALIDATE_CONTROLS (WM_USER + 10)
+#define MAX_TABLE_ELEMENTS    1000
+#define KW_CLOSE              (WM_USER + 0)
+#define KW_NOTEBOOK_CLOSE     (KW_CLOSE)
+#define KW_NEXT_STEP          (WM_USER + 1)
+#define KW_CANCEL_PROCESS     (WM_USER + 2)
+#define KW_SET_CONTROLS       (WM_USER + 3)
+#define KW_SET_DEFAULTS       (WM_USER + 4)
+#define KW_SAVE_DATA          (WM_USER + 5)
+#define KW_RESTORE_DATA       (WM_USER + 6)
+#define KW_QUERY_CONTROLS     (WM_USER + 7)
+#define KW_LOAD_CAT           (WM_USER + 8)
+#define KW_REQUIRED_CONTROLS  (WM_USER + 9)
+#define KW_VALIDATE_CONTROLS  (WM_USER + 10)
+
 
 // Fonts header
 
-#define FONTFACE_SYSTEM 0
-#define FONTFACE_MONO 1
-#define FONTFACE_COUR 2
-#define FONTFACE_HELV 3
-#define FONTFACE_TIMES 4
+#define FONTFACE_SYSTEM   0
+#define FONTFACE_MONO     1
+#define FONTFACE_COUR     2
+#define FONTFACE_HELV     3
+#define FONTFACE_TIMES    4
 
-#define FONTSIZE_8 0
-#define FONTSIZE_10 1
-#define FONTSIZE_12 2
-#define FONTSIZE_14 3
-#define FONTSIZE_18 4
-#define FONTSIZE_24 5
 
-#define LCID_FIXEDFONT 1L
+#define FONTSIZE_8        0
+#define FONTSIZE_10       1
+#define FONTSIZE_12       2
+#define FONTSIZE_14       3
+#define FONTSIZE_18       4
+#define FONTSIZE_24       5
 
-#define ID_RESOURCE 1
-#define IDM_WHITE 30
+
+#define LCID_FIXEDFONT   1L
+
+
+#define ID_RESOURCE       1
+#define IDM_WHITE        30
+
 
 CHAR szClientClass[] = "Project";
 
+
 // Standard window control data structure
 
-#if !defined(WINDOWCONTROLDATA_TYPE)
+#if !defined (WINDOWCONTROLDATA_TYPE)
 #define WINDOWCONTROLDATA_TYPE
 
+
 // Standard window control data structure
 
-typedef _Packed struct {
-  USHORT cb;
-  PVOID pData;
+typedef _Packed struct
+{
+USHORT cb;
+PVOID pData;
 } WINDOWDATA;
+
 
 #endif
 // Standard Dialog control data structure
 
-#if !defined(DIALOGCONTROLDATA_TYPE)
+#if !defined (DIALOGCONTROLDATA_TYPE)
 #define DIALOGCONTROLDATA_TYPE
 
-typedef _Packed struct {
-  USHORT cb;
-  PVOID pData;
+
+typedef _Packed struct
+{
+USHORT cb;
+PVOID pData;
 } DIALOGDATA;
+
 
 #endif
 
-EXTERN HWND hWndWindowINTERNAL_WIN;  // Handle to the Window Frame
-MRESULT EXPENTRY PanelPATHFILEDlgProc(HWND, ULONG, MPARAM, MPARAM);
-MRESULT EXPENTRY WindowINTERNAL_WINWndProc(HWND, ULONG, MPARAM, MPARAM);
-APIRET kwInitCURSES(HWND hwnd, int argc, CHAR *argv[]);
+
+EXTERN HWND hWndWindowINTERNAL_WIN; // Handle to the Window Frame
+MRESULT EXPENTRY PanelPATHFILEDlgProc(HWND,ULONG,MPARAM,MPARAM);
+MRESULT EXPENTRY WindowINTERNAL_WINWndProc(HWND,ULONG,MPARAM,MPARAM);
+APIRET kwInitCURSES(HWND hwnd,int argc,CHAR *argv[]);
 APIRET kwRegisterClasses(VOID);
-HWND kwCreateWindow(HWND, HWND, PVOID, PSZ, PSZ, ULONG, ULONG, INT, INT, INT, INT, USHORT, USHORT);
-BOOL kwCenter(HWND hwnd, HWND hWndParent);
-APIRET kwAllocMemory(PPVOID pBaseAddress, ULONG ulSize);
+HWND kwCreateWindow(HWND,HWND,PVOID,
+                    PSZ,PSZ,
+                    ULONG,ULONG,
+                    INT,INT,
+                    INT,INT,
+                    USHORT,USHORT);
+BOOL kwCenter(HWND hwnd,HWND hWndParent);
+APIRET kwAllocMemory(PPVOID pBaseAddress,ULONG ulSize);
 APIRET kwFreeMemory(PVOID pBaseAddress);
 VOID kwDisplayMemoryAllocationError(PSZ pStructName);
 APIRET kwFreeCURSESDataObjects(PDATAOBJECTTABLE pDataObjectTable);
 PVOID kwSearchDataObjectTable(PSZ pStructureName);
 
-#endif  // CURSES_HH
 
-HAB hAB = NULLHANDLE;             // Anchor Block
-HMQ hMQ = NULLHANDLE;             // Message Queue
-HMODULE hModCURSES = NULLHANDLE;  // Module Handle
-HWND hWndDeskTop = NULLHANDLE;    // Desktop Handle
-PHWND phWndMain = NULL;           // Main Window Handle
-INT cArgcMain;                    // Arguments from main
-CHAR **pArgvMain;                 // Arguments from main
-CHAR szAppName[20];               // Application class name
-CHAR szWorkBuf[80];               // Working storage character buffer
-USHORT nWorkValue;
-PDLLINITTYPE pDllInit = NULL;              // Pointer to the Dll init struct
-PDATAOBJECTTABLE pDataObjectTable = NULL;  // Pointer to the Data Object table
+#endif // CURSES_HH
 
-#define max_row 24  // maximum rows of screen
-#define max_col 79  // maximum columns of screen
 
-extern char *pBuffer;  // screen buffer
-extern char *wbuf;     // screen type buffer
-extern char *wdbuf;    // screen data buffer
+HAB     hAB         = NULLHANDLE; // Anchor Block
+HMQ     hMQ         = NULLHANDLE; // Message Queue
+HMODULE hModCURSES  = NULLHANDLE; // Module Handle
+HWND    hWndDeskTop = NULLHANDLE; // Desktop Handle
+PHWND   phWndMain   = NULL;       // Main Window Handle
+INT     cArgcMain;                // Arguments from main
+CHAR**  pArgvMain;                // Arguments from main
+CHAR    szAppName[20];            // Application class name
+CHAR    szWorkBuf[80];            // Working storage character buffer
+USHORT  nWorkValue;
+PDLLINITTYPE pDllInit             = NULL; // Pointer to the Dll init struct
+PDATAOBJECTTABLE pDataObjectTable = NULL; // Pointer to the Data Object table
+
+
+#define max_row 24    // maximum rows of screen
+#define max_col 79    // maximum columns of screen
+
+
+extern char *pBuffer; // screen buffer
+extern char *wbuf;    // screen type buffer
+extern char *wdbuf;   // screen data buffer
 extern char *temp_buffer;
 extern INT xMax;
 
-#define GAUSS(row, col) *(pBuffer + col * xMax + row)
-#define buf(row, col) *(wbuf + row * max_col + col)
-#define dbuf(row, col) *(wdbuf + row * max_col + col)
-#define spare(row, col) *(temp_buffer + row * max_col + col)
 
-#define MXFILS 17  // maximum files that can be handle
-#define _NFILE 20  // number of files that can be handle
-#define TREEPLUS _NFILE + 1
-#define LSIZE ((size_t)sizeof(long int))
+#define GAUSS(row,col)  *(pBuffer + col * xMax + row)
+#define buf(row,col)    *(wbuf + row * max_col + col)
+#define dbuf(row,col)   *(wdbuf + row * max_col + col)
+#define spare(row,col)  *(temp_buffer + row * max_col + col)
+
+
+#define MXFILS  17    // maximum files that can be handle
+#define _NFILE  20    // number of files that can be handle
+#define TREEPLUS  _NFILE+1
+#define LSIZE  ((size_t)sizeof(long int))
+
 
 // The AVL_tree node structure
 
 typedef struct AVL_NODE {
-  unsigned int Leaf;  // 0 if leaf, 1 if non-leaf
-  long Parent;        // parent node
-  long LChild;        // left sibling node
-  long RChild;        // right sibling node
-  unsigned int Used;  // number of keys
-  long Offset;        // node # of keys < 1st key this node
-  unsigned char buffer[BUFSIZ - ((sizeof(unsigned int) * 2) + (LSIZE * 4))];
+unsigned int Leaf;  // 0 if leaf, 1 if non-leaf
+long Parent;        // parent node
+long LChild;        // left sibling node
+long RChild;        // right sibling node
+unsigned int Used;  // number of keys
+long Offset;        // node # of keys < 1st key this node
+unsigned char buffer[BUFSIZ-((sizeof(unsigned int)*2)+(LSIZE*4))];
 } AVL_TREE;
+
 
 // The structure of the Btree header node
 
 typedef struct treehdr {
-  HFILE locked;  // file descriptor/locker
-  long Root;     // root node number
-  unsigned int Key_Len;
-  unsigned int Max_Obj;  // max. key/nodes
-  long Nxt_Node;         // next released node
-  long End_Node;         // next unassigned node
-  long L_Justified;      // left-justified node
-  long R_Justified;      // right-justified node
+HFILE locked;         // file descriptor/locker
+long Root;            // root node number
+unsigned int Key_Len;
+unsigned int Max_Obj; // max. key/nodes
+long Nxt_Node;        // next released node
+long End_Node;        // next unassigned node
+long L_Justified;     // left-justified node
+long R_Justified;     // right-justified node
 } INDEX;
-#define Tree_Head ((size_t)sizeof(struct treehdr))
+#define Tree_Head  ((size_t)sizeof(struct treehdr))
+
 
 struct ISAM {
-  HFILE Handle;          // handle for opened index file
-  long SaveKey;          // key # of data file
-  long Curr_Node;        // node number of current key
-  unsigned int Curr_No;  // key number of current key
-  unsigned int fndfg;    // key found flag
-  unsigned int begfg;    // 1st record flag
-  unsigned int endfg;    // last record flag
-  unsigned char sign;    // field type
-  unsigned char Trash;   // data trash flag
+HFILE Handle;         // handle for opened index file
+long SaveKey;         // key # of data file
+long Curr_Node;       // node number of current key
+unsigned int Curr_No; // key number of current key
+unsigned int fndfg;   // key found flag
+unsigned int begfg;   // 1st record flag
+unsigned int endfg;   // last record flag
+unsigned char sign;   // field type
+unsigned char Trash;  // data trash flag
 };
 typedef struct ISAM *IPtr;
-#define ISiz ((size_t)sizeof(struct ISAM))
+#define ISiz  ((size_t)sizeof(struct ISAM))
+
 
 struct DRec {
-  HFILE File;                                // handle for opened data file
-  unsigned char Flag;                        // file status
-  unsigned char keyList[TREEPLUS][max_col];  // index & data file names
-  unsigned char Fld_Type;                    // field type
-  HFILE locked;                              // file descriptor/locker
+HFILE File;           // handle for opened data file
+unsigned char Flag;   // file status
+unsigned char keyList[TREEPLUS][max_col]; // index & data file names
+unsigned char Fld_Type; // field type
+HFILE locked;         // file descriptor/locker
 };
 typedef struct DRec *DPtr;
-#define DSiz ((size_t)sizeof(struct DRec))
+#define DSiz  ((size_t)sizeof(struct DRec))
+
 
 typedef struct {
-  char name[12];
-  char fld_type;
-  char imu[4];
-  char dec_pos;
-  char reserved[14];
-  int fld_len;
-  unsigned int rec_pos;
-  char val_fmt[8];
+char name[12];
+char fld_type;
+char imu[4];
+char dec_pos;
+char reserved[14];
+int fld_len;
+unsigned int rec_pos;
+char val_fmt[8];
 } fld_des;
 typedef fld_des *fld_des_ptr;
 
-struct dfile {
-  HFILE handle, *dbt_handle;
-  char read_write;
-  char dbf_type;
-  int error;
-  unsigned long num_recs;
-  unsigned long f_offset;
-  unsigned int hdr_size;
-  unsigned int rec_size;
-  unsigned int num_flds;
-  char *record;
-  char *dbt_rec;
-  char del_flag;
-  char mlv_flag;
-  char raw_hdr[32];
-  fld_des *(*fields)[];
-};
-#define HSiz ((size_t)sizeof(struct dfile))
 
-extern INT cxClient, cyClient, cxChar, cyChar, cyDesc, xCursor, yCursor, xMax, yMax;
-extern int errcde, FPT, cur_row, cur_col, blink, AUTO, k_cnt, last_ln, TARGET;
+struct dfile {
+HFILE handle,*dbt_handle;
+char read_write;
+char dbf_type;
+int error;
+unsigned long num_recs;
+unsigned long f_offset;
+unsigned int hdr_size;
+unsigned int rec_size;
+unsigned int num_flds;
+char *record;
+char *dbt_rec;
+char del_flag;
+char mlv_flag;
+char raw_hdr[32];
+fld_des *(*fields)[];
+};
+#define HSiz  ((size_t)sizeof(struct dfile))
+
+
+extern INT cxClient,cyClient,cxChar,cyChar,cyDesc,
+xCursor,yCursor,xMax,yMax;
+extern int errcde,FPT,cur_row,cur_col,blink,AUTO,
+k_cnt,last_ln,TARGET;
 extern long slot;
 extern RECTL extern_rcl;
-extern long savenodeads, savecurnoads, savenoads;
+extern long savenodeads,savecurnoads,savenoads;
 
-static unsigned char *getnode, *saveof;
 
-extern char fmname[max_col];        // form file name
-extern char indexKey[max_col - 1];  // indexkey
+static unsigned char *getnode,*saveof;
+
+
+extern char fmname[max_col]; // form file name
+extern char indexKey[max_col-1]; // indexkey
+
 
 extern INDEX Korvane[_NFILE];
 extern struct ISAM RDBMS[_NFILE];
@@ -323,17 +386,18 @@ extern struct DRec CurDat[MXFILS];
 extern struct dfile CurDHdr[MXFILS];
 extern AVL_TREE *B_tree;
 
+
 extern void Beep(void);
-extern void init_pair(LONG fore, LONG back);
-extern void wmove(HWND hwnd, int row, int col);
-extern void mvaddch(HWND hwnd, int row, int col, char ch);
-extern void mvaddstr(HWND hwnd, int row, int col, char *lpstring);
-extern void mvprintw(HWND hwnd, int row, int col, char *format, ...);
-extern void fill_area(HWND hwnd, int from_row, int to_row, int from_col, int to_col);
+extern void init_pair(LONG fore,LONG back);
+extern void wmove(HWND hwnd,int row,int col);
+extern void mvaddch(HWND hwnd,int row,int col,char ch);
+extern void mvaddstr(HWND hwnd,int row,int col,char *lpstring);
+extern void mvprintw(HWND hwnd,int row,int col,char *format,...);
+extern void fill_area(HWND hwnd,int from_row,int to_row,int from_col,int to_col);
 extern void clear(HWND hwnd);
 extern void clrhdln(HWND hwnd);
 extern void clrmes(HWND hwnd);
-extern void dspClock(HWND hwnd, int flg);
+extern void dspClock(HWND hwnd,int flg);
 extern void hom_cur(HWND hwnd);
 extern void cur_up(HWND hwnd);
 extern void cur_dwn(HWND hwnd);
@@ -344,37 +408,42 @@ extern void spc_bar(HWND hwnd);
 extern void tab_hor(HWND hwnd);
 extern void del_lne(HWND hwnd);
 extern BOOL ImfQueryFonts(HPS hps);
-extern LONG toCreateLogFont(HPS hps, LONG lLcid, INT idFace, INT idSize, USHORT fsSelection);
-extern VOID GetCharXY(HPS hps, INT *pcxChar, INT *pcyChar, INT *pcyDesc);
-extern void which_cyan(HWND hwnd, char chr);
+extern LONG toCreateLogFont(HPS hps,LONG lLcid,INT idFace,
+                            INT idSize,USHORT fsSelection);
+extern VOID GetCharXY(HPS hps,INT *pcxChar,INT *pcyChar,INT *pcyDesc);
+extern void which_cyan(HWND hwnd,char chr);
 extern int initTree(void);
-extern int fread_(AVL_TREE *avl_tree, HFILE fd);
-extern long locate_index(int fdcnt, unsigned char *buf1_ptr);
-extern long to_next(int target, int frmno);
+extern int fread_(AVL_TREE *avl_tree,HFILE fd);
+extern long locate_index(int fdcnt,unsigned char *buf1_ptr);
+extern long to_next(int target,int frmno);
 extern int form_rd(HWND hwnd);
-extern APIRET lock(HFILE __handle, long __offset, long __nbytes);
-extern APIRET unlock(HFILE __handle, long __offset, long __nbytes);
+extern APIRET lock(HFILE __handle,long __offset,long __nbytes);
+extern APIRET unlock(HFILE __handle,long __offset,long __nbytes);
 char *containerTOpublic_buf(int cell_no);
 char *public_bufTOcontainer(int cell_no);
+
 
 // Data structure of Form # 01- \CUSTOMER
 
 struct {
-  char number[6];        // dbuf(5,18) - for (row=5,col=18,i=0;buf(row,col) == 0x1c;col++,i++)
-  char field_2[20];      // dbuf(7,18) - for (row=7,col=18,i=0;buf(row,col) == 0x19;col++,i++)
-  char tact_______[23];  // dbuf(9,18) - for (row=9,col=18,i=0;buf(row,col) == 0x0c || buf(row,col) == ',';col++,i++)
-  char field_4[16];      // dbuf(11,18) - for (row=11,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
-  char ne_________[12];  // dbuf(13,18) - for (row=13,col=18,i=0;buf(row,col) == 0x13;col++,i++)
-  char mer[6];           // dbuf(15,20) - for (row=15,col=20,i=0;buf(row,col) == 0x16;col++,i++)
-  char amount_7[7];      // dbuf(17,19) - for (row=17,col=19,i=0;buf(row,col) == 0x11;col++,i++)
+char number[6];       // dbuf(5,18) - for (row=5,col=18,i=0;buf(row,col) == 0x1c;col++,i++)
+char field_2[20];     // dbuf(7,18) - for (row=7,col=18,i=0;buf(row,col) == 0x19;col++,i++)
+char tact_______[23]; // dbuf(9,18) - for (row=9,col=18,i=0;buf(row,col) == 0x0c || buf(row,col) == ',';col++,i++)
+char field_4[16];     // dbuf(11,18) - for (row=11,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
+char ne_________[12]; // dbuf(13,18) - for (row=13,col=18,i=0;buf(row,col) == 0x13;col++,i++)
+char mer[6];          // dbuf(15,20) - for (row=15,col=20,i=0;buf(row,col) == 0x16;col++,i++)
+char amount_7[7];     // dbuf(17,19) - for (row=17,col=19,i=0;buf(row,col) == 0x11;col++,i++)
 } customer;
+
 
 // Data structure of Form # 02- \ORDERS
 
 struct {
-  char er[6];           // dbuf(6,18) - for (row=6,col=18,i=0;buf(row,col) == 0x10;col++,i++)
-  char field_2[24];     // dbuf(8,18) - for (row=8,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
-  char ntity______[4];  // dbuf(10,18) - for (row=10,col=18,i=0;buf(row,col) == 0x10;col++,i++)
-  char amount_4[6];     // dbuf(12,19) - for (row=12,col=19,i=0;buf(row,col) == 0x11;col++,i++)
-  char ered[6];         // dbuf(14,18) - for (row=14,col=18,i=0;buf(row,col) == 0x16;col++,i++)
+char er[6];           // dbuf(6,18) - for (row=6,col=18,i=0;buf(row,col) == 0x10;col++,i++)
+char field_2[24];     // dbuf(8,18) - for (row=8,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
+char ntity______[4];  // dbuf(10,18) - for (row=10,col=18,i=0;buf(row,col) == 0x10;col++,i++)
+char amount_4[6];     // dbuf(12,19) - for (row=12,col=19,i=0;buf(row,col) == 0x11;col++,i++)
+char ered[6];         // dbuf(14,18) - for (row=14,col=18,i=0;buf(row,col) == 0x16;col++,i++)
 } orders;
+
+
