@@ -1,11 +1,12 @@
 # Thin wrapper over CMake. `make` builds the programs into build/bin,
-# `make run` starts korvane in the terminal on a fresh sample,
+# `make run` starts korvane in the terminal on a fresh sample, `make run-part`
+# starts the generator part on it,
 # `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
 BUILD      := build
 TEST_BUILD := build/sanitize
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run run-part test bench clean
 
 all: build
 
@@ -19,6 +20,10 @@ build: deps
 run: build
 	@scripts/make-sample $(BUILD) sample
 	@cd sample && KORVANE_DRIVE_C="$$PWD" ../$(BUILD)/bin/korvane
+
+run-part: build
+	@scripts/make-sample $(BUILD) sample
+	@cd sample && KORVANE_DRIVE_C="$$PWD" ../$(BUILD)/bin/part
 
 test: deps
 	@scripts/check-format

@@ -132,7 +132,7 @@ std::array<kv::res::DialogItem, kDirectoryItems> directory_items(const char *pat
       {kAutoRadio, DID_DRIVE_C, "c:", col(4), row(5), col(8), row(1)},
       {kAutoRadio, DID_DRIVE_D, "d:", col(4), row(4), col(8), row(1)},
       {kPushButton, DID_SET, "Set", col(4), row(1), col(8), row(1), WS_GROUP | WS_TABSTOP},
-      {kStatic, DID_PATH_LABEL, path_label, col(16), row(7), col(10), row(1), DT_LEFT},
+      {kStatic, DID_PATH_LABEL, path_label, col(16), row(7), col(11), row(1), DT_LEFT},
       {kEntryField, DID_PATH, "", col(27), row(7), col(40), row(1), WS_TABSTOP, 32},
       {kPushButton, DID_MKDIR, "Mkdir", col(16), row(4), col(9), row(1), WS_TABSTOP},
       {kPushButton, DID_CHDIR, "Chdir", col(28), row(4), col(9), row(1), WS_TABSTOP},
