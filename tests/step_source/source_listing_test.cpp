@@ -9,8 +9,8 @@ using namespace step_test;
 
 class Source : public StepTest {};
 
-// FORM, then LOAD and STORE by turns; each List starts without a previous
-// statement, so every page of 20 starts with FORM.
+// FORM, then LOAD and STORE by turns, with FORM again at the top of every
+// page of 20.
 std::vector<Line> loads_and_stores(int steps) {
   std::vector<Line> lines;
   while (static_cast<int>(lines.size()) < steps) {
@@ -40,6 +40,23 @@ TEST_F(Source, ListsInPagesOfTwentyThenStartsAgain) {
   EXPECT_EQ(listed_statement(7), "FORM");
   EXPECT_EQ(listed_line(8), "  2       1       2      5     LOAD          ");
   EXPECT_EQ(k().cell(7, 3).bg, entry_test::rgb(CLR_DARKBLUE));
+}
+
+TEST_F(Source, AProgramLongerThanAPageIsCheckedAcrossThePageBreak) {
+  std::vector<Line> lines{{"FORM"}, {"GOSUB 21"}};
+  while (lines.size() < 20) lines.push_back({lines.size() % 2 == 0 ? "LOAD" : "STORE"});
+  lines.push_back({"RETURN"});  // step 21: the GOSUB of step 2 is still open
+  lines.push_back({"HALT"});
+  write_program(lines);
+  start_with_program();
+  open_source();
+  list();
+  EXPECT_FALSE(s().open_message_box());
+  list();
+  EXPECT_FALSE(s().open_message_box()) << s().open_message_box()->text;
+  EXPECT_EQ(listed_statement(7), "RETURN");
+  EXPECT_EQ(k().text(7, 45, 1), " ");
+  EXPECT_EQ(listed_statement(8), "HALT");
 }
 
 TEST_F(Source, HaltClosesTheProgramAtItsFirstEmptyStep) {

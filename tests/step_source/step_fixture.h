@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../entry/entry_fixture.h"
+#include "../tables/table_fixture.h"
 
 namespace step_test {
 
@@ -46,14 +47,7 @@ class StepTest : public entry_test::EntryTest {
   // A fresh 10 x 10 table with `lines` as its first steps.
   void write_program(const std::vector<Line> &lines) {
     std::strcpy(tbl_name, "C:\\P.OOP");
-    ULONG action = 0;
-    ASSERT_EQ(
-        DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
-        NO_ERROR);
-    ASSERT_EQ(tbl_alloc(0, TBL_GROUPS, TBL_PER_GROUP), 0);
-    DosClose(tbl_handle);
-    tbl_handle = 0;
+    kvtest::allocate_table_file();
     tbl_name[0] = '\0';
     std::string file = get(kProgram);
     for (std::size_t i = 0; i < lines.size(); ++i) {

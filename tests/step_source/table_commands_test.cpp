@@ -50,6 +50,7 @@ TEST_F(TableCommands, ANewStepFileIsAllocatedThenLoadedOncePerRun) {
   EXPECT_FALSE(s().dialog());
   expect_box("Point-and-click menu: Table-Load.", "Next....", MB_OK | MB_INFORMATION);
   EXPECT_EQ(new_file().size(), 84u + 110u * 124u);
+  EXPECT_EQ(k().text(26, 0, 4), "J10 ");  // the name of the last element written
   EXPECT_EQ(tbl_loaded, 0);
 
   const int bells = s().bells();
@@ -123,6 +124,7 @@ TEST_F(TableCommands, ADamagedTableIsReportedAndNotLoaded) {
   take_form(1);
   oop_open("c:\\P.OOP");
   expect_box("Disk I/O error", "tbl_load() : -1", MB_OK | MB_ERROR);
+  EXPECT_EQ(k().text(24, 63, 17), "Table loading....");
   EXPECT_EQ(tbl_loaded, 0);
   ASSERT_NE(tbl_list, nullptr);
   EXPECT_EQ(tbl_list->count, 0);

@@ -46,6 +46,15 @@ TEST_F(TableTest, FreshTableOfTenByTenByteForByte) {
   EXPECT_EQ(file.substr(element_at(3) + 36, 3), std::string("A2\0", 3));
   EXPECT_EQ(word(file, element_at(12) + 32), 12);
   EXPECT_EQ(file.substr(element_at(110) + 36, 4), std::string("J10\0", 4));
+
+  // In memory the table stands as a load would read it back.
+  ASSERT_NE(tbl_list, nullptr);
+  EXPECT_EQ(tbl_list->count, 111);
+  EXPECT_STREQ(tbl_element(110), "J10");
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(tbl_current), 124), file.substr(element_at(110), 124));
+  ASSERT_NE(tbl_element(111), nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(tbl_current), 124), std::string(124, '\0'));
+  EXPECT_EQ(tbl_loaded, 0);
 }
 
 TEST_F(TableTest, LoadGivesTheStepsAndOneZeroedElement) {

@@ -12,6 +12,19 @@
 
 namespace kvtest {
 
+// Creates (or opens) the table file tbl_name names and writes a fresh
+// 10 x 10 table into it, as Table-Alloc does.
+inline void allocate_table_file() {
+  ULONG action = 0;
+  ASSERT_EQ(
+      DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+      NO_ERROR);
+  ASSERT_EQ(tbl_alloc(0, TBL_GROUPS, TBL_PER_GROUP), 0);
+  DosClose(tbl_handle);
+  tbl_handle = 0;
+}
+
 class TableTest : public DriveC {
  protected:
   void SetUp() override {
@@ -25,16 +38,7 @@ class TableTest : public DriveC {
   }
 
   // Creates T.OOP and writes a fresh 10 x 10 table into it.
-  void allocate() {
-    ULONG action = 0;
-    ASSERT_EQ(
-        DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
-        NO_ERROR);
-    ASSERT_EQ(tbl_alloc(0, TBL_GROUPS, TBL_PER_GROUP), 0);
-    DosClose(tbl_handle);
-    tbl_handle = 0;
-  }
+  void allocate() { allocate_table_file(); }
 
   static long word(const std::string &bytes, std::size_t at) {
     unsigned long v = 0;

@@ -34,6 +34,11 @@ constexpr int kMarkColumn = 45;
 
 // The step the next List begins with.
 int list_start = 1;
+// The last page was full and every statement on it was accepted: the next
+// page goes on checking against its last statement instead of starting
+// afresh, so that a program longer than a page is not refused at the page's
+// first step.
+bool page_continues = false;
 
 HWND owner_of(HWND dlg) { return dialog_caller(dlg); }
 
@@ -140,7 +145,8 @@ void list_page(HWND dlg) {
   const HWND hwnd = owner_of(dlg);
   draw_listing_area(hwnd);
   errcde = 0;
-  steps::clear_entry_state();
+  if (!page_continues || list_start == 1) steps::clear_entry_state();
+  page_continues = false;
   const long last = tbl_highest();
   int p = list_start;
   for (int r = kFirstListRow; p < list_start + kPageSteps && p <= last; ++p, ++r) {
@@ -169,6 +175,7 @@ void list_page(HWND dlg) {
     }
   }
   if (errcde == -1) step_code = steps::kNoStatement;
+  page_continues = errcde == 0 && p <= last;
   list_start = p > last ? 1 : p;
 }
 

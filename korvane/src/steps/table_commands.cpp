@@ -1,5 +1,6 @@
 // The Table menu and Oop-Open: choosing the step file, writing a fresh
 // table into it, loading it (one table per run) and storing it back.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,13 @@ void memory_failure(HWND hwnd) { message_box(hwnd, "Insufficent memory.", "Data 
 void disk_failure(HWND hwnd, int code) {
   const std::string title = std::string(errfunc) + std::to_string(code);
   message_box(hwnd, "Disk I/O error", title.c_str(), MB_OK | MB_ERROR);
+}
+
+// The step file the dialog named becomes the table's file.
+void name_table_after(const char *step_file) {
+  const std::size_t n = strnlen(step_file, sizeof tbl_name - 1);
+  std::memcpy(tbl_name, step_file, n);
+  tbl_name[n] = '\0';
 }
 
 // Bytes in the named file; -1 when it cannot be opened.
@@ -57,8 +65,7 @@ bool choose_step_file(HWND hwnd) {
     std::memcpy(st.step_file, before, sizeof before);
     return false;
   }
-  std::strncpy(tbl_name, st.step_file, sizeof tbl_name - 1);
-  tbl_name[sizeof tbl_name - 1] = '\0';
+  name_table_after(st.step_file);
   return true;
 }
 
@@ -70,8 +77,7 @@ bool tree_buffers(HWND hwnd) {
 
 MRESULT load_table(HWND hwnd) {
   if (tbl_loaded) return home_cursor(hwnd);
-  if (tbl_name[0] == '\0' && file_dialog_state().step_file[0] != '\0')
-    std::strncpy(tbl_name, file_dialog_state().step_file, sizeof tbl_name - 1);
+  if (tbl_name[0] == '\0' && file_dialog_state().step_file[0] != '\0') name_table_after(file_dialog_state().step_file);
   // A file that was created but never allocated holds no table yet.
   if (tbl_name[0] != '\0' && unallocated(tbl_name)) {
     open_oop_file_first(hwnd, true);
@@ -126,7 +132,7 @@ MRESULT table_alloc(HWND hwnd) {
   if (DosOpen(tbl_name, &tbl_handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
               OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
     tbl_handle = 0;
-    std::strncpy(errfunc, "tbl_alloc() : ", ERRFUNC_SIZE - 1);
+    std::snprintf(errfunc, ERRFUNC_SIZE, "%s", "tbl_alloc() : ");
     disk_failure(hwnd, -1);
     return restore_cursor(hwnd);
   }

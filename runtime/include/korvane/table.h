@@ -127,8 +127,9 @@ unsigned char *tbl_node_element(TBL_NODE *node);
 /* ---- The table --------------------------------------------------------- */
 
 /* Writes a fresh table of groups * (per_group + 1) elements into the open
- * table file tbl_handle: 0, -1 (bad arguments, seek or write failure),
- * -2 (out of memory; the file is closed). */
+ * table file tbl_handle and leaves it in tbl_list as tbl_load would read it
+ * (the header's highest step stays 0): 0, -1 (bad arguments, seek or write
+ * failure), -2 (out of memory; the file is closed). */
 int tbl_alloc(HWND hwnd, unsigned groups, unsigned per_group);
 /* Opens tbl_name and reads header and N + 1 elements into tbl_list:
  * 0, -9, -99 or -1 (header unreadable or damaged, or a read failed),

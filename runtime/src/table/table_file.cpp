@@ -2,7 +2,6 @@
 // element list, tbl_store writes the list back, tbl_element reaches one
 // element. Every header and element transfer is a locked transfer of
 // exactly its bytes.
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -56,15 +55,25 @@ int tbl_alloc(HWND hwnd, unsigned groups, unsigned per_group) {
     name_failure("tbl_alloc() : ");
     return -1;
   }
+  // The fresh table stays in memory as tbl_load would read it back: the
+  // elements written and one zeroed element after them.
+  lst_free(tbl_list);
+  tbl_current = nullptr;
+  tbl_list = lst_create(TBL_ELEMENT_BYTES);
   std::memset(tbl_header, 0, sizeof tbl_header);
   kv::table::Header header;
   header.element_size = TBL_ELEMENT_BYTES;
   header.next_offset = TBL_HEADER_BYTES;
-  std::array<unsigned char, TBL_ELEMENT_BYTES> element{};
   std::uint32_t sequence = 1;
   for (unsigned g = 1; g <= groups; ++g) {
     // The group's first element and its row 1 share one name and number.
     for (unsigned r = 0; r <= per_group; ++r) {
+      unsigned char *element = lst_append(tbl_list);
+      if (element == nullptr) {
+        close_table_file();
+        name_failure("tbl_alloc() : ");
+        return TBL_ALLOC_NO_MEMORY;
+      }
       const unsigned row = r == 0 ? 1 : r;
       kv::table::Fresh fresh;
       fresh.groups = groups;
@@ -72,8 +81,8 @@ int tbl_alloc(HWND hwnd, unsigned groups, unsigned per_group) {
       fresh.offset = static_cast<std::uint32_t>(header.next_offset);
       fresh.sequence = r == 0 ? sequence : sequence++;
       fresh.name = kv::table::cell_name(static_cast<int>(g), row);
-      kv::table::write_fresh(element.data(), fresh);
-      if (!write_at(fresh.offset, element.data(), TBL_ELEMENT_BYTES)) {
+      kv::table::write_fresh(element, fresh);
+      if (!write_at(fresh.offset, element, TBL_ELEMENT_BYTES)) {
         name_failure("tbl_alloc() : ");
         return -1;
       }
@@ -85,6 +94,11 @@ int tbl_alloc(HWND hwnd, unsigned groups, unsigned per_group) {
     ++sequence;
   }
   kv::table::write_header(tbl_header, header);
+  if (lst_append(tbl_list) == nullptr) {
+    close_table_file();
+    name_failure("tbl_alloc() : ");
+    return TBL_ALLOC_NO_MEMORY;
+  }
   if (!write_at(0, tbl_header, TBL_HEADER_BYTES)) {
     name_failure("tbl_alloc() : ");
     return -1;
