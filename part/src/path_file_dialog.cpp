@@ -55,8 +55,7 @@ bool table_ready(HWND dlg) {
   return true;
 }
 
-// A new table file: created, allocated with 10 by 10 elements and loaded
-// as the member store.
+// A new table file: created and allocated with 10 by 10 elements.
 bool create_table(HWND dlg, const std::string &path) {
   auto &g = gen();
   if (g.table_open) return true;
@@ -83,11 +82,8 @@ bool create_table(HWND dlg, const std::string &path) {
     message_box(dlg, "Disk I/O error", path.c_str(), MB_OK | MB_ERROR);
     return false;
   }
+  // tbl_alloc leaves the fresh table in memory: the member store.
   g.table_file = path;
-  if (tbl_load(dialog_caller(dlg)) != 0) {
-    memory_message(dlg);
-    return false;
-  }
   return table_ready(dlg);
 }
 
