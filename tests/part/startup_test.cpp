@@ -21,3 +21,45 @@ TEST_F(Startup, SplashThenGridWhenMaximised) {
   EXPECT_EQ(yMax, 25);
 }
 }  // namespace
+
+namespace {
+
+using namespace part_test;
+
+using Menus = PartTest;
+
+// Alt+T opens the Headers dialog, which wants its files first; Alt+E (in
+// either case) ends the program.
+TEST_F(Menus, HeadersBeforeAnyFileAndExit) {
+  start_maximised();
+  s().chr('T', kAlt);
+  ASSERT_TRUE(headers_open());
+  continue_run();
+  answer_box("Open and alloc .TBL file first.", "Point-and-click File-Open.", MBID_ENTER);
+  s().key(Key::Esc);
+  answer_box("before ending this task ?", "Do you like to declare any data type", MBID_NO);
+  EXPECT_FALSE(s().dialog());
+  EXPECT_FALSE(s().ended());
+  s().chr('s', kv::display::kCtrl);  // Save as: nothing
+  EXPECT_FALSE(s().dialog());
+  s().chr('e', kAlt);
+  EXPECT_TRUE(s().ended());
+}
+
+// A form with more fields than the member store holds is refused with a
+// message instead of being listed past the store.
+TEST_F(Menus, AFormWithTooManyFieldsIsRefused) {
+  FormFileImage f;
+  f.form(1, "C:\\BIG.SET");
+  for (int row = 1; row <= 5; ++row)
+    for (int col = 0; col < 78; col += 3) f.field(row, col + 1, 0x0d, 1);  // 26 a row, 130 in all
+  f.save(host("BIG.FRM"));
+  start_maximised();
+  create_table();
+  path_file("BIG.FRM");
+  answer_box("Form # 01 has more fields than the member table holds (110).", "Too many fields:", MBID_OK);
+  EXPECT_FALSE(headers_open());
+  EXPECT_FALSE(s().ended());
+}
+
+}  // namespace
