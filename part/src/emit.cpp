@@ -61,10 +61,7 @@ MemberCode member_code(int n) {
   m.row = member_row(l);
   m.col = member_col(l);
   m.loop = member_loop(l);
-  const char tens = buf(0, 0), ones = buf(0, 1);
-  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : -1; };
-  if (digit(tens) >= 0 && digit(ones) >= 0) m.form = digit(tens) * 10 + digit(ones);
-  else if (digit(tens) >= 0) m.form = digit(tens);
+  m.form = form_own_number();
   return m;
 }
 

@@ -48,4 +48,10 @@ std::string structure_name() {
   return name;
 }
 
+int form_own_number() {
+  const auto tens = static_cast<unsigned char>(wbuf[0]), ones = static_cast<unsigned char>(wbuf[1]);
+  if (!is_digit(tens)) return 0;
+  return is_digit(ones) ? (tens - '0') * 10 + (ones - '0') : tens - '0';
+}
+
 }  // namespace part

@@ -96,4 +96,8 @@ std::string with_first_dot_extension(const std::string &path, const char *extens
 // The structure variable name of the form in wbuf (from its first row).
 std::string structure_name();
 
+// The form's own number in cells (0, 0) and (0, 1): two digits, or one
+// digit and a blank; 0 when they hold no number.
+int form_own_number();
+
 }  // namespace part

@@ -25,13 +25,6 @@ std::string item_text(HWND dlg, ULONG id, std::size_t chars) {
   return text;
 }
 
-int form_own_number() {
-  const char tens = buf(0, 0), ones = buf(0, 1);
-  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : -1; };
-  if (digit(tens) < 0) return 0;
-  return digit(ones) >= 0 ? digit(tens) * 10 + digit(ones) : digit(tens);
-}
-
 std::string code_file() { return with_first_dot_extension(gen().out_file, "c1"); }
 
 // Reads "Member #"; false (after its message) when it names no member.

@@ -55,18 +55,26 @@ bool table_ready(HWND dlg) {
   return true;
 }
 
-// A new table file: created and allocated with 10 by 10 elements.
-bool create_table(HWND dlg, const std::string &path) {
-  auto &g = gen();
-  if (g.table_open) return true;
+// Creates the file (or opens it, should it have appeared); 0 after telling
+// that it cannot be.
+HFILE create_file(HWND dlg, const std::string &path) {
   HFILE h = 0;
   ULONG action = 0;
   if (DosOpen(path.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
               OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
     message_box(dlg, path.c_str(), "Error: create failed on...", MB_OK | MB_ERROR);
-    g.status = PathStatus::failed;
-    return false;
+    gen().status = PathStatus::failed;
+    return 0;
   }
+  return h;
+}
+
+// A new table file: created and allocated with 10 by 10 elements.
+bool create_table(HWND dlg, const std::string &path) {
+  auto &g = gen();
+  if (g.table_open) return true;
+  const HFILE h = create_file(dlg, path);
+  if (h == 0) return false;
   if (!put_text(tbl_name, sizeof tbl_name, path)) {
     DosClose(h);
     return false;
@@ -130,14 +138,8 @@ bool open_forms(HWND dlg, const std::string &path) {
 }
 
 bool create_other(HWND dlg, const std::string &path) {
-  HFILE h = 0;
-  ULONG action = 0;
-  if (DosOpen(path.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
-    message_box(dlg, path.c_str(), "Error: create failed on...", MB_OK | MB_ERROR);
-    gen().status = PathStatus::failed;
-    return false;
-  }
+  const HFILE h = create_file(dlg, path);
+  if (h == 0) return false;
   DosClose(h);
   Beep();
   message_box(dlg, path.c_str(), "File is created.", MB_OK | MB_INFORMATION);
