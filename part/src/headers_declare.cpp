@@ -28,6 +28,8 @@ std::string item_text(HWND dlg, ULONG id, std::size_t chars) {
 std::string code_file() { return with_first_dot_extension(gen().out_file, "c1"); }
 
 // Reads "Member #"; false (after its message) when it names no member.
+// An input error keeps the names changed so far: they are in the
+// structure and must reach the member file too.
 bool read_member_number(HWND dlg) {
   auto &g = gen();
   const std::string text = item_text(dlg, IDE_MEMBER, 3);
@@ -35,14 +37,12 @@ bool read_member_number(HWND dlg) {
     Beep();
     message_box(dlg, "Enter the structure member number now.", "Missing:", MB_OK | MB_INFORMATION);
     g.declaring_form = 0;
-    g.names_changed = false;
     return false;
   }
   const int n = std::atoi(text.c_str());
   if (n < 1 || n > g.member_count || n >= g.capacity) {
     message_box(dlg, "Invalid structure member number.", "Error:", MB_CANCEL | MB_ERROR);
     g.declaring_form = 0;
-    g.names_changed = false;
     return false;
   }
   g.current_member = n;
@@ -187,7 +187,6 @@ void rename_member(HWND dlg, HWND hwnd) {
   if (name.empty()) {
     Beep();
     message_box(dlg, "Enter the structure variable name now.", "Missing:", MB_OK | MB_INFORMATION);
-    g.names_changed = false;
     return;
   }
   // The name goes into the declaration and into the names of the generated
@@ -221,7 +220,6 @@ void enter_member(HWND dlg, HWND hwnd) {
   if (run_is_over()) {
     message_box(dlg, "Erase the variable name entry.", "Too late: can't go back to change.", MB_OK | MB_ERROR);
     g.declaring_form = 0;
-    g.names_changed = false;
     return;
   }
   rename_member(dlg, hwnd);

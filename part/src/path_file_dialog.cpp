@@ -38,6 +38,13 @@ void memory_message(HWND dlg) {
 // dialog follows when a form is found.
 ScanResult start_run(HWND dlg) {
   auto &g = gen();
+  // A new run: the header comes again before its first structure, and no
+  // declaration of an earlier run is pending.
+  g.header_pending = true;
+  g.current_member = g.last_declared = g.declaring_form = 0;
+  g.last_kind = g.selected = Kind::none;
+  g.pending_class = 0;
+  g.names_changed = false;
   g.status = PathStatus::done;
   FPT = 0;
   g.phase = GenPhase::members;

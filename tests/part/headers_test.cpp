@@ -1,0 +1,52 @@
+// The Headers dialog's input checks and what they leave behind.
+#include "part_session.h"
+
+namespace {
+
+using namespace part_test;
+
+class Headers : public PartTest {
+ protected:
+  void SetUp() override {
+    PartTest::SetUp();
+    make_sample();
+    start_maximised();
+    create_table();
+    path_file("SHOP.FRM");
+    ASSERT_TRUE(headers_open());
+    continue_run();  // the customer form listed
+  }
+};
+
+// A rename survives the input errors after it: the member file written
+// with the structure holds the new name the structure has.
+TEST_F(Headers, InputErrorsKeepTheRenames) {
+  enter(1, "num");
+  enter(0, "x");
+  answer_box("Invalid structure member number.", "Error:", MBID_CANCEL);
+  s().fill_entry(120, "");
+  s().click_item(124);
+  answer_box("Enter the structure member number now.", "Missing:", MBID_OK);
+  enter(2, "");
+  answer_box("Enter the structure variable name now.", "Missing:", MBID_OK);
+  enter(2, "2nd");
+  answer_box("Use letters, digits and '_', not starting with a digit.", "Invalid structure member name.", MBID_OK);
+  continue_run();
+  EXPECT_NE(file("SHOP.c").find("char num[6];"), std::string::npos);
+  const std::string members = file("customer.u");
+  EXPECT_EQ(members.substr(0, 12), "char num[6];");
+  EXPECT_NE(members.find("char field_2[20];"), std::string::npos);  // the refused names changed nothing
+}
+
+// After the last form new names come too late.
+TEST_F(Headers, RenamingAfterTheRunIsTooLate) {
+  continue_run();  // CUSTOMERS' structure
+  continue_run();  // ORDERS
+  continue_run();  // its structure
+  continue_run();  // past the last form
+  EXPECT_GE(FPT, 30720);
+  enter(1, "late");
+  answer_box("Erase the variable name entry.", "Too late: can't go back to change.", MBID_OK);
+}
+
+}  // namespace
