@@ -60,6 +60,17 @@ TEST_F(PathFile, ASecondTableDoesNothing) {
   EXPECT_EQ(s().message_boxes().size(), 1u);
 }
 
+// A table file whose header no table has is not taken as the store.
+TEST_F(PathFile, ADamagedTableIsADiskError) {
+  write_file(host("BAD.TBL"), std::string(84, '\xff'));
+  path_file("BAD.TBL");
+  answer_box("Disk I/O error", "c:\\BAD.TBL", MBID_OK);
+  ASSERT_TRUE(s().dialog());
+  s().fill_entry(kPath, "SHOP.FRM");
+  s().click_item(kOpen);
+  answer_box("Open and alloc .TBL file first.", "Point-and-click File-Open.", MBID_ENTER);
+}
+
 TEST_F(PathFile, AnAllEmptyFormFileOpensNoOutput) {
   FormFileImage().save(host("EMPTY.FRM"));
   create_table();
