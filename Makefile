@@ -5,6 +5,9 @@
 BUILD      := build
 TEST_BUILD := build/sanitize
 JOBS       ?= $(shell nproc)
+# What `make` and `make run` build: korvane, part, the tool and the sample maker.
+# The test programs are built by `make test`, in its own build.
+PROGRAMS   := korvane_exe part_exe kvtool mksample
 
 .PHONY: all deps build run run-part test bench clean
 
@@ -15,7 +18,7 @@ deps:
 
 build: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAMS)
 
 run: build
 	@scripts/make-sample $(BUILD) sample

@@ -4,6 +4,7 @@
 // against a budget of 5 ms each. korvane runs on the headless display, so
 // the time is that of the command with its screen updates, without a
 // terminal's output.
+#include <korvane/le32.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -64,7 +65,7 @@ std::string number(long n) {
 }
 
 void put_u32(std::string &bytes, std::size_t at, unsigned long v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  kv::put_le32(reinterpret_cast<unsigned char *>(&bytes.at(at + 3)) - 3, static_cast<std::uint32_t>(v));
 }
 
 // The form file, its files made with the library, the data file written
@@ -107,8 +108,8 @@ bool make_files(const std::filesystem::path &dir) {
   do_Close();
   wbuf = wdbuf = temp_buffer = nullptr;
   records_flag = 0;
-  task_mode = 0;
-  blink = -2;
+  kv::set_mode(kv::TaskMode::kNoFormFile);
+  kv::set_screen_mode(kv::ScreenMode::kStartUp);
   return true;
 }
 
@@ -157,7 +158,7 @@ int main() {
     std::strcpy(fmname, "C:\\ACCT.FRM");
     korvane::state().form_index = 0;
     FPT = 0;
-    task_mode = 1;
+    kv::set_mode(kv::TaskMode::kFormList);
     s.key(Key::Enter);  // take the form into use
 
     Timing search{"search", {}}, down{"PageDown", {}}, end{"End", {}}, home{"Home", {}};

@@ -5,6 +5,8 @@
 
 #include <os2.h>
 
+#include "program_states.h"
+
 // The program: creates the frame, runs the message loop, asks for
 // confirmation on exit. Returns 0.
 int korvane_main();
@@ -46,28 +48,13 @@ namespace korvane {
 
 constexpr int kForms = 17;
 
-// The values of task_mode, the program's activity.
-constexpr int kNoFormFile = 0;       // no form file in use
-constexpr int kFormList = 1;         // a form file is open, its form list shown
-constexpr int kDesigning = 2;        // the design grid, after Form-Create
-constexpr int kNamingSetFile = 3;    // the file dialog names a form's set file
-constexpr int kNamingIndexFile = 4;  // ... or its next index file
-constexpr int kIndexListing = 5;
-constexpr int kRepairFirst = 6;  // 6 to 13: the states of the index repair mode
-constexpr int kRepairLast = 13;
-constexpr int kNamingStepFile = 14;  // the file dialog names the step file
-constexpr int kReady = 9999;         // data entry: a left click carries out AUTO
-
-// True in the states of the index repair mode.
-bool in_repair_mode();
-
 struct ProgramState {
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   HWND frame = NULLHANDLE;
   HWND client = NULLHANDLE;  // remembered at WM_CREATE
   USHORT last_command = 0;   // the last WM_COMMAND id
-  // Form list (task_mode 1): selected form index and its list row.
+  // Form list (TaskMode::kFormList): selected form index and its list row.
   int form_index = 0;
   int list_row = 3;
   // The related-form table of the related-form search is the library's

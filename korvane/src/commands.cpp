@@ -7,25 +7,30 @@ namespace korvane {
 namespace {
 
 MRESULT file_open(HWND hwnd) {
-  if (state().last_command == IDM_OOP_OPEN) task_mode = kNoFormFile;
+  if (state().last_command == IDM_OOP_OPEN) set_mode(TaskMode::kNoFormFile);
   run_directory_dialog(hwnd);
   WinShowCursor(hwnd, FALSE);
   clear(hwnd);
   // Only a listed form file is in use; without one the dialog's Create
   // must stay able to make it.
-  task_mode = list_forms(hwnd) == 0 ? kFormList : kNoFormFile;
+  set_mode(list_forms(hwnd) == 0 ? TaskMode::kFormList : TaskMode::kNoFormFile);
   WinShowCursor(hwnd, TRUE);
-  return blink == 1 ? restore_cursor(hwnd) : 0;
+  return screen_mode_is(ScreenMode::kProtected) ? restore_cursor(hwnd) : 0;
 }
 
 MRESULT help(HWND hwnd) {
   Beep();
+  // The second line names the key that stands in for Print Screen in
+  // terminals that have none.
   WinMessageBox(HWND_DESKTOP, hwnd,
-                "Point-and-click the Maximize Box Buttom at upper-right corner to begin this program.", "KORVANE", 0,
-                MB_OK | MB_INFORMATION);
-  if (blink >= 0) {
+                "Point-and-click the Maximize Box Buttom at upper-right corner to begin this program.\n"
+                "Print Screen: Shift+F12 where the terminal has no Print Screen key.",
+                "KORVANE", 0, MB_OK | MB_INFORMATION);
+  if (form_on_screen()) {
     init_pair(CLR_BLUE, CLR_BLACK);
     mvaddstr(hwnd, 26, 0, "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
+    // The key that continues a step program as the right mouse button does.
+    mvaddstr(hwnd, 25, 46, "<Ctrl R>Continue the step program");
   }
   return 0;
 }

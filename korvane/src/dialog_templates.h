@@ -8,6 +8,7 @@ namespace korvane {
 
 const kv::res::Dialog &directory_dialog_template();    // 2 "Directory/Path"
 const kv::res::Dialog &field_types_dialog_template();  // 3 "Field types"
+const kv::res::Dialog &syntax_dialog_template();       // 4 "Syntax"
 const kv::res::Dialog &source_dialog_template();       // 5 "Source"
 
 }  // namespace korvane

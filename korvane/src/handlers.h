@@ -5,6 +5,7 @@
 #include <os2.h>
 
 #include "korvane_app.h"
+#include "steps/step_codes.h"
 
 namespace korvane {
 
@@ -53,8 +54,11 @@ MRESULT open_selected_form(HWND hwnd);           // Enter in the form list
 // number continue here.
 MRESULT open_form_files(HWND hwnd);
 MRESULT enter_repair_mode(HWND hwnd);  // F9
-bool is_relational_form();             // own number differs from the referential one
-void reset_related_forms();            // welcome screen: no related form found yet
+// Esc in the repair mode: its status and help lines give way to the ready
+// state's key help line.
+void leave_repair_mode(HWND hwnd);
+bool is_relational_form();   // own number differs from the referential one
+void reset_related_forms();  // welcome screen: no related form found yet
 
 // designer/: the form designer
 MRESULT file_new(HWND hwnd);
@@ -98,10 +102,13 @@ MRESULT oop_source(HWND hwnd);
 // step_programs.cpp
 MRESULT oop_syntax(HWND hwnd);
 MRESULT oop_run(HWND hwnd);
-bool step_waits_for_click();  // a step waits for the right mouse button
-MRESULT resume_step(HWND hwnd);
 
-// The statement code of INSERT in step programs.
-constexpr int kStepInsert = 20;
+// steps/: statement entry and the interpreter
+bool step_waits_for_click();  // a run was started: the right mouse button continues it
+MRESULT resume_step(HWND hwnd);
+// A data-entry command finished the step a run handed over: the run goes on.
+MRESULT step_go_on(HWND hwnd);
+// A running SEARCH goes on by itself when the related-form walk ends.
+bool step_search_goes_on();
 
 }  // namespace korvane

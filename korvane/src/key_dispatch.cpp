@@ -20,17 +20,25 @@ enum class Outcome {
 };
 
 // The list guard: keys that mean nothing in the form list.
-bool list_guard() { return task_mode == kFormList && blink < 0; }
+bool list_guard() { return mode() == TaskMode::kFormList && !form_on_screen(); }
 // The column guard: keys that mean nothing on the index listing's column 0.
-bool column_guard() { return task_mode == kIndexListing && cur_col == 0; }
+bool column_guard() { return mode() == TaskMode::kIndexListing && cur_col == 0; }
+// After "Set" in the Field types dialog the keys paint field cells.
+bool painting_fields() { return mode() == TaskMode::kDesigning && pending_is(PendingCommand::kPaintFields); }
 
 // The step guard: while a step program inserts a set of relational
 // records, the other data-entry commands wait.
 bool step_guard(HWND hwnd) {
-  if (!(is_relational_form() && step_code == kStepInsert)) return false;
+  if (!(is_relational_form() && step_code == steps::kInsert)) return false;
   WinMessageBox(HWND_DESKTOP, hwnd, "You're inserting a set of relational records.", "Please complete the task.", 0,
                 MB_OK | MB_ERROR);
   return true;
+}
+
+// Ctrl+R continues a waiting step program as the right mouse button does,
+// for a user without a mouse; korvane has no other use for it.
+bool is_continue_key(const CHRMSG &m) {
+  return (m.fs & KC_CTRL) && !(m.fs & (KC_VIRTUALKEY | KC_ALT)) && (m.chr == 'r' || m.chr == 'R');
 }
 
 void send_key(HWND hwnd, USHORT vkey, int repeat) {
@@ -48,9 +56,9 @@ class KeyHandler {
   // One pass of the repeat loop; sets `ended` when the message is done.
   Outcome run_once(MRESULT &ended) {
     Outcome o = Outcome::kNotHandled;
-    if (m_.fs & KC_VIRTUALKEY) o = first_table(ended);
+    if (m_.fs & KC_VIRTUALKEY) o = command_key(ended);
     if (o == Outcome::kNotHandled && (m_.fs & (KC_CHAR | KC_DEADKEY))) o = character_entry(ended);
-    if (o == Outcome::kNotHandled && (m_.fs & KC_VIRTUALKEY)) o = second_table(ended);
+    if (o == Outcome::kNotHandled && (m_.fs & KC_VIRTUALKEY)) o = cursor_key(ended);
     return o;
   }
 
@@ -65,12 +73,14 @@ class KeyHandler {
   // A data-entry function key: its guard, its handler in the form, and the
   // typewriter (nothing) in the menu state.
   Outcome function_key(MRESULT (*handler)(HWND), bool guarded, MRESULT &ended) {
-    if (blink < 0) return Outcome::kNotHandled;
+    if (!form_on_screen()) return Outcome::kNotHandled;
     if (guarded && step_guard(hwnd_)) return restore(ended);
     return end(handler(hwnd_), ended);
   }
 
-  Outcome first_table(MRESULT &ended) {
+  // The virtual keys taken before typed characters: the function keys, Esc,
+  // Enter, Tab, Backspace, Space, Print Screen and the shift keys.
+  Outcome command_key(MRESULT &ended) {
     switch (m_.vkey) {
       case VK_BREAK:
       case VK_PAUSE:
@@ -81,25 +91,26 @@ class KeyHandler {
       case VK_CTRL:
       case VK_ALT: return restore(ended);
       case VK_PRINTSCRN:
-        if (column_guard() || blink < 0) return restore(ended);
+        if (column_guard() || !form_on_screen()) return restore(ended);
         print_screen(hwnd_);
         return home(ended);
       case VK_ESC:
-        if (column_guard() || blink < 0) return restore(ended);
-        AUTO = VK_ESC;
-        task_mode = kReady;
+        if (column_guard() || !form_on_screen()) return restore(ended);
+        if (in_repair_mode()) leave_repair_mode(hwnd_);
+        set_pending(PendingCommand::kEscaped);
+        set_mode(TaskMode::kReady);
         clrhdln(hwnd_);
         WinShowCursor(hwnd_, TRUE);
         Beep();
         return home(ended);
       case VK_SPACE:
-        if (task_mode == kDesigning && AUTO == FID_SET) return end(paint_field_cell(hwnd_), ended);
-        if (column_guard() || blink < 0) return restore(ended);
+        if (painting_fields()) return end(paint_field_cell(hwnd_), ended);
+        if (column_guard() || !form_on_screen()) return restore(ended);
         spc_bar(hwnd_);
         return end(0, ended);
       case VK_BACKSPACE:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) {
+        if (form_on_screen()) {
           cur_lft(hwnd_);
           return end(0, ended);
         }
@@ -110,7 +121,7 @@ class KeyHandler {
         return Outcome::kNotHandled;  // and on through character entry
       case VK_TAB:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) {
+        if (form_on_screen()) {
           tab_hor(hwnd_);
           return end(0, ended);
         }
@@ -118,7 +129,7 @@ class KeyHandler {
         return Outcome::kNotHandled;
       case VK_BACKTAB:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) return restore(ended);
+        if (form_on_screen()) return restore(ended);
         if (xCursor > 0) send_key(hwnd_, VK_LEFT, (xCursor - 1) % 8 + 1);
         return Outcome::kNotHandled;
       case VK_ENTER:
@@ -135,26 +146,26 @@ class KeyHandler {
       case VK_F10:
       case VK_F11:
       case VK_F12:
-        if (blink < 0) return Outcome::kNotHandled;
+        if (!form_on_screen()) return Outcome::kNotHandled;
         return home(ended);
       default: return Outcome::kNotHandled;
     }
   }
 
   Outcome enter_key(MRESULT &ended) {
-    if (task_mode == kFormList) {
+    if (mode() == TaskMode::kFormList) {
       WinShowCursor(hwnd_, FALSE);
       return end(open_selected_form(hwnd_), ended);
     }
-    if (task_mode == kReady && (errcde == -10 || errcde == -3)) {
+    if (typing_reference_number()) {
       WinShowCursor(hwnd_, FALSE);
       return end(end_referential_number(hwnd_), ended);
     }
-    if (task_mode == kIndexListing) {
+    if (mode() == TaskMode::kIndexListing) {
       WinShowCursor(hwnd_, FALSE);
       return end(pick_listing_entry(hwnd_), ended);
     }
-    if (blink >= 0) {
+    if (form_on_screen()) {
       WinShowCursor(hwnd_, FALSE);
       cur_dwn(hwnd_);
       return end(0, ended);
@@ -166,17 +177,16 @@ class KeyHandler {
 
   Outcome character_entry(MRESULT &ended) {
     const char ch = static_cast<char>(m_.chr);
-    if (task_mode == kReady && (errcde == -10 || errcde == -3))
-      return end(take_referential_number(hwnd_, m_.chr), ended);
-    if (task_mode == kDesigning && AUTO == FID_SET) return end(paint_field_cell(hwnd_), ended);
-    if (task_mode == kIndexListing && ch == '+') return end(listing_next_page(hwnd_), ended);
-    if (task_mode == kIndexListing && cur_col == 0) return restore(ended);
+    if (typing_reference_number()) return end(take_referential_number(hwnd_, m_.chr), ended);
+    if (painting_fields()) return end(paint_field_cell(hwnd_), ended);
+    if (mode() == TaskMode::kIndexListing && ch == '+') return end(listing_next_page(hwnd_), ended);
+    if (mode() == TaskMode::kIndexListing && cur_col == 0) return restore(ended);
     if (wdbuf != nullptr && cur_row >= 0 && cur_row < max_row && cur_col >= 0 && cur_col < max_col &&
         dbuf(cur_row, cur_col) == END_OF_DATA) {
       hom_cur(hwnd_);
       return end(0, ended);
     }
-    if (blink < 0) {
+    if (!form_on_screen()) {
       typewriter_store(hwnd_, ch, (m_.fs & KC_DEADKEY) != 0);
       return Outcome::kContinue;
     }
@@ -194,11 +204,13 @@ class KeyHandler {
     return end(0, ended);
   }
 
-  Outcome second_table(MRESULT &ended) {
+  // The virtual keys no earlier stage took: the arrows, the page keys,
+  // Home, End, Insert and Delete.
+  Outcome cursor_key(MRESULT &ended) {
     switch (m_.vkey) {
       case VK_LEFT:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) {
+        if (form_on_screen()) {
           cur_lft(hwnd_);
           return end(0, ended);
         }
@@ -206,25 +218,27 @@ class KeyHandler {
         return Outcome::kContinue;
       case VK_RIGHT:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) {
+        if (form_on_screen()) {
           cur_rgt(hwnd_);
           return end(0, ended);
         }
         typewriter_advance();
         return Outcome::kContinue;
       case VK_UP:
-        if (task_mode == kFormList) return end(form_list_up(hwnd_), ended);
-        if (task_mode == kIndexListing && blink == -1) return end(listing_previous_line(hwnd_), ended);
-        if (blink >= 0) {
+        if (mode() == TaskMode::kFormList) return end(form_list_up(hwnd_), ended);
+        if (mode() == TaskMode::kIndexListing && screen_mode_is(ScreenMode::kMenu))
+          return end(listing_previous_line(hwnd_), ended);
+        if (form_on_screen()) {
           cur_up(hwnd_);
           return end(0, ended);
         }
         yCursor = std::max(yCursor - 1, 0);
         return Outcome::kContinue;
       case VK_DOWN:
-        if (task_mode == kFormList) return end(form_list_down(hwnd_), ended);
-        if (task_mode == kIndexListing && blink == -1) return end(listing_next_line(hwnd_), ended);
-        if (blink >= 0) {
+        if (mode() == TaskMode::kFormList) return end(form_list_down(hwnd_), ended);
+        if (mode() == TaskMode::kIndexListing && screen_mode_is(ScreenMode::kMenu))
+          return end(listing_next_line(hwnd_), ended);
+        if (form_on_screen()) {
           cur_dwn(hwnd_);
           return end(0, ended);
         }
@@ -235,7 +249,7 @@ class KeyHandler {
       case VK_HOME:
       case VK_END:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) return end(browse_records(hwnd_, m_.vkey), ended);
+        if (form_on_screen()) return end(browse_records(hwnd_, m_.vkey), ended);
         if (m_.vkey == VK_PAGEUP) yCursor = 0;
         if (m_.vkey == VK_PAGEDOWN) yCursor = yMax - 1;
         if (m_.vkey == VK_HOME) xCursor = 0;
@@ -243,15 +257,15 @@ class KeyHandler {
         return Outcome::kContinue;
       case VK_INSERT:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink >= 0) return end(related_form_search(hwnd_), ended);
+        if (form_on_screen()) return end(related_form_search(hwnd_), ended);
         return end(0, ended);
       case VK_DELETE:
         if (list_guard() || column_guard()) return restore(ended);
-        if (blink < 0) return Outcome::kContinue;
-        if (task_mode == kIndexListing && cur_col > 0) {
+        if (!form_on_screen()) return Outcome::kContinue;
+        if (mode() == TaskMode::kIndexListing && cur_col > 0) {
           clrmes(hwnd_);
-          AUTO = VK_DELETE;
-          task_mode = kReady;
+          set_pending(PendingCommand::kCleared);
+          set_mode(TaskMode::kReady);
           return restore(ended);
         }
         return end(clear_entry(hwnd_), ended);
@@ -272,6 +286,7 @@ MRESULT on_char(HWND hwnd) {
     typewriter_advance();
     WinAlarm(HWND_DESKTOP, WA_ERROR);
   }
+  if (is_continue_key(m)) return step_waits_for_click() ? resume_step(hwnd) : restore_cursor(hwnd);
   KeyHandler handler(hwnd, m);
   for (int repeat = 0; repeat < m.cRepeat; ++repeat) {
     MRESULT ended = 0;

@@ -10,8 +10,6 @@ ProgramState &state() {
   return program;
 }
 
-bool in_repair_mode() { return task_mode >= kRepairFirst && task_mode <= kRepairLast; }
-
 }  // namespace korvane
 
 namespace {

@@ -94,6 +94,7 @@ const kv::res::AccelTable kAccelTables[] = {{1, kAccelerators}};
 const kv::res::Dialog kDialogs[] = {
     directory_dialog_template(),
     field_types_dialog_template(),
+    syntax_dialog_template(),
     source_dialog_template(),
 };
 const kv::res::ResourceSet kResources = {kMenus, kAccelTables, kStrings, kDialogs};

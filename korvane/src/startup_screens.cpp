@@ -22,7 +22,7 @@ void draw_title_box(HWND hwnd) {
   mvaddstr(hwnd, 7, 25, "Version 1.1");
   mvaddstr(hwnd, 8, 10, "  Forms, records and indexes on screen");
   mvaddstr(hwnd, 9, 21, "Maximise to begin");
-  blink = -1;
+  set_screen_mode(ScreenMode::kMenu);
 }
 
 void draw_welcome_screen(HWND hwnd) {
@@ -37,7 +37,7 @@ void draw_welcome_screen(HWND hwnd) {
   calendar(hwnd, clock_tm.tm_mon + 1, clock_tm.tm_mday, clock_tm.tm_year + 1900, 3, 60);
   reset_related_forms();
   release_index_buffer();
-  task_mode = kNoFormFile;
+  set_mode(TaskMode::kNoFormFile);
 }
 
 }  // namespace
@@ -49,12 +49,12 @@ MRESULT on_paint(HWND hwnd) {
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   WinFillRect(hps, &invalid, kPaperWhite);
 
-  if (blink >= 0) {
+  if (form_on_screen()) {
     GpiRestorePS(hps, -1);
     WinEndPaint(hps);
     return 0;
   }
-  if (blink == -1 && window_is(61, 15)) {
+  if (screen_mode_is(ScreenMode::kMenu) && window_is(61, 15)) {
     // Back at the start-up size after the welcome screen. The paint ends
     // before the box is shown, so the box's own loop sees a valid window.
     GpiRestorePS(hps, -1);
@@ -62,14 +62,14 @@ MRESULT on_paint(HWND hwnd) {
     WinMessageBox(HWND_DESKTOP, hwnd, "Point-and-click File-Exit bar", "Bye! Bye!", 0, MB_OK | MB_INFORMATION);
     return 0;
   }
-  if (blink == -2 && window_is(61, 15)) draw_title_box(hwnd);
-  if (blink == -1 && window_is(80, 25)) draw_welcome_screen(hwnd);
+  if (screen_mode_is(ScreenMode::kStartUp) && window_is(61, 15)) draw_title_box(hwnd);
+  if (screen_mode_is(ScreenMode::kMenu) && window_is(80, 25)) draw_welcome_screen(hwnd);
 
   GpiRestorePS(hps, -1);
   GpiSetCharSet(hps, LCID_DEFAULT);
   GpiDeleteSetId(hps, LCID_FIXEDFONT);
   WinEndPaint(hps);
-  return blink == 1 ? restore_cursor(hwnd) : 0;
+  return screen_mode_is(ScreenMode::kProtected) ? restore_cursor(hwnd) : 0;
 }
 
 }  // namespace korvane

@@ -79,7 +79,7 @@ MRESULT on_size(HWND hwnd, MPARAM mp2) {
     WinDestroyCursor(hwnd);
     create_frame_cursor(hwnd, 0, cyClient - cyChar);
   }
-  return blink == 1 ? restore_cursor(hwnd) : 0;
+  return screen_mode_is(ScreenMode::kProtected) ? restore_cursor(hwnd) : 0;
 }
 
 MRESULT on_set_focus(HWND hwnd, MPARAM mp2) {
@@ -87,7 +87,7 @@ MRESULT on_set_focus(HWND hwnd, MPARAM mp2) {
     create_frame_cursor(hwnd, static_cast<LONG>(xCursor) * cxChar,
                         static_cast<LONG>(cyClient) - (yCursor + 1) * cyChar);
   else WinDestroyCursor(hwnd);
-  return blink == 1 ? restore_cursor(hwnd) : 0;
+  return screen_mode_is(ScreenMode::kProtected) ? restore_cursor(hwnd) : 0;
 }
 
 MRESULT on_destroy() {

@@ -16,6 +16,7 @@
 #include "../korvane/korvane_session.h"
 #include "korvane/forms.h"
 #include "korvane/status.h"
+#include "states_print.h"
 
 namespace designer_test {
 
@@ -120,7 +121,7 @@ class DesignerTest : public ::testing::Test {
     expect_box("Point-and-click the Form menu bar.", "- Help -", MB_OK | MB_INFORMATION);
     ASSERT_TRUE(s().answer(MBID_OK));
     s().chr('c', kCtrl);
-    ASSERT_EQ(task_mode, 2);
+    ASSERT_EQ(kv::mode(), kv::TaskMode::kDesigning);
   }
 
   // After a clean build the form's files are opened, and a new form has

@@ -8,6 +8,7 @@
 #include "../../korvane/src/files/directory_dialog.h"
 #include "korvane/records.h"
 #include "kv/faults.h"
+#include "states_print.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ TEST_F(DirectoryDialog, CreatesAFormFileAndListsItsSixteenEmptyForms) {
   ASSERT_TRUE(s().answer(MBID_OK));
   EXPECT_FALSE(s().dialog());
 
-  EXPECT_EQ(task_mode, 1);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
   EXPECT_EQ(std::string(fmname), "c:\\shop.frm");
-  EXPECT_EQ(AUTO, 112);
+  EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kCreateFile);
   EXPECT_EQ(file("shop.frm").size(), 32640u);
   // The list: the frame, sixteen rows of form numbers, the cursor on the first.
   EXPECT_EQ(k().text(1, 28, 15), "DIRECTORY/FILES");
@@ -72,7 +73,7 @@ TEST_F(DirectoryDialog, OpenAsksBeforeCreatingAndNoKeepsTheDialog) {
   ASSERT_TRUE(s().answer(MBID_NO));
   EXPECT_TRUE(s().dialog());
   EXPECT_FALSE(std::filesystem::exists(host("NEW.FRM")));
-  EXPECT_EQ(task_mode, 0);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
   EXPECT_EQ(std::string(fmname), "");
 
   s().click_item(kOpen);  // the drive is still set: the dialog did not end
@@ -80,7 +81,7 @@ TEST_F(DirectoryDialog, OpenAsksBeforeCreatingAndNoKeepsTheDialog) {
   expect_box("c:\\NEW.FRM", "Form file is created.", MB_OK | MB_INFORMATION);
   ASSERT_TRUE(s().answer(MBID_OK));
   EXPECT_FALSE(s().dialog());
-  EXPECT_EQ(task_mode, 1);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
 
   // In the form list Open only names the file; Cancel ends the dialog and
   // File-Open lists the named file.
@@ -94,14 +95,14 @@ TEST_F(DirectoryDialog, OpenAsksBeforeCreatingAndNoKeepsTheDialog) {
   EXPECT_EQ(k().text(4, 19, 2), "2 ");
 
   // With no form file in use, an existing file opens at once.
-  task_mode = 0;
+  kv::set_mode(kv::TaskMode::kNoFormFile);
   open_directory_dialog(false);
   s().fill_entry(kPath, "C:\\new.frm");
   s().click_item(kOpen);
   EXPECT_FALSE(s().open_message_box());
   EXPECT_FALSE(s().dialog());
   EXPECT_EQ(std::string(fmname), "C:\\new.frm");
-  EXPECT_EQ(task_mode, 1);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
 }
 
 TEST_F(DirectoryDialog, EmptyEntryAndDriveNotSet) {
@@ -120,7 +121,7 @@ TEST_F(DirectoryDialog, EmptyEntryAndDriveNotSet) {
   expect_box("Set drive # first.", "Which drive ?", MB_OK | MB_QUERY);
   s().answer(MBID_OK);
   EXPECT_TRUE(s().dialog());
-  EXPECT_EQ(task_mode, 0);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
 }
 
 TEST_F(DirectoryDialog, MkdirChdirRmdir) {
@@ -180,7 +181,7 @@ TEST_F(DirectoryDialog, CreationFailuresKeepTheDialogOpen) {
   expect_box("c:\\nodir\\SHOP.FRM", "Error: open failed on...", MB_OK | MB_ERROR);
   s().answer(MBID_OK);
   EXPECT_TRUE(s().dialog());
-  EXPECT_EQ(task_mode, 0);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
   EXPECT_EQ(std::string(fmname), "");
   s().click_item(kCreate);
   ASSERT_TRUE(s().answer(MBID_CANCEL));  // "To create Form file:" cancelled
@@ -206,16 +207,18 @@ TEST_F(DirectoryDialog, AFormFileThatCannotBeOpenedIsNotDeletedByCreate) {
 }
 
 // The names of a form's set file and index files as the dialog gives them
-// in task_mode 3 and 4.
+// while the file dialog names a form's files.
 TEST_F(DirectoryDialog, NamesASetFileAndIndexFiles) {
   struct Case {
-    int mode;
+    kv::TaskMode mode;
     const char *entry;
     const char *name;
-  } cases[] = {
-      {3, "cust", "CUST"}, {3, "cust.dat", "CUST.SET"}, {4, "cust.dat", "CUST.IDX"}, {4, "Ord-No.k", "ORD-NO.IDX"}};
+  } cases[] = {{kv::TaskMode::kNamingSetFile, "cust", "CUST"},
+               {kv::TaskMode::kNamingSetFile, "cust.dat", "CUST.SET"},
+               {kv::TaskMode::kNamingIndexFile, "cust.dat", "CUST.IDX"},
+               {kv::TaskMode::kNamingIndexFile, "Ord-No.k", "ORD-NO.IDX"}};
   for (const Case &c : cases) {
-    task_mode = c.mode;
+    kv::set_mode(c.mode);
     s().chr('o', kCtrl);
     ASSERT_TRUE(s().dialog());
     s().fill_entry(kPath, c.entry);
@@ -259,7 +262,7 @@ TEST_F(DirectoryDialog, FormListOfAStrangeFormFile) {
   open_directory_dialog();
   s().fill_entry(kPath, "ODD.FRM");
   s().click_item(kOpen);
-  ASSERT_EQ(task_mode, 1);
+  ASSERT_EQ(kv::mode(), kv::TaskMode::kFormList);
   EXPECT_EQ(k().text(3, 19, 37), "xxxxx  " + std::string(30, 'x'));
   EXPECT_EQ(k().cell(3, 56).bg, rgb(CLR_DARKCYAN));      // nothing drawn past column 55
   EXPECT_EQ(k().text(4, 19, 37), std::string(37, 'x'));  // the 100 bytes of form 2
@@ -272,14 +275,14 @@ TEST_F(DirectoryDialog, FormListOfAStrangeFormFile) {
 TEST_F(DirectoryDialog, CancelThenCreate) {
   open_directory_dialog();
   s().click_item(kCancel);
-  EXPECT_EQ(task_mode, 0);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
   create_form_file();
-  EXPECT_EQ(task_mode, 1);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
 }
 
-// task_mode 14: the step file of the step programs.
+// Naming the step file: the step file of the step programs.
 TEST_F(DirectoryDialog, NamesAndCreatesTheStepFile) {
-  task_mode = 14;
+  kv::set_mode(kv::TaskMode::kNamingStepFile);
   open_directory_dialog();
   s().click_item(kOpen);
   expect_box("Enter OOP file name.", "Missing:", MB_ENTER | MB_QUERY);
@@ -295,19 +298,19 @@ TEST_F(DirectoryDialog, NamesAndCreatesTheStepFile) {
   EXPECT_FALSE(s().dialog());
   EXPECT_TRUE(std::filesystem::exists(host("run.oop")));
   EXPECT_EQ(std::string(korvane::file_dialog_state().step_file), "c:\\run.oop");
-  EXPECT_EQ(AUTO, 112);
+  EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kCreateFile);
 }
 
 // File-New while the listed form file has gone from the disk.
 TEST_F(DirectoryDialog, FileNewOffersToCreateAMissingFormFile) {
   create_form_file();
   std::filesystem::remove(host("SHOP.FRM"));
-  ASSERT_EQ(task_mode, 1);
+  ASSERT_EQ(kv::mode(), kv::TaskMode::kFormList);
   s().chr('n', kCtrl);
   expect_box("Form file does not exist. Create it ?", "c:\\SHOP.FRM", MB_YESNO | MB_QUERY);
   s().answer(MBID_NO);
   EXPECT_FALSE(s().open_message_box());
-  EXPECT_NE(blink, 0);
+  EXPECT_NE(kv::screen_mode(), kv::ScreenMode::kUnprotected);
 
   s().chr('n', kCtrl);
   s().answer(MBID_YES);
@@ -321,8 +324,8 @@ TEST_F(DirectoryDialog, FileNewOffersToCreateAMissingFormFile) {
   s().answer(MBID_OK);
   expect_box("Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY);
   s().answer(MBID_YES);
-  EXPECT_EQ(blink, 0);
-  EXPECT_EQ(task_mode, 1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
   EXPECT_EQ(file("SHOP.FRM").size(), 32640u);
 }
 

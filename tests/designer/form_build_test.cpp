@@ -6,6 +6,7 @@
 #include "designer_session.h"
 #include "korvane/cells.h"
 #include "kv/faults.h"
+#include "states_print.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(FormBuild, AFailedWriteOfTheFormIsTold) {
   expect_box("Disk I/O error.", "form_wr() : -1", MB_OK | MB_ERROR);
   s().answer(MBID_OK);
   EXPECT_FALSE(s().open_message_box());  // no offer to create files
-  EXPECT_EQ(task_mode, 2);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kDesigning);
   EXPECT_EQ(stored_form("SHOP.FRM", 1), before);
 }
 
@@ -137,7 +138,7 @@ TEST_F(FormBuild, TwentyOneKeyFieldsAreStoredButGetNoFiles) {
   EXPECT_EQ(errcde, 1);
   EXPECT_EQ(cur_row, 1);
   EXPECT_FALSE(s().open_message_box());  // no files are opened or created
-  EXPECT_EQ(task_mode, 2);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kDesigning);
   const std::string form = stored_form("SHOP.FRM", 1);
   EXPECT_EQ(stored_cell(form, 1, 41), FLD_ALPKY_L);
 }
@@ -168,7 +169,7 @@ TEST_F(FormBuild, ASingleDigitIsStoredWithALeadingZero) {
 }
 
 // The referential form number typed when creating the files of a form
-// without key fields finds it missing (task_mode 9999, errcde -10).
+// without key fields finds it missing: the ready state asks for it.
 TEST_F(FormBuild, ReferentialNumberEntry) {
   start_design();
   paint(1, 1, "aaa0'x'");
@@ -180,8 +181,9 @@ TEST_F(FormBuild, ReferentialNumberEntry) {
   s().click_item(kCreate);  // the set file
   expect_box("Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
   s().answer(MBID_ENTER);
-  ASSERT_EQ(task_mode, 9999);
-  ASSERT_EQ(errcde, -10);
+  ASSERT_EQ(kv::mode(), kv::TaskMode::kReady);
+  ASSERT_EQ(korvane::reference_prompt(), korvane::ReferencePrompt::kMissing);
+  ASSERT_TRUE(korvane::typing_reference_number());
   EXPECT_EQ(cur_row, 23);
   EXPECT_EQ(cur_col, 77);
 
@@ -190,8 +192,8 @@ TEST_F(FormBuild, ReferentialNumberEntry) {
   s().answer(MBID_CANCEL);
   EXPECT_EQ(k().text(23, 77, 2), "  ");
   EXPECT_EQ(k().cell(23, 77).bg, rgb(CLR_DARKCYAN));
-  EXPECT_EQ(wbuf[1894], ' ');
-  EXPECT_EQ(wbuf[1895], ' ');
+  EXPECT_EQ(wbuf[REFERENCE_CELL], ' ');
+  EXPECT_EQ(wbuf[REFERENCE_CELL + 1], ' ');
   EXPECT_EQ(cur_col, 77);
 
   s().key(Key::Enter);  // nothing typed yet: nothing happens

@@ -6,6 +6,7 @@
 
 #include "designer_session.h"
 #include "korvane/cells.h"
+#include "states_print.h"
 
 namespace {
 
@@ -32,9 +33,9 @@ TEST_F(FormDesign, FileNewAndTheDesignGrid) {
   s().chr('n', kCtrl);
   expect_box("Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY);
   s().answer(MBID_YES);
-  EXPECT_EQ(blink, 0);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
   s().chr('c', kCtrl);
-  EXPECT_EQ(task_mode, 2);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kDesigning);
   EXPECT_EQ(step_code, -1);
   EXPECT_EQ(k().text(0, 0, 80), "0...+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8");
   EXPECT_EQ(k().cell(0, 0).fg, rgb(CLR_WHITE));
@@ -47,8 +48,8 @@ TEST_F(FormDesign, FileNewAndTheDesignGrid) {
   EXPECT_EQ(k().cell(23, 76).fg, rgb(CLR_RED));
   EXPECT_EQ(k().cursor().row, 1);
   EXPECT_EQ(k().cursor().col, 1);
-  EXPECT_EQ(wbuf[1894], ' ');  // no digit there: both cells become blanks
-  EXPECT_EQ(wbuf[1895], ' ');
+  EXPECT_EQ(wbuf[REFERENCE_CELL], ' ');  // no digit there: both cells become blanks
+  EXPECT_EQ(wbuf[REFERENCE_CELL + 1], ' ');
 }
 
 TEST_F(FormDesign, LabelAndEveryFieldTypeThenACleanBuild) {
@@ -75,9 +76,9 @@ TEST_F(FormDesign, LabelAndEveryFieldTypeThenACleanBuild) {
 
   s().chr('b', kCtrl);
   decline_files();
-  EXPECT_EQ(task_mode, 9999);
-  EXPECT_EQ(blink, 1);             // the built form is in data entry
-  EXPECT_EQ(k().cursor().row, 1);  // on its first field
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);  // the built form is in data entry
+  EXPECT_EQ(k().cursor().row, 1);                            // on its first field
   EXPECT_EQ(k().cursor().col, 6);
   const std::string form = stored_form("SHOP.FRM", 1);
   ASSERT_EQ(form.size(), 1920u);
@@ -119,19 +120,19 @@ TEST_F(FormDesign, FormCreateKeepsDigitsOfTheReferentialNumber) {
   create_form_file();
   s().chr('n', kCtrl);
   s().answer(MBID_YES);
-  wbuf[1894] = '0';
-  wbuf[1895] = '3';
+  wbuf[REFERENCE_CELL] = '0';
+  wbuf[REFERENCE_CELL + 1] = '3';
   s().chr('c', kCtrl);
-  EXPECT_EQ(wbuf[1894], '0');
-  EXPECT_EQ(wbuf[1895], '3');
+  EXPECT_EQ(wbuf[REFERENCE_CELL], '0');
+  EXPECT_EQ(wbuf[REFERENCE_CELL + 1], '3');
 }
 
 TEST_F(FormDesign, FormOptionListsTheFormsAgain) {
   start_design();
   paint(1, 1, "aaa0");
   s().chr('p', kCtrl);
-  EXPECT_EQ(task_mode, 1);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
   EXPECT_EQ(FPT, 0);
   EXPECT_EQ(k().text(1, 28, 15), "DIRECTORY/FILES");
   EXPECT_EQ(k().cursor().row, 3);

@@ -2,12 +2,14 @@
 // never-built form taken from the list, designed, built, and its set file
 // and three index files named through the Directory/Path dialog.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "designer_session.h"
 #include "korvane/cells.h"
 #include "../../korvane/src/handlers.h"
 #include "korvane/records.h"
+#include "states_print.h"
 
 namespace {
 
@@ -20,9 +22,9 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   s().key(Key::Enter);  // form 1 has never been built
   expect_box("Point-and-click the Form menu bar.", "- Help -", MB_OK | MB_INFORMATION);
   s().answer(MBID_OK);
-  EXPECT_EQ(blink, 0);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
   s().chr('c', kCtrl);
-  ASSERT_EQ(task_mode, 2);
+  ASSERT_EQ(kv::mode(), kv::TaskMode::kDesigning);
   // The cells of a never-built form are blank labels: each field ends in a
   // NULL cell of its own.
   paint(1, 1, "'Name:'NNNNNN','NNNNNN0");
@@ -35,21 +37,28 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   expect_box("Primary index system does not exist. Create it ?", "Form # 1", MB_YESNO | MB_QUERY);
   s().answer(MBID_YES);
 
-  // The set file, then one index file per key field in grid order.
+  // The set file, then one index file per key field in grid order; the
+  // status row behind the dialog says which file it asks for.
   ASSERT_TRUE(s().dialog());
-  EXPECT_EQ(task_mode, 3);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kNamingSetFile);
+  EXPECT_EQ(k().text(24, 24, 30), "Set file of form 1            ");
   s().fill_entry(kPath, "cust.dat");
   s().click_item(kCreate);
-  for (const char *index : {"name.k", "custno.k", "city.k"}) {
+  const std::pair<const char *, const char *> indexes[] = {{"name.k", "Index file of field 1: Name    "},
+                                                           {"custno.k", "Index file of field 2: Cust no "},
+                                                           {"city.k", "Index file of field 3: City    "}};
+  for (const auto &[index, wanted] : indexes) {
     ASSERT_TRUE(s().dialog()) << index;
-    EXPECT_EQ(task_mode, 4);
+    EXPECT_EQ(kv::mode(), kv::TaskMode::kNamingIndexFile);
+    EXPECT_EQ(k().text(24, 24, 31), wanted);
     s().fill_entry(kPath, index);
     s().click_item(kCreate);
   }
+  EXPECT_EQ(k().text(24, 24, 31), std::string(31, ' ')) << "cleared once the files are named";
   EXPECT_FALSE(s().dialog());
   EXPECT_FALSE(s().open_message_box());
-  EXPECT_EQ(task_mode, 9999);
-  EXPECT_EQ(blink, 1);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
   for (const char *name : {"CUST.SET", "CUST.DBF", "NAME.IDX", "CUSTNO.IDX", "CITY.IDX"})
     EXPECT_TRUE(std::filesystem::exists(host(name))) << name;
   const std::string set = file("CUST.SET");
@@ -134,6 +143,36 @@ TEST_F(FormFiles, ARelationalFormSharesTheIndexesOfItsBaseForm) {
   EXPECT_EQ(related_forms[0], 1);
   EXPECT_EQ(related_forms[1], 1);
   EXPECT_EQ(related_forms[2], 32);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample of `make run` (mksample) makes its forms as the designer does:
+// row 0 of its customer form holds what the designer stores for a form 1
+// built with the same set file, blanks where no name is.
+TEST_F(FormFiles, TheSamplesRowZeroIsTheDesignersRowZero) {
+  start_design();
+  paint(5, 18, "JJJJJJ0");
+  end_of_data();
+  s().type("01");
+  s().chr('b', kCtrl);
+  s().answer(MBID_YES);
+  s().fill_entry(kPath, "c:\\customer.dat");
+  s().click_item(kCreate);
+  s().fill_entry(kPath, "custno.k");
+  s().click_item(kCreate);
+  ASSERT_FALSE(s().dialog());
+  const std::string designed = stored_form("SHOP.FRM", 1).substr(0, max_col);
+
+  const std::filesystem::path sample = host("sample");
+  const std::string command = std::string(KV_TEST_BIN_DIR) + "/mksample " + sample.string() + " >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(sample / "SHOP.FRM", std::ios::binary);
+  std::string sampled(max_col, '\0');
+  in.read(sampled.data(), max_col);
+  EXPECT_EQ(sampled, designed);
 }
 
 }  // namespace

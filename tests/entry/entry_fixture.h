@@ -4,6 +4,7 @@
 // data entry and read the screen and the message boxes back.
 #pragma once
 
+#include <korvane/le32.h>
 #include <gtest/gtest.h>
 #include <korvane/cells.h>
 #include <korvane/forms.h>
@@ -19,6 +20,7 @@
 #include "../forms/drive_fixture.h"
 #include "../forms/form_fixture.h"
 #include "../korvane/korvane_session.h"
+#include "states_print.h"
 
 namespace entry_test {
 
@@ -35,7 +37,7 @@ class Layout {
     const std::string own = two(number), ref = two(reference);
     label(0, 0, own);
     label(0, 3, std::string(13, '\x09'));
-    label(23, 77, ref);
+    label(REFERENCE_ROW, REFERENCE_COL, ref);
   }
   Layout &label(int row, int col, const std::string &text) {
     for (std::size_t i = 0; i < text.size(); ++i) cells_[row * max_col + col + i] = static_cast<unsigned char>(text[i]);
@@ -110,8 +112,8 @@ class EntryTest : public kvtest::DriveC {
     cur_form = 0;
     FPT = 0;
     records_flag = 0;
-    task_mode = 0;
-    blink = -2;
+    kv::set_mode(kv::TaskMode::kNoFormFile);
+    kv::set_screen_mode(kv::ScreenMode::kStartUp);
     for (int &r : related_forms) r = 32;
   }
 
@@ -137,7 +139,7 @@ class EntryTest : public kvtest::DriveC {
     korvane::state().form_index = number - 1;
     korvane::state().list_row = 3 + number - 1;
     FPT = (number - 1) * FORM_BYTES;
-    task_mode = 1;
+    kv::set_mode(kv::TaskMode::kFormList);
     s().key(Key::Enter);
   }
 
@@ -149,12 +151,12 @@ class EntryTest : public kvtest::DriveC {
     ASSERT_TRUE(s().fill_entry(kPathEntry, "c:\\SHOP.FRM"));
     ASSERT_TRUE(s().click_item(kOpenButton));
     ASSERT_FALSE(s().dialog());
-    ASSERT_EQ(task_mode, 1);
+    ASSERT_EQ(kv::mode(), kv::TaskMode::kFormList);
   }
   // Form-Option lists the forms again; Down to form `number`, then Enter.
   void pick_form(int number, bool list_again = true) {
     if (list_again) s().chr('p', kv::display::kCtrl);
-    ASSERT_EQ(task_mode, 1);
+    ASSERT_EQ(kv::mode(), kv::TaskMode::kFormList);
     for (int i = 1; i < number; ++i) s().key(Key::Down);
     s().key(Key::Enter);
   }
@@ -187,9 +189,7 @@ class EntryTest : public kvtest::DriveC {
   // Record count of a data file.
   unsigned long num_recs(const std::string &name) { return kvtest_u32(get(name), 4); }
   static unsigned long kvtest_u32(const std::string &bytes, std::size_t at) {
-    unsigned long v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return v;
+    return kv::get_le32(reinterpret_cast<const unsigned char *>(&bytes.at(at + 3)) - 3);
   }
   // Every entry of an index file (key, record) in key order.
   std::vector<std::pair<std::string, long>> entries(const std::string &name) {

@@ -4,6 +4,7 @@
 #include <kv/faults.h>
 
 #include "entry_fixture.h"
+#include "states_print.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ class Records : public EntryTest {
 };
 
 TEST_F(Records, TakingTheFormIntoUseShowsTheKeyHelp) {
-  EXPECT_EQ(blink, 1);
-  EXPECT_EQ(task_mode, 9999);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
   EXPECT_EQ(k().text(26, 0, 77), "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
   EXPECT_EQ(k().cell(26, 0).fg, rgb(CLR_BLUE));
   EXPECT_EQ(k().cursor().row, 2);  // on the first field
@@ -221,9 +222,9 @@ TEST_F(Records, BrowseInKeyOrder) {
 TEST_F(Records, ClearEmptiesTheFields) {
   insert("00001", "ADAMS", "BATH");
   search_number("00001");
-  EXPECT_EQ(AUTO, VK_F1);
+  EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kSearch);
   s().key(Key::Delete);
-  EXPECT_EQ(AUTO, VK_DELETE);
+  EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kCleared);
   EXPECT_EQ(field(3, 7, 10), "          ");
   EXPECT_EQ(k().text(26, 0, 9), "<Ctrl F1>");
   // A click in the ready state searches again.

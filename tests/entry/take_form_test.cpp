@@ -2,6 +2,7 @@
 // the designer, a form without files offers to create them and names them
 // through the Directory/Path dialog, one index file per key field.
 #include "entry_fixture.h"
+#include "states_print.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(TakeForm, AFormWithoutFieldsIsForTheDesigner) {
   EXPECT_EQ(help.text, "Point-and-click the Form menu bar.");
   EXPECT_EQ(help.title, "- Help -");
   EXPECT_EQ(help.style, static_cast<ULONG>(MB_OK | MB_INFORMATION));
-  EXPECT_EQ(blink, 0);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
   EXPECT_EQ(k().cursor().row, 1);
   EXPECT_EQ(k().cursor().col, 0);
 }

@@ -2,6 +2,7 @@
 #ifndef KV_TESTS_RAW_FILE_H
 #define KV_TESTS_RAW_FILE_H
 
+#include <korvane/le32.h>
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -24,10 +25,7 @@ inline void put_file_bytes(const std::string &host_path, const std::vector<unsig
   out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline long word(const std::vector<unsigned char> &b, std::size_t at) {
-  return static_cast<std::int32_t>(std::uint32_t(b.at(at)) | std::uint32_t(b.at(at + 1)) << 8 |
-                                   std::uint32_t(b.at(at + 2)) << 16 | std::uint32_t(b.at(at + 3)) << 24);
-}
+inline long word(const std::vector<unsigned char> &b, std::size_t at) { return kv::get_le32s(&b.at(at + 3) - 3); }
 
 inline std::size_t node_at(long n) { return 32 + static_cast<std::size_t>(n - 1) * 4096; }
 

@@ -3,6 +3,7 @@
 
 #include "korvane_session.h"
 #include "kv/resources.h"
+#include "states_print.h"
 
 namespace {
 
@@ -51,19 +52,22 @@ TEST(Help, MessageAndKeyHelpLine) {
   k.s().chr('h', kv::display::kCtrl);
   auto box = k.s().open_message_box();
   ASSERT_TRUE(box);
-  EXPECT_EQ(box->text, "Point-and-click the Maximize Box Buttom at upper-right corner to begin this program.");
+  EXPECT_EQ(box->text,
+            "Point-and-click the Maximize Box Buttom at upper-right corner to begin this program.\n"
+            "Print Screen: Shift+F12 where the terminal has no Print Screen key.");
   EXPECT_EQ(box->title, "KORVANE");
   EXPECT_EQ(box->style, static_cast<ULONG>(MB_OK | MB_INFORMATION));
   EXPECT_EQ(k.s().bells(), bells + 1);
   k.s().answer(MBID_OK);
   EXPECT_NE(k.text(26, 0, 9), "<Ctrl F1>");  // not in the menu state
 
-  blink = 0;  // a form is being designed
+  kv::set_screen_mode(kv::ScreenMode::kUnprotected);  // a form is being designed
   k.s().chr('h', kv::display::kCtrl);
   ASSERT_TRUE(k.s().answer(MBID_OK));
   EXPECT_EQ(k.text(26, 0, 77), "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
   EXPECT_EQ(k.cell(26, 0).fg, rgb(CLR_BLUE));
   EXPECT_EQ(k.cell(26, 0).bg, rgb(CLR_BLACK));
+  EXPECT_EQ(k.text(25, 46, 33), "<Ctrl R>Continue the step program");
 }
 
 TEST(Resources, CtrlPIsFormOptionAndAlt5HasNoAccelerator) {

@@ -6,6 +6,7 @@
 
 #include "korvane/cells.h"
 #include "korvane_session.h"
+#include "states_print.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(CursorWalk, ProtectedMode) {
   Korvane k;
   k.maximise();
   put_form();
-  blink = 1;
+  kv::set_screen_mode(kv::ScreenMode::kProtected);
   k.click(10, 40, 2);  // the right button homes the cursor
   expect_at(k, 3, 10, "home");
   k.s().type("ab");
@@ -71,7 +72,7 @@ TEST(CursorWalk, UnprotectedMode) {
   Korvane k;
   k.maximise();
   put_form();
-  blink = 0;
+  kv::set_screen_mode(kv::ScreenMode::kUnprotected);
   k.s().key(Key::F8);  // homes the cursor
   expect_at(k, 1, 0, "home");
   k.s().type("Name");
@@ -100,11 +101,11 @@ TEST(CursorWalk, EscapeMakesTheReadyStateAndBeeps) {
   Korvane k;
   k.maximise();
   put_form();
-  blink = 1;
+  kv::set_screen_mode(kv::ScreenMode::kProtected);
   const int bells = k.s().bells();
   k.s().key(Key::Esc);
-  EXPECT_EQ(task_mode, 9999);
-  EXPECT_EQ(AUTO, VK_ESC);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kEscaped);
   EXPECT_EQ(k.s().bells(), bells + 1);
   expect_at(k, 3, 10, "Esc");
 }
@@ -123,7 +124,7 @@ TEST(StepGuard, RelationalInsertHoldsBackOtherCommands) {
   buf(0, 1) = '2';  // form 2 ...
   buf(23, 77) = '0';
   buf(23, 78) = '1';  // ... related to form 1
-  blink = 1;
+  kv::set_screen_mode(kv::ScreenMode::kProtected);
   step_code = 20;  // a step program is inserting
   k.s().key(Key::F3);
   auto box = k.s().open_message_box();

@@ -6,6 +6,7 @@
 
 #include "korvane/forms.h"
 #include "korvane_session.h"
+#include "states_print.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(MenuState, TypewriterSurface) {
   k.s().key(Key::PageDown);
   EXPECT_EQ(xCursor, 0);
   EXPECT_EQ(yCursor, 24);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
 }
 
 // A cancelled File-Open lists no form file and leaves none in use (the
@@ -42,7 +43,7 @@ TEST(MenuState, CancelledFileOpenLeavesNoFormFileInUse) {
   k.s().chr('o', kv::display::kCtrl);
   ASSERT_TRUE(k.s().dialog());  // Directory/Path: cancelled
   k.s().click_item(114);
-  EXPECT_EQ(task_mode, 0);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
   EXPECT_EQ(FPT, 0);
   EXPECT_EQ(k.cell(5, 5).bg, rgb(CLR_DARKCYAN));  // the screen was cleared
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "korvane_session.h"
+#include "states_print.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(Startup, TitleBoxAtTheShellSize) {
   Korvane k;
   EXPECT_EQ(xMax, 61);
   EXPECT_EQ(yMax, 15);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
   const auto version = k.find("Version 1.1");
   ASSERT_TRUE(version);
   k.set_origin(Place{version->row - 7, version->col - 25});  // it stands at (7, 25)
@@ -40,8 +41,8 @@ void expect_welcome_screen(Korvane &k) {
   EXPECT_EQ(k.text(12, 23, 25), "Point-and-click File menu");
   EXPECT_EQ(k.cell(10, 19).bg, rgb(CLR_BLUE));
   EXPECT_EQ(k.cell(12, 47).bg, rgb(CLR_BLACK));
-  EXPECT_EQ(task_mode, 0);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
 
   // Today's calendar at (3, 60), today marked.
   const std::time_t now = std::time(nullptr);

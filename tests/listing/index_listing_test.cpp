@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "listing_fixture.h"
+#include "states_print.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ TEST_F(IndexListing, ListsTheKeysInOrderWithTheHelpLine) {
   EXPECT_EQ(k().cell(0, 0).bg, rgb(CLR_DARKCYAN));
   EXPECT_EQ(k().cursor().row, 1);
   EXPECT_EQ(k().cursor().col, 0);
-  EXPECT_EQ(task_mode, 5);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kIndexListing);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
 }
 
 TEST_F(IndexListing, UpDownAndPaging) {
@@ -99,8 +100,8 @@ TEST_F(IndexListing, EnterPicksTheSelectedRecordAmongEqualKeys) {
   EXPECT_EQ(k().cell(26, 0).fg, rgb(CLR_YELLOW));
   EXPECT_EQ(k().text(24, 65, 15), std::string(15, ' ')) << "\"Please wait....\" is gone";
   EXPECT_GT(k().s().bells(), bells);
-  EXPECT_EQ(blink, 1);
-  EXPECT_EQ(task_mode, 5);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kIndexListing);
   EXPECT_EQ(RDBMS[cur_index].SaveKey, 1);
   EXPECT_EQ(RDBMS[cur_index].fndfg, 1u);
   EXPECT_FALSE(k().s().open_message_box());
@@ -108,8 +109,8 @@ TEST_F(IndexListing, EnterPicksTheSelectedRecordAmongEqualKeys) {
   // Delete away from column 0 leaves the listing for the ready state.
   ASSERT_GT(k().cursor().col, 0);
   k().s().key(Key::Delete);
-  EXPECT_EQ(task_mode, 9999);
-  EXPECT_EQ(AUTO, VK_DELETE);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kCleared);
   EXPECT_EQ(k().text(26, 0, 22), std::string(22, ' '));
 }
 
@@ -118,9 +119,9 @@ TEST_F(IndexListing, MousePicksAndAClickAfterThePickListsAgain) {
   down(1);
   k().click(12, 40);  // anywhere: the selected entry is picked
   EXPECT_EQ(k().text(7, 18, 20), "Adams Cafe          ");
-  EXPECT_EQ(blink, 1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
   k().click(12, 40);
-  EXPECT_EQ(blink, -1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
   EXPECT_EQ(k().text(26, 0, 74), kHelp);
   EXPECT_EQ(key_on(1), "Abbott Hardware     ");
 }
@@ -141,16 +142,16 @@ TEST_F(IndexListing, NumericUniqueKeysHaveNoListing) {
   EXPECT_EQ(box.text, "No listing for numeric unique keys.");
   EXPECT_EQ(box.title, "Option : ");
   EXPECT_EQ(box.style, static_cast<ULONG>(MB_OK | MB_ERROR));
-  EXPECT_NE(task_mode, 5);
+  EXPECT_NE(kv::mode(), kv::TaskMode::kIndexListing);
 }
 
 TEST_F(IndexListing, NoListingBeforeASearch) {
-  AUTO = VK_ESC;
+  korvane::set_pending(korvane::PendingCommand::kEscaped);
   k().s().key(Key::F2);
   const auto box = take_box();
   EXPECT_EQ(box.text, "Find any key record first.");
   EXPECT_EQ(box.title, "Ctrl-F1 or Alt-F1");
-  EXPECT_NE(task_mode, 5);
+  EXPECT_NE(kv::mode(), kv::TaskMode::kIndexListing);
 }
 
 TEST_F(IndexListing, AnIndexThatCannotBeOpenedIsNamed) {
@@ -175,7 +176,32 @@ TEST_F(IndexListing, NodeReadFailuresEndTheCommand) {
     const auto box = take_box();
     EXPECT_EQ(box.text, c.text);
     EXPECT_EQ(box.title, c.op == kv::dos::Op::read ? "form_rd() : -2" : "C:\\CUSTOMER.DBF");
-    EXPECT_NE(task_mode, 5);
+    EXPECT_NE(kv::mode(), kv::TaskMode::kIndexListing);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A node read that failed leaves the node unlocked: another program may
+// lock any node of the index at once, while korvane keeps the file open.
+TEST_F(IndexListing, AFailedNodeReadLeavesNoLockBehind) {
+  for (const kv::dos::Op op : {kv::dos::Op::read, kv::dos::Op::seek}) {
+    kv::dos::reset_faults();
+    // The first read is the node's; the second position the one after it.
+    kv::dos::fail_call(op, op == kv::dos::Op::read ? 1 : 2, ERROR_ACCESS_DENIED);
+    k().s().key(Key::F2);
+    take_box();
+    kv::dos::reset_faults();
+    HFILE other = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen("C:\\CUSTNAME.IDX", &other, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    const FILELOCK nodes{KV_INDEX_HEADER_BYTES, 64 * KV_INDEX_NODE_BYTES};
+    EXPECT_EQ(DosSetFileLocks(other, nullptr, &nodes, 0, 0), NO_ERROR) << static_cast<int>(op);
+    DosClose(other);
   }
 }
 

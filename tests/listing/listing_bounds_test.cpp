@@ -1,10 +1,12 @@
 // The listing on forms built for the purpose: keys too wide to show, an
 // index of several leaves listed in key order across them, and a damaged
 // node whose texts must stay inside the rows and the buffer.
+#include <korvane/le32.h>
 #include <algorithm>
 #include <cstdio>
 
 #include "listing_fixture.h"
+#include "states_print.h"
 
 namespace {
 
@@ -19,9 +21,7 @@ std::string numbered(const char *prefix, int n, std::size_t width) {
 }
 
 unsigned long kvtest_u32(const std::string &bytes, std::size_t at) {
-  unsigned long v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return v;
+  return kv::get_le32(reinterpret_cast<const unsigned char *>(&bytes.at(at + 3)) - 3);
 }
 
 class ListingBounds : public ListingTest {
@@ -58,7 +58,7 @@ TEST_F(ListingBounds, KeysWiderThan76AreNotListed) {
   EXPECT_EQ(box.text, "Display format is out of range.");
   EXPECT_EQ(box.title, "Error : ");
   EXPECT_EQ(box.style, static_cast<ULONG>(MB_OK | MB_ERROR));
-  EXPECT_NE(task_mode, 5);
+  EXPECT_NE(kv::mode(), kv::TaskMode::kIndexListing);
 }
 
 TEST_F(ListingBounds, PagesGoOnThroughTheNextLeavesInKeyOrder) {

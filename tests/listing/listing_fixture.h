@@ -26,6 +26,7 @@
 #include "korvane/index.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
+#include "states_print.h"
 
 namespace listing_test {
 
@@ -128,7 +129,7 @@ class ListingTest : public kvtest::DriveC {
     cur_form = number - 1;
     FPT = (number - 1) * FORM_BYTES;
     ASSERT_EQ(form_rd(client()), 0);
-    blink = 1;
+    kv::set_screen_mode(kv::ScreenMode::kProtected);
     ASSERT_EQ(do_Open(client()), 0) << errfunc;
     key.resize(static_cast<std::size_t>(field.width), ' ');
     std::memcpy(&dbuf(field.row, field.col), key.data(), key.size());
@@ -141,9 +142,9 @@ class ListingTest : public kvtest::DriveC {
     ASSERT_GE(record, 0) << key;
     RDBMS[cur_index].SaveKey = record;
     ASSERT_EQ(do_Read(client()), 0) << errfunc;
-    AUTO = VK_F1;
+    korvane::set_pending(korvane::PendingCommand::kSearch);
     records_flag = 1;
-    task_mode = 9999;
+    kv::set_mode(kv::TaskMode::kReady);
     k().s().key(Key::Shift);
   }
 

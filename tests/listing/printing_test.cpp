@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "listing_fixture.h"
+#include "states_print.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(PrintAll, NothingIsPrintedBeforeASearch) {
   cur_form = 0;
   ASSERT_EQ(form_rd(client()), 0);
   records_flag = 1;
-  blink = 1;
+  kv::set_screen_mode(kv::ScreenMode::kProtected);
   k().s().key(Key::F5);
   const auto box = take_box();
   EXPECT_EQ(box.text, "Find any key record first.");
@@ -142,7 +143,7 @@ TEST_F(PrintAll, NothingIsPrintedBeforeASearch) {
 
 TEST_F(PrintAll, RepairModeTakesNoPrintCommand) {
   find(1, kCustomerName, "Abbott Hardware");
-  task_mode = 7;
+  kv::set_mode(kv::TaskMode::kRepairLastKey);
   k().s().key(Key::F5);
   k().s().key(Key::F6);
   EXPECT_FALSE(k().s().open_message_box());

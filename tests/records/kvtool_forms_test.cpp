@@ -47,6 +47,26 @@ TEST_F(KvtoolForms, DumpsInIndexOrderAndAsCsv) {
             "10101,Alpha,\"O'Hara,Jo\", -12.50,7\r\n");
 }
 
+// A form file named by host path from elsewhere, with no KORVANE_DRIVE_C:
+// C: is its folder, where the C:\ names of its set files lead; an OS/2 path
+// still means the drive as the environment maps it.
+TEST_F(KvtoolForms, AHostPathWithoutDriveCMapsCToItsFolder) {
+  const std::string form_file = "'" + host("TEST.FRM").string() + "'";
+  for (const char *command : {"dump", "check", "forms"}) {
+    SCOPED_TRACE(command);
+    const auto r = kvtest::run_kvtool_unmapped(
+        "/", std::string(command) + " " + form_file + (std::string(command) == "forms" ? "" : " 1"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("cannot"), std::string::npos) << r.out;
+  }
+  EXPECT_NE(kvtest::run_kvtool_unmapped("/", "dump " + form_file + " 1").out.find("10101"), std::string::npos);
+  EXPECT_NE(kvtest::run_kvtool_unmapped("/", "dump C:\\TEST.FRM 1").status, 0) << "C: is / there";
+
+  const auto help = kvtest::run_kvtool_unmapped("/", "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("makes C: its folder"), std::string::npos) << help.out;
+}
+
 TEST_F(KvtoolForms, CheckPassesAndFindsDisagreement) {
   const auto good = kvtool("check C:\\TEST.FRM 1");
   EXPECT_EQ(good.status, 0) << good.out;

@@ -2,6 +2,7 @@
 // do_Create and opened with do_Open, ready for the record operations.
 #pragma once
 
+#include <korvane/le32.h>
 #include <gtest/gtest.h>
 #include <korvane/index.h>
 #include <korvane/index_check.h>
@@ -18,9 +19,7 @@ namespace kvtest {
 
 // Little-endian 32-bit word of a byte string.
 inline unsigned long u32(const std::string &bytes, std::size_t at) {
-  unsigned long v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-  return v;
+  return kv::get_le32(reinterpret_cast<const unsigned char *>(&bytes.at(at + 3)) - 3);
 }
 
 class RecordsTest : public DriveC {

@@ -15,8 +15,9 @@ struct ToolResult {
   std::string out;
 };
 
-inline ToolResult run_kvtool(const std::string &drive_c, const std::string &args) {
-  const std::string command = "KORVANE_DRIVE_C='" + drive_c + "' '" KV_TEST_BIN_DIR "/kvtool' " + args + " 2>&1";
+// A shell command line: what it writes on both streams, and its status.
+inline ToolResult run_shell(const std::string &line) {
+  const std::string command = line + " 2>&1";
   ToolResult result;
   FILE *pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -26,6 +27,15 @@ inline ToolResult run_kvtool(const std::string &drive_c, const std::string &args
   const int raw = pclose(pipe);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
+}
+
+inline ToolResult run_kvtool(const std::string &drive_c, const std::string &args) {
+  return run_shell("KORVANE_DRIVE_C='" + drive_c + "' '" KV_TEST_BIN_DIR "/kvtool' " + args);
+}
+
+// kvtool started in `cwd` with no drive mapped by the environment.
+inline ToolResult run_kvtool_unmapped(const std::string &cwd, const std::string &args) {
+  return run_shell("cd '" + cwd + "' && env -u KORVANE_DRIVE_C '" KV_TEST_BIN_DIR "/kvtool' " + args);
 }
 
 }  // namespace kvtest

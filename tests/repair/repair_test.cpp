@@ -3,94 +3,21 @@
 // entry that points one past the last record; the repair mode shows it and
 // mends it by writing the record or by deleting the entry, after which the
 // files check sound.
-#include <kv/faults.h>
-
-#include "../entry/entry_fixture.h"
-#include "../records/tool_runner.h"
+#include "repair_fixture.h"
+#include "states_print.h"
 
 namespace {
 
 using namespace entry_test;
+using namespace repair_test;
 using kv::dos::Op;
-
-// Account form 1: a NumKy (R) number, the form's only key, and a name.
-Layout account_form() {
-  Layout f(1, 1);
-  f.label(2, 1, "No:").field(2, 5, FLD_NUMKY_R, 5);
-  f.label(3, 1, "Name:").field(3, 7, FLD_ALPHA_L, 10);
-  return f;
-}
-
-// Form 1 of one key field at (2, 5) and, on the account form, a name.
-class RepairBase : public EntryTest {
- protected:
-  void open(const Layout &form) {
-    make_shop({form}, {{"C:\\ACCT.SET", "C:\\ACCTNO.IDX"}});
-    start();
-    take_form(1);
-  }
-  void insert(const std::string &no, const std::string &name = "") {
-    s().key(Key::Delete);
-    type_at(2, 5, no);
-    if (!name.empty()) type_at(3, 7, name);
-    s().key(Key::F4);
-    ASSERT_TRUE(no_box()) << s().open_message_box()->text;
-  }
-  // The third insertion fails on its record write: its key is in the index
-  // with record number 2, the data file still holds two records.
-  void insert_with_failed_record_write(const std::string &k1, const std::string &k2, const std::string &k3) {
-    insert(k1, "ADAMS");
-    s().key(Key::Delete);
-    type_at(2, 5, k2);
-    type_at(3, 7, "BAKER");
-    kv::dos::reset_faults();
-    s().key(Key::F4);
-    ASSERT_TRUE(no_box());
-    // The writes of one insertion into this index end with the record and
-    // then the data file header.
-    const unsigned long writes = kv::dos::call_count(Op::write);
-    ASSERT_GE(writes, 3u);
-    s().key(Key::Delete);
-    type_at(2, 5, k3);
-    type_at(3, 7, "CARTER");
-    kv::dos::reset_faults();
-    kv::dos::fail_call(Op::write, writes - 1, ERROR_WRITE_FAULT);
-    s().key(Key::F4);
-    const auto failed = box();
-    EXPECT_EQ(failed.text, "Disk I/O error.");
-    kv::dos::reset_faults();
-    ASSERT_EQ(num_recs("ACCT.DBF"), 2u);
-    ASSERT_EQ(entries("ACCTNO.IDX").back().second, 2);
-    expect_files_unsound();  // the entry leads past the last record
-  }
-
-  // `kvtool check` of form 1: every index sound and every entry leading to
-  // a record of the data file that holds its key.
-  void expect_files_sound() {
-    const auto r = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM 1");
-    EXPECT_EQ(r.status, 0) << r.out;
-  }
-  void expect_files_unsound() {
-    const auto r = kvtest::run_kvtool(root().string(), "check C:\\SHOP.FRM 1");
-    EXPECT_NE(r.status, 0) << r.out;
-  }
-};
-
-class Repair : public RepairBase {
- protected:
-  void SetUp() override {
-    RepairBase::SetUp();
-    open(account_form());
-  }
-  void insert_with_failed_record_write() { RepairBase::insert_with_failed_record_write("00001", "00002", "00003"); }
-};
 
 TEST_F(Repair, InsertWritesTheMissingRecord) {
   insert_with_failed_record_write();
   // The form still holds the failed record's data; F9 looks its key up.
   s().key(Key::F9);
   ASSERT_TRUE(no_box());
-  EXPECT_EQ(task_mode, 6);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kRepairLookUp);
   EXPECT_EQ(k().text(25, 25, 55), "<F9>Repair index system mode|<Esc>Quit|<F7>Delete index");
   EXPECT_EQ(k().text(26, 14, 66), "<F1>Search|<End>Last|<F4>Insert index|<Insert> .DBF|<F3>Patch .DBF");
   EXPECT_EQ(k().cell(25, 30).bg, rgb(CLR_PINK));
@@ -105,7 +32,7 @@ TEST_F(Repair, InsertWritesTheMissingRecord) {
   expect_files_sound();
 
   s().key(Key::Esc);
-  EXPECT_EQ(task_mode, 9999);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
   s().key(Key::Delete);
   type_at(2, 5, "00003");
   ctrl_f1();
@@ -136,7 +63,7 @@ class RepairThenInsert : public Repair {
     s().key(repair);
     ASSERT_TRUE(no_box()) << s().open_message_box()->text;
     s().key(Key::Esc);
-    ASSERT_EQ(task_mode, 9999);
+    ASSERT_EQ(kv::mode(), kv::TaskMode::kReady);
     insert("00004", "DAVIS");
     EXPECT_EQ(num_recs("ACCT.DBF"), records);
     EXPECT_EQ(entries("ACCTNO.IDX").back(), (std::pair<std::string, long>{"00004", records - 1}));
@@ -209,7 +136,7 @@ TEST_F(Repair, LastKeyAndTheMessagesOfTheResults) {
   EXPECT_EQ(num_recs("ACCT.DBF"), 2u);
 
   // End, then Insert index of a unique key that is there already.
-  task_mode = 6;
+  kv::set_mode(kv::TaskMode::kRepairLookUp);
   s().key(Key::End);
   ASSERT_TRUE(no_box());
   EXPECT_EQ(field(2, 5, 5), "     ");  // End clears the fields
@@ -244,6 +171,20 @@ TEST_F(RepairBase, LongKeysKeepToTheStatusRow) {
   ASSERT_TRUE(no_box());
   EXPECT_EQ(num_recs("ACCT.DBF"), 3u);
   expect_files_sound();
+}
+
+// A key of 20 characters is the longest whose texts keep to the row with
+// its hint: the record counts then reach into "<End>Last key", which goes
+// as a whole rather than leave its end behind the number.
+TEST_F(RepairBase, ATextOverAHintLeavesNoHalfOfIt) {
+  Layout form(1, 1);
+  form.label(2, 1, "Key:").field(2, 5, FLD_ALPKY_L, 20).field(3, 7, FLD_ALPHA_L, 10);
+  open(form);
+  insert_with_failed_record_write("Adams", "Baker", "Carter");
+  s().key(Key::F9);
+  ASSERT_TRUE(no_box());
+  EXPECT_EQ(k().text(24, 0, 73), "Exist index: Carter               Exist #:2          Last .DBF record #:1");
+  for (int col = 73; col <= 79; ++col) EXPECT_EQ(k().cell(24, col).ch, ' ') << col;
 }
 
 }  // namespace
@@ -287,7 +228,7 @@ TEST_F(RepairBase, InsertWritesTheRecordOfEveryRelatedForm) {
   EXPECT_EQ(num_recs("CUST.DBF"), 3u);
   EXPECT_EQ(wbuf[1], '2');
   EXPECT_EQ(k().text(24, 57, 23), "<F3>Insert continue....");
-  EXPECT_EQ(task_mode, 8);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kRepairInsertDbf);
   type_at(2, 7, "SAW");
   s().key(Key::F3);
   ASSERT_TRUE(no_box()) << s().open_message_box()->text;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "probe.h"
+#include "states_print.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(Clock, ReadsWithoutShowingAndKeepsOffRowsOfTheRepairMode) {
   const std::tm later = local_time(1996, 3, 1, 11, 0, 0);
   s.run([&](HWND hwnd) {
     kv::screen::set_clock_override(&later);
-    task_mode = 7;  // repair mode: its help lines own rows 25 and 26
+    kv::set_mode(kv::TaskMode::kRepairLastKey);  // repair mode: its help lines own rows 25 and 26
     dspClock(hwnd, 1);
   });
   EXPECT_EQ(clock_tm.tm_hour, 10);

@@ -5,7 +5,9 @@
 #include <os2.h>
 
 #include "korvane/cells.h"
+#include "korvane/screen_mode.h"
 #include "probe.h"
+#include "states_print.h"
 
 namespace {
 
@@ -28,11 +30,11 @@ class FormCursor : public ::testing::Test {
     s.field(7, 60, 9, FLD_ALPNUM);
     s.end_of_data_after_last_field();
   }
-  void walk(int mode, const Step *steps, std::size_t count) {
+  void walk(kv::ScreenMode mode, const Step *steps, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
       const Step &step = steps[i];
       s.run([&](HWND hwnd) {
-        blink = mode;
+        kv::set_screen_mode(mode);
         cur_row = step.from_row;
         cur_col = step.from_col;
         step.move(hwnd);
@@ -72,15 +74,15 @@ TEST_F(FormCursor, ProtectedModeMovesFromFieldToField) {
       {"tab_hor", tab_hor, 4, 78, 5, 0},   // from column 78: the next row's field
       {"tab_hor", tab_hor, 7, 78, 2, 10},  // no field below: home, never a label cell
   };
-  walk(1, steps, std::size(steps));
+  walk(kv::ScreenMode::kProtected, steps, std::size(steps));
 }
 
 TEST_F(FormCursor, MenuStateEntersProtectedModeOnAField) {
   s.run([](HWND hwnd) {
-    blink = -1;
+    kv::set_screen_mode(kv::ScreenMode::kMenu);
     hom_cur(hwnd);
   });
-  EXPECT_EQ(blink, 1);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
   EXPECT_EQ(cur_row, 2);
   EXPECT_EQ(cur_col, 10);
 }
@@ -95,7 +97,7 @@ TEST_F(FormCursor, UnprotectedModeMovesFreely) {
       {"tab_hor", tab_hor, 3, 70, 4, 0},  {"tab_hor", tab_hor, 3, 0, 3, 9},   {"tab_hor", tab_hor, 3, 78, 4, 0},
       {"tab_hor", tab_hor, 23, 78, 1, 0},
   };
-  walk(0, steps, std::size(steps));
+  walk(kv::ScreenMode::kUnprotected, steps, std::size(steps));
 }
 
 TEST(FormCursorWithoutFields, EveryKeyStaysPut) {
@@ -104,7 +106,7 @@ TEST(FormCursorWithoutFields, EveryKeyStaysPut) {
   EXPECT_EQ(dbuf(23, 77), END_OF_DATA);
   for (Move move : {hom_cur, cur_rgt, cur_lft, cur_up, cur_dwn, tab_hor}) {
     s.run([&](HWND hwnd) {
-      blink = 1;
+      kv::set_screen_mode(kv::ScreenMode::kProtected);
       cur_row = 4;
       cur_col = 4;
       move(hwnd);
@@ -116,13 +118,13 @@ TEST(FormCursorWithoutFields, EveryKeyStaysPut) {
 
 TEST_F(FormCursor, TypingStoresDataInFieldsAndLabelsInDesignMode) {
   s.run([](HWND hwnd) {
-    blink = 1;
+    kv::set_screen_mode(kv::ScreenMode::kProtected);
     cur_row = 2;
     cur_col = 20;
     which_cyan(hwnd, 'K');
     cur_col = 10;
     which_cyan(hwnd, 'a');
-    blink = 0;
+    kv::set_screen_mode(kv::ScreenMode::kUnprotected);
     cur_row = 9;
     cur_col = 3;
     which_cyan(hwnd, 'L');
@@ -141,7 +143,7 @@ TEST_F(FormCursor, SpaceBlanksAndAdvancesAndWrapsAtTheEnd) {
   s.run([](HWND hwnd) {
     dbuf(2, 11) = 'x';
     dbuf(7, 68) = 'y';
-    blink = 1;
+    kv::set_screen_mode(kv::ScreenMode::kProtected);
     cur_row = 2;
     cur_col = 11;
     spc_bar(hwnd);
@@ -157,7 +159,7 @@ TEST_F(FormCursor, SpaceBlanksAndAdvancesAndWrapsAtTheEnd) {
   EXPECT_EQ(cur_row, 2);
   EXPECT_EQ(cur_col, 10);
   s.run([](HWND hwnd) {
-    blink = 0;
+    kv::set_screen_mode(kv::ScreenMode::kUnprotected);
     buf(9, 9) = 'Q';
     cur_row = 9;
     cur_col = 9;
@@ -172,7 +174,7 @@ TEST_F(FormCursor, DeleteInProtectedModeEmptiesEveryFieldAndBeepsOnce) {
     for (int c = 10; c < 15; ++c) dbuf(2, c) = 'a';
     dbuf(7, 60) = 'b';
     dbuf(3, 3) = 'k';  // a label cell keeps its byte
-    blink = 1;
+    kv::set_screen_mode(kv::ScreenMode::kProtected);
     cur_row = 7;
     cur_col = 62;
   });
@@ -194,7 +196,7 @@ TEST_F(FormCursor, DeleteInTheMenuStateBlanksBuffersButKeepsFormNumbers) {
     buf(23, 76) = '>';
     buf(23, 77) = '0';
     buf(23, 78) = '1';
-    blink = -1;
+    kv::set_screen_mode(kv::ScreenMode::kMenu);
     del_lne(hwnd);
   });
   EXPECT_EQ(buf(0, 0), '0');

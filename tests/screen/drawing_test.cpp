@@ -6,6 +6,7 @@
 #include <string>
 
 #include "probe.h"
+#include "states_print.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(Drawing, ClearPaintsFormAreaAndMessageRowsAndKeepsBuffers) {
   probe::Screen s;
   s.field(3, 5, 4, 0x0D);
   s.run([](HWND hwnd) {
-    blink = 0;
+    kv::set_screen_mode(kv::ScreenMode::kUnprotected);
     clear(hwnd);
   });
   for (int row : {0, 12, 23}) expect_colours(s, row, 79, CLR_BLACK, CLR_DARKCYAN);

@@ -189,11 +189,13 @@ class TmuxKorvane {
   // Raw bytes into the program's input, as hex pairs ("1b 5b 41").
   void bytes(const std::string &hex) const { run(tmux() + " send-keys -t kv -H " + hex + " 2>/dev/null"); }
 
-  // A left-button press and release at a pane cell, as an xterm reports it.
-  void click(int row, int col) const {
+  // A button press and release at a pane cell, as an xterm reports it
+  // (button 0 left, 1 middle, 2 right).
+  void click(int row, int col, int button = 0) const {
     const std::string at = std::to_string(col + 1) + ";" + std::to_string(row + 1);
+    const std::string b = std::to_string(button);
     std::string hex;
-    for (const std::string &report : {"\x1b[<0;" + at + "M", "\x1b[<0;" + at + "m"}) {
+    for (const std::string &report : {"\x1b[<" + b + ";" + at + "M", "\x1b[<" + b + ";" + at + "m"}) {
       for (unsigned char c : report) {
         char pair[4];
         std::snprintf(pair, sizeof pair, "%02x ", c);
@@ -224,6 +226,21 @@ class TmuxKorvane {
     int status = -1;
     if (!(in >> status)) return -1;
     return status;
+  }
+
+  // A tmux format evaluated for the pane now, e.g. "#{mouse_sgr_flag}" (the
+  // modes the program has set in its terminal).
+  std::string pane_format(const std::string &format) const {
+    std::string out = run(tmux() + " display-message -p -t kv " + shell_quoted(format) + " 2>/dev/null");
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }
+  // The program's process id (the child of the pane's shell), or -1.
+  long program_pid() const {
+    const std::string shell = pane_format("#{pane_pid}");
+    if (shell.empty()) return -1;
+    const std::string child = run("pgrep -P " + shell_quoted(shell) + " 2>/dev/null");
+    return child.empty() ? -1 : std::atol(child.c_str());
   }
 
   // What the program wrote on standard error so far.

@@ -29,6 +29,9 @@ TEST(KeyTranslation, KeysAndCharactersTheProgramUses) {
       {key("M-F10", TICKIT_MOD_ALT), Key::F10, 0, kAlt},
       {key("M-F5", TICKIT_MOD_ALT), Key::F5, 0, kAlt},
       {key("F12"), Key::F12, 0, 0},
+      {key("C-F12", TICKIT_MOD_CTRL), Key::F12, 0, kCtrl},
+      {key("Print"), Key::PrintScreen, 0, 0},
+      {key("S-F12", TICKIT_MOD_SHIFT), Key::PrintScreen, 0, 0},  // for terminals without Print
       {key("Up"), Key::Up, 0, 0},
       {key("Down"), Key::Down, 0, 0},
       {key("Left"), Key::Left, 0, 0},

@@ -3,6 +3,7 @@
 // screen comes back through capture-pane. Every wait is bounded, and the
 // tmux server is killed whatever happens.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -89,6 +90,41 @@ TEST_F(KorvaneInTmux, ClickOnMaximiseUnderXterm) {
   ASSERT_TRUE(tmux.wait_for_text("Welcome to KORVANE for PM")) << tmux.screen();
 
   end_with_ctrl_x(tmux);
+}
+
+// Every xterm-like description, tmux's own included, gets mouse reporting:
+// presses and releases in the SGR encoding while the program runs, and
+// nothing once it has ended.
+TEST_F(KorvaneInTmux, MouseReportingUnderEveryXtermLikeDescription) {
+  for (const char* term : {"tmux-256color", "screen-256color", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    TmuxKorvane tmux(pane(80, 29, term));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
+    const std::string modes = "#{mouse_standard_flag}#{mouse_sgr_flag}";
+    EXPECT_TRUE(tmux.wait_for([&] { return tmux.pane_format(modes) == "11"; })) << tmux.pane_format(modes);
+    end_with_ctrl_x(tmux);
+    EXPECT_EQ(tmux.pane_format(modes), "00");
+  }
+}
+
+// Killed by a signal, the program puts back every mode it set: the keypad
+// and cursor keys in their normal modes, no mouse reports, the main screen.
+TEST_F(KorvaneInTmux, ASignalPutsEveryTerminalModeBack) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    TmuxKorvane tmux(pane(80, 29, "tmux-256color"));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
+    const std::string modes = "#{keypad_flag}#{keypad_cursor_flag}#{mouse_standard_flag}#{alternate_on}";
+    ASSERT_TRUE(tmux.wait_for([&] { return tmux.pane_format(modes) == "1111"; })) << tmux.pane_format(modes);
+    const long pid = tmux.program_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), sig), 0);
+    ASSERT_TRUE(tmux.wait_for_exit()) << tmux.screen();
+    EXPECT_EQ(tmux.exit_status(), 128 + sig);
+    EXPECT_EQ(tmux.pane_format(modes), "0000");
+  }
 }
 
 TEST_F(KorvaneInTmux, RefusesATooSmallTerminal) {

@@ -275,6 +275,38 @@ TEST_F(TerminalDisplay, NoEventBeforeTheTimeOut) {
 namespace kv::display {
 namespace {
 
+// A child process that shows a desktop on the pseudo-terminal and waits
+// there to be killed.
+pid_t run_display_in_child(const PseudoTerminal& pty) {
+  const pid_t child = fork();
+  if (child == 0) {
+    auto display = terminal::open_terminal_display(pty.slave(), pty.slave());
+    if (!display) _exit(2);
+    display->present(Screen{}, Cursor{true, 1, 1});
+    for (;;) pause();
+  }
+  return child;
+}
+
+// korvane itself on the pseudo-terminal, under the given TERM. Only exec
+// runs in the child: this process has threads, whose locks a forked child
+// would inherit held.
+pid_t run_korvane_in_child(const PseudoTerminal& pty, const std::string& term) {
+  const std::string term_setting = "TERM=" + term;
+  const char* path = std::getenv("PATH");
+  const std::string path_setting = std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin");
+  char* const argv[] = {const_cast<char*>("korvane"), nullptr};
+  char* const envp[] = {const_cast<char*>(term_setting.c_str()), const_cast<char*>(path_setting.c_str()), nullptr};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pty.slave(), STDIN_FILENO);
+    dup2(pty.slave(), STDOUT_FILENO);
+    execve(KV_TEST_BIN_DIR "/korvane", argv, envp);
+    _exit(127);
+  }
+  return child;
+}
+
 // A program killed while it shows the desktop leaves the terminal as it
 // found it: line editing and echo on, the main screen back, the cursor shown.
 TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
@@ -285,14 +317,8 @@ TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
   ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
   ASSERT_TRUE(before.c_lflag & ICANON);
 
-  const pid_t child = fork();
+  const pid_t child = run_display_in_child(pty);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto display = terminal::open_terminal_display(pty.slave(), pty.slave());
-    if (!display) _exit(2);
-    display->present(Screen{}, Cursor{true, 1, 1});
-    for (;;) pause();
-  }
   pty.take_until("\x1b[?25h");  // the first frame is out
   termios raw{};
   ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
@@ -309,6 +335,31 @@ TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
   ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
   EXPECT_TRUE(after.c_lflag & ICANON);
   EXPECT_TRUE(after.c_lflag & ECHO);
+}
+
+// SIGTERM and SIGHUP end korvane like a kill from another terminal: it puts
+// back each mode it set, under both roads through the terminal library, the
+// keypad and cursor keys among them.
+TEST(TerminalRestore, EverySignalPutsEveryModeBack) {
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(term) + " signal " + std::to_string(sig));
+      PseudoTerminal pty(kColumns, kRows);
+      ASSERT_TRUE(pty.ok());
+      const pid_t child = run_korvane_in_child(pty, term);
+      ASSERT_GE(child, 0);
+      const std::string start = pty.take_until("corner");  // the title box is out
+      for (const char* set : {"\x1b[?1h", "\x1b=", "\x1b[?1000h", "\x1b[?1006h"})
+        EXPECT_NE(start.find(set), std::string::npos) << "set at start: " << set + 1;
+      kill(child, sig);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
+      const std::string out = pty.take_until("\x1b[?1049l");
+      for (const char* reset : {"\x1b[?1l", "\x1b>", "\x1b[?1000l", "\x1b[?1006l", "\x1b[?25h", "\x1b[?1049l"})
+        EXPECT_NE(out.find(reset), std::string::npos) << "put back: " << reset + 1;
+    }
+  }
 }
 
 }  // namespace

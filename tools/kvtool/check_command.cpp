@@ -55,7 +55,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     OpenFile index_file{*index};
     const auto report = kv::idx::check_index(index_file.handle);
     std::vector<std::string> problems = report.problems;
-    const bool unique = own_keys && i < keys.size() && (keys[i].code == FLD_NUMKY_L || keys[i].code == FLD_NUMKY_R);
+    const bool unique = own_keys && i < keys.size() && is_unique_key_code(keys[i].code) != 0;
     std::map<std::string, int> seen;
     long entries = 0;
     if (report.sound()) {

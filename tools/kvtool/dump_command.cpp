@@ -1,6 +1,7 @@
 // `kvtool dump FORMFILE N [--csv] [--all]`: the records of form N, in the
 // order of its first index or, with --all, in data-file order; one column
-// per field, named after the field's label.
+// per field, named after the field's label. The CSV is what `kvtool load`
+// reads back.
 #include <korvane/index_check.h>
 
 #include <algorithm>
@@ -8,34 +9,25 @@
 #include <vector>
 
 #include "command.h"
+#include "csv.h"
+#include "field_text.h"
 #include "files.h"
 #include "forms_session.h"
 
 namespace kvtool {
 namespace {
 
-// RFC 4180: a field holding a comma, quote, CR or LF is quoted, quotes doubled.
-std::string csv_field(const std::string &text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 void print_row(std::ostream &out, const std::vector<std::string> &cells, const std::vector<std::size_t> &widths,
-               bool csv) {
-  for (std::size_t k = 0; k < cells.size(); ++k) {
-    if (csv) {
-      out << (k ? "," : "") << csv_field(cells[k]);
-    } else {
-      out << (k ? "  " : "") << cells[k];
-      if (k + 1 < cells.size()) out << std::string(widths[k] - std::min(widths[k], cells[k].size()), ' ');
-    }
+               bool as_csv) {
+  if (as_csv) {
+    csv::write_row(out, cells);
+    return;
   }
-  out << (csv ? "\r\n" : "\n");
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    out << (k ? "  " : "") << cells[k];
+    if (k + 1 < cells.size()) out << std::string(widths[k] - std::min(widths[k], cells[k].size()), ' ');
+  }
+  out << "\n";
 }
 
 int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
@@ -97,7 +89,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
       continue;
     }
     std::vector<std::string> cells;
-    for (const auto &f : fields) cells.push_back(kv::records::value(f));
+    for (const auto &f : fields) cells.push_back(csv ? field_text(f) : kv::records::value(f));
     print_row(out, cells, widths, csv);
   }
   return status;

@@ -3,7 +3,9 @@
 #include <korvane/forms.h>
 #include <kv/drives.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 
 #include "files.h"
@@ -18,7 +20,24 @@ FormSession::FormSession() {
 
 FormSession::~FormSession() { wbuf = wdbuf = temp_buffer = nullptr; }
 
+namespace {
+
+// A form file's set files and theirs are named on drive C: ("C:\SHOP.SET").
+// Named by host path, with no KORVANE_DRIVE_C saying where C: is, the form
+// file's folder is taken for C:, as when korvane is started there.
+void map_drive_c_to_folder_of(std::string_view form_file) {
+  if (std::getenv("KORVANE_DRIVE_C") != nullptr) return;
+  if (form_file.size() >= 2 && form_file[1] == ':') return;  // an OS/2 path
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(form_file), ec).parent_path();
+  if (ec || !std::filesystem::is_directory(folder, ec)) return;
+  kv::dos::set_drive('C', std::filesystem::canonical(folder, ec).string());
+}
+
+}  // namespace
+
 bool FormSession::open(std::string_view form_file, std::ostream &err) {
+  map_drive_c_to_folder_of(form_file);
   const auto name = kv::dos::os2_path_for(form_file);
   if (!name || name->size() + 1 > sizeof fmname) {
     err << "kvtool: cannot reach " << form_file << "\n";

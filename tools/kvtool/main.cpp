@@ -16,15 +16,51 @@ std::map<std::string_view, Command> &registry() {
 
 void usage(std::ostream &err) {
   err << "usage:\n";
+  err << "  kvtool --help                   this text with notes and examples\n";
   for (const Command &c : commands()) {
     std::string_view lines = c.usage;
     while (!lines.empty()) {
       const auto end = lines.find('\n');
-      err << "  kvtool " << lines.substr(0, end) << "\n";
+      const std::string_view line = lines.substr(0, end);
+      // A line that starts with a blank goes on with the command above it.
+      err << (line.starts_with(' ') ? "         " : "  kvtool ") << line << "\n";
       lines = end == std::string_view::npos ? std::string_view{} : lines.substr(end + 1);
     }
   }
+  err << "\nFiles are named by OS/2 path (C:\\SHOP.FRM; KORVANE_DRIVE_<LETTER>=/host/dir maps a drive,\n"
+         "C: is the current directory unless KORVANE_DRIVE_C says otherwise) or by host path.\n"
+         "A form file named by host path while KORVANE_DRIVE_C is not set makes C: its folder,\n"
+         "so that the C:\\ names of its set files are found beside it.\n";
 }
+
+// What --help adds to the usage lines.
+constexpr const char *kNotes = R"(
+FORMFILE is a host path (SHOP.FRM) or an OS/2 path (C:\SHOP.FRM); N is a form
+number 1..17. The files a form names (C:\CUSTOMER.SET, ...) are looked up on
+the drives of KORVANE_DRIVE_C (default: the current directory) and the other
+KORVANE_DRIVE_<LETTER> settings.
+
+load takes each CSV row the way F4 takes a filled-in form: the entry checks of
+every field, blank marking and alignment, then the insertion with its locks,
+so other programs may work on the form meanwhile. A value goes in as if typed
+from the field's first cell; money may be written 12.5 and dates M/D/YY,
+M/D/19YY or 19YY-MM-DD. A refused row is reported as FILE:LINE: column "NAME":
+the message data entry shows, and nothing of it is written. A relational form
+is loaded on its own: its rows take the record numbers of its data file.
+Ctrl+C stops after the current record. Exit status 0: every row went in;
+1: a row was refused or the load was stopped; 2: the files cannot be used.
+
+export writes one table per form (named after its set file), one column per
+field (named after its label), "recno" the record number, an index per key
+field. Money is REAL, dates are 19YY-MM-DD, empty fields NULL.
+
+Examples, in the sample directory (make run, or scripts/make-sample):
+  kvtool dump SHOP.FRM 1 --csv > customers.csv
+  mksample --empty ../copy && cd ../copy && kvtool load SHOP.FRM 1 ../sample/customers.csv
+  kvtool load SHOP.FRM 1 new-customers.csv --dry-run
+  kvtool export --sqlite shop.db SHOP.FRM
+  sqlite3 shop.db "SELECT Name, Customer_since FROM CUSTOMER WHERE Customer_no = 1005"
+)";
 
 }  // namespace
 
@@ -46,6 +82,11 @@ int main(int argc, char **argv) {
   if (args.empty()) {
     kvtool::usage(std::cerr);
     return kvtool::kUsage;
+  }
+  if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
+    kvtool::usage(std::cout);
+    std::cout << kvtool::kNotes;
+    return kvtool::kSound;
   }
   const auto &all = kvtool::registry();
   const auto found = all.find(args.front());

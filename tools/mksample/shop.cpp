@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "korvane/cells.h"
+#include "korvane/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -25,16 +26,18 @@ std::array<char, KV_CELLS> g_types, g_data, g_spare;
 
 int at(int row, int col) { return row * max_col + col; }
 
-// A form being laid out: NULL cells everywhere (they end field runs and
-// show as blanks), labels and fields placed on top.
+// A form being laid out: row 0 as the empty form file has it for the slot
+// (its number, blanks, and the TAB cells of a form without files), NULL
+// cells everywhere else (they end field runs and show as blanks), labels and
+// fields placed on top; the two digits of the form number typed over row 0.
 class Layout {
  public:
-  explicit Layout(const char *number) {
+  Layout(int slot, const char *number) {
     g_types.fill(0);
     g_data.fill(' ');
+    const std::string image = kv::forms::empty_form_file_image(kFormFile);
+    std::memcpy(g_types.data(), image.data() + (slot - 1) * FORM_BYTES, max_col);
     label(0, 0, number);
-    // No files yet: cells 3..15 of row 0 hold code 9.
-    for (int c = 3; c <= 15; ++c) g_types[at(0, c)] = CELL_BLANK_LABEL;
   }
   Layout &label(int row, int col, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) g_types[at(row, col) + static_cast<int>(i)] = text[i];
@@ -53,7 +56,7 @@ class Layout {
     field(row, col, FLD_MONTH, 2).label(row, col + 2, "/").field(row, col + 3, FLD_DAY, 2);
     return label(row, col + 5, "/").field(row, col + 6, FLD_YEAR, 2);
   }
-  Layout &reference(const char *number) { return label(23, 77, number); }
+  Layout &reference(const char *number) { return label(REFERENCE_ROW, REFERENCE_COL, number); }
 };
 
 // The End-of-data marker after the last field cell, as form_rd puts it.
@@ -68,7 +71,7 @@ void mark_end_of_data() {
 }
 
 void customer_form() {
-  Layout("01")
+  Layout(1, "01")
       .label(2, 30, "C U S T O M E R S")
       .label(5, 4, "Customer no.:")
       .field(5, 18, FLD_NUMKY_L, 6)
@@ -94,7 +97,7 @@ void customer_form() {
 }
 
 void order_form() {
-  Layout("02")
+  Layout(2, "02")
       .label(2, 32, "O R D E R S")
       .label(4, 4, "(the order of the customer found on form 1)")
       .label(6, 4, "Order no....:")
@@ -108,22 +111,11 @@ void order_form() {
       .money(12, 19, 4)
       .label(14, 4, "Ordered on..:")
       .date(14, 18)
+      .label(16, 4, "Total.......:")
+      .label(16, 18, "$")
+      .money(16, 19, 6)
+      .label(18, 4, "Oop-Run of SHOP.OOP computes the total and prints the order.")
       .reference("01");
-}
-
-// 17 slots: slots 1 to 16 begin with their number (a digit and a blank
-// below 10), a blank and TAB cells up to column 15 (never built), slot 17
-// with four zero bytes; blanks elsewhere.
-std::string empty_form_file() {
-  std::string image(FORM_SLOTS * FORM_BYTES, ' ');
-  for (int slot = 1; slot < FORM_SLOTS; ++slot) {
-    char *form = image.data() + (slot - 1) * FORM_BYTES;
-    form[0] = static_cast<char>(slot < 10 ? '0' + slot : '0' + slot / 10);
-    form[1] = slot < 10 ? ' ' : static_cast<char>('0' + slot % 10);
-    for (int c = 3; c <= 15; ++c) form[c] = '\t';
-  }
-  std::memset(image.data() + (FORM_SLOTS - 1) * FORM_BYTES, 0, 4);
-  return image;
 }
 
 std::string failure(const char *what) {
@@ -206,7 +198,7 @@ std::string insert_order(int n) {
 
 }  // namespace
 
-std::string build_shop() {
+std::string build_shop(bool records) {
   wbuf = g_types.data();
   wdbuf = g_data.data();
   temp_buffer = g_spare.data();
@@ -218,11 +210,9 @@ std::string build_shop() {
     if (DosOpen(kFormFile, &file, &action, 0, FILE_NORMAL, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
                 OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
       return "cannot create SHOP.FRM";
-    const std::string image = empty_form_file();
-    ULONG written = 0;
-    DosWrite(file, image.data(), static_cast<ULONG>(image.size()), &written);
+    const int rc = kv::forms::write_empty_form_file(file, kFormFile);
     DosClose(file);
-    if (written != image.size()) return "cannot write SHOP.FRM";
+    if (rc != 0) return "cannot write SHOP.FRM";
   }
   for (int &r : related_forms) r = 32;
 
@@ -236,7 +226,7 @@ std::string build_shop() {
   // the customer form brings up the order form, F4 there ends the set.
   related_forms[0] = 1;
   related_forms[1] = 1;
-  for (int n = 0; n < kCustomerCount; ++n) {
+  for (int n = 0; records && n < kCustomerCount; ++n) {
     cur_form = 0;
     FPT = 0;
     if (form_rd(0) != 0) return failure("form_rd");
@@ -247,7 +237,7 @@ std::string build_shop() {
   }
   do_Close();
   wbuf = wdbuf = temp_buffer = nullptr;
-  return {};
+  return write_step_program();
 }
 
 }  // namespace mksample

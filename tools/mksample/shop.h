@@ -7,9 +7,14 @@
 
 namespace mksample {
 
-// Builds the sample on drive C:, which must map to an empty directory.
-// Returns an empty string, or what went wrong.
-std::string build_shop();
+// Builds the sample on drive C:, which must map to an empty directory;
+// without records, its files are left empty. Returns an empty string, or
+// what went wrong.
+std::string build_shop(bool records = true);
+
+// SHOP.OOP, the step program of the order form: the total from quantity and
+// price, then the order printed. Returns an empty string, or what went wrong.
+std::string write_step_program();
 
 // The customers of the sample, in insertion order (number, name).
 struct Customer {

@@ -16,8 +16,6 @@ namespace korvane {
 using namespace kv::dialogs;
 namespace {
 
-constexpr int kReferenceRow = 23;
-constexpr int kReferenceCol = 77;
 constexpr int kLastRulerCol = 79;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -49,12 +47,12 @@ MRESULT form_file_not_opened(HWND hwnd) {
 }
 
 MRESULT file_new(HWND hwnd) {
-  if (task_mode == kNoFormFile) {
+  if (mode() == TaskMode::kNoFormFile) {
     Beep();
     message_box(hwnd, "Open Form file first.", "Point-and-click File-Open menu bar.", MB_OK | MB_INFORMATION);
     return 0;
   }
-  if (task_mode == kFormList) {
+  if (mode() == TaskMode::kFormList) {
     HFILE probe = 0;
     ULONG action = 0;
     const bool exists =
@@ -65,34 +63,34 @@ MRESULT file_new(HWND hwnd) {
       Beep();
       if (message_box(hwnd, "Form file does not exist. Create it ?", fmname, MB_YESNO | MB_QUERY) != MBID_YES) return 0;
       // The dialog creates a form file only while none is in use.
-      task_mode = kNoFormFile;
+      set_mode(TaskMode::kNoFormFile);
       run_directory_dialog(hwnd);
-      if (task_mode == kNoFormFile) task_mode = kFormList;
+      if (mode() == TaskMode::kNoFormFile) set_mode(TaskMode::kFormList);
     }
     Beep();
     if (message_box(hwnd, "Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY) != MBID_YES) return 0;
   }
-  blink = 0;
+  set_screen_mode(ScreenMode::kUnprotected);
   clear(hwnd);
   return 0;
 }
 
 MRESULT form_create(HWND hwnd) {
-  if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
-  if (blink == 1) return 0;
-  task_mode = kDesigning;
+  if (mode() == TaskMode::kNoFormFile) return form_file_not_opened(hwnd);
+  if (screen_mode_is(ScreenMode::kProtected)) return 0;
+  set_mode(TaskMode::kDesigning);
   WinShowCursor(hwnd, FALSE);
   step_code = -1;
   draw_ruler(hwnd);
   if (wbuf != nullptr) {
-    char *reference = &buf(kReferenceRow, kReferenceCol);
+    char *reference = &buf(REFERENCE_ROW, REFERENCE_COL);
     if (!is_digit(reference[0])) reference[0] = reference[1] = ' ';
   }
   Beep();
   cur_row = 1;
   cur_col = 1;
   init_pair(CLR_RED, CLR_DARKCYAN);
-  mvaddstr(hwnd, kReferenceRow, kReferenceCol - 1, ">__");
+  mvaddstr(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, ">__");
   init_pair(CLR_DARKBLUE, CLR_DARKCYAN);
   wmove(hwnd, cur_row, cur_col);
   WinShowCursor(hwnd, TRUE);
@@ -100,11 +98,11 @@ MRESULT form_create(HWND hwnd) {
 }
 
 MRESULT form_field(HWND hwnd) {
-  if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
-  if (blink == 1) return 0;
+  if (mode() == TaskMode::kNoFormFile) return form_file_not_opened(hwnd);
+  if (screen_mode_is(ScreenMode::kProtected)) return 0;
   run_dialog(hwnd, FieldTypesDlgProc, IDD_FIELD_TYPES);
   const unsigned char type = designer_state().field_type;
-  if (task_mode == kDesigning && wbuf != nullptr) {
+  if (mode() == TaskMode::kDesigning && wbuf != nullptr) {
     const int here = cur_row * max_col + cur_col;
     if (type == CELL_NULL) {
       if (here >= 0 && here < KV_CELLS) {
@@ -114,32 +112,32 @@ MRESULT form_field(HWND hwnd) {
       }
       nxt_cur(hwnd);
       WinShowCursor(hwnd, TRUE);
-    } else if (type == END_OF_DATA && errcde == 0) {
+    } else if (type == END_OF_DATA && reference_prompt_is(ReferencePrompt::kNone)) {
       Beep();
       // The marker goes into the cell after the last painted field cell.
       if (here - 1 >= 0 && here - 1 < KV_CELLS) wdbuf[here - 1] = END_OF_DATA;
       init_pair(CLR_RED, CLR_DARKCYAN);
-      mvaddch(hwnd, kReferenceRow, kReferenceCol - 1, '>');
+      mvaddch(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, '>');
       message_box(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
-      cur_row = kReferenceRow;
-      cur_col = kReferenceCol;
-      if (errcde != -10) errcde = 1;
+      cur_row = REFERENCE_ROW;
+      cur_col = REFERENCE_COL;
+      if (!reference_prompt_is(ReferencePrompt::kMissing)) set_reference_prompt(ReferencePrompt::kOnDesignGrid);
     }
     if (errcde < 0 && type != kNoTypeChosen && here >= 0 && here < KV_CELLS) {
       wbuf[here] = static_cast<char>(type);
-      errcde = 0;
+      set_reference_prompt(ReferencePrompt::kNone);
     }
   }
   return restore_cursor(hwnd);
 }
 
 MRESULT form_option(HWND hwnd) {
-  if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
+  if (mode() == TaskMode::kNoFormFile) return form_file_not_opened(hwnd);
   clear(hwnd);
   WinShowCursor(hwnd, FALSE);
   list_forms(hwnd);
-  task_mode = kFormList;
-  blink = -1;
+  set_mode(TaskMode::kFormList);
+  set_screen_mode(ScreenMode::kMenu);
   WinShowCursor(hwnd, TRUE);
   return 0;
 }

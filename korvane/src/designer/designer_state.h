@@ -4,6 +4,8 @@
 
 #include <os2.h>
 
+#include "program_states.h"
+
 namespace korvane {
 
 constexpr unsigned char kNoTypeChosen = 127;  // before the first Form-Field
@@ -25,6 +27,9 @@ enum FieldTypesDialogItem : USHORT {
   FID_SET = 138,   // kept in AUTO: keys paint field cells
   FID_TEXT = 139,  // kept in AUTO: keys type label text
 };
+
+static_assert(FID_SET == static_cast<int>(PendingCommand::kPaintFields));
+static_assert(FID_TEXT == static_cast<int>(PendingCommand::kTypeText));
 
 MRESULT EXPENTRY FieldTypesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

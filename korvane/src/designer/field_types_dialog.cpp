@@ -47,15 +47,15 @@ void choose(HWND dlg, const TypeButton &b) {
   auto &d = designer_state();
   d.field_type = b.code;
   if (b.code == CELL_NULL) {
-    blink = 0;
+    set_screen_mode(ScreenMode::kUnprotected);
     wmove(dialog_caller(dlg), cur_row, cur_col);
     return;
   }
   d.paint_fore = CLR_BLACK;
   d.paint_back = is_key_code(b.code) ? CLR_CYAN : CLR_WHITE;
   if (b.code == END_OF_DATA) {
-    blink = 1;
-    errcde = 0;
+    set_screen_mode(ScreenMode::kProtected);
+    set_reference_prompt(ReferencePrompt::kNone);
     d.paint_back = CLR_CYAN;
     wmove(dialog_caller(dlg), cur_row, cur_col);
   }
@@ -109,8 +109,8 @@ MRESULT EXPENTRY FieldTypesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_COMMAND: {
       const USHORT id = SHORT1FROMMP(mp1);
       if (id == FID_SET || id == FID_TEXT) {
-        AUTO = id;
-        blink = 0;
+        set_pending(id == FID_SET ? PendingCommand::kPaintFields : PendingCommand::kTypeText);
+        set_screen_mode(ScreenMode::kUnprotected);
       }
       return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }

@@ -62,9 +62,9 @@ bool store_form(HWND hwnd) {
 // drawn from the file, fields in protected mode, its End-of-data position
 // known to the entry passes.
 bool reload_form(HWND hwnd) {
-  blink = 1;  // the reader's cursor home then takes the first field
+  set_screen_mode(ScreenMode::kProtected);  // the reader's cursor home then takes the first field
   const int rc = form_rd(hwnd);
-  if (!form_has_fields) blink = 0;  // only labels: still a design
+  if (!form_has_fields) set_screen_mode(ScreenMode::kUnprotected);  // only labels: still a design
   return rc == 0 || disk_error(hwnd, "form_rd() : ", rc);
 }
 
@@ -90,8 +90,8 @@ bool disk_error(HWND hwnd, const char *routine, int rc) {
 
 MRESULT form_build(HWND hwnd) {
   if (designer_state().field_type == kNoTypeChosen) {
-    if (task_mode == kNoFormFile) return form_file_not_opened(hwnd);
-    if (blink == 1) return 0;
+    if (mode() == TaskMode::kNoFormFile) return form_file_not_opened(hwnd);
+    if (screen_mode_is(ScreenMode::kProtected)) return 0;
     Beep();
     message_box(hwnd, "Create and set field types first.", "Point-and-click Form-Create-Field.",
                 MB_OK | MB_INFORMATION);
@@ -109,17 +109,17 @@ MRESULT form_build(HWND hwnd) {
   if (result == kNoReference) {
     Beep();
     message_box(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
-    errcde = 1;
+    set_reference_prompt(ReferencePrompt::kOnDesignGrid);
   } else if (result == kTooManyKeys) {
     Beep();
     message_box(hwnd, "Point-and-click Form-Field-Text to delete fews.", "Error: Too many indexes.",
                 MB_CANCEL | MB_ERROR);
-    errcde = 1;
+    set_reference_prompt(ReferencePrompt::kOnDesignGrid);
   }
   if (!store_form(hwnd)) return restore_cursor(hwnd);
   // A form with more than 20 key fields gets no files: the engine holds 20 indexes.
   if (result == kTooManyKeys) {
-    errcde = 1;
+    set_reference_prompt(ReferencePrompt::kOnDesignGrid);
     return restore_cursor(hwnd);
   }
   if (!reload_form(hwnd)) return restore_cursor(hwnd);

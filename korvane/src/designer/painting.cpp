@@ -31,7 +31,8 @@ MRESULT paint_field_cell(HWND hwnd) {
   const char ch = (m == nullptr || m->vkey == VK_SPACE || m->chr == 0) ? ' ' : static_cast<char>(m->chr);
   const auto &d = designer_state();
   buf(cur_row, cur_col) = static_cast<char>(d.field_type);
-  if (d.field_type == CELL_NULL || d.field_type == END_OF_DATA || d.field_type == kNoTypeChosen || errcde == 1)
+  if (d.field_type == CELL_NULL || d.field_type == END_OF_DATA || d.field_type == kNoTypeChosen ||
+      reference_prompt_is(ReferencePrompt::kOnDesignGrid))
     return type_character(hwnd, ch);
   WinShowCursor(hwnd, FALSE);
   init_pair(d.paint_fore, d.paint_back);

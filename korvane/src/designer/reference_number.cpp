@@ -9,9 +9,9 @@
 namespace korvane {
 namespace {
 
-constexpr int kRow = 23;
-constexpr int kFirst = 77;
-constexpr int kSecond = 78;
+constexpr int kRow = REFERENCE_ROW;
+constexpr int kFirst = REFERENCE_COL;
+constexpr int kSecond = REFERENCE_COL + 1;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -36,6 +36,7 @@ MRESULT take_number(HWND hwnd) {
       disk_error(hwnd, "form_wr() : ", rc);
       return restore_cursor(hwnd);
     }
+    end_reference_prompt();
     return open_form_files(hwnd);
   }
   Beep();

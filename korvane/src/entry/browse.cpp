@@ -102,8 +102,6 @@ class Browser {
   Leaf leaf_;
 };
 
-bool numeric_key(unsigned char sign) { return sign == FLD_NUMKY_L || sign == FLD_NUMKY_R; }
-
 void use_key(const std::string &key) {
   std::memset(indexKey, 0, sizeof indexKey);
   std::memcpy(indexKey, key.data(), std::min(key.size(), sizeof indexKey - 1));
@@ -117,12 +115,12 @@ namespace korvane {
 MRESULT browse_records(HWND hwnd, USHORT vkey) {
   using namespace entry;
   if (vkey == VK_END && in_repair_mode()) {
-    task_mode = 7;
-    AUTO = VK_END;
+    set_mode(TaskMode::kRepairLastKey);
+    set_pending(PendingCommand::kLastKey);
     return repair_key(hwnd, VK_END);
   }
-  if (step_code == kStepLoad || step_code == kStepFloat || step_code == kStepInsert || step_code == kStepDelete ||
-      task_mode == kStepRunning)
+  if (step_code == steps::kLoad || step_code == steps::kFloat || step_code == steps::kInsert ||
+      step_code == steps::kDelete || mode() == TaskMode::kStepRunning)
     return restore_cursor(hwnd);
   if (records_flag == 0) return home_cursor(hwnd);
   if (cur_form < 0 || cur_form >= MXFILS) return restore_cursor(hwnd);
@@ -130,7 +128,7 @@ MRESULT browse_records(HWND hwnd, USHORT vkey) {
     assign_form_file_first(hwnd);
     return restore_cursor(hwnd);
   }
-  if (AUTO != VK_F1) return home_cursor(hwnd);  // no search was made
+  if (!pending_is(PendingCommand::kSearch)) return home_cursor(hwnd);  // no search was made
   if (cur_index < 0 || cur_index >= _NFILE || RDBMS[cur_index].fndfg != 1) {
     find_key_first(hwnd);
     return restore_cursor(hwnd);
@@ -147,7 +145,8 @@ MRESULT browse_records(HWND hwnd, USHORT vkey) {
   Korvane[cur_index] = header;
   // On other than numeric keys the next and previous records are those of
   // the index listing, from the node of the current position.
-  if ((vkey == VK_PAGEDOWN || vkey == VK_PAGEUP) && !numeric_key(cursor.sign)) return continue_index_listing(hwnd);
+  if ((vkey == VK_PAGEDOWN || vkey == VK_PAGEUP) && !is_unique_key_code(cursor.sign))
+    return continue_index_listing(hwnd);
 
   Browser browser(cursor.Handle, header);
   Position p;

@@ -12,11 +12,14 @@ MRESULT finish_delete(HWND hwnd) {
     library_error(hwnd, rc);
     return restore_cursor(hwnd);
   }
-  return home_cursor(hwnd);
+  home_cursor(hwnd);
+  // A running DELETE step is done: the program goes on.
+  if (step_code == steps::kDelete) return step_go_on(hwnd);
+  return 0;
 }
 
 void empty_fields(HWND hwnd) {
-  if (task_mode == 9999) key_help_line(hwnd);
+  if (mode() == TaskMode::kReady) key_help_line(hwnd);
   WinShowCursor(hwnd, FALSE);
   del_lne(hwnd);
   WinShowCursor(hwnd, TRUE);
@@ -33,9 +36,10 @@ MRESULT delete_record(HWND hwnd) {
     find_key_first(hwnd);
     return restore_cursor(hwnd);
   }
-  if (task_mode == 6 || task_mode == 7 || task_mode == 12 || task_mode == 13) {
-    task_mode = 12;
-    AUTO = VK_F7;
+  if (mode_is_any({TaskMode::kRepairLookUp, TaskMode::kRepairLastKey, TaskMode::kRepairDeleteKey,
+                   TaskMode::kRepairStrayShown})) {
+    set_mode(TaskMode::kRepairDeleteKey);
+    set_pending(PendingCommand::kDelete);
     return repair_key(hwnd, VK_F7);
   }
   if (in_repair_mode()) return restore_cursor(hwnd);
@@ -44,7 +48,7 @@ MRESULT delete_record(HWND hwnd) {
     assign_form_file_first(hwnd);
     return restore_cursor(hwnd);
   }
-  AUTO = VK_F7;
+  set_pending(PendingCommand::kDelete);
   WinShowCursor(hwnd, FALSE);
   // The record is deleted through the base form, whose keys lead to it.
   const int ref = reference_number();
@@ -65,10 +69,12 @@ MRESULT delete_record(HWND hwnd) {
 
 MRESULT clear_entry(HWND hwnd) {
   using namespace entry;
-  if (step_code == kStepLoad || step_code == kStepFloat || step_code == kStepSearch) return restore_cursor(hwnd);
-  if (step_code != kStepInsert && step_code != kStepDelete) {
-    if (AUTO == VK_F1) AUTO = VK_DELETE;
-    if (related().marker == VK_F1 || related().marker == VK_INSERT) related().step = -1;
+  if (step_code == steps::kLoad || step_code == steps::kFloat || step_code == steps::kSearchGet)
+    return restore_cursor(hwnd);
+  if (step_code != steps::kInsert && step_code != steps::kDelete) {
+    if (pending_is(PendingCommand::kSearch)) set_pending(PendingCommand::kCleared);
+    if (related().marker == PendingCommand::kSearch || related().marker == PendingCommand::kRelatedSearch)
+      related().step = -1;
     clrhdln(hwnd);
   }
   empty_fields(hwnd);

@@ -16,23 +16,15 @@
 
 namespace korvane::entry {
 
-// Statement codes of step programs that some commands look at.
-constexpr int kStepLoad = 2;
-constexpr int kStepFloat = 3;
-constexpr int kStepSearch = 19;
-constexpr int kStepUpdate = 21;
-constexpr int kStepDelete = 22;
-constexpr int kStepRunning = 15;  // task_mode while a step program runs
-
 // The related-form search walks the related-form table (related_forms of
 // the library) from the position P for the forms that refer to the base
 // form C. D lets each press move on by one form; M marks a search made
 // during the walk.
 struct RelatedSearch {
-  int pos = 0;     // P
-  int base = 0;    // C: the index of the base form
-  int step = -1;   // D: 1 or -1
-  int marker = 0;  // M: 0 (none), VK_F1 or VK_INSERT
+  int pos = 0;                                    // P
+  int base = 0;                                   // C: the index of the base form
+  int step = -1;                                  // D: 1 or -1
+  PendingCommand marker = PendingCommand::kNone;  // M: none, kSearch or kRelatedSearch
 };
 RelatedSearch &related();
 
@@ -72,7 +64,8 @@ void store_failure(HWND hwnd, int code);
 // ---- Forms -----------------------------------------------------------------
 
 // The form's number in cells 0 and 1 and its referential form number in
-// cells 1894 and 1895, read as the library reads them (-1: no digits).
+// cells REFERENCE_CELL and the next, read as the library reads them (-1:
+// no digits).
 using kv::records::own_number;
 using kv::records::reference_number;
 // Reads form index `form` (0..16) into the buffers; shows "Disk I/O error"

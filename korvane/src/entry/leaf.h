@@ -10,6 +10,7 @@
 #include <string>
 
 #include "korvane/index.h"
+#include "korvane/index_node.h"
 
 namespace korvane::entry {
 
@@ -21,7 +22,7 @@ struct Leaf {
   unsigned long key_len = 0;  // bytes of a key and its NUL
   std::array<unsigned char, KV_NODE_ENTRY_BYTES> entries{};
 
-  unsigned long entry_size() const { return key_len + 4; }
+  unsigned long entry_size() const { return kv::entry_bytes(key_len); }
   // Entry k, counted from 1 (1..used).
   long record(unsigned long k) const;
   std::string key(unsigned long k) const;

@@ -24,7 +24,8 @@ MRESULT walk_related(HWND hwnd) {
     }
   if (found == base) {
     rs.pos = found + 1;
-    if (step_code != kStepSearch && AUTO != VK_F1) head_text(hwnd, 0, 55, "<Ins> Search continue....");
+    if (step_code != steps::kSearchGet && !pending_is(PendingCommand::kSearch))
+      head_text(hwnd, 0, 55, "<Ins> Search continue....");
     Beep();
     return home_cursor(hwnd);
   }
@@ -42,12 +43,16 @@ MRESULT walk_related(HWND hwnd) {
       library_error(hwnd, rc);
       return restore_cursor(hwnd);
     }
-    if (step_code != kStepSearch) head_text(hwnd, 0, 55, "<Ins> Search continue....");
+    if (step_code != steps::kSearchGet) head_text(hwnd, 0, 55, "<Ins> Search continue....");
     Beep();
     return show_and_continue(hwnd);
   }
   if (rs.pos <= kTableEnd) rs.pos = kTableEnd;
-  if (step_code == kStepSearch) {
+  if (step_code == steps::kSearchGet) {
+    if (step_search_goes_on()) {
+      home_cursor(hwnd);
+      return step_go_on(hwnd);
+    }
     Beep();
     put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
     return home_cursor(hwnd);
@@ -65,12 +70,12 @@ MRESULT search_all(HWND hwnd) {
     return restore_cursor(hwnd);
   }
   if (!read_form(hwnd, ref - 1)) return restore_cursor(hwnd);
-  if (step_code == kStepSearch) {
+  if (step_code == steps::kSearchGet) {
     home_cursor(hwnd);
     message(hwnd, "Enter index search key.", "Relational Record.", MB_ENTER | MB_INFORMATION);
     return 0;
   }
-  if (AUTO == VK_INSERT) {
+  if (pending_is(PendingCommand::kRelatedSearch)) {
     do_Close();
     cur_form = ref - 1;
     head_text(hwnd, 0, 60, "<Ins> Search All....");
@@ -88,22 +93,24 @@ namespace korvane {
 
 MRESULT related_form_search(HWND hwnd) {
   using namespace entry;
-  if (step_code == kStepLoad || step_code == kStepFloat || step_code == kStepSearch || step_code == kStepInsert ||
-      step_code == kStepDelete)
+  if (step_code == steps::kLoad || step_code == steps::kFloat || step_code == steps::kSearchGet ||
+      step_code == steps::kInsert || step_code == steps::kDelete)
     return restore_cursor(hwnd);
   WinShowCursor(hwnd, FALSE);
-  if (task_mode == 6 || task_mode == 7 || task_mode == 10 || task_mode == 11) {
-    task_mode = 8;
-    AUTO = VK_INSERT;
+  if (mode_is_any({TaskMode::kRepairLookUp, TaskMode::kRepairLastKey, TaskMode::kRepairPrepareInsertKey,
+                   TaskMode::kRepairInsertKey})) {
+    set_mode(TaskMode::kRepairInsertDbf);
+    set_pending(PendingCommand::kRelatedSearch);
     return repair_key(hwnd, VK_INSERT);
   }
   if (in_repair_mode()) return restore_cursor(hwnd);
   RelatedSearch &rs = related();
-  if ((AUTO == VK_F1 || AUTO == VK_DELETE) && rs.marker != VK_INSERT && !is_relational_form()) {
+  if ((pending_is(PendingCommand::kSearch) || pending_is(PendingCommand::kCleared)) &&
+      rs.marker != PendingCommand::kRelatedSearch && !is_relational_form()) {
     ++rs.pos;
     rs.step = 1;
   }
-  AUTO = VK_INSERT;
+  set_pending(PendingCommand::kRelatedSearch);
   if (rs.pos >= kTableEnd) return search_all(hwnd);
   rs.step = -rs.step;
   if (rs.step == 1) return search_from_buffer(hwnd);

@@ -8,7 +8,7 @@
 namespace korvane::entry {
 
 MRESULT repair_key(HWND hwnd, USHORT vkey) {
-  const int state_before = task_mode;
+  const TaskMode state_before = mode();
   const int rc = repair::repair_index(hwnd, cur_index);
   if (rc == -999) {
     find_key_first(hwnd);
@@ -18,7 +18,8 @@ MRESULT repair_key(HWND hwnd, USHORT vkey) {
     key_not_found(hwnd);
     return restore_cursor(hwnd);
   }
-  if (rc == -990 || (rc < 0 && (state_before == 8 || state_before == 9))) {
+  if (rc == -990 ||
+      (rc < 0 && (state_before == TaskMode::kRepairInsertDbf || state_before == TaskMode::kRepairPatchDbf))) {
     store_failure(hwnd, rc);
     return restore_cursor(hwnd);
   }
@@ -41,13 +42,19 @@ namespace korvane {
 
 MRESULT enter_repair_mode(HWND hwnd) {
   using namespace entry;
-  task_mode = 6;
-  AUTO = VK_F9;
+  set_mode(TaskMode::kRepairLookUp);
+  set_pending(PendingCommand::kRepair);
   init_pair(CLR_BLACK, CLR_PINK);
   fill_area(hwnd, 25, 26, 0, 79);
   put_text(hwnd, 25, 25, "<F9>Repair index system mode|<Esc>Quit|<F7>Delete index", CLR_BLACK, CLR_PINK);
   put_text(hwnd, 26, 14, "<F1>Search|<End>Last|<F4>Insert index|<Insert> .DBF|<F3>Patch .DBF", CLR_BLACK, CLR_PINK);
   return repair_key(hwnd, VK_F9);
+}
+
+void leave_repair_mode(HWND hwnd) {
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 24, 26, 0, 79);
+  entry::key_help_line(hwnd);  // the clock comes back as the cursor goes home
 }
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 
 #include "entry/entry.h"
 #include "korvane/cells.h"
+#include "korvane/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -35,7 +36,7 @@ void draw_fields(HWND hwnd) {
 }
 
 void flip_step() {
-  if (AUTO == VK_INSERT) related().step = -related().step;
+  if (pending_is(PendingCommand::kRelatedSearch)) related().step = -related().step;
 }
 
 // Seek, lock and unlock failures of a record transfer.
@@ -52,7 +53,7 @@ void restore_base_form(HWND hwnd, int code) {
   if (read_form(hwnd, related().base)) do_Open(hwnd);
   related().pos = 0;
   related().step = -1;
-  AUTO = VK_F1;
+  set_pending(PendingCommand::kSearch);
   disk_error(hwnd, "rdDBFhd() : ", code, false);
 }
 
@@ -62,7 +63,7 @@ bool show_record(HWND hwnd) {
   if (cur_index < 0 || cur_index >= _NFILE || cur_form < 0 || cur_form >= MXFILS) return false;
   ISAM &cursor = RDBMS[cur_index];
   if (const int rc = rdDBFhd(); rc != 0) {
-    if (AUTO == VK_INSERT) restore_base_form(hwnd, rc);
+    if (pending_is(PendingCommand::kRelatedSearch)) restore_base_form(hwnd, rc);
     else disk_error(hwnd, "rdDBFhd() : ", rc, false);
     return false;
   }
@@ -73,44 +74,35 @@ bool show_record(HWND hwnd) {
   }
   const HFILE handle = CurDat[cur_form].locked;
   const std::vector<int> cells = record_cells();
-  const unsigned long size = hdr.rec_size;
-  const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(cursor.SaveKey) * size;
-  ULONG at = 0;
+  const kv::records::DataHeader header{static_cast<unsigned char>(hdr.dbf_type), hdr.num_recs, hdr.hdr_size,
+                                       hdr.rec_size};
+  const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(cursor.SaveKey) * hdr.rec_size;
   // A record number whose record would lie beyond what a file position
   // reaches cannot be read.
-  const bool reachable = cursor.SaveKey >= 0 && offset + size <= static_cast<unsigned long>(RECNO_LOCK_OFFSET);
-  if (!reachable || DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at) != NO_ERROR) {
-    record_io_error(hwnd, "Error: seek error.");
-    message(hwnd, "Disk I/O error.", std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), MB_OK | MB_ERROR);
-    close_data_file();
-    return false;
-  }
-  if (lock(handle, static_cast<long>(offset), static_cast<long>(size)) != NO_ERROR) {
-    record_io_error(hwnd, "Error: lock failed.");
-    close_data_file();
-    return false;
-  }
-  std::vector<unsigned char> bytes(size);
-  ULONG got = 0;
-  const bool read = size == 0 || DosRead(handle, bytes.data(), size, &got) == NO_ERROR;
-  DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at);
-  const bool unlocked = unlock(handle, static_cast<long>(offset), static_cast<long>(size)) == NO_ERROR;
+  const bool reachable = cursor.SaveKey >= 0 && offset + hdr.rec_size <= static_cast<unsigned long>(RECNO_LOCK_OFFSET);
+  std::vector<unsigned char> bytes;
+  const kv::TransferResult r = reachable ? kv::records::read_record_bytes(handle, header, cursor.SaveKey, bytes)
+                                         : kv::TransferResult{kv::TransferStep::seek, 0};
   close_data_file();
-  if (!unlocked) {
-    record_io_error(hwnd, "Error: unlock failed.");
-    return false;
+  switch (r.failed) {
+    case kv::TransferStep::none: break;
+    case kv::TransferStep::seek:
+    case kv::TransferStep::reposition:
+      record_io_error(hwnd, "Error: seek error.");
+      message(hwnd, "Disk I/O error.", std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), MB_OK | MB_ERROR);
+      return false;
+    case kv::TransferStep::lock: record_io_error(hwnd, "Error: lock failed."); return false;
+    case kv::TransferStep::unlock: record_io_error(hwnd, "Error: unlock failed."); return false;
+    // A read the system refused must not show the old fields as this record.
+    case kv::TransferStep::transfer: record_io_error(hwnd, "Error: read failed."); return false;
   }
-  // A read the system refused must not show the old fields as this record.
-  if (!read) {
-    record_io_error(hwnd, "Error: read failed.");
-    return false;
-  }
+  const ULONG got = r.got;
   // Bytes the file did not deliver (a record beyond its end) leave the
   // cells as they are.
   for (std::size_t k = 0; k < cells.size() && k < got; ++k) wdbuf[cells[k]] = static_cast<char>(bytes[k]);
   draw_fields(hwnd);
 
-  if (task_mode == 5) {
+  if (mode() == TaskMode::kIndexListing) {
     init_pair(CLR_WHITE, CLR_BLACK);
     fill_area(hwnd, 24, 24, 65, 79);
   } else {
@@ -137,14 +129,14 @@ void mark_last_record(HWND hwnd, ISAM &cursor) {
 MRESULT show_and_continue(HWND hwnd) {
   if (!show_record(hwnd)) return restore_cursor(hwnd);
   RelatedSearch &rs = related();
-  if (AUTO == VK_INSERT && rs.marker == VK_F1) {
-    AUTO = VK_F1;
-    rs.marker = VK_INSERT;
+  if (pending_is(PendingCommand::kRelatedSearch) && rs.marker == PendingCommand::kSearch) {
+    set_pending(PendingCommand::kSearch);
+    rs.marker = PendingCommand::kRelatedSearch;
     rs.step = 1;
     return walk_related(hwnd);
   }
-  if (AUTO == VK_F7) return finish_delete(hwnd);
-  if (AUTO == VK_F1) {
+  if (pending_is(PendingCommand::kDelete)) return finish_delete(hwnd);
+  if (pending_is(PendingCommand::kSearch)) {
     Beep();
     return home_cursor(hwnd);
   }
@@ -157,12 +149,12 @@ MRESULT show_search_result(HWND hwnd, long found) {
   cursor.SaveKey = found;
   if (found == -1) {
     library_error(hwnd, errcde);
-    if (AUTO == VK_INSERT) related().step = -related().step;
+    if (pending_is(PendingCommand::kRelatedSearch)) related().step = -related().step;
     return restore_cursor(hwnd);
   }
   if (found < 0) {
     key_not_found(hwnd);
-    if (AUTO == VK_INSERT) related().step = -related().step;
+    if (pending_is(PendingCommand::kRelatedSearch)) related().step = -related().step;
     return restore_cursor(hwnd);
   }
   const long node = cursor.Curr_Node;
@@ -196,7 +188,7 @@ MRESULT search_from_buffer(HWND hwnd) {
         find_key_first(hwnd);
         return restore_cursor(hwnd);
       }
-      if (AUTO == VK_INSERT) return search_all(hwnd);
+      if (pending_is(PendingCommand::kRelatedSearch)) return search_all(hwnd);
       // The key is typed on the referenced form; the search then returns.
       const int relational = own_number() - 1;
       if (!read_form(hwnd, ref - 1)) return restore_cursor(hwnd);
@@ -207,6 +199,10 @@ MRESULT search_from_buffer(HWND hwnd) {
   cur_index = slot;
   RDBMS[slot].Curr_No = 0;
   RDBMS[slot].Curr_Node = 0;
+  // A new search starts a new walk: the ends an earlier one reached no
+  // longer hold.
+  RDBMS[slot].endfg = 0;
+  RDBMS[slot].begfg = 0;
   const int ref = reference_number();
   cur_form = ref >= 1 && ref <= MXFILS ? ref - 1 : own_number() - 1;
   if (cur_form < 0 || cur_form >= MXFILS) cur_form = 0;
@@ -228,23 +224,32 @@ namespace korvane {
 
 MRESULT search_record(HWND hwnd) {
   using namespace entry;
-  if (task_mode >= 6 && task_mode <= 11) {
-    task_mode = 6;
+  if (mode_between(TaskMode::kRepairLookUp, TaskMode::kRepairInsertKey)) {
+    set_mode(TaskMode::kRepairLookUp);
     return repair_key(hwnd, VK_F1);
   }
   if (records_flag != 1) return restore_cursor(hwnd);
-  if (AUTO == VK_INSERT) {
+  if (pending_is(PendingCommand::kRelatedSearch)) {
     // A search during the related-form search starts the walk again.
     clrhdln(hwnd);
-    related().marker = VK_F1;
+    related().marker = PendingCommand::kSearch;
     related().pos = 0;
     related().base = 0;
     related().step = -1;
   } else {
-    if (AUTO == VK_F4) clrhdln(hwnd);
-    AUTO = VK_F1;
+    if (pending_is(PendingCommand::kInsert)) clrhdln(hwnd);
+    set_pending(PendingCommand::kSearch);
+    // A search typed outside the related-form search starts its walk over:
+    // the first Insert after it shows the first form of the set. A step
+    // program's SEARCH keeps the walk it takes turns with.
+    if (step_code != steps::kSearchGet) {
+      related().marker = PendingCommand::kNone;
+      related().pos = 0;
+      related().step = -1;
+    }
   }
-  if (step_code == kStepSearch) put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
+  if (step_code == steps::kSearchGet)
+    put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_PINK, CLR_BLACK);
   return search_from_buffer(hwnd);
 }
 

@@ -10,35 +10,52 @@ namespace {
 MRESULT store(HWND hwnd, bool update) {
   init_pair(CLR_WHITE, CLR_BLACK);
   fill_area(hwnd, 24, 24, 44, 79);
-  if (const int rc = check_entries(hwnd); rc < 0) {
-    store_failure(hwnd, rc);
+  const int checked = check_entries(hwnd);
+  // The check is over: its "Scanning, please wait..." goes.
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 24, 24, 56, 79);
+  if (checked < 0) {
+    store_failure(hwnd, checked);
     return restore_cursor(hwnd);
   }
   mark_blank_fields();
   justify_fields(hwnd);
-  if (step_code == kStepUpdate || update) {
+  if (step_code == steps::kUpdate || update) {
     const long recno = cur_index >= 0 && cur_index < _NFILE ? RDBMS[cur_index].SaveKey : -1;
     if (const int rc = do_Update(recno); rc != 0) {
       disk_error(hwnd, "do_Update() : ", rc, false);
       return restore_cursor(hwnd);
     }
     Beep();
-    return home_cursor(hwnd);
+    home_cursor(hwnd);
+    // A running UPDATE step is done: the program goes on.
+    if (step_code == steps::kUpdate) return step_go_on(hwnd);
+    return 0;
   }
-  if (step_code == kStepDelete) return delete_record(hwnd);
+  if (step_code == steps::kDelete) return delete_record(hwnd);
 
-  AUTO = VK_F4;
+  set_pending(PendingCommand::kInsert);
   if (const int rc = do_Add(hwnd, cur_row, cur_col); rc < 0) {
     store_failure(hwnd, rc);
     return restore_cursor(hwnd);
   }
   WinShowCursor(hwnd, TRUE);
-  if (!is_relational_form()) return home_cursor(hwnd);
+  if (!is_relational_form()) {
+    home_cursor(hwnd);
+    // The set is complete: a running INSERT step is done.
+    if (step_code == steps::kInsert) return step_go_on(hwnd);
+    return 0;
+  }
   if (const int rc = rdDBFhd(); rc != 0) {
     disk_error(hwnd, "rdDBFhd() : ", rc, false);
     return restore_cursor(hwnd);
   }
   close_data_file();
+  if (step_code == steps::kInsert) {
+    // The next form of the set waits for its data and the mouse button.
+    put_text(hwnd, 24, 44, "Click-right-mouse-botton to continue", CLR_WHITE, CLR_BLACK);
+    Beep();
+  }
   return home_cursor(hwnd);
 }
 
@@ -50,8 +67,10 @@ namespace korvane {
 MRESULT update_record(HWND hwnd) {
   using namespace entry;
   if (in_repair_mode()) {
-    if (task_mode != 8) return restore_cursor(hwnd);
-    task_mode = 9;  // Patch .DBF, or the pending Insert goes on
+    // After Insert .DBF, F3 writes the record of the next related form;
+    // in the other repair states it patches the shown record in place.
+    if (mode() != TaskMode::kRepairInsertDbf) set_pending(PendingCommand::kPatch);
+    set_mode(TaskMode::kRepairPatchDbf);
     return repair_key(hwnd, VK_F3);
   }
   if (records_flag != 1) return restore_cursor(hwnd);
@@ -65,15 +84,15 @@ MRESULT update_record(HWND hwnd) {
 MRESULT insert_record(HWND hwnd) {
   using namespace entry;
   if (in_repair_mode()) {
-    switch (task_mode) {
-      case 7:
-      case 11: task_mode = 11; break;
-      case 6:
-      case 9:
-      case 10: task_mode = 10; break;
+    switch (mode()) {
+      case TaskMode::kRepairLastKey:
+      case TaskMode::kRepairInsertKey: set_mode(TaskMode::kRepairInsertKey); break;
+      case TaskMode::kRepairLookUp:
+      case TaskMode::kRepairPatchDbf:
+      case TaskMode::kRepairPrepareInsertKey: set_mode(TaskMode::kRepairPrepareInsertKey); break;
       default: return restore_cursor(hwnd);
     }
-    AUTO = VK_F4;
+    set_pending(PendingCommand::kInsert);
     return repair_key(hwnd, VK_F4);
   }
   return store(hwnd, false);

@@ -12,25 +12,23 @@
 namespace korvane::entry {
 namespace {
 
-constexpr int kRefFirst = 23 * max_col + 77;
-
-// The referential form number is to be typed at (23, 77).
+// The referential form number is to be typed into its cells.
 MRESULT ask_reference(HWND hwnd) {
-  put_text(hwnd, 23, 76, ">__", CLR_WHITE, CLR_DARKCYAN);
+  put_text(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, ">__", CLR_WHITE, CLR_DARKCYAN);
   message(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
-  cur_row = 23;
-  cur_col = 77;
-  errcde = -10;
+  cur_row = REFERENCE_ROW;
+  cur_col = REFERENCE_COL;
+  ask_reference_number(ReferencePrompt::kMissing);
   return restore_cursor(hwnd);
 }
 
 MRESULT reference_out_of_range(HWND hwnd) {
   message(hwnd, "Reference no. > 16 or zero.", "Error:", MB_CANCEL | MB_ERROR);
-  wbuf[kRefFirst] = wbuf[kRefFirst + 1] = ' ';
-  put_text(hwnd, 23, 77, "  ", CLR_BLACK, CLR_DARKCYAN);
-  cur_row = 23;
-  cur_col = 77;
-  errcde = -3;
+  wbuf[REFERENCE_CELL] = wbuf[REFERENCE_CELL + 1] = ' ';
+  put_text(hwnd, REFERENCE_ROW, REFERENCE_COL, "  ", CLR_BLACK, CLR_DARKCYAN);
+  cur_row = REFERENCE_ROW;
+  cur_col = REFERENCE_COL;
+  ask_reference_number(ReferencePrompt::kOutOfRange);
   return restore_cursor(hwnd);
 }
 
@@ -45,25 +43,25 @@ void keep_types() {
 // to be opened again (step 3); false when the command ended.
 bool create_files(HWND hwnd, MRESULT &result) {
   for (;;) {
-    task_mode = 9999;
+    set_mode(TaskMode::kReady);
     const int rc = do_Create(hwnd);
     keep_types();
-    if (rc == -10) {
+    if (rc == NO_REFERENCE) {
       result = ask_reference(hwnd);
       return false;
     }
-    if (rc == -3) {
+    if (rc == BAD_REFERENCE) {
       result = reference_out_of_range(hwnd);
       return false;
     }
-    if (rc == -4) {
+    if (rc == REFERENCE_WITHOUT_INDEX) {
       message(hwnd, "No index file in referential form.",
               std::string_view(dlg_file_name, strnlen(dlg_file_name, sizeof dlg_file_name)), MB_OK | MB_ERROR);
       result = reference_out_of_range(hwnd);
       return false;
     }
     if (rc != NEXT_INDEX_NAME) return true;
-    task_mode = 4;
+    set_mode(TaskMode::kNamingIndexFile);
     run_directory_dialog(hwnd);
     records_flag = 1;
   }
@@ -85,21 +83,21 @@ MRESULT open_form_files(HWND hwnd) {
     if (rc >= 0) {
       // The data of a form whose files exist can be searched at once.
       records_flag = 1;
-      if (blink >= 0) key_help_line(hwnd);
+      if (form_on_screen()) key_help_line(hwnd);
       return home_cursor(hwnd);
     }
-    if (rc == -10) return ask_reference(hwnd);
+    if (rc == NO_REFERENCE) return ask_reference(hwnd);
     if (rc != -2) {
       library_error(hwnd, rc);
       return restore_cursor(hwnd);
     }
     const std::string title = "Form # " + std::to_string(cur_form + 1);
     if (message(hwnd, "Primary index system does not exist. Create it ?", title, MB_YESNO | MB_QUERY) != MBID_YES) {
-      if (task_mode == 9999) home_cursor(hwnd);
+      if (mode() == TaskMode::kReady) home_cursor(hwnd);
       return 0;
     }
     std::memset(dlg_file_name, 0, sizeof dlg_file_name);
-    task_mode = 3;
+    set_mode(TaskMode::kNamingSetFile);
     run_directory_dialog(hwnd);
     records_flag = 0;
     MRESULT result = 0;
@@ -113,6 +111,7 @@ MRESULT open_selected_form(HWND hwnd) {
   WinShowCursor(hwnd, FALSE);
   if (form < 0 || form >= MXFILS) return restore_cursor(hwnd);
   cur_form = form;
+  end_reference_prompt();  // the prompt belonged to the form before
   related().base = form;
   repair::reset();
   reset_insertion();  // an insertion left pending belongs to the form before
@@ -127,7 +126,7 @@ MRESULT open_selected_form(HWND hwnd) {
     cur_row = 1;
     cur_col = 0;
     wmove(hwnd, cur_row, cur_col);
-    blink = 0;
+    set_screen_mode(ScreenMode::kUnprotected);
     return 0;
   }
   return open_form_files(hwnd);

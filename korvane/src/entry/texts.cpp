@@ -5,6 +5,7 @@
 
 #include "entry/entry.h"
 #include "message_box.h"
+#include "korvane/entry_messages.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -73,29 +74,13 @@ void assign_form_file_first(HWND hwnd) {
 }
 
 void store_failure(HWND hwnd, int code) {
+  if (code == -990) code = DUPLICATE_KEY;
+  const kv::forms::EntryMessage m = kv::forms::entry_message(code);
+  if (m.text.empty()) return library_error(hwnd, code);
   const std::string key(indexKey, strnlen(indexKey, sizeof indexKey));
-  switch (code) {
-    case ENTRY_ALPHA:
-    case ENTRY_NAME:
-      message(hwnd, "Entry must be alphabetic types.", "Error: different type.", MB_OK | MB_ERROR);
-      break;
-    case ENTRY_NUMBER: message(hwnd, "Entry must be numeric type.", "Error: different type.", MB_OK | MB_ERROR); break;
-    case ENTRY_ALPNUM:
-      message(hwnd, "Entry must be alphanumeric,'-', '.', ',', '#', or '/'.", "Error: different type.",
-              MB_OK | MB_ERROR);
-      break;
-    case ENTRY_ASCII:
-      message(hwnd, "Entry must be ASCII from space to '~'", "Error: different type.", MB_OK | MB_ERROR);
-      break;
-    case ENTRY_YEAR: message(hwnd, "Invalid year.", "Error:", MB_OK | MB_ERROR); break;
-    case ENTRY_MONTH: message(hwnd, "Invalid month.", "Error:", MB_OK | MB_ERROR); break;
-    case ENTRY_DAY: message(hwnd, "Invalid day.", "Error:", MB_OK | MB_ERROR); break;
-    case MISSING_KEY: message(hwnd, "Please enter your key.", "Missing:", MB_ENTER | MB_QUERY); break;
-    case DATA_FILE_FULL: message(hwnd, "No insertion performed.", "Database is FULL.", MB_OK | MB_ERROR, false); break;
-    case DUPLICATE_KEY:
-    case -990: message(hwnd, "Duplicate key values are not allowed.", key, MB_OK | MB_ERROR); break;
-    default: library_error(hwnd, code); break;
-  }
+  const std::string_view title = code == DUPLICATE_KEY ? std::string_view(key) : m.title;
+  const ULONG style = code == MISSING_KEY ? MB_ENTER | MB_QUERY : MB_OK | MB_ERROR;
+  message(hwnd, m.text, title, style, code != DATA_FILE_FULL);
 }
 
 }  // namespace korvane::entry

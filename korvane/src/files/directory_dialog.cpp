@@ -2,12 +2,14 @@
 // Rmdir, and Create and Open, whose meaning depends on task_mode.
 #include "files/directory_dialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "files/form_file.h"
 #include "kv/dialogs/dialog_support.h"
 #include "kv/dialogs/path_names.h"
 #include "handlers.h"
+#include "korvane/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -21,6 +23,41 @@ FileDialogState &file_dialog_state() {
 }
 
 namespace {
+
+// errcde after Cancel while naming the step file: nothing was chosen.
+constexpr int kStepFileCancelled = -3;
+
+// While a form's files are named, the status row of the screen behind the
+// dialog says which file the dialog asks for: "Set file of form 3",
+// "Index file of field 2: Part no." (the second key field of the form).
+constexpr int kWantedColumn = 24;
+
+void show_file_wanted(HWND client, bool shown) {
+  if (!mode_is_any({TaskMode::kNamingSetFile, TaskMode::kNamingIndexFile})) return;
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(client, 24, 24, kWantedColumn, max_col);
+  if (!shown) return;
+  std::string text = "Set file of form " + std::to_string(cur_form + 1);
+  if (mode() == TaskMode::kNamingIndexFile) {
+    const int wanted = kv::records::naming_key_index();
+    text = "Index file of field " + std::to_string(wanted + 1);
+    int key = 0;
+    for (const kv::records::Field &field : kv::records::fields())
+      if (field.key && key++ == wanted) {
+        text += ": " + field.label;
+        break;
+      }
+  }
+  text.resize(std::min<std::size_t>(text.size(), max_col + 1 - kWantedColumn));
+  mvaddstr(client, 24, kWantedColumn, text.c_str());
+}
+
+// Ends the dialog the way every ending command does, taking the status
+// row's text away first.
+MRESULT end_directory_dialog(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  show_file_wanted(dialog_caller(dlg), false);
+  return end_dialog(dlg, msg, mp1, mp2);
+}
 
 // The progress line of the form-file creation, on the dialog's row just
 // above its bottom row of buttons.
@@ -45,7 +82,7 @@ const char *creation_failure_title(int code) {
   }
 }
 
-// task_mode 0: the form file to open, or to create when it is missing.
+// No form file in use: the form file to open, or to create when it is missing.
 // fmname and task_mode change only when the file is there in the end.
 bool name_form_file(HWND dlg, USHORT button) {
   const std::string text = entry_text(dlg);
@@ -61,7 +98,7 @@ bool name_form_file(HWND dlg, USHORT button) {
     if (button == DID_OPEN) {
       answer = message_box(dlg, name, "Form file does not exist. Create now ?", MB_YESNO | MB_QUERY);
     } else {
-      AUTO = DID_CREATE;
+      set_pending(PendingCommand::kCreateFile);
       Beep();
       answer = message_box(dlg, name, "To create Form file:", MB_OKCANCEL | MB_INFORMATION);
     }
@@ -77,19 +114,20 @@ bool name_form_file(HWND dlg, USHORT button) {
     message_box(dlg, name, "Form file is created.", MB_OK | MB_INFORMATION);
   }
   put_text(fmname, sizeof fmname, *path);
-  task_mode = kFormList;
+  set_mode(TaskMode::kFormList);
   return true;
 }
 
-// task_mode 3 and 4: the name of a form's set file or next index file.
+// Naming a form's files: the name of its set file or next index file.
 bool name_form_files(HWND dlg) {
-  const auto name = form_file_name(entry_text(dlg), task_mode == kNamingSetFile ? "SET" : "IDX", sizeof dlg_file_name);
+  const auto name =
+      form_file_name(entry_text(dlg), mode() == TaskMode::kNamingSetFile ? "SET" : "IDX", sizeof dlg_file_name);
   if (!name) return false;
   put_text(dlg_file_name, sizeof dlg_file_name, *name);
   return true;
 }
 
-// task_mode 14: the step file, opened or created.
+// Naming the step file: the step file, opened or created.
 bool name_step_file(HWND dlg, USHORT button) {
   const std::string text = entry_text(dlg);
   if (text.empty()) {
@@ -113,7 +151,7 @@ bool name_step_file(HWND dlg, USHORT button) {
   DosClose(h);
   auto &st = file_dialog_state();
   put_text(st.step_file, sizeof st.step_file, *name);
-  AUTO = DID_CREATE;
+  set_pending(PendingCommand::kCreateFile);
   return true;
 }
 
@@ -127,11 +165,11 @@ void rename_form_file(HWND dlg) {
 
 // Create and Open: true when the dialog ends.
 bool file_command(HWND dlg, USHORT button) {
-  switch (task_mode) {
-    case kNoFormFile: return name_form_file(dlg, button);
-    case kNamingSetFile:
-    case kNamingIndexFile: return button == DID_CREATE && name_form_files(dlg);
-    case kNamingStepFile: return name_step_file(dlg, button);
+  switch (mode()) {
+    case TaskMode::kNoFormFile: return name_form_file(dlg, button);
+    case TaskMode::kNamingSetFile:
+    case TaskMode::kNamingIndexFile: return button == DID_CREATE && name_form_files(dlg);
+    case TaskMode::kNamingStepFile: return name_step_file(dlg, button);
     default:
       if (button == DID_OPEN) rename_form_file(dlg);
       return false;
@@ -144,12 +182,12 @@ MRESULT command(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (id) {
     case DID_CREATE:
     case DID_OPEN:
-      if (file_command(dlg, id)) return end_dialog(dlg, msg, mp1, mp2);
+      if (file_command(dlg, id)) return end_directory_dialog(dlg, msg, mp1, mp2);
       return 0;
     case DID_DIR_CANCEL:
     case DID_CANCEL:
-      if (task_mode == kNamingStepFile) errcde = -3;
-      return end_dialog(dlg, msg, mp1, mp2);
+      if (mode() == TaskMode::kNamingStepFile) errcde = kStepFileCancelled;
+      return end_directory_dialog(dlg, msg, mp1, mp2);
     default: return 0;
   }
 }
@@ -160,7 +198,10 @@ MRESULT EXPENTRY DirectoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   switch (msg) {
     case WM_INITDLG:
       // The path is what the user came to type: start there.
-      if (init_dialog(hwnd, mp2)) WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
+      if (init_dialog(hwnd, mp2)) {
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
+        show_file_wanted(dialog_caller(hwnd), true);
+      }
       return MRFROMLONG(TRUE);
     case WM_CONTROL: choose_drive(mp1); return 0;
     case WM_COMMAND: return command(hwnd, msg, mp1, mp2);

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "kv/dialogs/directory_commands.h"
+#include "program_states.h"
 
 namespace korvane {
 
@@ -15,10 +16,12 @@ namespace korvane {
 constexpr USHORT IDD_DIRECTORY = 2;
 using namespace kv::dialogs;
 
+static_assert(DID_CREATE == static_cast<int>(PendingCommand::kCreateFile));
+
 // The dialog's own globals; the drive and the composed path are the shared
 // drive_state().
 struct FileDialogState {
-  char step_file[80] = {};  // the step file named in task_mode 14
+  char step_file[80] = {};  // the step file named in TaskMode::kNamingStepFile
 };
 
 FileDialogState &file_dialog_state();

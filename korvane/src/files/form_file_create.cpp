@@ -1,19 +1,10 @@
 // Creating an empty form file: 17 slots, each of 24 rows of 80 bytes.
-#include <algorithm>
-#include <cstring>
-
 #include "files/form_file.h"
 #include "korvane/forms.h"
 #include "korvane/status.h"
 
 namespace korvane {
 namespace {
-
-constexpr std::size_t kSlots = FORM_SLOTS;
-constexpr std::size_t kFormFileBytes = kSlots * FORM_BYTES;  // 32640
-constexpr std::size_t kFirstTab = 3;
-constexpr std::size_t kLastNoFilesCell = 15;  // cells 3..15 all TAB: no files yet
-constexpr std::size_t kLastCellOfRow = max_col - 1;
 
 // Closes the handle whatever path the creation takes.
 class Handle {
@@ -38,20 +29,6 @@ bool name_is_taken(const char *name) {
 
 }  // namespace
 
-std::string empty_form_file_image(std::string_view form_file_name) {
-  std::string image(kFormFileBytes, ' ');
-  const std::size_t last_tab = std::min(kLastCellOfRow, std::max(kLastNoFilesCell, 2 + form_file_name.size() + 1));
-  for (std::size_t slot = 0; slot + 1 < kSlots; ++slot) {
-    char *form = image.data() + slot * FORM_BYTES;
-    const int number = static_cast<int>(slot) + 1;
-    form[0] = static_cast<char>(number < 10 ? '0' + number : '0' + number / 10);
-    form[1] = number < 10 ? ' ' : static_cast<char>('0' + number % 10);
-    for (std::size_t b = kFirstTab; b <= last_tab; ++b) form[b] = '\t';
-  }
-  std::memset(image.data() + (kSlots - 1) * FORM_BYTES, 0, 4);
-  return image;
-}
-
 int create_form_file(const char *name) {
   Handle file;
   ULONG action = 0;
@@ -65,20 +42,7 @@ int create_form_file(const char *name) {
     return -1;
   }
   file.open = true;
-  ULONG at = 0;
-  if (DosSetFilePtr(file.h, 0, FILE_BEGIN, &at) != NO_ERROR) return -2;
-  if (lock(file.h, 0, static_cast<long>(kFormFileBytes)) != NO_ERROR) return -3;
-  const std::string image = empty_form_file_image(name);
-  // One write per slot; a short write is a write error.
-  int result = 0;
-  for (std::size_t slot = 0; slot < kSlots && result == 0; ++slot) {
-    ULONG written = 0;
-    if (DosWrite(file.h, image.data() + slot * FORM_BYTES, FORM_BYTES, &written) != NO_ERROR || written != FORM_BYTES)
-      result = -4;
-  }
-  if (DosSetFilePtr(file.h, 0, FILE_BEGIN, &at) != NO_ERROR) return -2;
-  if (unlock(file.h, 0, static_cast<long>(kFormFileBytes)) != NO_ERROR) return -3;
-  return result;
+  return kv::forms::write_empty_form_file(file.h, name);
 }
 
 }  // namespace korvane

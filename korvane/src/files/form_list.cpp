@@ -8,6 +8,7 @@
 #include "korvane/records.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
+#include "korvane/transfer.h"
 
 namespace korvane {
 namespace {
@@ -16,8 +17,7 @@ constexpr int kFirstListRow = 3;
 constexpr int kLastListRow = 18;
 constexpr int kListColumn = 16;
 constexpr int kListedForms = 16;
-constexpr int kShownBytes = 37;     // drawn at columns 19 to 55
-constexpr int kReferenceAt = 1917;  // row 23, columns 77 and 78 of a stored form
+constexpr int kShownBytes = 37;  // drawn at columns 19 to 55
 constexpr int kNoReference = 32;
 
 class FormFile {
@@ -35,15 +35,11 @@ class FormFile {
   // bytes past the end of the file stay blank. 0 or the list's status.
   int read(long offset, char *into, ULONG count) {
     std::memset(into, ' ', count);
-    ULONG at = 0;
-    if (DosSetFilePtr(h_, offset, FILE_BEGIN, &at) != NO_ERROR) return -3;
-    if (lock(h_, offset, static_cast<long>(count)) != NO_ERROR) return -4;
-    ULONG got = 0;
-    const bool read_ok = DosRead(h_, into, count, &got) == NO_ERROR;
-    if (read_ok && got < count) std::memset(into + got, ' ', count - got);
-    if (DosSetFilePtr(h_, offset, FILE_BEGIN, &at) != NO_ERROR) return -3;
-    if (unlock(h_, offset, static_cast<long>(count)) != NO_ERROR) return -6;
-    return read_ok ? 0 : -5;
+    constexpr kv::TransferCodes kListCodes{-3, -4, -5, -3, -6};
+    const kv::TransferResult r =
+        kv::locked_read(kv::range_of(h_, static_cast<unsigned long>(offset), count), into, count);
+    if (r.ok() && r.got < count) std::memset(into + r.got, ' ', count - r.got);
+    return kv::transfer_code(r, kListCodes);
   }
 
  private:
@@ -120,7 +116,7 @@ int list_forms(HWND hwnd) {
     init_pair(CLR_WHITE, CLR_CYAN);
     mvaddch(hwnd, row, kListColumn, ' ');
     char digits[2];
-    if (const int rc = file.read(at + kReferenceAt, digits, 2); rc != 0) return list_status(rc);
+    if (const int rc = file.read(at + REFERENCE_STORED, digits, 2); rc != 0) return list_status(rc);
     related_forms[form] = reference_of(digits);
   }
   Beep();

@@ -53,7 +53,7 @@ MRESULT list_page(HWND hwnd, int first) {
     p.page_length = row;
     mvaddstr(hwnd, 3, 55, "     ");  // the short page's mark
   }
-  task_mode = kIndexListing;
+  set_mode(TaskMode::kIndexListing);
   if (at == first) {
     // An empty node: nothing to select.
     p.row = kFirstRow;
@@ -62,7 +62,7 @@ MRESULT list_page(HWND hwnd, int first) {
     select_row(hwnd, kFirstRow);
   }
   WinShowCursor(hwnd, TRUE);
-  blink = -1;
+  set_screen_mode(ScreenMode::kMenu);
   return 0;
 }
 
@@ -115,7 +115,7 @@ long next_filled_leaf(HWND hwnd) {
   return 0;
 }
 
-bool searched() { return AUTO == VK_F1 && cur_index >= 0 && cur_index < _NFILE; }
+bool searched() { return pending_is(PendingCommand::kSearch) && cur_index >= 0 && cur_index < _NFILE; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "korvane/cells.h"
+#include "korvane/index_node.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
 
@@ -45,22 +46,17 @@ Position &position() {
 }
 
 int key_width() { return static_cast<int>(strnlen(indexKey, sizeof indexKey - 1)); }
-int entry_size() { return key_width() + 5; }
+std::size_t key_len() { return static_cast<std::size_t>(key_width()) + 1; }
+int entry_size() { return static_cast<int>(kv::entry_bytes(key_len())); }
 
-int entry_count(const AVL_TREE &node) {
-  const int fits = KV_NODE_ENTRY_BYTES / entry_size();
-  return static_cast<int>(std::min<unsigned>(node.Used, static_cast<unsigned>(fits)));
-}
+int entry_count(const AVL_TREE &node) { return static_cast<int>(kv::entries_in_node(node.Used, key_len())); }
 
 std::string entry_key(const AVL_TREE &node, int at) {
-  const char *key = reinterpret_cast<const char *>(node.buffer) + at * entry_size();
-  return std::string(key, strnlen(key, static_cast<std::size_t>(key_width())));
+  return std::string(kv::entry_key(node.buffer, key_len(), static_cast<std::size_t>(at)));
 }
 
 long entry_record(const AVL_TREE &node, int at) {
-  const unsigned char *p = node.buffer + at * entry_size() + key_width() + 1;
-  const unsigned long v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24);
-  return static_cast<long>(static_cast<int32_t>(v));
+  return kv::entry_number(node.buffer, key_len(), static_cast<std::size_t>(at));
 }
 
 std::string index_file_name() {
@@ -82,41 +78,30 @@ void disk_error(HWND hwnd, const char *text, const std::string &who, int code) {
 }
 
 bool read_node(HWND hwnd, long node, AVL_TREE *into) {
-  const HFILE handle = RDBMS[cur_index].Handle;
-  const HFILE locker = Korvane[cur_index].locked;
-  const LONG offset = KV_INDEX_HEADER_BYTES + (node - 1) * KV_INDEX_NODE_BYTES;
   const std::string title = data_file_name();
-  ULONG at = 0;
-  auto node_failure = [&](const char *text, int code) {
-    errcde = code;
+  auto node_failure = [&](const char *text) {
     Beep();
     WinMessageBox(HWND_DESKTOP, hwnd, text, title.c_str(), 0, MB_OK | MB_ERROR);
     return false;
   };
-  if (node < 1 || DosSetFilePtr(handle, offset, FILE_BEGIN, &at) != NO_ERROR) {
-    node_failure("Error: seek error.", -1);
-    WinMessageBox(HWND_DESKTOP, hwnd, "Disk I/O error.", errfunc, 0, MB_OK | MB_ERROR);
-    return false;
+  // A node cut short by the end of the file keeps the rest of the buffer.
+  errcde = kv::read_index_node(RDBMS[cur_index].Handle, Korvane[cur_index].locked, node, into);
+  switch (errcde) {
+    case 0: return true;
+    case -8: return node_failure("Error: lock failed.");
+    case -9: return node_failure("Error: unlock failed.");
+    case -2: disk_error(hwnd, "Disk I/O error", "form_rd() : ", -2); return false;
+    default:
+      node_failure("Error: seek error.");
+      WinMessageBox(HWND_DESKTOP, hwnd, "Disk I/O error.", errfunc, 0, MB_OK | MB_ERROR);
+      return false;
   }
-  if (lock(locker, offset, KV_INDEX_NODE_BYTES) != 0) return node_failure("Error: lock failed.", -8);
-  if (fread_(into, handle) != 0) {
-    errcde = -2;
-    disk_error(hwnd, "Disk I/O error", "form_rd() : ", -2);
-    return false;
-  }
-  if (DosSetFilePtr(handle, offset, FILE_BEGIN, &at) != NO_ERROR) {
-    node_failure("Error: seek error.", -1);
-    WinMessageBox(HWND_DESKTOP, hwnd, "Disk I/O error.", errfunc, 0, MB_OK | MB_ERROR);
-    return false;
-  }
-  if (unlock(locker, offset, KV_INDEX_NODE_BYTES) != 0) return node_failure("Error: unlock failed.", -9);
-  return true;
 }
 
 bool numeric_unique_index() {
   unsigned char code = RDBMS[cur_index].sign;
   if (!is_key_code(code)) code = nth_key_code(cur_index);
-  return code == FLD_NUMKY_L || code == FLD_NUMKY_R;
+  return is_unique_key_code(code) != 0;
 }
 
 void show_record_number(HWND hwnd, long record) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "entry/entry.h"
 #include "handlers.h"
 #include "korvane/cells.h"
 #include "korvane/forms.h"
@@ -80,10 +81,9 @@ MRESULT show_picked_record(HWND hwnd, long record) {
     return restore_cursor(hwnd);
   }
   const bool last = static_cast<unsigned long>(record) + 1 == CurDHdr[cur_form].num_recs;
-  if (do_Read(hwnd) != 0) {
-    disk_error(hwnd, "Disk I/O error", "rdDBFhd() : ", errcde);
-    return restore_cursor(hwnd);
-  }
+  // The record is read and drawn as a search shows it: every field cell,
+  // the dates and the cents of money fields included.
+  if (!entry::show_record(hwnd)) return restore_cursor(hwnd);
   // Written once the record is shown, which redraws the head line.
   if (last) {
     Beep();
@@ -107,8 +107,7 @@ MRESULT pick_listing_entry(HWND hwnd) {
   const int at = p.page_first + p.row - kFirstRow;
   if (at >= p.listed) return restore_cursor(hwnd);  // nothing listed to pick
   WinShowCursor(hwnd, FALSE);
-  const std::string key(reinterpret_cast<const char *>(B_tree->buffer) + at * entry_size(),
-                        static_cast<std::size_t>(key_width()));
+  const std::string key = entry_key(*B_tree, at);
   const long record = entry_record(*B_tree, at);
   std::memset(indexKey, 0, sizeof indexKey);
   std::memcpy(indexKey, key.data(), std::min(key.size(), sizeof indexKey - 1));
@@ -118,7 +117,7 @@ MRESULT pick_listing_entry(HWND hwnd) {
   mvaddstr(hwnd, 24, 65, "Please wait....");
   redraw_form(hwnd);
   hom_cur(hwnd);  // the first field, with the clock refreshed
-  blink = 1;
+  set_screen_mode(ScreenMode::kProtected);
   clrmes(hwnd);
   init_pair(CLR_YELLOW, CLR_BLACK);
   mvaddstr(hwnd, ROW_MESSAGE, 0, "<== <F2> Index listing");

@@ -8,6 +8,7 @@
 #include "form_print.h"
 #include "handlers.h"
 #include "korvane/forms.h"
+#include "korvane/index_node.h"
 #include "korvane/screen.h"
 #include "listing_state.h"
 
@@ -44,8 +45,7 @@ class RecordPrinter {
       *node_ = *B_tree;             // the searches below reuse B_tree
       if (node_->Leaf != 0) break;  // not a leaf: the walk has lost the leaf level
       // Counted with the searched key's width: the walk rewrites indexKey.
-      const int entries = static_cast<int>(
-          std::min<unsigned>(node_->Used, static_cast<unsigned>(KV_NODE_ENTRY_BYTES / entry_size_of_key())));
+      const int entries = static_cast<int>(kv::entries_in_node(node_->Used, key_len()));
       for (int at = 0; at < entries; ++at) {
         const Walk w = print_entry(at);
         if (w == Walk::kEnd) return;
@@ -89,7 +89,8 @@ class RecordPrinter {
     }
     // Every key of the index has the width of the key searched for.
     std::memset(indexKey, 0, sizeof indexKey);
-    std::memcpy(indexKey, node_->buffer + at * entry_size_of_key(), key_.size());
+    const std::string_view key = kv::entry_key(node_->buffer, key_len(), static_cast<std::size_t>(at));
+    std::memcpy(indexKey, key.data(), key.size());
     const long found = locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey));
     if (found == -2) return Walk::kNextNode;
     if (found < 0) {
@@ -142,12 +143,8 @@ class RecordPrinter {
     return printed;
   }
 
-  int entry_size_of_key() const { return static_cast<int>(key_.size()) + 5; }
-  long record_of(int at) const {
-    const unsigned char *p = node_->buffer + at * entry_size_of_key() + key_.size() + 1;
-    const unsigned long v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24);
-    return static_cast<long>(static_cast<int32_t>(v));
-  }
+  std::size_t key_len() const { return key_.size() + 1; }
+  long record_of(int at) const { return kv::entry_number(node_->buffer, key_len(), static_cast<std::size_t>(at)); }
 
   HWND hwnd_;
   bool related_;

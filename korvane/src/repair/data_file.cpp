@@ -1,23 +1,18 @@
-// Data file writes of the repair mode. Header (32 bytes): dbf_type at 0,
-// three reserved zero bytes, num_recs at 4, hdr_size at 8, rec_size at 12,
-// all 32-bit little-endian; record r at hdr_size + r * rec_size.
+// Data file writes of the repair mode, through the record and header
+// transfers of the runtime.
 #include "repair/data_file.h"
 
-#include <array>
 #include <cstring>
 #include <vector>
 
 #include "entry/entry.h"
 #include "korvane/cells.h"
+#include "korvane/form_tools.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
 
 namespace korvane::repair {
 namespace {
-
-void put_u32(unsigned char *at, unsigned long v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-}
 
 int fail(int code) {
   std::strncpy(errfunc, "repair_index() : ", ERRFUNC_SIZE - 1);
@@ -45,15 +40,15 @@ bool reachable(const dfile &hdr, long number) {
   return end <= static_cast<unsigned long long>(RECNO_LOCK_OFFSET);
 }
 
-// Position, lock, write, position, unlock.
-int write_range(HFILE handle, unsigned long offset, const unsigned char *bytes, unsigned long n) {
-  ULONG at = 0, done = 0;
-  if (DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at) != NO_ERROR) return -1;
-  if (lock(handle, static_cast<long>(offset), static_cast<long>(n)) != NO_ERROR) return -8;
-  const bool wrote = DosWrite(handle, bytes, n, &done) == NO_ERROR && done == n;
-  DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at);
-  if (unlock(handle, static_cast<long>(offset), static_cast<long>(n)) != NO_ERROR) return -9;
-  return wrote ? 0 : -3;
+kv::records::DataHeader header_of(const dfile &hdr) {
+  return kv::records::DataHeader{static_cast<unsigned char>(hdr.dbf_type), hdr.num_recs, hdr.hdr_size, hdr.rec_size};
+}
+
+// The first n bytes of record `number`, written under the record's lock.
+int write_record(const dfile &hdr, long number, const unsigned char *bytes, unsigned long n) {
+  const kv::TransferResult r = kv::records::write_record_bytes(CurDat[cur_form].locked, header_of(hdr),
+                                                               static_cast<unsigned long>(number), bytes, n);
+  return kv::transfer_code(r, kv::kWriteCodes);
 }
 
 // The data file open with its header read, and the form's record cells
@@ -88,32 +83,16 @@ int append_record(long number, bool &written) {
   // The record an insertion left unwritten is now written by hand: that
   // insertion is over.
   reset_insertion();
-  const HFILE handle = CurDat[cur_form].locked;
   const std::vector<unsigned char> image = record_image(cells, 0);
-  const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(number) * hdr.rec_size;
-  if (const int rc = write_range(handle, offset, image.data(), hdr.rec_size); rc != 0) {
+  if (const int rc = write_record(hdr, number, image.data(), hdr.rec_size); rc != 0) {
     close_data_file();
     return fail(rc);
   }
-  std::array<unsigned char, 12> head{};
-  head[0] = static_cast<unsigned char>(hdr.dbf_type);
-  put_u32(head.data() + 4, static_cast<unsigned long>(number) + 1);
-  put_u32(head.data() + 8, hdr.hdr_size);
-  ULONG at = 0, done = 0;
-  if (DosSetFilePtr(handle, 0, FILE_BEGIN, &at) != NO_ERROR) {
-    close_data_file();
-    return fail(-1);
-  }
-  if (lock(handle, 0, 16) != NO_ERROR) {
-    close_data_file();
-    return fail(-8);
-  }
-  const bool wrote = DosWrite(handle, head.data(), head.size(), &done) == NO_ERROR && done == head.size();
-  DosSetFilePtr(handle, 0, FILE_BEGIN, &at);
-  const bool unlocked = unlock(handle, 0, 16) == NO_ERROR;
+  kv::records::DataHeader head = header_of(hdr);
+  head.num_recs = static_cast<unsigned long>(number) + 1;
+  const int rc = kv::records::write_header_start(CurDat[cur_form].locked, head);
   close_data_file();
-  if (!wrote) return fail(-3);
-  if (!unlocked) return fail(-9);
+  if (rc != 0) return fail(rc);
   hdr.num_recs = static_cast<unsigned long>(number) + 1;
   hdr.f_offset = hdr.hdr_size + hdr.num_recs * hdr.rec_size;
   written = true;
@@ -129,8 +108,7 @@ int patch_record(long number) {
     return fail(-1);
   }
   const std::vector<unsigned char> image = record_image(cells, END_OF_DATA);
-  const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(number) * hdr.rec_size;
-  const int rc = write_range(CurDat[cur_form].locked, offset, image.data(), cells.size() + 1);
+  const int rc = write_record(hdr, number, image.data(), cells.size() + 1);
   close_data_file();
   return rc == 0 ? (errcde = 0) : fail(rc);
 }

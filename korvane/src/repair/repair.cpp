@@ -1,12 +1,14 @@
 // The repair routine: one call per repair key, acting by the repair state
-// in task_mode (6 look-up, 7 last key, 8 Insert .DBF, 9 Patch .DBF, 10 the
-// first F4, 11 Insert index, 12 Delete index, 13 and above information).
+// the key set in task_mode (TaskMode::kRepairLookUp to kRepairDeleteKey;
+// any later state shows the data file's last record).
 #include "repair/repair.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "entry/entry.h"
 #include "entry/leaf.h"
@@ -19,7 +21,38 @@
 namespace korvane::repair {
 namespace {
 
-using entry::status_text;
+// Where the visible part (after the leading blanks) of each text written on
+// the status row in this call lies. A text that covers part of an earlier
+// one blanks the rest of it, so that no half text remains: with a long key
+// the record counts reach into the hint written before them.
+struct Span {
+  int from, to;  // columns [from, to)
+};
+std::vector<Span> &row_spans() {
+  static std::vector<Span> spans;
+  return spans;
+}
+
+void row_text(HWND hwnd, int row, int col, std::string_view text, LONG fg, LONG bg) {
+  const int end = std::min(col + static_cast<int>(text.size()), 80);
+  const std::size_t lead = text.find_first_not_of(' ');
+  if (row == 24 && col >= 0 && col < end) {
+    init_pair(CLR_WHITE, CLR_BLACK);
+    for (Span &earlier : row_spans()) {
+      if (earlier.to <= col || earlier.from >= end) continue;
+      if (earlier.from < col) fill_area(hwnd, 24, 24, earlier.from, col - 1);
+      if (earlier.to > end) fill_area(hwnd, 24, 24, end, earlier.to - 1);
+      earlier.to = earlier.from;  // gone
+    }
+    if (lead != std::string_view::npos && col + static_cast<int>(lead) < end)
+      row_spans().push_back({col + static_cast<int>(lead), end});
+  }
+  entry::put_text(hwnd, row, col, text, fg, bg);
+}
+
+void status_text(HWND hwnd, int row, int col, std::string_view text) {
+  row_text(hwnd, row, col, text, CLR_WHITE, CLR_BLACK);
+}
 
 constexpr int kRowWidth = 78;  // texts with a key are laid out within it
 
@@ -44,11 +77,9 @@ std::string format(const char *pattern, long value) {
   return text;
 }
 
-void hint(HWND hwnd, int col, const char *text) { entry::put_text(hwnd, 24, col, text, CLR_YELLOW, CLR_BLACK); }
+void hint(HWND hwnd, int col, const char *text) { row_text(hwnd, 24, col, text, CLR_YELLOW, CLR_BLACK); }
 
 std::string key_text() { return std::string(indexKey, strnlen(indexKey, sizeof indexKey)); }
-
-bool unique_sign(unsigned char sign) { return sign == FLD_NUMKY_L || sign == FLD_NUMKY_R; }
 
 void close_index(int k) {
   if (RDBMS[k].Handle != 0) DosClose(RDBMS[k].Handle);
@@ -69,7 +100,11 @@ void exist_info(HWND hwnd, long last_record, long index_number) {
 
 // The entries checked, the empty fields marked and the entries aligned.
 int prepare_entries(HWND hwnd) {
-  if (const int rc = check_entries(hwnd); rc < 0) return rc;
+  const int checked = check_entries(hwnd);
+  // The check is over: its "Scanning, please wait..." goes.
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 24, 24, 56, 79);
+  if (checked < 0) return checked;
   mark_blank_fields();
   justify_fields(hwnd);
   return 0;
@@ -84,7 +119,7 @@ class Repair {
     if (entry::collect_key(k) != entry::KeyScan::found) return blank_keys();
     cur_index = k;
     RDBMS[k].fndfg = 0;
-    if (task_mode == 11) return insert_index(k);
+    if (mode() == TaskMode::kRepairInsertKey) return insert_index(k);
     if (const int rc = rdIDXhd(); rc != 0) return rc;
     ISAM &cursor = RDBMS[k];
     cursor.Curr_Node = 0;
@@ -93,9 +128,9 @@ class Repair {
     close_index(k);
     if (cursor.SaveKey == -1) return -1;
     if (cursor.SaveKey < 0) {
-      if (task_mode == 10) {
+      if (mode() == TaskMode::kRepairPrepareInsertKey) {
         hint(hwnd_, 36, "<F4>Insert index");
-        task_mode = 6;
+        set_mode(TaskMode::kRepairLookUp);
       }
       return -99;
     }
@@ -106,7 +141,7 @@ class Repair {
     // written. Insert .DBF writes it with this number.
     last_index_number() = cursor.SaveKey;
     const long len = static_cast<long>(found.key.size());
-    const bool pending_delete = task_mode == 12;
+    const bool pending_delete = mode() == TaskMode::kRepairDeleteKey;
     if (len + 58 <= kRowWidth) {
       if (pending_delete) hint(hwnd_, 68, "<F7>Delete");
       else hint(hwnd_, 66, "<End>Last key");
@@ -122,7 +157,7 @@ class Repair {
       status_text(hwnd_, 24, 15, format("            Last .DBF record #: %ld", L_));
       status_text(hwnd_, 24, 0, format("Exist index #: %ld", cursor.SaveKey));
     }
-    if (pending_delete) task_mode = 13;
+    if (pending_delete) set_mode(TaskMode::kRepairStrayShown);
     return 0;
   }
 
@@ -142,8 +177,9 @@ class Repair {
 
   int patch_dbf(int k) {
     if (k < 0 || k >= _NFILE) return -999;
-    if (AUTO != VK_INSERT && RDBMS[k].fndfg != 1) return -1;
-    if (AUTO == VK_INSERT) {
+    const bool insert_pending = pending_is(PendingCommand::kRelatedSearch);
+    if (!insert_pending && RDBMS[k].fndfg != 1) return -999;
+    if (insert_pending) {
       // The pending Insert goes on with the related form now on screen.
       if (!visit.active) {
         if (last_index_number() != L_ + 1) {
@@ -153,6 +189,12 @@ class Repair {
         visit = RelatedVisit{true, cur_form, 0};
       }
       return append_and_visit();
+    }
+    // An entry past the last record has no record to patch: Insert .DBF
+    // writes it.
+    if (RDBMS[k].SaveKey < 0 || RDBMS[k].SaveKey > L_) {
+      exist_info_dbf();
+      return 0;
     }
     if (const int rc = prepare_entries(hwnd_); rc < 0) return rc;
     WinShowCursor(hwnd_, FALSE);
@@ -186,9 +228,9 @@ class Repair {
       return rc;
     }
     cursor.SaveKey -= 1;
-    const int written = write_index_header(cursor.Handle, &Korvane[k]);
+    // avl_delete wrote the header under its own lock; Korvane[k] may already
+    // be older than the file.
     close_index(k);
-    if (written != 0) return written;
     // The data file keeps its record count: lowering it would let new
     // records take the numbers of records that exist.
     status_text(hwnd_, 24, 17, "            done");
@@ -209,8 +251,9 @@ class Repair {
   // Every key field blank: the pending command decides, and the command
   // always ends here (a repeated look-up would find no key again).
   int blank_keys() {
-    if (AUTO == VK_F3) return insert_dbf();
-    if (AUTO == VK_END || AUTO == VK_F4 || AUTO == VK_F7) {
+    if (pending_is(PendingCommand::kPatch)) return insert_dbf();
+    if (pending_is(PendingCommand::kLastKey) || pending_is(PendingCommand::kInsert) ||
+        pending_is(PendingCommand::kDelete)) {
       exist_info(hwnd_, L_, last_index_number());
       if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
     }
@@ -247,7 +290,7 @@ class Repair {
       last_index_number() = leaf.record(leaf.used);
       cursor.Curr_Node = header.R_Justified;
       cursor.Curr_No = static_cast<unsigned>(leaf.used);
-      if (AUTO != VK_END && last_index_number() != cursor.SaveKey) {
+      if (!pending_is(PendingCommand::kLastKey) && last_index_number() != cursor.SaveKey) {
         status_text(hwnd_, 24, 9, format("            Last index #: %ld", last_index_number()));
         status_text(hwnd_, 24, 0, format("Index #: %ld", cursor.SaveKey));
         return 0;
@@ -261,7 +304,7 @@ class Repair {
         status_text(hwnd_, 24, 0, format("Last index #: %ld", last_index_number()));
       }
     }
-    if (task_mode == 6) hint(hwnd_, 67, "<End>Last key");
+    if (mode() == TaskMode::kRepairLookUp) hint(hwnd_, 67, "<End>Last key");
     else hint(hwnd_, 64, "<F4>Insert index");
     return 0;
   }
@@ -285,18 +328,17 @@ class Repair {
     cursor.Curr_Node = 0;
     cursor.Curr_No = 0;
     reset_insertion();  // an insertion pending on these keys no longer applies
-    const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), recno, unique_sign(cursor.sign));
+    const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), recno, is_unique_key_code(cursor.sign));
     if (rc < 0) {
       close_index(k);
       return rc == KV_DUPLICATE_KEY ? -990 : rc;
     }
     cursor.SaveKey = recno;
-    const int written = write_index_header(cursor.Handle, &Korvane[k]);
+    // avl_insert wrote the header under its own lock, as for a deletion.
     close_index(k);
-    if (written != 0) return written;
     status_text(hwnd_, 24, 20, "            done");
     status_text(hwnd_, 24, 0, format("Repair new index #: %ld", cursor.SaveKey));
-    entry::put_text(hwnd_, 24, 50, "<F4>Insert index|", CLR_CYAN, CLR_BLACK);
+    row_text(hwnd_, 24, 50, "<F4>Insert index|", CLR_CYAN, CLR_BLACK);
     hint(hwnd_, 67, "<Insert> .DBF");
     cursor.fndfg = 0;
     Beep();
@@ -321,7 +363,7 @@ class Repair {
       help_lines(hwnd_);
       hint(hwnd_, 57, "<F3>Insert continue....");
       Beep();
-      if (AUTO == VK_INSERT) task_mode = 8;
+      if (pending_is(PendingCommand::kRelatedSearch)) set_mode(TaskMode::kRepairInsertDbf);
       return 0;
     }
     const int ref = entry::reference_number();
@@ -341,9 +383,9 @@ class Repair {
 
   // Reading a form makes it ready for data entry; the repair mode goes on.
   bool read_form(int form) {
-    const int repair_state = task_mode;
+    const TaskMode repair_state = mode();
     const bool read = entry::read_form(hwnd_, form);
-    task_mode = repair_state;
+    set_mode(repair_state);
     return read;
   }
 
@@ -368,6 +410,7 @@ int repair_index(HWND hwnd, int index) {
   records_flag = 1;
   init_pair(CLR_WHITE, CLR_BLACK);
   fill_area(hwnd, 24, 24, 0, 79);
+  row_spans().clear();
   status_text(hwnd, 24, 0, "Please wait....");
   if (cur_form < 0 || cur_form >= MXFILS || wbuf == nullptr) return errcde = -1;
   if (const int rc = rdDBFhd(); rc != 0) return rc;
@@ -375,14 +418,14 @@ int repair_index(HWND hwnd, int index) {
   entry::close_data_file();
 
   Repair repair(hwnd, last_record);
-  switch (task_mode) {
-    case 6: return repair.look_up();
-    case 7: return repair.last_key(index);
-    case 8: return repair.insert_dbf();
-    case 9: return repair.patch_dbf(index);
-    case 10: return repair.first_f4();
-    case 11: return repair.look_up();
-    case 12: return repair.delete_index(index);
+  switch (mode()) {
+    case TaskMode::kRepairLookUp: return repair.look_up();
+    case TaskMode::kRepairLastKey: return repair.last_key(index);
+    case TaskMode::kRepairInsertDbf: return repair.insert_dbf();
+    case TaskMode::kRepairPatchDbf: return repair.patch_dbf(index);
+    case TaskMode::kRepairPrepareInsertKey: return repair.first_f4();
+    case TaskMode::kRepairInsertKey: return repair.look_up();
+    case TaskMode::kRepairDeleteKey: return repair.delete_index(index);
     default: return repair.other_state();
   }
 }

@@ -1,6 +1,6 @@
 // The index repair mode: compares a form's index with its data file for one
 // key at a time and mends them by hand. Every repair key of data entry calls
-// repair_index in the state (task_mode 6 to 13) that the key selected.
+// repair_index in the repair state (TaskMode) that the key selected.
 #pragma once
 
 #include <os2.h>

@@ -11,6 +11,7 @@
 
 #include "kv/dialogs/dialog_support.h"
 #include "handlers.h"
+#include "program_states.h"
 #include "korvane/form_tools.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
@@ -282,18 +283,18 @@ MRESULT EXPENTRY SourceDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT oop_source(HWND hwnd) {
-  if (task_mode == kFormList) return restore_cursor(hwnd);
+  if (mode() == TaskMode::kFormList) return restore_cursor(hwnd);
   if (!tbl_loaded) {
     oop_file_not_open(hwnd);
     return restore_cursor(hwnd);
   }
-  if (task_mode != kNamingStepFile && task_mode != kReady) {
+  if (mode() != TaskMode::kNamingStepFile && mode() != TaskMode::kReady) {
     if (state().last_command != IDM_OOP_OPEN) {
       Beep();
       open_oop_file_first(hwnd, true);
       return restore_cursor(hwnd);
     }
-    task_mode = kNamingStepFile;
+    set_mode(TaskMode::kNamingStepFile);
   }
   if (!form_with_fields_shown()) {
     open_a_form_next(hwnd);

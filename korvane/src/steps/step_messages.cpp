@@ -2,6 +2,7 @@
 #include "steps/step_messages.h"
 
 #include "handlers.h"
+#include "program_states.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
 #include "message_box.h"
@@ -10,7 +11,7 @@ namespace korvane {
 
 void open_oop_file_first(HWND hwnd, bool repeat_load) {
   message_box(hwnd, "Point-and-click menu: Table-Alloc.", "Open the .OOP file first.", MB_OK | MB_INFORMATION);
-  if (repeat_load) AUTO = IDM_TABLE_LOAD;
+  if (repeat_load) set_pending(PendingCommand::kTableLoad);
 }
 
 void oop_file_not_open(HWND hwnd) {
@@ -20,7 +21,7 @@ void oop_file_not_open(HWND hwnd) {
 
 void open_a_form_next(HWND hwnd) {
   message_box(hwnd, "Point-and-click menu: File-Form.", "Next....", MB_OK | MB_INFORMATION);
-  task_mode = kNoFormFile;
+  set_mode(TaskMode::kNoFormFile);
 }
 
 bool form_with_fields_shown() { return wbuf != nullptr && form_has_fields != 0; }

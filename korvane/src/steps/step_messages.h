@@ -11,7 +11,7 @@ namespace korvane {
 void open_oop_file_first(HWND hwnd, bool repeat_load);
 // "OOP file is not open yet." (no table loaded).
 void oop_file_not_open(HWND hwnd);
-// "Next....": a form with field cells is needed; task_mode becomes 0.
+// "Next....": a form with field cells is needed; no form file stays in use.
 void open_a_form_next(HWND hwnd);
 // A form with field cells is on the screen.
 bool form_with_fields_shown();

@@ -6,6 +6,7 @@
 
 #include "files/directory_dialog.h"
 #include "handlers.h"
+#include "program_states.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -16,6 +17,8 @@
 
 namespace korvane {
 namespace {
+
+static_assert(static_cast<int>(PendingCommand::kTableLoad) == IDM_TABLE_LOAD);
 
 // Set when Oop-Open created a new step file that still needs Table-Alloc.
 bool new_step_file = false;
@@ -53,7 +56,7 @@ bool unallocated(const char *name) {
   return size >= 0 && size < TBL_HEADER_BYTES;
 }
 
-// The Directory/Path dialog in task_mode 14; true when it named a step
+// The Directory/Path dialog while naming the step file; true when it named a step
 // file (created or opened), which then becomes the table's file name.
 bool choose_step_file(HWND hwnd) {
   auto &st = file_dialog_state();
@@ -96,14 +99,14 @@ MRESULT load_table(HWND hwnd) {
     disk_failure(hwnd, rc);
     return restore_cursor(hwnd);
   }
-  if (AUTO == IDM_TABLE_LOAD) AUTO = 0;
+  if (pending_is(PendingCommand::kTableLoad)) set_pending(PendingCommand::kNone);
   if (!tree_buffers(hwnd)) return restore_cursor(hwnd);
   // A form on the screen has its number in cell (0, 0); buffers that never
   // held a form are blank or zero there.
   if (wbuf != nullptr && buf(0, 0) != ' ' && buf(0, 0) != '\0') {
     init_pair(CLR_BLUE, CLR_BLACK);
     mvaddstr(hwnd, ROW_MESSAGE, 0, "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
-    task_mode = kReady;
+    set_mode(TaskMode::kReady);
     Beep();
     return home_cursor(hwnd);
   }
@@ -115,13 +118,13 @@ MRESULT load_table(HWND hwnd) {
 
 MRESULT table_alloc(HWND hwnd) {
   if (tbl_loaded) return home_cursor(hwnd);
-  task_mode = kNamingStepFile;
+  set_mode(TaskMode::kNamingStepFile);
   if (!tree_buffers(hwnd)) return restore_cursor(hwnd);
   const bool just_created = new_step_file && state().last_command == IDM_OOP_OPEN;
   new_step_file = false;
   if (!just_created) {
     if (!choose_step_file(hwnd)) {
-      task_mode = kNoFormFile;
+      set_mode(TaskMode::kNoFormFile);
       return home_cursor(hwnd);
     }
     if (!unallocated(tbl_name)) return load_table(hwnd);
@@ -167,9 +170,9 @@ MRESULT table_option(HWND hwnd) {
 }
 
 MRESULT oop_open(HWND hwnd) {
-  if (task_mode == kFormList || tbl_loaded) return restore_cursor(hwnd);
-  if (task_mode == kNamingStepFile) return load_table(hwnd);
-  task_mode = kNamingStepFile;
+  if (mode() == TaskMode::kFormList || tbl_loaded) return restore_cursor(hwnd);
+  if (mode() == TaskMode::kNamingStepFile) return load_table(hwnd);
+  set_mode(TaskMode::kNamingStepFile);
   const bool chosen = choose_step_file(hwnd);
   new_step_file = chosen && unallocated(tbl_name);
   if (!chosen || new_step_file) {

@@ -136,6 +136,12 @@ std::optional<InputEvent> translate_key(const TickitKeyEventInfo& key) {
     event.mods = mods;
     // Shift+Tab is the back-tab key.
     if (*named == Key::Tab && (mods & kShift)) event.key = Key::BackTab;
+    // Few terminals have a Print Screen key to send (xterm and tmux do
+    // not); Shift+F12, which they all send, stands in for it.
+    if (*named == Key::F12 && mods == kShift) {
+      event.key = Key::PrintScreen;
+      event.mods = 0;
+    }
     return event;
   }
   if (name == "Space") return character(' ', mods);

@@ -12,7 +12,8 @@
 namespace kv::display::terminal {
 
 // A key or typed text. Returns nothing for keys the desktop has no use for
-// (keypad Begin, unknown names, text outside code page 437).
+// (keypad Begin, unknown names, text outside code page 437). Shift+F12 is
+// the Print Screen key, which most terminals lack.
 std::optional<InputEvent> translate_key(const TickitKeyEventInfo& key);
 
 // A mouse press at a terminal cell; the desktop's top-left cell stands at

@@ -39,7 +39,20 @@ std::string too_small_text(int cols, int lines) {
 
 struct TerminfoFindings {
   bool no_cursor_address = false;
+  bool xterm_mouse = false;  // the description's mouse key is an xterm report
 };
+
+// Terminals that speak xterm's mouse reports (the press-and-release mode
+// 1000 and the SGR encoding 1006) whatever their description says; others
+// are known by a mouse key of "ESC [ M" or "ESC [ <" in theirs.
+bool xterm_mouse_family(std::string_view term) {
+  constexpr std::string_view kFamilies[] = {"xterm", "tmux",   "screen",  "rxvt",    "alacritty", "foot",
+                                            "kitty", "st-",    "wezterm", "konsole", "gnome",     "vte",
+                                            "putty", "mintty", "iterm",   "contour", "mlterm",    "terminator"};
+  for (std::string_view family : kFamilies)
+    if (term.substr(0, family.size()) == family) return true;
+  return term == "st";
+}
 
 // terminfo's kf13 to kf63 describe F1 to F12 with modifiers on PC keyboards
 // and would be matched before the modifier-aware decoding (Ctrl+F1 would
@@ -51,8 +64,12 @@ struct TerminfoFindings {
 // libtickit a stand-in so that the terminal can be refused politely.
 const char* terminfo_hook(const char* name, const char* value, void* data) {
   if (std::strncmp(name, "key_f", 5) == 0 && std::atoi(name + 5) >= 13) return nullptr;
-  if (std::strcmp(name, "key_mouse") == 0) return nullptr;
   auto* findings = static_cast<TerminfoFindings*>(data);
+  if (std::strcmp(name, "key_mouse") == 0) {
+    if (value != nullptr && (std::strcmp(value, "\x1b[M") == 0 || std::strcmp(value, "\x1b[<") == 0))
+      findings->xterm_mouse = true;
+    return nullptr;
+  }
   if (value == nullptr && std::strcmp(name, "cursor_address") == 0) findings->no_cursor_address = true;
   // Such a terminal lacks the other movements too, which libtickit also
   // insists on; any stand-in will do, as it is never used.
@@ -76,13 +93,20 @@ bool wants_rgb_from_environment() {
 
 class TerminalDisplay final : public Display, private PaintSink {
  public:
-  TerminalDisplay(TickitTerm* term, int input_fd) : term_(term), pen_(tickit_pen_new()), input_fd_(input_fd) {
+  TerminalDisplay(TickitTerm* term, int input_fd, bool xterm_mouse)
+      : term_(term), pen_(tickit_pen_new()), input_fd_(input_fd) {
     tickit_term_set_output_buffer(term_, 1 << 16);
     tickit_term_await_started_msec(term_, 100);
     detect_rgb();
     tickit_term_setctl_int(term_, TICKIT_TERMCTL_ALTSCREEN, 1);
     tickit_term_setctl_int(term_, TICKIT_TERMCTL_CURSORVIS, 0);
     tickit_term_setctl_int(term_, TICKIT_TERMCTL_MOUSE, TICKIT_TERM_MOUSEMODE_CLICK);
+    // Only libtickit's xterm driver turns mouse reporting on; under the
+    // terminfo driver (tmux, screen, ...) the modes are set here, and the
+    // reports are decoded by libtickit all the same.
+    const char* driver = tickit_term_get_drivername(term_);
+    own_mouse_modes_ = xterm_mouse && (driver == nullptr || std::strcmp(driver, "xterm") != 0);
+    if (own_mouse_modes_) write(kMouseOn);
     tickit_term_observe_sigwinch(term_, true);
     tickit_term_get_size(term_, &lines_, &cols_);
     tickit_term_bind_event(term_, TICKIT_TERM_ON_KEY, TickitBindFlags(0), on_key, this);
@@ -92,6 +116,7 @@ class TerminalDisplay final : public Display, private PaintSink {
   }
 
   ~TerminalDisplay() override {
+    if (own_mouse_modes_) write(kMouseOff);
     tickit_term_setpen(term_, default_pen());
     tickit_term_clear(term_);
     tickit_term_flush(term_);
@@ -273,9 +298,14 @@ class TerminalDisplay final : public Display, private PaintSink {
     void operator()(TickitPen* pen) const { tickit_pen_unref(pen); }
   };
 
+  // Mouse presses and releases, reported in the SGR encoding.
+  static constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+  static constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
   TickitTerm* term_;
   TickitPen* pen_;
   int input_fd_;
+  bool own_mouse_modes_ = false;
   std::unique_ptr<TickitPen, PenDeleter> default_pen_;
   bool rgb_ = false;
   int lines_ = 0;
@@ -354,7 +384,7 @@ std::unique_ptr<Display> terminal::open_terminal_display(int input_fd, int outpu
     modes.c_lflag &= ~static_cast<tcflag_t>(ISIG);
     tcsetattr(input_fd, TCSANOW, &modes);
   }
-  return std::make_unique<TerminalDisplay>(term, input_fd);
+  return std::make_unique<TerminalDisplay>(term, input_fd, findings.xterm_mouse || xterm_mouse_family(term_name()));
 }
 
 std::unique_ptr<Display> make_terminal_display() {

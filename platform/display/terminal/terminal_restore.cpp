@@ -11,11 +11,16 @@
 namespace kv::display::terminal {
 namespace {
 
-// Mouse reporting off, colours reset, cursor shown, main screen back.
-constexpr char kResetSequence[] = "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l\x1b[m\x1b[?25h\x1b[?1049l";
+// Every mode the display sets, put back: mouse reporting off, the cursor
+// keys and the keypad in their normal modes, left and right margins off,
+// colours reset, cursor shown, main screen back.
+constexpr char kResetSequence[] =
+    "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l\x1b[?1l\x1b>\x1b[?69l\x1b[m\x1b[?25h\x1b[?1049l";
 
-constexpr std::array<int, 9> kFatalSignals = {SIGHUP,  SIGINT, SIGQUIT, SIGTERM, SIGABRT,
-                                              SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+// The signals whose default action ends the program (but those that
+// profilers and debuggers use).
+constexpr std::array<int, 16> kFatalSignals = {SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,
+                                               SIGILL, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGSYS};
 
 volatile sig_atomic_t g_armed = 0;
 int g_fd = -1;
@@ -56,6 +61,10 @@ void arm_terminal_restore(int fd) {
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
     sigaction(kFatalSignals[i], &action, &g_previous[i]);
+    // A signal ignored before (SIGHUP under nohup) stays ignored: it does
+    // not end the program.
+    if (g_previous[i].sa_handler == SIG_IGN && !(g_previous[i].sa_flags & SA_SIGINFO))
+      sigaction(kFatalSignals[i], &g_previous[i], nullptr);
   }
   if (!g_atexit_registered) {
     std::atexit(restore_at_exit);

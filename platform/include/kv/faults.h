@@ -33,7 +33,13 @@ enum class Repeat { once, from_then_on };
 // Arming an operation again replaces its earlier arming.
 void fail_call(Op op, unsigned long nth, APIRET code, Repeat repeat = Repeat::once);
 
-// Disarms every failure and sets the call counts back to zero.
+// Runs action once, right after the next DosSetFileLocks call that only
+// unlocks a range starting at offset has released it and before that call
+// returns: the point at which a test lets another program act. The action
+// must make no control-program call. Arming again replaces the earlier one.
+void after_unlock(long offset, void (*action)());
+
+// Disarms every failure and action and sets the call counts back to zero.
 void reset_faults();
 
 // Calls made of op since the start or the last reset_faults(), failed ones included.

@@ -12,6 +12,9 @@ namespace kv::dos {
 // armed to fail now. The caller then returns that code without any effect.
 std::optional<APIRET> injected_failure(Op op);
 
+// Runs (and disarms) the action armed by after_unlock for this offset.
+void unlocked(long offset);
+
 }  // namespace kv::dos
 
 #endif

@@ -19,6 +19,8 @@ struct FaultState {
   std::mutex mutex;
   std::array<unsigned long, op_count> calls{};
   std::array<Arming, op_count> armings{};
+  long unlock_offset = -1;
+  void (*unlock_action)() = nullptr;
 };
 
 FaultState &faults() {
@@ -40,11 +42,32 @@ void fail_call(Op op, unsigned long nth, APIRET code, Repeat repeat) {
   a.repeat = repeat;
 }
 
+void after_unlock(long offset, void (*action)()) {
+  auto &f = faults();
+  std::lock_guard guard(f.mutex);
+  f.unlock_offset = offset;
+  f.unlock_action = action;
+}
+
 void reset_faults() {
   auto &f = faults();
   std::lock_guard guard(f.mutex);
   f.calls.fill(0);
   f.armings.fill(Arming{});
+  f.unlock_offset = -1;
+  f.unlock_action = nullptr;
+}
+
+void unlocked(long offset) {
+  auto &f = faults();
+  void (*action)() = nullptr;
+  {
+    std::lock_guard guard(f.mutex);
+    if (f.unlock_action == nullptr || f.unlock_offset != offset) return;
+    action = f.unlock_action;
+    f.unlock_action = nullptr;
+  }
+  action();
 }
 
 unsigned long call_count(Op op) {

@@ -117,7 +117,13 @@ extern "C" APIRET APIENTRY DosSetFileLocks(HFILE hFile, const FILELOCK *pflUnloc
   if (unlock && !switching) {
     if (APIRET rc = unlock_range(*file, *unlock)) return rc;
   }
-  if (!lock) return NO_ERROR;
+  if (!lock) {
+    if (unlock) {
+      guard.unlock();
+      unlocked(static_cast<long>(unlock->offset));
+    }
+    return NO_ERROR;
+  }
   // A handle's locks neither nest nor merge: locking a range that overlaps
   // one this handle holds is refused at once, as no wait could end it.
   for (const auto &r : file->locks) {

@@ -93,6 +93,11 @@ static inline int is_field_code(unsigned char code) {
 /* 1 for the key field codes 25..31, else 0. */
 static inline int is_key_code(unsigned char code) { return code >= 0x19 && code <= 0x1F; }
 
+/* 1 for the key types whose index holds each key once (NumKy (L) and
+ * NumKy (R), 28 and 29), else 0. Their indexes are also browsed entry by
+ * entry; the other key types allow equal keys. */
+static inline int is_unique_key_code(unsigned char code) { return code == FLD_NUMKY_L || code == FLD_NUMKY_R; }
+
 /* 1 for the field marks 97..112, else 0. */
 static inline int is_field_mark(unsigned char code) { return code >= MARK_FIRST && code <= MARK_LAST; }
 

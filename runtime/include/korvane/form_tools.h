@@ -1,12 +1,16 @@
 // Reading forms, set files and data files without the screen, for kvtool and
-// the benchmarks. C++ only; the programs use the C interface of forms.h and
+// the benchmarks, and the record transfers the programs make themselves.
+// C++ only; the programs otherwise use the C interface of forms.h and
 // records.h.
 #ifndef KORVANE_FORM_TOOLS_H
 #define KORVANE_FORM_TOOLS_H
 
 #include <os2.h>
 
+#include "korvane/transfer.h"
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::forms {
@@ -14,6 +18,17 @@ namespace kv::forms {
 // form_rd without drawing or cursor: the form at FPT of fmname into the cell
 // buffers; form_rd's codes.
 int load_form_quietly();
+
+// An empty form file (32640 bytes, 17 slots of 1920): in slots 1 to 16 the
+// form number ("1 " to "16"), a blank, TABs from byte 3 on and blanks for the
+// rest; slot 17 starts with four zero bytes. The TABs run over 2 + the length
+// of the file's name + 1 bytes, and always over bytes 3 to 15, the cells that
+// tell a form without files, but never past the row's last cell.
+std::string empty_form_file_image(std::string_view form_file_name);
+// Writes that image into the open form file from offset 0, slot by slot
+// under the lock of the whole file: 0, -2 (position), -3 (lock or unlock),
+// -4 (write).
+int write_empty_form_file(HFILE file, std::string_view form_file_name);
 
 }  // namespace kv::forms
 
@@ -35,6 +50,8 @@ std::vector<Field> fields();
 std::string value(const Field &field);
 // The key text do_Add builds for a key field.
 std::string key_text(const Field &field);
+// Whether do_Add refuses the key field as empty (-7777).
+bool key_missing(const Field &field);
 
 // Row 0's set file path of the form in wbuf ("" when none), its own and its
 // referential form number (-1 when not digits).
@@ -42,12 +59,18 @@ std::string set_file();
 int own_number();
 int reference_number();
 
+// After do_Create returned 8888: the key field (0 for the first, in grid
+// order) whose index file is to be named next.
+int naming_key_index();
+
 // The names listed in a set file: 0 or a negative code.
 int set_file_names(const std::string &path, std::vector<std::string> &names);
 
+// The data file header's fields (see korvane/records.h for the layout).
 struct DataHeader {
+  unsigned char dbf_type = 3;
   unsigned long num_recs = 0;
-  unsigned long hdr_size = 0;
+  unsigned long hdr_size = 32;
   unsigned long rec_size = 0;
 };
 // 0, or a negative code for a header that cannot be read or is damaged.
@@ -56,6 +79,19 @@ int read_header(HFILE handle, DataHeader &header);
 unsigned long form_record_size();
 // Reads record recno into the form's data bytes: 0 or a negative code.
 int read_record(HFILE handle, const DataHeader &header, unsigned long recno);
+
+// The record transfers, each under the lock of the record's rec_size bytes
+// at hdr_size + recno * rec_size (see korvane/transfer.h for the failed
+// steps). A read of a record beyond the end of the file comes short
+// (result.got); `bytes` holds rec_size bytes.
+TransferResult read_record_bytes(HFILE handle, const DataHeader &header, unsigned long recno,
+                                 std::vector<unsigned char> &bytes);
+// Writes the first n bytes of record recno (n at most rec_size).
+TransferResult write_record_bytes(HFILE handle, const DataHeader &header, unsigned long recno,
+                                  const unsigned char *bytes, ULONG n);
+// Rewrites dbf_type, the reserved bytes, num_recs and hdr_size under the lock
+// of header bytes 0..15: 0, -1 (position), -8 (lock), -3 (write), -9 (unlock).
+int write_header_start(HFILE handle, const DataHeader &header);
 
 }  // namespace kv::records
 

@@ -29,6 +29,17 @@ extern "C" {
 #define KEY_FIELDS_MAX 20 /* one index per key field, 20 indexes */
 #define KEY_CELLS_MAX 77  /* longest key text that fits indexKey */
 
+/* A form's own number stands as two digits in cells (0, 0) and (0, 1), its
+ * referential form number in cells (23, 77) and (23, 78). The form's cell
+ * offsets in the cell buffers and in a stored form (80-byte rows). */
+#define FORM_NUMBER_ROW 0
+#define FORM_NUMBER_COL 0
+#define FORM_NUMBER_CELL (FORM_NUMBER_ROW * max_col + FORM_NUMBER_COL)
+#define REFERENCE_ROW 23
+#define REFERENCE_COL 77
+#define REFERENCE_CELL (REFERENCE_ROW * max_col + REFERENCE_COL)          /* 1894 */
+#define REFERENCE_STORED (REFERENCE_ROW * FORM_ROW_BYTES + REFERENCE_COL) /* 1917 */
+
 /* ---- Process-wide state ------------------------------------------------ */
 
 extern int errcde;           /* status of the last library call */

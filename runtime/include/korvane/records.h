@@ -51,6 +51,13 @@ KV_EXTERN_C_BEGIN
 #define DATA_FILE_FULL (-7778)
 /* do_Create: the next key field waits for its index file name. */
 #define NEXT_INDEX_NAME 8888
+/* do_Open and do_Create: a form without key fields of its own has no
+ * referential form number; the program asks for it. */
+#define NO_REFERENCE (-10)
+/* do_Create: the referential form number is 0, above 16 or the form's own. */
+#define BAD_REFERENCE (-3)
+/* do_Create: the referenced form has no index files. */
+#define REFERENCE_WITHOUT_INDEX (-4)
 
 struct DRec {
   HFILE File;                               /* handle for opened data file */

@@ -91,17 +91,17 @@ extern "C" int do_Read(HWND hwnd) {
   kv::data::RecordMap map;
   kv::data::map_record(map);
   if (cursor.SaveKey < 0) return errcde = -1;
-  const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(cursor.SaveKey) * hdr.rec_size;
-  if (kv::files::seek_to(rec.locked, offset) != NO_ERROR) return errcde = -1;
-  if (lock(rec.locked, static_cast<long>(offset), static_cast<long>(hdr.rec_size)) != NO_ERROR) return errcde = -8;
+  kv::data::DataHeader h;
+  h.hdr_size = hdr.hdr_size;
+  h.rec_size = hdr.rec_size;
   std::vector<unsigned char> bytes(hdr.rec_size);
-  ULONG got = 0;
   // A short read (a record beyond the end) leaves the cells as they are; a
   // read the system refused is a failure, not an empty record.
-  const bool read = kv::files::read_block(rec.locked, bytes.data(), hdr.rec_size, &got) == NO_ERROR;
-  if (kv::files::seek_to(rec.locked, offset) != NO_ERROR) return errcde = -1;
-  if (unlock(rec.locked, static_cast<long>(offset), static_cast<long>(hdr.rec_size)) != NO_ERROR) return errcde = -9;
-  if (!read) return fail_as(-2, "do_Read() : ");
+  const kv::TransferResult r = kv::locked_read(
+      kv::data::record_range(rec.locked, h, static_cast<unsigned long>(cursor.SaveKey)), bytes.data(), hdr.rec_size);
+  if (r.failed == kv::TransferStep::transfer) return fail_as(-2, "do_Read() : ");
+  if (const int rc = kv::transfer_code(r, kv::kReadCodes); rc != 0) return errcde = rc;
+  const ULONG got = r.got;
   kv::data::load_record(map, bytes.data(), got);
   cursor.fndfg = 1;
   records_flag = 1;

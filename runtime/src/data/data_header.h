@@ -13,14 +13,12 @@
 
 #include <os2.h>
 
+#include "korvane/form_tools.h"
+
 namespace kv::data {
 
-struct DataHeader {
-  unsigned char dbf_type = 3;
-  unsigned long num_recs = 0;
-  unsigned long hdr_size = 32;
-  unsigned long rec_size = 0;
-};
+// The header's fields, as the programs see them too.
+using DataHeader = kv::records::DataHeader;
 
 // 0, -1 (position), -8 (lock), -2 (read failed or the header is damaged),
 // -9 (unlock).
@@ -28,9 +26,9 @@ int read_data_header(HFILE handle, DataHeader &header);
 // Writes the whole 32-byte header of a new data file under lock(0, 32):
 // 0 or -2.
 int write_new_data_header(HFILE handle, const DataHeader &header);
-// Rewrites dbf_type, the reserved bytes, num_recs and hdr_size under
-// lock(0, 16): 0, -1, -8, -3 (write), -9.
-int write_header_start(HFILE handle, const DataHeader &header);
+// write_header_start (korvane/form_tools.h) rewrites dbf_type, the reserved
+// bytes, num_recs and hdr_size under lock(0, 16): 0, -1, -8, -3 (write), -9.
+using kv::records::write_header_start;
 // Rewrites dbf_type and the reserved bytes under lock(0, 4).
 int write_header_type(HFILE handle, const DataHeader &header);
 

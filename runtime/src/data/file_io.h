@@ -72,14 +72,4 @@ class File {
   HFILE handle_ = 0;
 };
 
-// Little-endian 32-bit fields of the file headers.
-inline void put_u32(unsigned char *at, unsigned long value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
-}
-inline unsigned long get_u32(const unsigned char *at) {
-  unsigned long v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | at[i];
-  return v;
-}
-
 }  // namespace kv::files

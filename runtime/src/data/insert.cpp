@@ -39,8 +39,6 @@ Insertion state;
 const char *const kWhere = "do_Add() : ";
 constexpr int kInsertStep = 20;  // the step program's INSERT statement
 
-bool unique_code(unsigned char code) { return code == FLD_NUMKY_L || code == FLD_NUMKY_R; }
-
 void place_cursor(HWND hwnd, const KeyField &field) {
   cur_row = field.start / max_col;
   cur_col = field.start % max_col;
@@ -67,7 +65,7 @@ std::vector<int> insertion_order(const KeyFields &keys) {
   std::vector<int> order;
   for (int pass = 0; pass < 2; ++pass)
     for (int k = 0; k < keys.count; ++k)
-      if (unique_code(keys.field[static_cast<std::size_t>(k)].code) == (pass == 0)) order.push_back(k);
+      if ((is_unique_key_code(keys.field[static_cast<std::size_t>(k)].code) != 0) == (pass == 0)) order.push_back(k);
   return order;
 }
 
@@ -76,8 +74,8 @@ int insert_key(HWND hwnd, const KeyField &field, int k, unsigned long recno) {
   RDBMS[k].sign = field.code;
   if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
   place_cursor(hwnd, field);
-  const int rc =
-      avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno), unique_code(field.code));
+  const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno),
+                            is_unique_key_code(field.code));
   if (rc < 0) return errcde = rc;
   RDBMS[k].SaveKey = static_cast<long>(recno);
   return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/file_io.h"
+#include "korvane/index_node.h"
 #include "korvane/status.h"
 #include "forms/paint.h"
 #include "setfile/form_files.h"
@@ -37,7 +38,7 @@ int open_index_slot(int k) {
   const unsigned width = static_cast<unsigned>(std::strlen(indexKey));
   if (Korvane[k].Key_Len != width + 1) {
     Korvane[k].Key_Len = width + 1;
-    Korvane[k].Max_Obj = KV_NODE_ENTRY_BYTES / (width + 5) - 1;
+    Korvane[k].Max_Obj = kv::node_capacity(width + 1);
   }
   cursor.Curr_Node = 0;
   cursor.Curr_No = 0;
@@ -74,15 +75,14 @@ int DataFileTurn::end() {
   return rc;
 }
 
+kv::LockedRange record_range(HFILE handle, const DataHeader &h, unsigned long recno) {
+  return kv::range_of(handle, h.hdr_size + recno * h.rec_size, h.rec_size);
+}
+
 int write_record(HFILE handle, const DataHeader &h, unsigned long recno, const unsigned char *bytes) {
-  const unsigned long offset = h.hdr_size + recno * h.rec_size;
-  const long size = static_cast<long>(h.rec_size);
-  if (kv::files::seek_to(handle, offset) != NO_ERROR) return -1;
-  if (lock(handle, static_cast<long>(offset), size) != NO_ERROR) return -8;
-  const bool written = kv::files::write_block(handle, bytes, h.rec_size) == NO_ERROR;
-  if (kv::files::seek_to(handle, offset) != NO_ERROR) return -3;
-  if (unlock(handle, static_cast<long>(offset), size) != NO_ERROR) return -3;
-  return written ? 0 : -3;
+  // Everything after the lock, the unlock too, fails as the write.
+  constexpr kv::TransferCodes kRecordWrite{-1, -8, -3, -3, -3};
+  return kv::transfer_code(kv::locked_write(record_range(handle, h, recno), bytes, h.rec_size), kRecordWrite);
 }
 
 void show_status(HWND hwnd, int col, const char *text) {

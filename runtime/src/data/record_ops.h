@@ -7,6 +7,7 @@
 #include "data/data_header.h"
 #include "data/record_map.h"
 #include "korvane/records.h"
+#include "korvane/transfer.h"
 
 namespace kv::data {
 
@@ -47,6 +48,10 @@ class DataFileTurn {
   bool locked_ = false;
   DataHeader header_;
 };
+
+// The locked range of record recno: rec_size bytes at hdr_size + recno *
+// rec_size.
+kv::LockedRange record_range(HFILE handle, const DataHeader &h, unsigned long recno);
 
 // Writes rec_size bytes of record recno (offset hdr_size + recno *
 // rec_size) under the record's lock: 0, -1 position, -8 lock, -3 write or

@@ -29,33 +29,35 @@ extern "C" int do_Update(long recno) {
   }
   RecordMap map;
   map_record(map);
-  const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(recno) * hdr.rec_size;
-  const long size = static_cast<long>(hdr.rec_size);
+  DataHeader h;
+  h.dbf_type = static_cast<unsigned char>(hdr.dbf_type);
+  h.hdr_size = hdr.hdr_size;
+  h.rec_size = hdr.rec_size;
+  const kv::LockedRange range = record_range(handle, h, static_cast<unsigned long>(recno));
   std::vector<unsigned char> bytes(hdr.rec_size);
   std::vector<unsigned char> image(map.rec_size());
   record_image(map, image.data(), END_OF_DATA);
 
-  if (kv::files::seek_to(handle, offset) != NO_ERROR) return fail_as(-1, where);
-  if (lock(handle, static_cast<long>(offset), size) != NO_ERROR) return fail_as(-8, where);
-  ULONG got = 0;
-  bool ok = kv::files::read_block(handle, bytes.data(), hdr.rec_size, &got) == NO_ERROR;
-  // Every data byte but those of key fields, then the 0x15 at byte D.
-  for (int k = 0; k <= map.visits && static_cast<unsigned>(k) < hdr.rec_size; ++k) {
-    const bool key =
-        k < map.visits && is_key_code(static_cast<unsigned char>(wbuf[map.cell[static_cast<std::size_t>(k)]]));
-    if (!key) bytes[static_cast<std::size_t>(k)] = image[static_cast<std::size_t>(k)];
-  }
-  const ULONG length = static_cast<ULONG>(map.visits + 1 < size ? map.visits + 1 : size);
-  ok = ok && kv::files::seek_to(handle, offset) == NO_ERROR &&
-       kv::files::write_block(handle, bytes.data(), length) == NO_ERROR;
-  if (kv::files::seek_to(handle, offset) != NO_ERROR) return fail_as(-1, where);
-  if (unlock(handle, static_cast<long>(offset), size) != NO_ERROR) return fail_as(-9, where);
-  if (!ok) {
+  // Read, change and write back under one lock of the record.
+  const kv::TransferResult r = kv::locked_transfer(range, [&](ULONG *got) {
+    if (kv::files::read_block(handle, bytes.data(), hdr.rec_size, got) != NO_ERROR) return false;
+    // Every data byte but those of key fields, then the 0x15 at byte D.
+    for (int k = 0; k <= map.visits && static_cast<unsigned>(k) < hdr.rec_size; ++k) {
+      const bool key =
+          k < map.visits && is_key_code(static_cast<unsigned char>(wbuf[map.cell[static_cast<std::size_t>(k)]]));
+      if (!key) bytes[static_cast<std::size_t>(k)] = image[static_cast<std::size_t>(k)];
+    }
+    const ULONG length =
+        static_cast<ULONG>(map.visits + 1 < static_cast<int>(hdr.rec_size) ? map.visits + 1 : hdr.rec_size);
+    return kv::files::seek_to(handle, range.offset) == NO_ERROR &&
+           kv::files::write_block(handle, bytes.data(), length) == NO_ERROR;
+  });
+  if (r.failed == kv::TransferStep::transfer) {
     close_file();
     return fail_as(-3, where);
   }
-  DataHeader h;
-  h.dbf_type = static_cast<unsigned char>(hdr.dbf_type);
+  constexpr kv::TransferCodes kUpdateCodes{-1, -8, -3, -1, -9};
+  if (const int rc = kv::transfer_code(r, kUpdateCodes); rc != 0) return fail_as(rc, where);
   const int rc = write_header_type(handle, h);
   close_file();
   if (rc == -9) return fail_as(-9, where);

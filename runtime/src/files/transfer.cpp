@@ -1,16 +1,13 @@
 // The locked transfer and its one failure policy (see korvane/transfer.h).
 #include "korvane/transfer.h"
 
+#include "data/file_io.h"
 #include "korvane/status.h"
 
 namespace kv {
 namespace {
 
-bool position(HFILE file, unsigned long offset) {
-  if (offset > 0x7FFFFFFFUL) return false;
-  ULONG at = 0;
-  return DosSetFilePtr(file, static_cast<LONG>(offset), FILE_BEGIN, &at) == NO_ERROR;
-}
+bool position(HFILE file, unsigned long offset) { return files::seek_to(file, offset) == NO_ERROR; }
 
 }  // namespace
 

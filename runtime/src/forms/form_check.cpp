@@ -90,12 +90,12 @@ Outcome check_date(int start) {
 bool is_digit_cell(unsigned char t) { return t >= '0' && t <= '9'; }
 
 int referential_check(HWND hwnd) {
-  const int at1 = (max_row - 1) * max_col + 77, at2 = at1 + 1;
+  const int at1 = REFERENCE_CELL, at2 = at1 + 1;
   unsigned char d1 = type_at(at1), d2 = type_at(at2);
-  cur_row = max_row - 1;
-  cur_col = 77;
+  cur_row = REFERENCE_ROW;
+  cur_col = REFERENCE_COL;
   if ((d1 == ' ' && d2 == ' ') || (!is_digit_cell(d1) && !is_digit_cell(d2))) {
-    paint_text(hwnd, 23, 76, ">__", Ink::prompt);
+    paint_text(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, ">__", Ink::prompt);
     return -99;
   }
   if (d1 == ' ') d1 = '0';
@@ -112,13 +112,13 @@ int referential_check(HWND hwnd) {
     hom_cur(hwnd);
     return 0;
   }
-  cur_row = max_row - 1;
-  cur_col = 77;
-  paint_cell(hwnd, 23, 77, static_cast<char>(d1), Ink::prompt);
-  paint_cell(hwnd, 23, 78, static_cast<char>(d2), Ink::prompt);
-  paint_cell(hwnd, 23, 76, '>', Ink::prompt);
+  cur_row = REFERENCE_ROW;
+  cur_col = REFERENCE_COL;
+  paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL, static_cast<char>(d1), Ink::prompt);
+  paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL + 1, static_cast<char>(d2), Ink::prompt);
+  paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, '>', Ink::prompt);
   form_has_fields = 0;
-  wmove(hwnd, 23, 77);
+  wmove(hwnd, REFERENCE_ROW, REFERENCE_COL);
   return -99;
 }
 

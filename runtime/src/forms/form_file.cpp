@@ -15,6 +15,8 @@
 #include "forms/grid.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
+#include "korvane/transfer.h"
+#include "korvane/task_mode.h"
 
 namespace {
 
@@ -27,20 +29,25 @@ using FormImage = std::array<unsigned char, FORM_BYTES>;
 
 int finish(int code) { return errcde = code; }
 
-// Opens fmname, positions at FPT and locks the form; 0 or a status.
+constexpr kv::TransferCodes kFormCodes{kPosition, kLock, kTransfer, kPosition, kUnlock};
+
+// Opens fmname; 0 or a status.
 int open_form(File &file) {
   const std::string path = kv::files::name_in(fmname);
   if (kv::files::open_existing(path, file.out()) != NO_ERROR) return kOpen;
-  if (FPT < 0 || kv::files::seek_to(file.get(), static_cast<unsigned long>(FPT)) != NO_ERROR) return kPosition;
-  if (lock(file.get(), FPT, FORM_BYTES) != NO_ERROR) return kLock;
+  if (FPT < 0) return kPosition;
   return 0;
 }
 
-int close_form(File &file) {
-  if (kv::files::seek_to(file.get(), static_cast<unsigned long>(FPT)) != NO_ERROR) return kPosition;
-  if (unlock(file.get(), FPT, FORM_BYTES) != NO_ERROR) return kUnlock;
-  file.close();
-  return 0;
+// The 1920 bytes of the form at FPT.
+kv::LockedRange form_range(const File &file) {
+  return kv::range_of(file.get(), static_cast<unsigned long>(FPT), FORM_BYTES);
+}
+
+// Whether the form's bytes came, though the file may not have been put back
+// in place or unlocked after.
+bool transferred(const kv::TransferResult &r) {
+  return r.ok() || r.failed == kv::TransferStep::reposition || r.failed == kv::TransferStep::unlock;
 }
 
 void draw_loaded_cell(CellRun &run, int row, int col, unsigned char code) {
@@ -78,14 +85,14 @@ int load_form(HWND hwnd, bool draw) {
   if (const int rc = open_form(file); rc != 0) return finish(rc);
   FormImage image;
   image.fill(' ');  // whatever lies past the end of the file stays blank
-  ULONG got = 0;
-  if (kv::files::read_block(file.get(), image.data(), FORM_BYTES, &got) != NO_ERROR) return finish(kTransfer);
+  const kv::TransferResult r = kv::locked_read(form_range(file), image.data(), FORM_BYTES);
+  if (!transferred(r)) return finish(kv::transfer_code(r, kFormCodes));
   form_has_fields = 0;
   const int end = load_cells(hwnd, image, draw);
   eod_row = end / max_col;
   eod_col = end % max_col;
   if (end < kCells) wdbuf[end] = END_OF_DATA;
-  if (const int rc = close_form(file); rc != 0) return finish(rc);
+  if (const int rc = kv::transfer_code(r, kFormCodes); rc != 0) return finish(rc);
   return finish(0);
 }
 
@@ -111,7 +118,7 @@ extern "C" int form_rd(HWND hwnd) {
   Beep();
   paint_text(hwnd, 24, 64, "                ", Ink::status);
   hom_cur(hwnd);
-  task_mode = 9999;
+  kv::set_mode(kv::TaskMode::kReady);
   show_cursor(hwnd, true);
   return finish(0);
 }
@@ -127,8 +134,8 @@ extern "C" int form_wr(HWND hwnd) {
   }
   File file;
   if (const int rc = open_form(file); rc != 0) return finish(rc);
-  if (kv::files::write_block(file.get(), image.data(), FORM_BYTES) != NO_ERROR) return finish(kTransfer);
-  if (const int rc = close_form(file); rc != 0) return finish(rc);
+  const kv::TransferResult r = kv::locked_write(form_range(file), image.data(), FORM_BYTES);
+  if (const int rc = kv::transfer_code(r, kFormCodes); rc != 0) return finish(rc);
   paint_text(hwnd, 24, 64, "                ", Ink::status);
   return finish(0);
 }

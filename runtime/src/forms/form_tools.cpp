@@ -5,6 +5,7 @@
 #include "data/data_header.h"
 #include "data/file_io.h"
 #include "data/record_map.h"
+#include "data/record_ops.h"
 #include "korvane/status.h"
 #include "setfile/form_files.h"
 
@@ -95,6 +96,12 @@ std::string key_text(const Field &f) {
   return std::string(indexKey);
 }
 
+bool key_missing(const Field &f) {
+  setfile::KeyField key{f.start, f.cells, f.code};
+  setfile::build_key(key);
+  return setfile::key_is_empty(f.code);
+}
+
 std::string set_file() { return setfile::form_path(); }
 int own_number() { return setfile::own_number(); }
 int reference_number() { return setfile::reference_number(); }
@@ -104,15 +111,7 @@ int set_file_names(const std::string &path, std::vector<std::string> &names) {
   return rc == setfile::kNoSetFile ? -1 : rc;
 }
 
-int read_header(HFILE handle, DataHeader &header) {
-  data::DataHeader h;
-  const int rc = data::read_data_header(handle, h);
-  if (rc != 0) return rc;
-  header.num_recs = h.num_recs;
-  header.hdr_size = h.hdr_size;
-  header.rec_size = h.rec_size;
-  return 0;
-}
+int read_header(HFILE handle, DataHeader &header) { return data::read_data_header(handle, header); }
 
 unsigned long form_record_size() {
   data::RecordMap map;
@@ -121,19 +120,25 @@ unsigned long form_record_size() {
 }
 
 int read_record(HFILE handle, const DataHeader &h, unsigned long recno) {
-  const unsigned long offset = h.hdr_size + recno * h.rec_size;
-  std::vector<unsigned char> bytes(h.rec_size);
-  ULONG got = 0;
-  if (files::seek_to(handle, offset) != NO_ERROR) return -1;
-  if (lock(handle, static_cast<long>(offset), static_cast<long>(h.rec_size)) != NO_ERROR) return -8;
-  const bool read = files::read_block(handle, bytes.data(), h.rec_size, &got) == NO_ERROR;
-  if (files::seek_to(handle, offset) != NO_ERROR) return -1;
-  if (unlock(handle, static_cast<long>(offset), static_cast<long>(h.rec_size)) != NO_ERROR) return -9;
-  if (!read || got != h.rec_size) return -2;
+  std::vector<unsigned char> bytes;
+  const TransferResult r = read_record_bytes(handle, h, recno, bytes);
+  if (const int rc = transfer_code(r, kReadCodes); rc != 0) return rc;
+  if (r.got != h.rec_size) return -2;
   data::RecordMap map;
   data::map_record(map);
-  data::load_record(map, bytes.data(), got);
+  data::load_record(map, bytes.data(), r.got);
   return 0;
+}
+
+TransferResult read_record_bytes(HFILE handle, const DataHeader &h, unsigned long recno,
+                                 std::vector<unsigned char> &bytes) {
+  bytes.assign(h.rec_size, 0);
+  return locked_read(data::record_range(handle, h, recno), bytes.data(), h.rec_size);
+}
+
+TransferResult write_record_bytes(HFILE handle, const DataHeader &h, unsigned long recno, const unsigned char *bytes,
+                                  ULONG n) {
+  return locked_write(data::record_range(handle, h, recno), bytes, n < h.rec_size ? n : h.rec_size);
 }
 
 }  // namespace kv::records

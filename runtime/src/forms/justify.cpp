@@ -182,10 +182,13 @@ void pass(HWND hwnd, int from) {
 
 // Every non-field cell is redrawn: label bytes as themselves (a blank label
 // as a blank) in the label colours, NULL cells and the reserved cells of row
-// 23 from column 76 as blanks. Each row's neighbouring cells of one colour
-// pair go out as one string; the row is scanned here with a table of what
-// each byte draws, since this runs for every record shown.
-enum Redraw : unsigned char { kSkip, kLabel, kReserved };
+// 23 from column 76 as blanks. So are the field cells that no step draws,
+// dates and cents, with their data in the field colours: a record read into
+// the form (do_Read) shows whole, not with the dates and cents of the one
+// before. Each row's neighbouring cells of one colour pair go out as one
+// string; the row is scanned here with a table of what each byte draws,
+// since this runs for every record shown.
+enum Redraw : unsigned char { kSkip, kLabel, kReserved, kUndrawnField };
 
 struct RedrawTable {
   std::array<Redraw, 256> kind{};
@@ -193,7 +196,8 @@ struct RedrawTable {
   RedrawTable() {
     for (int b = 0; b < 256; ++b) {
       const auto t = static_cast<unsigned char>(b);
-      kind[t] = is_field_code(t) ? kSkip : t == CELL_NULL ? kReserved : kLabel;
+      const bool undrawn = t == FLD_CENT || t == FLD_MONTH || t == FLD_DAY || t == FLD_YEAR;
+      kind[t] = undrawn ? kUndrawnField : is_field_code(t) ? kSkip : t == CELL_NULL ? kReserved : kLabel;
       shown[t] = t == CELL_NULL || t == CELL_BLANK_LABEL ? ' ' : static_cast<char>(t);
     }
   }
@@ -220,10 +224,17 @@ void restore_form(HWND hwnd) {
       }
       const int start = col;
       int n = 0;
-      for (; col < max_col && kind_at(col) == kind; ++col)
-        text[n++] = kind == kReserved ? ' ' : kRedraw.shown[line[col]];
+      for (; col < max_col && kind_at(col) == kind; ++col) {
+        const char data = datas()[row * max_col + col];
+        text[n++] = kind == kReserved       ? ' '
+                    : kind == kUndrawnField ? (data >= 0x20 && data <= 0x7E ? data : ' ')
+                                            : kRedraw.shown[line[col]];
+      }
       text[n] = '\0';
-      paint_text(hwnd, row, start, text, kind == kReserved ? Ink::reserved : Ink::label);
+      paint_text(hwnd, row, start, text,
+                 kind == kReserved       ? Ink::reserved
+                 : kind == kUndrawnField ? Ink::field
+                                         : Ink::label);
     }
   }
   set_data(eod_row * max_col + eod_col, END_OF_DATA);

@@ -5,6 +5,8 @@
 #define KV_INDEX_ENGINE_H
 
 #include <korvane/index.h>
+#include <korvane/index_node.h>
+#include <korvane/le32.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -80,22 +82,15 @@ std::optional<Shape> shape_for_width(std::size_t width);
 // Width of a key text, bounded: 0 when it is empty or longer than 77.
 std::size_t key_width(const unsigned char *key);
 
-inline long get32(const unsigned char *p) {
-  const std::uint32_t v =
-      std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-  return static_cast<long>(static_cast<std::int32_t>(v));
-}
-inline void put32(unsigned char *p, long value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
+// The signed words of nodes and headers, in the codec of every file format.
+inline long get32(const unsigned char *p) { return kv::get_le32s(p); }
+inline void put32(unsigned char *p, long value) { kv::put_le32s(p, static_cast<std::int32_t>(value)); }
 
 inline unsigned char *entry(AVL_TREE *n, const Shape &s, unsigned i) { return n->buffer + i * s.esize; }
 inline const unsigned char *entry(const AVL_TREE *n, const Shape &s, unsigned i) { return n->buffer + i * s.esize; }
-inline long entry_long(const AVL_TREE *n, const Shape &s, unsigned i) { return get32(entry(n, s, i) + s.width + 1); }
+inline long entry_long(const AVL_TREE *n, const Shape &s, unsigned i) {
+  return kv::entry_number(n->buffer, s.width + 1, i);
+}
 inline void set_entry_long(AVL_TREE *n, const Shape &s, unsigned i, long v) { put32(entry(n, s, i) + s.width + 1, v); }
 // Child c of an internal node: 0 is Offset, c >= 1 the number of entry c.
 inline long child_at(const AVL_TREE *n, const Shape &s, unsigned c) {

@@ -17,8 +17,8 @@ std::optional<Shape> shape_for_width(std::size_t width) {
   if (width < 1 || width > KV_MAX_KEY_WIDTH) return std::nullopt;
   Shape s;
   s.width = width;
-  s.esize = width + 5;
-  s.cap = static_cast<unsigned>(kEntryArea / static_cast<long>(s.esize)) - 1;
+  s.esize = kv::entry_bytes(width + 1);
+  s.cap = kv::node_capacity(width + 1);
   return s;
 }
 

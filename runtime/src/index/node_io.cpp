@@ -8,21 +8,22 @@
 #include <array>
 
 #include "index/engine.h"
+#include "korvane/index_node.h"
+#include "korvane/le32.h"
+#include "korvane/transfer.h"
 
 namespace kv::idx {
 namespace {
 
 using Raw = std::array<unsigned char, kNodeBytes>;
 
-inline unsigned long getu32(const unsigned char *p) { return static_cast<std::uint32_t>(get32(p)); }
-
 // Decodes the fields that the transfer of `got` bytes delivered completely.
 void decode_node(const unsigned char *raw, std::size_t got, AVL_TREE *n) {
-  if (got >= 4) n->Leaf = static_cast<unsigned>(getu32(raw));
+  if (got >= 4) n->Leaf = static_cast<unsigned>(kv::get_le32(raw));
   if (got >= 8) n->Parent = get32(raw + 4);
   if (got >= 12) n->LChild = get32(raw + 8);
   if (got >= 16) n->RChild = get32(raw + 12);
-  if (got >= 20) n->Used = static_cast<unsigned>(getu32(raw + 16));
+  if (got >= 20) n->Used = static_cast<unsigned>(kv::get_le32(raw + 16));
   if (got >= 24) n->Offset = get32(raw + 20);
   if (got > static_cast<std::size_t>(kHeadBytes)) std::memcpy(n->buffer, raw + kHeadBytes, got - kHeadBytes);
 }
@@ -38,10 +39,10 @@ void encode_node(const AVL_TREE *n, unsigned char *raw) {
 }
 
 void decode_header(const unsigned char *raw, INDEX *h) {
-  h->locked = static_cast<HFILE>(getu32(raw));
+  h->locked = static_cast<HFILE>(kv::get_le32(raw));
   h->Root = get32(raw + 4);
-  h->Key_Len = static_cast<unsigned>(getu32(raw + 8));
-  h->Max_Obj = static_cast<unsigned>(getu32(raw + 12));
+  h->Key_Len = static_cast<unsigned>(kv::get_le32(raw + 8));
+  h->Max_Obj = static_cast<unsigned>(kv::get_le32(raw + 12));
   h->Nxt_Node = get32(raw + 16);
   h->End_Node = get32(raw + 20);
   h->L_Justified = get32(raw + 24);
@@ -64,27 +65,19 @@ int seek(HFILE h, long offset) {
   return DosSetFilePtr(h, offset, FILE_BEGIN, &at) == NO_ERROR ? 0 : kSeekFailed;
 }
 
-// The bracket of every transfer: position, lock, transfer, position, unlock.
-// After a failure between lock and unlock the range is still released, so
-// that a failed transfer does not keep other programs out of it.
-template <typename Transfer>
-int bracketed(HFILE file, HFILE locker, long offset, long bytes, int transfer_code, Transfer &&transfer) {
-  if (seek(file, offset) != 0) return kSeekFailed;
-  if (lock(locker, offset, bytes) != NO_ERROR) return kLockFailed;
-  int code = transfer() ? 0 : transfer_code;
-  if (code == 0 && seek(file, offset) != 0) code = kSeekFailed;
-  const bool unlocked = unlock(locker, offset, bytes) == NO_ERROR;
-  if (code == 0 && !unlocked) code = kUnlockFailed;
-  return code;
+// The codes of node and header transfers; a failed transfer is `transfer`.
+constexpr TransferCodes codes_for(int transfer) {
+  return TransferCodes{kSeekFailed, kLockFailed, transfer, kSeekFailed, kUnlockFailed};
 }
+constexpr TransferCodes kNodeRead = codes_for(kReadFailed);
+constexpr TransferCodes kNodeWrite = codes_for(kWriteFailed);
 
-// May deliver fewer bytes than asked (at the end of the file): *got tells,
+// May deliver fewer bytes than asked (at the end of the file): got tells,
 // and the callers check it.
-bool read_upto(HFILE h, unsigned char *buf, ULONG n, ULONG *got) { return DosRead(h, buf, n, got) == NO_ERROR; }
-
-bool write_exact(HFILE h, const unsigned char *buf, ULONG n) {
-  ULONG done = 0;
-  return DosWrite(h, buf, n, &done) == NO_ERROR && done == n;
+int read_upto(const LockedRange &range, unsigned char *buf, ULONG n, ULONG *got) {
+  const TransferResult r = locked_read(range, buf, n);
+  *got = r.got;
+  return transfer_code(r, kNodeRead);
 }
 
 }  // namespace
@@ -95,16 +88,16 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
   if (!node_in_range(t, n)) return fail(kReadFailed, routine);
   Raw raw;
   ULONG got = 0;
-  const auto transfer = [&] { return read_upto(t.file, raw.data(), kNodeBytes, &got); };
   int code = 0;
   if (in_operation(t.locker)) {
     // Every writer holds the exclusive operation lock, so while an operation
     // lock is held no node can change: the node lock would guard nothing.
     // Writes keep theirs, for readers that lock node by node only.
     if (seek(t.file, node_offset(n)) != 0) code = kSeekFailed;
-    else if (!transfer()) code = kReadFailed;
+    else if (DosRead(t.file, raw.data(), kNodeBytes, &got) != NO_ERROR) code = kReadFailed;
   } else {
-    code = bracketed(t.file, t.locker, node_offset(n), kNodeBytes, kReadFailed, transfer);
+    code = read_upto(LockedRange{t.file, t.locker, static_cast<unsigned long>(node_offset(n)), kNodeBytes}, raw.data(),
+                     kNodeBytes, &got);
   }
   if (code != 0) return fail(code, routine);
   // A node cut short by the end of the file, or one whose words cannot be
@@ -119,8 +112,8 @@ int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine) 
   if (!node_in_range(t, n)) return fail(kWriteFailed, routine);
   Raw raw;
   encode_node(src, raw.data());
-  const int code = bracketed(t.file, t.locker, node_offset(n), kNodeBytes, kWriteFailed,
-                             [&] { return write_exact(t.file, raw.data(), kNodeBytes); });
+  const LockedRange range{t.file, t.locker, static_cast<unsigned long>(node_offset(n)), kNodeBytes};
+  const int code = transfer_code(locked_write(range, raw.data(), kNodeBytes), kNodeWrite);
   return code == 0 ? 0 : fail(code, routine);
 }
 
@@ -169,15 +162,15 @@ extern "C" int fwrite_(AVL_TREE *avl_tree, HFILE fd) {
   if (avl_tree == nullptr) return -1;
   Raw raw;
   encode_node(avl_tree, raw.data());
-  return write_exact(fd, raw.data(), kNodeBytes) ? 0 : -1;
+  ULONG done = 0;
+  return DosWrite(fd, raw.data(), kNodeBytes, &done) == NO_ERROR && done == kNodeBytes ? 0 : -1;
 }
 
 extern "C" int read_index_header(HFILE handle, INDEX *header) {
   if (header == nullptr) return kReadFailed;
   unsigned char raw[kHeaderBytes] = {};
   ULONG got = 0;
-  const int code = bracketed(handle, handle, 0, kHeaderBytes, kReadFailed,
-                             [&] { return read_upto(handle, raw, kHeaderBytes, &got); });
+  const int code = read_upto(kv::range_of(handle, 0, kHeaderBytes), raw, kHeaderBytes, &got);
   if (code != 0) return code;
   if (got != static_cast<ULONG>(kHeaderBytes)) return kReadFailed;
   decode_header(raw, header);
@@ -188,6 +181,18 @@ extern "C" int write_index_header(HFILE handle, const INDEX *header) {
   if (header == nullptr) return kWriteFailed;
   unsigned char raw[kHeaderBytes];
   encode_header(header, raw);
-  return bracketed(handle, handle, 0, kHeaderBytes, kWriteFailed,
-                   [&] { return write_exact(handle, raw, kHeaderBytes); });
+  return transfer_code(kv::locked_write(kv::range_of(handle, 0, kHeaderBytes), raw, kHeaderBytes), kNodeWrite);
+}
+
+int kv::read_index_node(HFILE file, HFILE locker, long n, AVL_TREE *node, ULONG *got) {
+  if (got != nullptr) *got = 0;
+  if (node == nullptr || n < 1 || n > kMaxNodes) return kSeekFailed;
+  Raw raw;
+  ULONG came = 0;
+  const int code = read_upto(LockedRange{file, locker, static_cast<unsigned long>(node_offset(n)), kNodeBytes},
+                             raw.data(), kNodeBytes, &came);
+  if (code != 0) return code;
+  decode_node(raw.data(), came, node);
+  if (got != nullptr) *got = came;
+  return 0;
 }

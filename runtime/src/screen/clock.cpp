@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "grid.h"
+#include "korvane/task_mode.h"
 
 namespace {
 
@@ -14,7 +15,9 @@ std::optional<std::tm> clock_override;
 // The clock is shown while the lines below the form are ours: during a step
 // and in the states of the program that keep rows 24 and 25 free.
 bool clock_lines_free() {
-  return (step_code >= 1 && step_code <= 38) || task_mode == 9999 || task_mode < 6 || task_mode == 15;
+  using kv::TaskMode;
+  return (step_code >= 1 && step_code <= 38) || kv::mode_is_any({TaskMode::kReady, TaskMode::kStepRunning}) ||
+         kv::mode() < kv::kRepairFirst;
 }
 
 std::tm read_local_time() {

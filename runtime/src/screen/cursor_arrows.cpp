@@ -48,7 +48,7 @@ void cur_rgt(HWND hwnd) {
       return;
     }
     if (take_first_field_of_row(cur_row)) {
-      blink = 1;
+      kv::set_screen_mode(kv::ScreenMode::kProtected);
       place_cursor(hwnd);
       return;
     }
@@ -64,7 +64,7 @@ void cur_rgt(HWND hwnd) {
     return;
   }
   if (take_next_field(cur_row, cur_col)) {
-    blink = 1;
+    kv::set_screen_mode(kv::ScreenMode::kProtected);
     place_cursor(hwnd);
   } else {
     start.home(hwnd);
@@ -96,7 +96,7 @@ void cur_lft(HWND hwnd) {
     start.home(hwnd);
     return;
   }
-  blink = 1;
+  kv::set_screen_mode(kv::ScreenMode::kProtected);
   place_cursor(hwnd);
 }
 
@@ -139,7 +139,7 @@ void cur_up(HWND hwnd) {
   }
   for (int r = cur_row; r >= 1; --r) {
     if (take_first_field_of_row(r)) {
-      blink = 1;
+      kv::set_screen_mode(kv::ScreenMode::kProtected);
       place_cursor(hwnd);
       return;
     }

@@ -82,7 +82,7 @@ void del_lne(HWND hwnd) {
     return;
   }
   if (!buffers_ready()) return;
-  if (blink > 0) empty_fields(hwnd);
+  if (kv::screen_mode_is(kv::ScreenMode::kProtected)) empty_fields(hwnd);
   else blank_buffers(hwnd);
 }
 

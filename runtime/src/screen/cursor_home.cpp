@@ -19,7 +19,7 @@ void hom_cur(HWND hwnd) {
   dspClock(hwnd, 1);
   init_pair(CLR_BLACK, CLR_WHITE);
   place_cursor(hwnd);
-  blink = 1;
+  kv::set_screen_mode(kv::ScreenMode::kProtected);
 }
 
 void nxt_cur(HWND hwnd) {
@@ -34,7 +34,7 @@ void nxt_cur(HWND hwnd) {
   } else {
     ++cur_col;
   }
-  if (!unprotected() && take_next_field(cur_row, cur_col)) blink = 1;
+  if (!unprotected() && take_next_field(cur_row, cur_col)) kv::set_screen_mode(kv::ScreenMode::kProtected);
   place_cursor(hwnd);
 }
 

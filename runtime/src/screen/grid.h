@@ -6,6 +6,7 @@
 
 #include "korvane/cells.h"
 #include "korvane/screen.h"
+#include "korvane/screen_mode.h"
 
 namespace kv::screen {
 
@@ -29,7 +30,7 @@ inline bool is_end_of_data(int row, int col) {
   return buffers_ready() && row >= 0 && col >= 0 && index < KV_CELLS && wdbuf[index] == END_OF_DATA;
 }
 
-inline bool unprotected() { return blink == 0; }
+inline bool unprotected() { return kv::screen_mode_is(kv::ScreenMode::kUnprotected); }
 
 // The colours typed data and blanks of a field cell are drawn in.
 inline void field_colours(int row, int col) {

@@ -14,7 +14,11 @@
 #include "korvane/status.h"
 #include "data/record_map.h"
 #include "forms/paint.h"
+#include "korvane/form_tools.h"
 #include "korvane/forms.h"
+#include "korvane/index_node.h"
+#include "korvane/transfer.h"
+#include "korvane/task_mode.h"
 #include "setfile/form_files.h"
 
 namespace {
@@ -51,7 +55,7 @@ int create_index(const std::string &name, const KeyField &field) {
   }
   INDEX header{};
   header.Key_Len = static_cast<unsigned>(field.width) + 1;
-  header.Max_Obj = KV_NODE_ENTRY_BYTES / (header.Key_Len + 4) - 1;
+  header.Max_Obj = kv::node_capacity(header.Key_Len);
   if (write_index_header(file.get(), &header) != 0) return -2;
   return 0;
 }
@@ -83,16 +87,15 @@ int write_data_and_set_files(const std::vector<std::string> &index_names) {
   const std::string set_path = kv::files::with_extension(path, "SET");
   if (kv::files::open_or_create(set_path, set.out()) != NO_ERROR) return -2;
   const long range = static_cast<long>(index_names.size() * path.size() + 1);
-  if (kv::files::seek_to(set.get(), 0) != NO_ERROR || lock(set.get(), 0, range) != NO_ERROR) return -2;
-  const bool written = kv::files::write_block(set.get(), bytes.data(), static_cast<ULONG>(bytes.size())) == NO_ERROR;
-  if (kv::files::seek_to(set.get(), 0) != NO_ERROR || unlock(set.get(), 0, range) != NO_ERROR) return -2;
-  return written ? 0 : -2;
+  const kv::TransferResult r = kv::locked_write(kv::range_of(set.get(), 0, static_cast<unsigned long>(range)),
+                                                bytes.data(), static_cast<ULONG>(bytes.size()));
+  return r.ok() ? 0 : -2;
 }
 
 int finish_files(const std::vector<std::string> &index_names) {
   if (write_data_and_set_files(index_names) != 0) return fail(-2);
   naming_key = 0;
-  task_mode = 9999;
+  kv::set_mode(kv::TaskMode::kReady);
   return errcde = 0;
 }
 
@@ -110,13 +113,13 @@ int read_form_number(HWND hwnd, int number) {
 
 int create_relational(HWND hwnd) {
   const int ref = reference_number();
-  if (ref < 0) return errcde = -10;
+  if (ref < 0) return errcde = NO_REFERENCE;
   const int own = own_number();
   if (ref < 1 || ref > 16 || ref == own) {
-    paint_cell(hwnd, 23, 77, wbuf[(max_row - 1) * max_col + 77], Ink::prompt);
-    paint_cell(hwnd, 23, 78, wbuf[(max_row - 1) * max_col + 78], Ink::prompt);
+    paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL, wbuf[REFERENCE_CELL], Ink::prompt);
+    paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL + 1, wbuf[REFERENCE_CELL + 1], Ink::prompt);
     form_has_fields = 0;
-    return errcde = -3;
+    return errcde = BAD_REFERENCE;
   }
   const int own_fpt = FPT;
   std::vector<std::string> names;
@@ -128,7 +131,7 @@ int create_relational(HWND hwnd) {
   if (rc != 0 || key_count == 0 || names.size() < 2) {
     kv::files::put_name(dlg_file_name, ref_set);
     form_rd(hwnd);
-    return errcde = -4;
+    return errcde = REFERENCE_WITHOUT_INDEX;
   }
   if (form_rd(hwnd) != 0) return fail(-2);
   names.pop_back();  // the referenced form's data file: this form keeps its own
@@ -161,12 +164,10 @@ extern "C" int do_Setfile(HWND hwnd) {
       return errcde = -1;
     }
     const std::string blanks(FORM_BYTES, ' ');
-    if (kv::files::seek_to(file.get(), 0) != NO_ERROR) return errcde = -1;
-    if (lock(file.get(), 0, FORM_BYTES) != NO_ERROR) return errcde = -8;
-    const bool written = kv::files::write_block(file.get(), blanks.data(), FORM_BYTES) == NO_ERROR;
-    if (kv::files::seek_to(file.get(), 0) != NO_ERROR) return errcde = -1;
-    if (unlock(file.get(), 0, FORM_BYTES) != NO_ERROR) return errcde = -9;
-    if (!written) return errcde = -1;
+    // The placeholder: blanks, until the names are written.
+    constexpr kv::TransferCodes kPlaceholderCodes{-1, -8, -1, -1, -9};
+    const kv::TransferResult r = kv::locked_write(kv::range_of(file.get(), 0, FORM_BYTES), blanks.data(), FORM_BYTES);
+    if (const int rc = kv::transfer_code(r, kPlaceholderCodes); rc != 0) return errcde = rc;
   }
   if (form_wr(hwnd) != 0) return errcde = -1;
   return errcde = 0;
@@ -223,3 +224,5 @@ extern "C" int do_Create(HWND hwnd) {
   }
   return finish_files(named_indexes(keys.count));
 }
+
+int kv::records::naming_key_index() { return naming_key; }

@@ -6,6 +6,7 @@
 #include "data/file_io.h"
 #include "korvane/status.h"
 #include "korvane/cells.h"
+#include "korvane/transfer.h"
 
 namespace kv::setfile {
 
@@ -46,8 +47,8 @@ bool form_has_no_files() {
   return true;
 }
 
-int own_number() { return two_digits(0); }
-int reference_number() { return two_digits((max_row - 1) * max_col + 77); }
+int own_number() { return two_digits(FORM_NUMBER_CELL); }
+int reference_number() { return two_digits(REFERENCE_CELL); }
 
 KeyFields key_fields(bool to_end) {
   KeyFields keys;
@@ -95,15 +96,12 @@ int read_set_file(const std::string &path, std::vector<std::string> &names, bool
   kv::files::File file;
   if (kv::files::open_existing(path, file.out()) != NO_ERROR) return kNoSetFile;
   std::array<unsigned char, FORM_BYTES> bytes{};
-  ULONG got = 0;
-  if (kv::files::seek_to(file.get(), 0) != NO_ERROR) return -1;
-  if (locked && lock(file.get(), 0, FORM_BYTES) != NO_ERROR) return -8;
-  const bool read = kv::files::read_block(file.get(), bytes.data(), FORM_BYTES, &got) == NO_ERROR;
-  if (locked) {
-    if (kv::files::seek_to(file.get(), 0) != NO_ERROR) return -1;
-    if (unlock(file.get(), 0, FORM_BYTES) != NO_ERROR) return -9;
-  }
-  if (!read) return -2;
+  // Unlocked, the range locks nothing and the transfer is position, read,
+  // position.
+  const kv::TransferResult r =
+      kv::locked_read(kv::range_of(file.get(), 0, locked ? FORM_BYTES : 0), bytes.data(), FORM_BYTES);
+  if (const int rc = kv::transfer_code(r, kv::kReadCodes); rc != 0) return rc;
+  const ULONG got = r.got;
 
   names.clear();
   std::string name;

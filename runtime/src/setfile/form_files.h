@@ -28,7 +28,7 @@ std::string form_path();
 bool name_is_taken(const std::string &name);
 bool form_has_no_files();
 // The two-digit numbers of the form in wbuf: its own (cells 0 and 1) and
-// its referential form number (cells 1894 and 1895), read as atoi reads
+// its referential form number (REFERENCE_CELL and the next), read as atoi reads
 // them, a blank counting as "0"; -1 when neither cell holds a digit.
 int own_number();
 int reference_number();

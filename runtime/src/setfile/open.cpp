@@ -72,8 +72,7 @@ extern "C" int do_Open(HWND hwnd) {
   if (const int rc = initTree(); rc < 0) return rc;
   struct DRec &rec = *current_drec();
   struct dfile &hdr = *current_dhdr();
-  const int last = (max_row - 1) * max_col;
-  if (key_count == 0 && wbuf[last + 77] == ' ' && wbuf[last + 78] == ' ') return errcde = -10;
+  if (key_count == 0 && wbuf[REFERENCE_CELL] == ' ' && wbuf[REFERENCE_CELL + 1] == ' ') return errcde = NO_REFERENCE;
 
   std::vector<std::string> names;
   const int rc = read_set_file(kv::files::name_in(set_name), names, false);

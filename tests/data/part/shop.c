@@ -444,6 +444,7 @@ char field_2[24];     // dbuf(8,18) - for (row=8,col=18,i=0;buf(row,col) == 0x0d
 char ntity______[4];  // dbuf(10,18) - for (row=10,col=18,i=0;buf(row,col) == 0x10;col++,i++)
 char amount_4[6];     // dbuf(12,19) - for (row=12,col=19,i=0;buf(row,col) == 0x11;col++,i++)
 char ered[6];         // dbuf(14,18) - for (row=14,col=18,i=0;buf(row,col) == 0x16;col++,i++)
+char amount_6[8];     // dbuf(16,19) - for (row=16,col=19,i=0;buf(row,col) == 0x11;col++,i++)
 } orders;
 
 

@@ -1,0 +1,333 @@
+// `kvtool load FORMFILE N FILE.csv [--dry-run]`: one new record of form N
+// for each CSV row, in the columns `kvtool dump --csv` writes. Each row goes
+// the way F4 takes a filled-in form: the entry checks of every field, the
+// blank marks and the alignment, then do_Add with its locks, so that other
+// programs may work on the form meanwhile. A refused row is reported with
+// its line, its column and the message data entry shows, and nothing of it
+// is written; the other rows go in.
+#include <fcntl.h>
+#include <korvane/cells.h>
+#include <korvane/forms.h>
+#include <korvane/index.h>
+#include <korvane/records.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "csv.h"
+#include "korvane/entry_messages.h"
+#include "field_text.h"
+#include "forms_session.h"
+#include "progress.h"
+#include "stop_signals.h"
+
+namespace kvtool {
+namespace {
+
+using kv::records::Field;
+
+// What data entry shows for each refusal of F4.
+std::string entry_message(int code) {
+  const std::string_view text = kv::forms::entry_message(code).text;
+  return text.empty() ? "Disk I/O error." : std::string(text);
+}
+
+// Where a code point of UTF-8 is broken; npos when the text is sound.
+std::size_t bad_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return i;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
+    i += n;
+  }
+  return std::string_view::npos;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  const auto trim = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  a = trim(a);
+  b = trim(b);
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The form as form_rd leaves it, put back before every row: do_Add marks
+// the cells after key fields, and a relational form's insertion ends by
+// reading the form it refers to.
+class FormSnapshot {
+ public:
+  void take() {
+    std::memcpy(types_.data(), wbuf, types_.size());
+    std::memcpy(data_.data(), wdbuf, data_.size());
+    std::memcpy(spare_.data(), temp_buffer, spare_.size());
+    fpt_ = FPT;
+    eod_row_ = eod_row;
+    eod_col_ = eod_col;
+    form_ = cur_form;
+  }
+  void restore() const {
+    std::memcpy(wbuf, types_.data(), types_.size());
+    std::memcpy(wdbuf, data_.data(), data_.size());
+    std::memcpy(temp_buffer, spare_.data(), spare_.size());
+    FPT = fpt_;
+    eod_row = eod_row_;
+    eod_col = eod_col_;
+    cur_form = form_;
+  }
+
+ private:
+  std::array<char, max_row * max_col> types_{}, data_{}, spare_{};
+  int fpt_ = 0, eod_row_ = 0, eod_col_ = 0, form_ = 0;
+};
+
+class Loader {
+ public:
+  Loader(std::string source, bool dry_run, Progress &progress, std::ostream &err)
+      : source_(std::move(source)), dry_(dry_run), progress_(progress), err_(err) {
+    fields_ = kv::records::fields();
+    for (const Field &f : fields_) labels_.push_back(f.label);
+    snapshot_.take();
+  }
+
+  // The longest row a record of the form can come from: every character
+  // of every field quoted and doubled.
+  std::size_t max_row_bytes() const {
+    std::size_t n = 2;
+    for (const Field &f : fields_) n += 2 * static_cast<std::size_t>(f.cells) + 3;
+    return n;
+  }
+
+  enum class Outcome { loaded, refused, stop_full, stop_broken };
+
+  Outcome take(const csv::Row &row);
+  // The first row names the fields as dump --csv does (blanks around a
+  // name and its case aside, as a spreadsheet may have changed them).
+  bool is_header(const csv::Row &row) const {
+    if (row.cells.size() != labels_.size()) return false;
+    for (std::size_t k = 0; k < labels_.size(); ++k)
+      if (!same_name(row.cells[k], labels_[k])) return false;
+    return true;
+  }
+
+  unsigned long loaded = 0, refused = 0;
+
+ private:
+  Outcome refuse(long line, const std::string &column, const std::string &why) {
+    ++refused;
+    progress_.finish();  // the message takes the progress line's place
+    err_ << source_ << ":" << line << ": ";
+    if (!column.empty()) err_ << "column \"" << column << "\": ";
+    err_ << why << "\n";
+    return Outcome::refused;
+  }
+  // The field that holds the cell at (cur_row, cur_col), where the checks
+  // and do_Add leave the cursor.
+  const Field *field_at_cursor() const {
+    const int cell = cur_row * max_col + cur_col;
+    for (const Field &f : fields_)
+      if (cell >= f.start && cell < f.start + f.cells) return &f;
+    return nullptr;
+  }
+  std::string column_at_cursor() const {
+    const Field *f = field_at_cursor();
+    return f ? f->label : std::string();
+  }
+  Outcome check_keys(long line);
+
+  std::string source_;
+  bool dry_;
+  Progress &progress_;
+  std::ostream &err_;
+  std::vector<Field> fields_;
+  std::vector<std::string> labels_;
+  FormSnapshot snapshot_;
+  std::set<std::pair<std::size_t, std::string>> seen_;  // unique keys of this run (dry run)
+};
+
+bool unique_key(const Field &f) { return f.code == FLD_NUMKY_L || f.code == FLD_NUMKY_R; }
+
+// What do_Add would refuse, without writing: an empty key, then a unique key
+// already in its index or earlier in the file.
+Loader::Outcome Loader::check_keys(long line) {
+  for (const Field &f : fields_)
+    if (f.key && kv::records::key_missing(f)) return refuse(line, f.label, entry_message(MISSING_KEY));
+  std::size_t slot = 0;
+  std::vector<std::pair<std::size_t, std::string>> keys;
+  for (const Field &f : fields_) {
+    if (!f.key) continue;
+    const std::size_t k = slot++;
+    if (!unique_key(f)) continue;
+    const std::string key = kv::records::key_text(f);
+    std::strncpy(indexKey, key.c_str(), sizeof indexKey - 1);
+    const long found = locate_index(static_cast<int>(k), reinterpret_cast<unsigned char *>(indexKey));
+    if (found == -1) return Outcome::stop_broken;
+    if (found >= 0 || seen_.count({k, key}))
+      return refuse(line, f.label, entry_message(DUPLICATE_KEY) + " (key \"" + key + "\")");
+    keys.emplace_back(k, key);
+  }
+  seen_.insert(keys.begin(), keys.end());
+  return Outcome::loaded;
+}
+
+Loader::Outcome Loader::take(const csv::Row &row) {
+  snapshot_.restore();
+  if (row.too_long)
+    return refuse(
+        row.line, "",
+        "the row is longer than any record of the form (more than " + std::to_string(max_row_bytes()) + " bytes)");
+  if (row.open_quote) return refuse(row.line, "", "a quoted field is not closed before the end of the input");
+  if (row.cells.size() != fields_.size())
+    return refuse(row.line, "",
+                  "the row has " + std::to_string(row.cells.size()) + " columns; the form has " +
+                      std::to_string(fields_.size()) + " fields");
+  for (std::size_t k = 0; k < fields_.size(); ++k) {
+    const std::string &text = row.cells[k];
+    if (text.find('\0') != std::string::npos) return refuse(row.line, fields_[k].label, "the value holds a NUL byte");
+    if (bad_utf8(text) != std::string_view::npos) return refuse(row.line, fields_[k].label, "the value is not UTF-8");
+    if (auto problem = type_into(fields_[k], text)) return refuse(row.line, fields_[k].label, *problem);
+  }
+  if (const int rc = check_entries(0); rc < 0) return refuse(row.line, column_at_cursor(), entry_message(rc));
+  mark_blank_fields();
+  justify_fields(0);
+  if (dry_) {
+    const Outcome keys = check_keys(row.line);
+    if (keys == Outcome::loaded) ++loaded;
+    return keys;
+  }
+  const int rc = do_Add(0, 0, 0);
+  if (rc == 0) {
+    ++loaded;
+    return Outcome::loaded;
+  }
+  reset_insertion();  // the next row is a new insertion, not a resumed one
+  if (rc == MISSING_KEY) return refuse(row.line, column_at_cursor(), entry_message(rc));
+  if (rc == DUPLICATE_KEY) {
+    const Field *f = field_at_cursor();
+    const std::string key = f ? kv::records::key_text(*f) : std::string();
+    return refuse(row.line, column_at_cursor(), entry_message(rc) + " (key \"" + key + "\")");
+  }
+  if (rc == DATA_FILE_FULL) {
+    refuse(row.line, "", entry_message(rc) + " (Database is FULL.)");
+    return Outcome::stop_full;
+  }
+  refuse(row.line, "", entry_message(rc) + " (" + errfunc + std::to_string(rc) + ")");
+  return Outcome::stop_broken;
+}
+
+int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
+  bool dry_run = false;
+  std::vector<std::string_view> plain;
+  for (auto a : args) {
+    if (a == "--dry-run") dry_run = true;
+    else plain.push_back(a);
+  }
+  const auto n = plain.size() == 3 ? form_number_arg(plain[1]) : std::nullopt;
+  if (!n) {
+    err << "usage: kvtool load FORMFILE N FILE.csv [--dry-run]   (FILE.csv - reads standard input)\n";
+    return kUsage;
+  }
+  FormSession session;
+  std::vector<std::string> names;
+  if (!session.open(plain[0], err) || !session.load(*n, err) || !session.read_names(names, err)) return kUsage;
+  cur_form = *n - 1;
+  if (const int rc = do_Open(0); rc != 0) {
+    err << "kvtool: the files of form " << *n << " cannot be opened (" << errfunc << rc << ")\n";
+    return kUsage;
+  }
+  struct Closer {
+    ~Closer() { do_Close(); }
+  } closer;
+  if (CurDHdr[cur_form].rec_size != kv::records::form_record_size()) {
+    err << "kvtool: " << names.back() << " holds records of " << CurDHdr[cur_form].rec_size << " bytes; form " << *n
+        << " makes records of " << kv::records::form_record_size() << "\n";
+    return kUsage;
+  }
+
+  const std::string path(plain[2]);
+  const bool from_stdin = path == "-";
+  const int fd = from_stdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err << "kvtool: cannot open " << path << "\n";
+    return kUsage;
+  }
+  struct FdCloser {
+    int fd;
+    bool own;
+    ~FdCloser() {
+      if (own) ::close(fd);
+    }
+  } fd_closer{fd, !from_stdin};
+  const off_t size = from_stdin ? 0 : ::lseek(fd, 0, SEEK_END);
+  if (!from_stdin) ::lseek(fd, 0, SEEK_SET);
+
+  StopSignals stops;
+  Progress progress(size > 0 ? static_cast<unsigned long long>(size) : 0);
+  Loader loader(from_stdin ? "stdin" : path, dry_run, progress, err);
+  csv::Reader reader(fd, loader.max_row_bytes(), [&](int f) { return stops.wait_readable(f); });
+  bool first = true, interrupted = false, broken = false, full = false;
+  long last_line = 0;
+  csv::Row row;
+  for (;;) {
+    if (stops.requested()) {
+      interrupted = true;
+      break;
+    }
+    const auto status = reader.next(row);
+    if (status == csv::Reader::Status::end) break;
+    if (status == csv::Reader::Status::stopped) {
+      interrupted = true;
+      break;
+    }
+    if (status == csv::Reader::Status::failed) {
+      progress.finish();
+      err << "kvtool: " << path << ": read error after line " << last_line << "\n";
+      broken = true;
+      break;
+    }
+    last_line = row.line;
+    // A spreadsheet may start its UTF-8 file with a byte-order mark.
+    if (first && !row.cells.empty() && row.cells[0].starts_with("\xEF\xBB\xBF")) row.cells[0].erase(0, 3);
+    if (row.blank()) continue;
+    const bool header = first && loader.is_header(row);
+    first = false;
+    if (header) continue;
+    const auto outcome = loader.take(row);
+    progress.update(loader.loaded + loader.refused, reader.consumed());
+    if (outcome == Loader::Outcome::stop_broken) broken = true;
+    if (outcome == Loader::Outcome::stop_full) full = true;
+    if (broken || full) break;
+  }
+  progress.finish();
+
+  out << "form " << *n << ": " << loader.loaded << (dry_run ? " rows would load" : " rows loaded") << ", "
+      << loader.refused << " refused";
+  if (dry_run) out << " (dry run: nothing written)";
+  out << "\n";
+  if (interrupted) err << "kvtool: stopped after line " << last_line << "; the rows after it were not read\n";
+  if (broken) return kUsage;
+  return loader.refused == 0 && !interrupted && !full ? kSound : kUnsound;
+}
+
+KVTOOL_COMMAND(Command{"load",
+                       "load FORMFILE N FILE.csv [--dry-run]\n"
+                       "    add a record to form N for each CSV row (the columns of dump --csv; FILE.csv\n"
+                       "    - reads standard input), checked as F4 checks; --dry-run only checks",
+                       run});
+
+}  // namespace
+}  // namespace kvtool
