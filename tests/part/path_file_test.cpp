@@ -102,6 +102,21 @@ TEST_F(PathFile, EmptyEntryAndMissingFiles) {
   EXPECT_TRUE(exists("NOTES.TXT"));
 }
 
+// The drives and directory commands are those of korvane's dialog; Save As
+// only closes the dialog.
+TEST_F(PathFile, DirectoryCommandsAndSaveAs) {
+  s().chr('o', kAlt);
+  s().fill_entry(kPath, "NEWDIR");
+  s().click_item(109);  // Mkdir before any drive was set
+  answer_box("Set drive # first.", "Which drive ?", MBID_ENTER);
+  path_file("NEWDIR", 109);
+  answer_box("c:\\NEWDIR", "It's created.", MBID_OK);
+  EXPECT_TRUE(std::filesystem::is_directory(host("NEWDIR")));
+  path_file("SHOP.FRM", kSaveAs);
+  EXPECT_FALSE(s().dialog());
+  EXPECT_FALSE(exists("SHOP.c"));
+}
+
 // An output file that cannot be opened: the next Open takes the entry, as
 // typed, as the output's base and reads the form file again.
 TEST_F(PathFile, AFailedOutputOpenIsRedirected) {
