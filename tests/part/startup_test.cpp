@@ -20,6 +20,19 @@ TEST_F(Startup, SplashThenGridWhenMaximised) {
   EXPECT_EQ(xMax, 80);
   EXPECT_EQ(yMax, 25);
 }
+
+// In the grid a typed character is stored in the type buffer and drawn
+// where the form cursor stands; the arrows move the cursor.
+TEST_F(Startup, TheGridTakesCharactersAndArrows) {
+  start_maximised();
+  s().key(Key::Down);
+  s().key(Key::Right);
+  const int row = cur_row, col = cur_col;
+  s().chr('A');
+  EXPECT_EQ(buf(row, col), 'A');
+  EXPECT_EQ(text(row, col, 1), "A");
+  EXPECT_NE(cur_row * 79 + cur_col, row * 79 + col);  // moved on
+}
 }  // namespace
 
 namespace {
