@@ -70,14 +70,16 @@ int main() {
     s.answer(MBID_OK);
     const double start = cpu_seconds();
     open("C:\\BENCH.FRM");
-    s.click_item(123);  // list the first form
+    s.click_item(123);  // list the first form's 19 members
     for (int form = 0; form < 16; ++form) {
+      s.click_item(123);  // the page of its closing line
       s.click_item(123);  // its structure
-      s.click_item(123);  // the next form, listed at once
+      s.click_item(123);  // the next form, its members listed at once
     }
     seconds = cpu_seconds() - start;
   }
   const auto bytes = std::filesystem::file_size(root / "BENCH.c");
+  if (FPT < 30720) std::printf("part: the run did not reach its end\n");
   std::printf("part: 16 forms of 19 members, %ju bytes of output: %.3f s of CPU (budget: well under 1 s)\n",
               static_cast<std::uintmax_t>(bytes), seconds);
   std::error_code ignored;

@@ -73,7 +73,9 @@ void list_members(HWND hwnd) {
     mvprintw(hwnd, row, 1, const_cast<char *>("%d"), n);
     mvaddstr(hwnd, row, kDeclarationCol, member_declaration(line(n).data()).c_str());
   }
-  if (n > g.member_count) {
+  // The closing line needs a row of its own below the members; after a
+  // full page it opens the next one.
+  if (n > g.member_count && row < kFirstRow + kPage) {
     put_closing_line();
     mvaddstr(hwnd, row, kDeclarationCol, line(g.member_count + 1).data());
     g.listed = g.member_count;

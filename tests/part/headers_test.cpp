@@ -50,3 +50,31 @@ TEST_F(Headers, RenamingAfterTheRunIsTooLate) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace part_test;
+
+using Listing = PartTest;
+
+// A full page of 19 members leaves no row for the closing line: the next
+// Continue shows it on a page of its own, and only then is the structure
+// written.
+TEST_F(Listing, NineteenMembersCloseOnTheNextPage) {
+  FormFileImage f;
+  f.form(1, "C:\\FULL.SET");
+  for (int n = 0; n < 19; ++n) f.label(n + 2, 1, "Item" + std::to_string(n)).field(n + 2, 8, 0x0d, 4);
+  f.save(host("FULL.FRM"));
+  start_maximised();
+  create_table();
+  path_file("FULL.FRM");
+  continue_run();
+  EXPECT_NE(row(26).find("char item18_[4];"), std::string::npos) << row(26);
+  continue_run();
+  EXPECT_NE(row(8).find("} full;"), std::string::npos) << row(8);
+  EXPECT_FALSE(exists("FULL.c") && file("FULL.c").find("struct {") != std::string::npos);
+  continue_run();
+  EXPECT_NE(file("FULL.c").find("char item18_[4];"), std::string::npos);
+}
+
+}  // namespace
