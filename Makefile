@@ -1,15 +1,16 @@
 # Thin wrapper over CMake and its presets (CMakePresets.json).
 # `make` builds the programs into build/bin (preset release),
-# `make run` starts korvane in the terminal on a fresh sample,
+# `make run` starts korvane in the terminal on a fresh sample, `make run-part`
+# starts the generator part on it,
 # `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (preset sanitize),
 # `make clang` builds the whole tree with clang, warnings as errors, without running anything (preset clang).
 BUILD      := build
 JOBS       ?= $(shell nproc)
-# What `make` and `make run` build: korvane, the tool and the sample maker.
+# What `make` and `make run` build: korvane, part, the tool and the sample maker.
 # The test programs are built by `make test`, in its own build.
-PROGRAMS   := korvane_exe kvtool mksample
+PROGRAMS   := korvane_exe part_exe kvtool mksample
 
-.PHONY: all deps build run test clang bench clean
+.PHONY: all deps build run run-part test clang bench clean
 
 all: build
 
@@ -23,6 +24,10 @@ build: deps
 run: build
 	@scripts/make-sample $(BUILD) sample
 	@cd sample && KORVANE_DRIVE_C="$$PWD" ../$(BUILD)/bin/korvane
+
+run-part: build
+	@scripts/make-sample $(BUILD) sample
+	@cd sample && KORVANE_DRIVE_C="$$PWD" ../$(BUILD)/bin/part
 
 test: deps
 	@scripts/check-format

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "../../korvane/src/files/form_file.h"
-#include "../../korvane/src/files/path_names.h"
+#include "kv/dialogs/path_names.h"
 
 namespace {
 
-using korvane::compose_path;
-using korvane::form_file_name;
-using korvane::with_extension;
+using kv::dialogs::compose_path;
+using kv::dialogs::form_file_name;
+using kv::dialogs::with_extension;
 
 TEST(ComposePath, DriveRootAndEntryText) {
   struct Case {

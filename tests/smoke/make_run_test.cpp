@@ -39,9 +39,9 @@ std::set<std::string> built_targets(const std::string &commands) {
   return targets;
 }
 
-TEST(MakeRun, BuildsOnlyKorvaneKvtoolAndMksample) {
-  const std::set<std::string> programs{"korvane_exe", "kvtool", "mksample"};
-  for (const char *goal : {"run", "build"}) {
+TEST(MakeRun, BuildsOnlyKorvanePartKvtoolAndMksample) {
+  const std::set<std::string> programs{"korvane_exe", "part_exe", "kvtool", "mksample"};
+  for (const char *goal : {"run", "run-part", "build"}) {
     SCOPED_TRACE(goal);
     const std::string commands = dry_run(goal);
     EXPECT_EQ(built_targets(commands), programs) << commands;

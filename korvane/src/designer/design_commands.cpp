@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "designer/designer_state.h"
-#include "files/dialog_support.h"
+#include "kv/dialogs/dialog_support.h"
 #include "handlers.h"
 #include "korvane/cells.h"
 #include "korvane/forms.h"
@@ -12,6 +12,8 @@
 #include "message_box.h"
 
 namespace korvane {
+
+using namespace kv::dialogs;
 namespace {
 
 constexpr int kLastRulerCol = 79;

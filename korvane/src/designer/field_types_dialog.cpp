@@ -4,12 +4,14 @@
 
 #include "designer/designer_state.h"
 #include "dialog_templates.h"
-#include "files/dialog_support.h"
+#include "kv/dialogs/dialog_support.h"
 #include "korvane/cells.h"
 #include "korvane/status.h"
 #include "korvane/screen.h"
 
 namespace korvane {
+
+using namespace kv::dialogs;
 
 DesignerState &designer_state() {
   static DesignerState state;

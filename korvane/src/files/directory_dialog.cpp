@@ -3,12 +3,11 @@
 #include "files/directory_dialog.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
-#include "files/dialog_support.h"
 #include "files/form_file.h"
-#include "files/path_names.h"
+#include "kv/dialogs/dialog_support.h"
+#include "kv/dialogs/path_names.h"
 #include "handlers.h"
 #include "korvane/form_tools.h"
 #include "korvane/forms.h"
@@ -27,12 +26,6 @@ namespace {
 
 // errcde after Cancel while naming the step file: nothing was chosen.
 constexpr int kStepFileCancelled = -3;
-
-std::string entry_text(HWND dlg) {
-  std::array<char, kEntryChars + 1> text{};
-  WinQueryDlgItemText(dlg, DID_PATH, static_cast<LONG>(text.size()), text.data());
-  return text.data();
-}
 
 // While a form's files are named, the status row of the screen behind the
 // dialog says which file the dialog asks for: "Set file of form 3",
@@ -59,75 +52,11 @@ void show_file_wanted(HWND client, bool shown) {
   mvaddstr(client, 24, kWantedColumn, text.c_str());
 }
 
-// Ends the dialog the way every ending command does.
-MRESULT end_dialog(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+// Ends the dialog the way every ending command does, taking the status
+// row's text away first.
+MRESULT end_directory_dialog(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   show_file_wanted(dialog_caller(dlg), false);
-  WinPostMsg(dialog_caller(dlg), kDialogEnding, nullptr, nullptr);
-  file_dialog_state().drive_set = false;
-  return WinDefDlgProc(dlg, msg, mp1, mp2);
-}
-
-// The path the entry text names, kept in the composed-path buffer; empty
-// after telling the user to set a drive first.
-std::optional<std::string> path_from_entry(HWND dlg, const std::string &text, ULONG style) {
-  auto &st = file_dialog_state();
-  if (!names_drive(text) && !st.drive_set) {
-    message_box(dlg, "Set drive # first.", "Which drive ?", style | MB_QUERY);
-    return std::nullopt;
-  }
-  const auto path = compose_path(st.drive, st.drive_set, text, sizeof st.composed);
-  if (path) put_text(st.composed, sizeof st.composed, *path);
-  return path;
-}
-
-void set_drive(HWND) {
-  auto &st = file_dialog_state();
-  st.drive[0] = st.chosen;
-  st.drive[1] = ':';
-  st.drive[2] = '\\';
-  st.drive[3] = '\0';
-  DosSetCurrentDir(st.drive);
-  st.drive_set = true;
-}
-
-struct DirectoryCommand {
-  USHORT id;
-  ULONG ask_style;  // "Set drive # first." box
-  APIRET (*run)(const char *path);
-  const char *failure;
-  ULONG failure_style;
-  const char *success_title;
-};
-
-APIRET make_directory(const char *path) { return DosCreateDir(path, nullptr); }
-APIRET change_directory(const char *path) { return DosSetCurrentDir(path); }
-APIRET remove_directory(const char *path) { return DosDeleteDir(path); }
-
-constexpr DirectoryCommand kDirectoryCommands[] = {
-    {DID_MKDIR, MB_ENTER, make_directory, "Unable to create directory.", MB_OK | MB_ERROR, "It's created."},
-    {DID_CHDIR, MB_ENTER, change_directory, "Directory does not exist.", MB_CANCEL | MB_ERROR, "It changed to..."},
-    {DID_RMDIR, MB_OK, remove_directory, "Could not remove directory.", MB_OK | MB_ERROR, "Directory is removed."},
-};
-
-void directory_command(HWND dlg, const DirectoryCommand &command) {
-  const auto path = path_from_entry(dlg, entry_text(dlg), command.ask_style);
-  if (!path) return;
-  if (command.run(path->c_str()) != NO_ERROR) {
-    message_box(dlg, command.failure, "Error:", command.failure_style);
-    return;
-  }
-  message_box(dlg, path->c_str(), command.success_title, MB_OK | MB_INFORMATION);
-  file_dialog_state().drive_set = false;
-}
-
-bool file_exists(const char *name) {
-  HFILE h = 0;
-  ULONG action = 0;
-  if (DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-    return false;
-  DosClose(h);
-  return true;
+  return end_dialog(dlg, msg, mp1, mp2);
 }
 
 // The progress line of the form-file creation, on the dialog's row just
@@ -249,22 +178,16 @@ bool file_command(HWND dlg, USHORT button) {
 
 MRESULT command(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   const USHORT id = SHORT1FROMMP(mp1);
+  if (directory_command(dlg, id)) return 0;
   switch (id) {
-    case DID_SET: set_drive(dlg); return 0;
-    case DID_MKDIR:
-    case DID_CHDIR:
-    case DID_RMDIR:
-      for (const DirectoryCommand &c : kDirectoryCommands)
-        if (c.id == id) directory_command(dlg, c);
-      return 0;
     case DID_CREATE:
     case DID_OPEN:
-      if (file_command(dlg, id)) return end_dialog(dlg, msg, mp1, mp2);
+      if (file_command(dlg, id)) return end_directory_dialog(dlg, msg, mp1, mp2);
       return 0;
     case DID_DIR_CANCEL:
     case DID_CANCEL:
       if (mode() == TaskMode::kNamingStepFile) errcde = kStepFileCancelled;
-      return end_dialog(dlg, msg, mp1, mp2);
+      return end_directory_dialog(dlg, msg, mp1, mp2);
     default: return 0;
   }
 }
@@ -280,12 +203,7 @@ MRESULT EXPENTRY DirectoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
         show_file_wanted(dialog_caller(hwnd), true);
       }
       return MRFROMLONG(TRUE);
-    case WM_CONTROL: {
-      const USHORT id = SHORT1FROMMP(mp1);
-      if (SHORT2FROMMP(mp1) == BN_CLICKED && id >= DID_DRIVE_A && id <= DID_DRIVE_D)
-        file_dialog_state().chosen = static_cast<char>('a' + (id - DID_DRIVE_A));
-      return 0;
-    }
+    case WM_CONTROL: choose_drive(mp1); return 0;
     case WM_COMMAND: return command(hwnd, msg, mp1, mp2);
     default: return default_dialog_message(hwnd, msg, mp1, mp2);
   }

@@ -7,38 +7,21 @@
 
 #include <cstddef>
 
+#include "kv/dialogs/directory_commands.h"
 #include "program_states.h"
 
 namespace korvane {
 
-// Dialog template 2 and its items.
-enum DirectoryDialogItem : USHORT {
-  IDD_DIRECTORY = 2,
-  DID_DRIVES = 101,
-  DID_DRIVE_A = 102,
-  DID_DRIVE_B = 103,
-  DID_DRIVE_C = 104,
-  DID_DRIVE_D = 105,
-  DID_SET = 106,
-  DID_PATH_LABEL = 107,
-  DID_PATH = 108,
-  DID_MKDIR = 109,
-  DID_CHDIR = 110,
-  DID_RMDIR = 111,
-  DID_CREATE = 112,
-  DID_OPEN = 113,
-  DID_DIR_CANCEL = 114,
-};
+// Dialog template 2; its items are the shared ones of both file dialogs.
+constexpr USHORT IDD_DIRECTORY = 2;
+using namespace kv::dialogs;
 
 static_assert(DID_CREATE == static_cast<int>(PendingCommand::kCreateFile));
 
-// The dialog's globals.
+// The dialog's own globals; the drive and the composed path are the shared
+// drive_state().
 struct FileDialogState {
-  char chosen = 'c';                       // the drive letter of the checked radio button
-  char drive[4] = {'c', ':', '\\', '\0'};  // the drive string: letter, ':', '\'
-  bool drive_set = false;                  // "Set" was pressed since the last success
-  char composed[80] = {};                  // the path built from drive and entry text
-  char step_file[80] = {};                 // the step file named in TaskMode::kNamingStepFile
+  char step_file[80] = {};  // the step file named in TaskMode::kNamingStepFile
 };
 
 FileDialogState &file_dialog_state();

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "files/dialog_support.h"
+#include "kv/dialogs/dialog_support.h"
 #include "handlers.h"
 #include "program_states.h"
 #include "korvane/form_tools.h"
@@ -23,6 +23,8 @@
 #include "steps/step_messages.h"
 
 namespace korvane {
+
+using namespace kv::dialogs;
 namespace {
 
 using steps::entry_state;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "entry/entry.h"
-#include "files/dialog_support.h"
+#include "kv/dialogs/dialog_support.h"
 #include "korvane/screen.h"
 #include "steps/step_record.h"
 #include "steps/syntax_entry.h"
@@ -12,6 +12,9 @@
 #include "steps/syntax_rules.h"
 
 namespace korvane::steps {
+
+using namespace kv::dialogs;
+
 namespace {
 
 // The dialog's result when a sequencing rule refused the statement.

@@ -1,11 +1,11 @@
-// What the program's dialogs share: the control data they are started
+// What the dialogs of korvane and part share: the control data they are started
 // with, their instance record, centring over the owner, the private
 // messages they post to themselves, and running one modally.
 #pragma once
 
 #include <os2.h>
 
-namespace korvane {
+namespace kv::dialogs {
 
 // Control data of a dialog: its size (6, as the dialogs have always been
 // given it) and a pointer to the caller's window handle.
@@ -51,4 +51,4 @@ ULONG run_dialog(HWND hwnd, PFNWP proc, ULONG id);
 PVOID alloc_dialog_memory(ULONG bytes);
 void free_dialog_memory(PVOID memory);
 
-}  // namespace korvane
+}  // namespace kv::dialogs

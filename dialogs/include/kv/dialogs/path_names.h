@@ -1,4 +1,4 @@
-// The names the Directory/Path dialog builds from its entry text: a path on
+// The names the file dialogs of korvane and part build from its entry text: a path on
 // the chosen drive, the upper-cased name of a set or index file, and a name
 // with its extension replaced. Every result fits the buffer it is meant for;
 // text that would not fit is refused rather than cut.
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane {
+namespace kv::dialogs {
 
 // The entry field's text is read up to this many characters.
 inline constexpr std::size_t kEntryChars = 32;
@@ -44,4 +44,4 @@ std::optional<std::string> with_extension(std::string_view path, std::string_vie
 // the buffer untouched) when it does not fit.
 bool put_text(char *buffer, std::size_t capacity, std::string_view text);
 
-}  // namespace korvane
+}  // namespace kv::dialogs

@@ -1,8 +1,8 @@
-#include "files/path_names.h"
+#include "kv/dialogs/path_names.h"
 
 #include <cstring>
 
-namespace korvane {
+namespace kv::dialogs {
 
 bool names_drive(std::string_view text) { return text.size() >= 2 && text[1] == ':'; }
 
@@ -46,4 +46,4 @@ bool put_text(char *buffer, std::size_t capacity, std::string_view text) {
   return true;
 }
 
-}  // namespace korvane
+}  // namespace kv::dialogs

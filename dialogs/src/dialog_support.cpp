@@ -1,9 +1,9 @@
 // Dialog instance records, centring and the modal run of a dialog.
-#include "files/dialog_support.h"
+#include "kv/dialogs/dialog_support.h"
 
 #include <algorithm>
 
-namespace korvane {
+namespace kv::dialogs {
 
 PVOID alloc_dialog_memory(ULONG bytes) {
   PVOID memory = nullptr;
@@ -78,4 +78,4 @@ ULONG run_dialog(HWND hwnd, PFNWP proc, ULONG id) {
   return result;
 }
 
-}  // namespace korvane
+}  // namespace kv::dialogs

@@ -1,0 +1,61 @@
+// Painting: the splash at the shell's default size of 61 by 15 cells, the
+// character grid once the window measures 80 by 25. The grid itself is not
+// redrawn from the buffers.
+#include "korvane/screen.h"
+#include "window.h"
+
+namespace part {
+namespace {
+
+constexpr int IDM_WHITE = 30;
+constexpr LONG kBackground[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+constexpr int kCurrentBackground = IDM_WHITE;
+
+void draw_splash(HWND hwnd) {
+  WinShowCursor(hwnd, FALSE);
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, 6, 11, 11, 51);
+  mvaddstr(hwnd, 11, 15, "Point-and-click at upper-right corner");
+  init_pair(CLR_BLACK, CLR_CYAN);
+  fill_area(hwnd, 5, 10, 10, 50);
+  mvaddstr(hwnd, 6, 20, "Project for KORVANE");
+  mvaddstr(hwnd, 7, 25, "Version 1.0");
+  mvaddstr(hwnd, 8, 13, "Writes the C program of a form file");
+  mvaddstr(hwnd, 9, 17, "Maximise, then File-Open");
+  blink = kSplash;
+}
+
+}  // namespace
+
+MRESULT on_paint(HWND hwnd) {
+  RECTL rcl{};
+  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  GpiSavePS(hps);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  WinQueryWindowRect(hwnd, &rcl);
+  WinFillRect(hps, &rcl, kBackground[kCurrentBackground - IDM_WHITE]);
+  if (blink >= kGrid) {
+    GpiRestorePS(hps, -1);
+    WinEndPaint(hps);
+    return 0;
+  }
+  if (blink == kStartUp && xMax == 61 && yMax == 15) draw_splash(hwnd);
+  if (blink == kSplash && xMax == 80 && yMax == 25) {
+    WinShowCursor(hwnd, FALSE);
+    clear(hwnd);
+    dspClock(hwnd, TRUE);
+    blink = kGrid;
+  }
+  GpiRestorePS(hps, -1);
+  GpiSetCharSet(hps, LCID_DEFAULT);
+  GpiDeleteSetId(hps, LCID_FIXEDFONT);
+  WinEndPaint(hps);
+  if (blink >= kGrid) {
+    WinShowCursor(hwnd, FALSE);
+    hom_cur(hwnd);
+    WinShowCursor(hwnd, TRUE);
+  }
+  return 0;
+}
+
+}  // namespace part

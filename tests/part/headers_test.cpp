@@ -1,0 +1,80 @@
+// The Headers dialog's input checks and what they leave behind.
+#include "part_session.h"
+
+namespace {
+
+using namespace part_test;
+
+class Headers : public PartTest {
+ protected:
+  void SetUp() override {
+    PartTest::SetUp();
+    make_sample();
+    start_maximised();
+    create_table();
+    path_file("SHOP.FRM");
+    ASSERT_TRUE(headers_open());
+    continue_run();  // the customer form listed
+  }
+};
+
+// A rename survives the input errors after it: the member file written
+// with the structure holds the new name the structure has.
+TEST_F(Headers, InputErrorsKeepTheRenames) {
+  enter(1, "num");
+  enter(0, "x");
+  answer_box("Invalid structure member number.", "Error:", MBID_CANCEL);
+  s().fill_entry(120, "");
+  s().click_item(124);
+  answer_box("Enter the structure member number now.", "Missing:", MBID_OK);
+  enter(2, "");
+  answer_box("Enter the structure variable name now.", "Missing:", MBID_OK);
+  enter(2, "2nd");
+  answer_box("Use letters, digits and '_', not starting with a digit.", "Invalid structure member name.", MBID_OK);
+  continue_run();
+  EXPECT_NE(file("SHOP.c").find("char num[6];"), std::string::npos);
+  const std::string members = file("customer.u");
+  EXPECT_EQ(members.substr(0, 12), "char num[6];");
+  EXPECT_NE(members.find("char field_2[20];"), std::string::npos);  // the refused names changed nothing
+}
+
+// After the last form new names come too late.
+TEST_F(Headers, RenamingAfterTheRunIsTooLate) {
+  continue_run();  // CUSTOMERS' structure
+  continue_run();  // ORDERS
+  continue_run();  // its structure
+  continue_run();  // past the last form
+  EXPECT_GE(FPT, 30720);
+  enter(1, "late");
+  answer_box("Erase the variable name entry.", "Too late: can't go back to change.", MBID_OK);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace part_test;
+
+using Listing = PartTest;
+
+// A full page of 19 members leaves no row for the closing line: the next
+// Continue shows it on a page of its own, and only then is the structure
+// written.
+TEST_F(Listing, NineteenMembersCloseOnTheNextPage) {
+  FormFileImage f;
+  f.form(1, "C:\\FULL.SET");
+  for (int n = 0; n < 19; ++n) f.label(n + 2, 1, "Item" + std::to_string(n)).field(n + 2, 8, 0x0d, 4);
+  f.save(host("FULL.FRM"));
+  start_maximised();
+  create_table();
+  path_file("FULL.FRM");
+  continue_run();
+  EXPECT_NE(row(26).find("char item18_[4];"), std::string::npos) << row(26);
+  continue_run();
+  EXPECT_NE(row(8).find("} full;"), std::string::npos) << row(8);
+  EXPECT_FALSE(exists("FULL.c") && file("FULL.c").find("struct {") != std::string::npos);
+  continue_run();
+  EXPECT_NE(file("FULL.c").find("char item18_[4];"), std::string::npos);
+}
+
+}  // namespace
