@@ -16,12 +16,8 @@ using kv::res::kStatic;
 using kv::res::kSubmenu;
 
 const kv::res::MenuItem kActionBar[] = {
-    {kSubmenu, kMenuFile, "~File"},
-    {kItem, kMenuFileNew, "~New"},
-    {kItem, kMenuFileOpen, "~Open..."},
-    {kItem, kMenuFileSave, "~Save"},
-    {kItem, kMenuFileSaveAs, "Save~ as"},
-    {kSeparator},
+    {kSubmenu, kMenuFile, "~File"},      {kItem, kMenuFileNew, "~New"},        {kItem, kMenuFileOpen, "~Open..."},
+    {kItem, kMenuFileSave, "~Save"},     {kItem, kMenuFileSaveAs, "Save~ as"}, {kSeparator},
     {kItem, kMenuFileExit, "E~xit\tF3"},
 };
 

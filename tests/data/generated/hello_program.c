@@ -663,6 +663,19 @@ return(errcde=0);
 }
 
 
+// The record layouts of the index and data files as the program sees them:
+// 4-byte longs and handles, a node of BUFSIZ bytes, a header of 32.
+
+_Static_assert(sizeof(long) == 4 && sizeof(HFILE) == 4, "32-bit ABI");
+_Static_assert(BUFSIZ == 4096, "BUFSIZ of the program's stdio.h");
+_Static_assert(sizeof(AVL_TREE) == 4096, "one index node");
+_Static_assert(offsetof(AVL_TREE,buffer) == 24, "node head");
+_Static_assert(Tree_Head == 32, "index header");
+_Static_assert(offsetof(INDEX,R_Justified) == 28, "index header fields");
+_Static_assert(offsetof(struct dfile,num_recs) == 16 && offsetof(struct dfile,rec_size) == 28,
+               "data file header fields");
+
+
 // Presentation Manager Program Main Body
 
 int main(int argc,CHAR *argv[])
