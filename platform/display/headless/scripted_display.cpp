@@ -31,13 +31,16 @@ namespace kv::display::headless {
 namespace {
 
 constexpr std::pair<std::string_view, Key> kKeys[] = {
-    {"F1", Key::F1},         {"F2", Key::F2},         {"F3", Key::F3},         {"F4", Key::F4},
-    {"F5", Key::F5},         {"F6", Key::F6},         {"F7", Key::F7},         {"F8", Key::F8},
-    {"F9", Key::F9},         {"F10", Key::F10},       {"F11", Key::F11},       {"F12", Key::F12},
-    {"Up", Key::Up},         {"Down", Key::Down},     {"Left", Key::Left},     {"Right", Key::Right},
-    {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown}, {"Home", Key::Home}, {"End", Key::End},
-    {"Insert", Key::Insert}, {"Delete", Key::Delete}, {"Tab", Key::Tab},       {"BackTab", Key::BackTab},
-    {"Enter", Key::Enter},   {"Esc", Key::Esc},       {"Backspace", Key::Backspace}, {"Space", Key::Space},
+    {"F1", Key::F1},         {"F2", Key::F2},         {"F3", Key::F3},
+    {"F4", Key::F4},         {"F5", Key::F5},         {"F6", Key::F6},
+    {"F7", Key::F7},         {"F8", Key::F8},         {"F9", Key::F9},
+    {"F10", Key::F10},       {"F11", Key::F11},       {"F12", Key::F12},
+    {"Up", Key::Up},         {"Down", Key::Down},     {"Left", Key::Left},
+    {"Right", Key::Right},   {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+    {"Home", Key::Home},     {"End", Key::End},       {"Insert", Key::Insert},
+    {"Delete", Key::Delete}, {"Tab", Key::Tab},       {"BackTab", Key::BackTab},
+    {"Enter", Key::Enter},   {"Esc", Key::Esc},       {"Backspace", Key::Backspace},
+    {"Space", Key::Space},
 };
 
 // One step of the script: an input event, or a screen to write.
