@@ -142,6 +142,9 @@ void end_of_program(HWND dlg, int p, int r) {
   list_start = p + 1;
 }
 
+// errcde while a page is listed: 0, or kRefusedStep once a step was refused.
+constexpr int kRefusedStep = -1;
+
 void list_page(HWND dlg) {
   const HWND hwnd = owner_of(dlg);
   draw_listing_area(hwnd);
@@ -153,7 +156,7 @@ void list_page(HWND dlg) {
   for (int r = kFirstListRow; p < list_start + kPageSteps && p <= last; ++p, ++r) {
     // A HALT ends the page; the next List shows the same page again.
     if (step_code == steps::kHalt) {
-      if (errcde == -1) step_code = steps::kNoStatement;
+      if (errcde == kRefusedStep) step_code = steps::kNoStatement;
       return;
     }
     const unsigned char *element = element_of(p);
@@ -172,10 +175,10 @@ void list_page(HWND dlg) {
     if (const steps::Refusal no = steps::check_listed(s.statement, cell_of(s))) {
       message_box(dlg, no.text, no.title, MB_OK | MB_ERROR);
       mark_refused(hwnd, r);
-      errcde = -1;
+      errcde = kRefusedStep;
     }
   }
-  if (errcde == -1) step_code = steps::kNoStatement;
+  if (errcde == kRefusedStep) step_code = steps::kNoStatement;
   page_continues = errcde == 0 && p <= last;
   list_start = p > last ? 1 : p;
 }

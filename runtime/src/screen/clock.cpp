@@ -16,8 +16,10 @@ std::optional<std::tm> clock_override;
 // and in the states of the program that keep rows 24 and 25 free.
 bool clock_lines_free() {
   using kv::TaskMode;
-  return (step_code >= 1 && step_code <= 38) || kv::mode_is_any({TaskMode::kReady, TaskMode::kStepRunning}) ||
-         kv::mode() < kv::kRepairFirst;
+  // The statement codes of step programs run from 1 (FORM) to 38 (a comment).
+  constexpr int kFirstStatement = 1, kLastStatement = 38;
+  return (step_code >= kFirstStatement && step_code <= kLastStatement) ||
+         kv::mode_is_any({TaskMode::kReady, TaskMode::kStepRunning}) || kv::mode() < kv::kRepairFirst;
 }
 
 std::tm read_local_time() {
