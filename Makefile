@@ -26,9 +26,11 @@ test: deps
 	@cmake --build $(TEST_BUILD) -j $(JOBS)
 	@cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# The table of ratios against SQLite first, then the benchmarks of the screen and of kvtool.
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@bench/run_bench.py $(BUILD)/bench
+	@for b in browse draw load; do echo "== bench_$$b"; $(BUILD)/bench/bench_$$b; done
 
 clean:
 	rm -rf $(BUILD)
