@@ -181,6 +181,19 @@ void run_sqlite(const std::string &path, bool wal, std::size_t n) {
   sqlite3_close(db);
 }
 
+// The peak resident memory of this program since it started (VmHWM: the
+// rusage figure would also count the process that started it).
+void print_peak_memory() {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
+  std::fclose(f);
+  if (kib >= 0) std::printf("peak %ld\n", kib);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -201,5 +214,6 @@ int main(int argc, char **argv) {
     run_sqlite(dir + "/bench.sqlite", side == "wal", n);
   }
   std::filesystem::remove_all(dir);
+  print_peak_memory();
   return 0;
 }

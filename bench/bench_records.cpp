@@ -1,6 +1,6 @@
 // Records of a form with two key fields: N rows inserted through do_Add
-// and read back by key (locate_index, then do_Read, which also shows the
-// record), against SQLite doing the same rows into a table with two indexes,
+// and read back by key (locate_index, then do_Fetch; and again with
+// do_Read, which also shows the record), against SQLite doing the same rows into a table with two indexes,
 // one statement per row in autocommit (an index look-up and then the row,
 // as ours). One process runs one side:
 //
@@ -105,20 +105,24 @@ bool run_korvane() {
 
   cur_index = 0;
   if (rdIDXhd() != 0) return false;
-  kv::dos::reset_syscall_count();
-  start = Clock::now();
-  for (int i = 0; i < kRecords; ++i) {
-    record_text(i, no, name, city);
-    std::memcpy(indexKey, no, 9);
-    const long r = locate_index(0, reinterpret_cast<unsigned char *>(indexKey));
-    if (r < 0) return false;
-    RDBMS[0].SaveKey = r;
-    if (do_Read(0) != 0 || std::memcmp(wdbuf + 3 * 79 + 7, name, 12) != 0) {
-      std::fprintf(stderr, "do_Read %d: %d %s\n", i, errcde, errfunc);
-      return false;
+  // Read back by key into the form's buffers (do_Fetch), then the same with
+  // the record shown (do_Read, which also aligns and draws the form).
+  for (const bool shown : {false, true}) {
+    kv::dos::reset_syscall_count();
+    start = Clock::now();
+    for (int i = 0; i < kRecords; ++i) {
+      record_text(i, no, name, city);
+      std::memcpy(indexKey, no, 9);
+      const long r = locate_index(0, reinterpret_cast<unsigned char *>(indexKey));
+      if (r < 0) return false;
+      RDBMS[0].SaveKey = r;
+      if ((shown ? do_Read(0) : do_Fetch()) != 0 || std::memcmp(wdbuf + 3 * 79 + 7, name, 12) != 0) {
+        std::fprintf(stderr, "%s %d: %d %s\n", shown ? "do_Read" : "do_Fetch", i, errcde, errfunc);
+        return false;
+      }
     }
+    print_row(shown ? "read_shown" : "read", start, true);
   }
-  print_row("read_shown", start, true);
   do_Close();
   return true;
 }
@@ -148,7 +152,7 @@ bool run_sqlite(const std::string &path, bool wal) {
   }
   print_row("record_insert", start, false);
   // SQLite has nothing to show: the same rows stand for both of our reads.
-  for (const char *row : {"read_shown"}) {
+  for (const char *row : {"read", "read_shown"}) {
     start = Clock::now();
     for (int i = 0; i < kRecords; ++i) {
       record_text(i, no, name, city);
@@ -164,6 +168,19 @@ bool run_sqlite(const std::string &path, bool wal) {
   sqlite3_finalize(select);
   sqlite3_close(db);
   return true;
+}
+
+// The peak resident memory of this program since it started (VmHWM: the
+// rusage figure would also count the process that started it).
+void print_peak_memory() {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long kib = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
+  std::fclose(f);
+  if (kib >= 0) std::printf("peak %ld\n", kib);
 }
 
 }  // namespace
@@ -189,6 +206,7 @@ int main(int argc, char **argv) {
   }
   const bool ok = side == "korvane" ? run_korvane() : run_sqlite((dir / "bench.db").string(), side == "wal");
   std::filesystem::remove_all(dir);
+  print_peak_memory();
   if (!ok) {
     std::fprintf(stderr, "bench_records: a run failed\n");
     return 1;

@@ -23,7 +23,9 @@ SIDES = ("korvane", "wal", "rollback")
 
 def run_sides(program, n, serial):
     """One process per side, side by side unless serial: {side: rows} with
-    rows {name: (rate, syscalls)}, and {side: max RSS in KiB}."""
+    rows {name: (rate, syscalls)}, and {side: peak RSS in KiB} as each
+    program reports it (VmHWM: the rusage of a child also counts the memory
+    of this script, from before the child's exec)."""
     rows, rss = {}, {}
     procs = []
     for side in SIDES:
@@ -32,7 +34,7 @@ def run_sides(program, n, serial):
             procs[-1] = (side, procs[-1][1], os.wait4(procs[-1][1].pid, 0))
     for entry in procs:
         side, proc = entry[0], entry[1]
-        _, status, usage = entry[2] if len(entry) == 3 else os.wait4(proc.pid, 0)
+        _, status, _ = entry[2] if len(entry) == 3 else os.wait4(proc.pid, 0)
         code = os.waitstatus_to_exitcode(status)
         if code != 0:
             sys.exit(f"{program} {side} {n} failed ({code})")
@@ -41,8 +43,9 @@ def run_sides(program, n, serial):
             parts = line.split()
             if len(parts) == 4 and parts[0] == "row":
                 rows[side][parts[1]] = (float(parts[2]), float(parts[3]))
+            elif len(parts) == 2 and parts[0] == "peak":
+                rss[side] = int(parts[1])
         proc.stdout.close()
-        rss[side] = usage.ru_maxrss
     return rows, rss
 
 
@@ -67,7 +70,7 @@ def main():
             run, rss = run_sides(program, n, serial)
             for side in SIDES:
                 by_n = memory.setdefault((bench, side), {})
-                by_n[n] = max(by_n.get(n, 0), rss[side])
+                by_n[n] = max(by_n.get(n, 0), rss.get(side, 0))
             samples.append(run)
         if n == 10_000:
             continue  # for the memory table only
