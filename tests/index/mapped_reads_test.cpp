@@ -32,7 +32,7 @@ TEST_F(IndexTest, LookUpsReadThroughTheMappingOrFallBackToReads) {
   constexpr int kKeys = 3000;  // two levels of 270 keys a node at most
   for (int i = 0; i < kKeys; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
   long found = -1;
-  look_up(0);  // maps the file and learns its size
+  look_up(0);                                     // maps the file and learns its size
   EXPECT_EQ(calls_of_look_up(1234, &found), 2u);  // the operation lock and its release
   EXPECT_EQ(found, 1234);
   EXPECT_EQ(calls_of_look_up(kKeys, &found), 2u);
@@ -51,6 +51,13 @@ TEST_F(IndexTest, LookUpsReadThroughTheMappingOrFallBackToReads) {
   kv::dos::fail_call(kv::dos::Op::read, 1, ERROR_READ_FAULT);
   EXPECT_EQ(look_up(77), -1);
   EXPECT_EQ(look_up(77), 77);
+
+  // Another program cuts the file short under the mapping: the look-up
+  // reports the damage (the read comes up short) and the program goes on.
+  std::filesystem::resize_file(host("MAPPED.IDX"), 2 * 4096);
+  EXPECT_EQ(look_up(2999), -1);
+  std::filesystem::resize_file(host("MAPPED.IDX"), 0);
+  EXPECT_EQ(look_up(1), -1);
 }
 
 // Shared between the writer and the readers: how far the writer has come.

@@ -1,5 +1,7 @@
 // read_mapped: reads through a read-only shared mapping of the file.
 #include <kv/file_views.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -35,10 +37,49 @@ bool remote(long type) {
   }
 }
 
+// A page of the mapping beyond the end of the file (cut short by another
+// program since its size was learned) raises SIGBUS. The copy out of the
+// mapping is guarded: the signal then ends the copy, which the caller
+// makes again with pread, and the program goes on. A SIGBUS anywhere else
+// goes to the handler that was there before.
+thread_local sigjmp_buf *g_copying = nullptr;
+struct sigaction g_previous_bus {};
+
+void on_bus(int, siginfo_t *, void *) {
+  if (g_copying != nullptr) siglongjmp(*g_copying, 1);
+  // Not a copy of ours: the faulting access runs again under the old action.
+  sigaction(SIGBUS, &g_previous_bus, nullptr);
+}
+
+bool bus_guard_ready() {
+  static const bool ready = [] {
+    struct sigaction act {};
+    act.sa_sigaction = on_bus;
+    sigemptyset(&act.sa_mask);
+    // SA_NODEFER: leaving the handler by siglongjmp must not leave SIGBUS
+    // blocked, and sigsetjmp(.., 0) restores no mask (no system call).
+    act.sa_flags = SA_SIGINFO | SA_NODEFER;
+    return sigaction(SIGBUS, &act, &g_previous_bus) == 0;
+  }();
+  return ready;
+}
+
+bool guarded_copy(void *dst, const unsigned char *src, std::size_t n) {
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0) != 0) {
+    g_copying = nullptr;
+    return false;
+  }
+  g_copying = &here;
+  std::memcpy(dst, src, n);
+  g_copying = nullptr;
+  return true;
+}
+
 void map_view(OpenFile &file) {
   FileView &v = file.view;
   v.state = FileView::State::refused;
-  if (injected_failure(Op::map)) return;
+  if (injected_failure(Op::map) || !bus_guard_ready()) return;
   struct statfs fs {};
   host::count_calls();
   if (::fstatfs(file.fd, &fs) != 0 || remote(fs.f_type)) return;
@@ -80,7 +121,10 @@ ViewRead read_mapped(HFILE handle, unsigned long offset, void *dst, std::size_t 
   // Counted as a read (once it is sure no DosRead follows), so that a test's
   // read fault strikes here as it would strike DosRead.
   if (injected_failure(Op::read)) return ViewRead::failed;
-  std::memcpy(dst, v.base + offset, n);
+  if (!guarded_copy(dst, v.base + offset, n)) {
+    v.known_size = 0;  // the file is shorter now: learn its size again
+    return ViewRead::unavailable;
+  }
   return ViewRead::done;
 }
 
