@@ -90,6 +90,13 @@ def main():
         wal = spread(ratios["wal"]) if ratios["wal"] else "-"
         rb = spread(ratios["rollback"]) if ratios["rollback"] else "-"
         print(f"{bench:8} {n:9d} {op:14} {rate:12.0f} {wal:>20} {rb:>20} {calls:11.2f}")
+    calls = subprocess.run([os.path.join(bench_dir, "bench_calls")], stdout=subprocess.PIPE, text=True, check=True)
+    print()
+    print("cost of one call here (ns; a lock call is the lock and its release):")
+    for line in calls.stdout.splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[0] == "call":
+            print(f"  {parts[1]:18} {parts[2]:>8}")
     sizes = sorted({n for m in memory.values() for n in m})
     print()
     print("max RSS of the process (MiB):")
