@@ -69,9 +69,8 @@ int main() {
     ok &= ::fstat(fd, &st) == 0;
   });
   ::close(fd);
-  time_call("mapped_copy_4096", [&](int i) {
-    ok &= kv::dos::read_mapped(h, at(i), node.data(), node.size()) == kv::dos::ViewRead::done;
-  });
+  time_call("mapped_copy_4096",
+            [&](int i) { ok &= kv::dos::read_mapped(h, at(i), node.data(), node.size()) == kv::dos::ViewRead::done; });
   DosClose(h);
   std::filesystem::remove_all(dir);
   if (!ok) {

@@ -51,6 +51,22 @@ struct Key {
   }
 };
 
+// The memory of this program: its peak resident set (VmHWM; the rusage
+// figure would also count the process that started it), which includes the
+// pages of the files it maps, and its private memory now (RssAnon), taken
+// while its files are still open.
+void print_memory() {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
+    if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
+  }
+  std::fclose(f);
+}
+
 void die(const char *what) {
   std::fprintf(stderr, "bench_index: %s failed (errcde %d, %s)\n", what, errcde, errfunc);
   std::exit(1);
@@ -114,6 +130,7 @@ void run_ours(std::size_t n) {
     for (std::size_t i = 0; i < n; i += 2)
       if (avl_delete(0, as_index_key(Key(i)), static_cast<long>(i)) != 0) die("avl_delete");
   });
+  print_memory();
   DosClose(h);
 }
 
@@ -178,20 +195,8 @@ void run_sqlite(const std::string &path, bool wal, std::size_t n) {
     }
   });
   for (sqlite3_stmt *s : {ins, sel, all, del}) sqlite3_finalize(s);
+  print_memory();
   sqlite3_close(db);
-}
-
-// The peak resident memory of this program since it started (VmHWM: the
-// rusage figure would also count the process that started it).
-void print_peak_memory() {
-  std::FILE *f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return;
-  char line[256];
-  long kib = -1;
-  while (std::fgets(line, sizeof line, f) != nullptr)
-    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
-  std::fclose(f);
-  if (kib >= 0) std::printf("peak %ld\n", kib);
 }
 
 }  // namespace
@@ -214,6 +219,5 @@ int main(int argc, char **argv) {
     run_sqlite(dir + "/bench.sqlite", side == "wal", n);
   }
   std::filesystem::remove_all(dir);
-  print_peak_memory();
   return 0;
 }

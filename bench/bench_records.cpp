@@ -80,6 +80,22 @@ bool make_form() {
   return true;
 }
 
+// The memory of this program: its peak resident set (VmHWM; the rusage
+// figure would also count the process that started it), which includes the
+// pages of the files it maps, and its private memory now (RssAnon), taken
+// while its files are still open.
+void print_memory() {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
+    if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
+  }
+  std::fclose(f);
+}
+
 void print_row(const char *name, Clock::time_point start, bool count_calls) {
   const double calls = static_cast<double>(kv::dos::syscall_count()) / kRecords;
   std::printf("row %s %.0f %.2f\n", name, kRecords / seconds_since(start), count_calls ? calls : 0.0);
@@ -123,6 +139,7 @@ bool run_korvane() {
     }
     print_row(shown ? "read_shown" : "read", start, true);
   }
+  print_memory();
   do_Close();
   return true;
 }
@@ -166,21 +183,9 @@ bool run_sqlite(const std::string &path, bool wal) {
   }
   sqlite3_finalize(insert);
   sqlite3_finalize(select);
+  print_memory();
   sqlite3_close(db);
   return true;
-}
-
-// The peak resident memory of this program since it started (VmHWM: the
-// rusage figure would also count the process that started it).
-void print_peak_memory() {
-  std::FILE *f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return;
-  char line[256];
-  long kib = -1;
-  while (std::fgets(line, sizeof line, f) != nullptr)
-    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
-  std::fclose(f);
-  if (kib >= 0) std::printf("peak %ld\n", kib);
 }
 
 }  // namespace
@@ -206,7 +211,6 @@ int main(int argc, char **argv) {
   }
   const bool ok = side == "korvane" ? run_korvane() : run_sqlite((dir / "bench.db").string(), side == "wal");
   std::filesystem::remove_all(dir);
-  print_peak_memory();
   if (!ok) {
     std::fprintf(stderr, "bench_records: a run failed\n");
     return 1;

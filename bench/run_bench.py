@@ -11,7 +11,8 @@ The three sides of a run go at once, one process each on its own core, and
 the ratios are taken within a run: a busy machine slows both sides of a
 ratio alike, and the whole table takes a few minutes. KV_BENCH_SERIAL=1 runs
 the sides one after another instead, KV_BENCH_RUNS sets the runs per size
-(default 3), KV_BENCH_10M=1 adds ten million keys (one run; takes long).
+(default 3), KV_BENCH_SIZES the sizes (default 100000,1000000; 10,000 is
+always run once, for the memory table), KV_BENCH_10M=1 adds ten million keys (one run; takes long).
 """
 import os
 import statistics
@@ -23,9 +24,9 @@ SIDES = ("korvane", "wal", "rollback")
 
 def run_sides(program, n, serial):
     """One process per side, side by side unless serial: {side: rows} with
-    rows {name: (rate, syscalls)}, and {side: peak RSS in KiB} as each
-    program reports it (VmHWM: the rusage of a child also counts the memory
-    of this script, from before the child's exec)."""
+    rows {name: (rate, syscalls)}, and {side: {"peak"|"private": KiB}} as
+    each program reports it (VmHWM and RssAnon: the rusage of a child also
+    counts the memory of this script, from before the child's exec)."""
     rows, rss = {}, {}
     procs = []
     for side in SIDES:
@@ -43,8 +44,8 @@ def run_sides(program, n, serial):
             parts = line.split()
             if len(parts) == 4 and parts[0] == "row":
                 rows[side][parts[1]] = (float(parts[2]), float(parts[3]))
-            elif len(parts) == 2 and parts[0] == "peak":
-                rss[side] = int(parts[1])
+            elif len(parts) == 2 and parts[0] in ("peak", "private"):
+                rss.setdefault(side, {})[parts[0]] = int(parts[1])
         proc.stdout.close()
     return rows, rss
 
@@ -57,8 +58,9 @@ def main():
     bench_dir = sys.argv[1]
     runs = int(os.environ.get("KV_BENCH_RUNS", "3"))
     serial = os.environ.get("KV_BENCH_SERIAL") == "1"
-    plan = [("index", 10_000, 1), ("index", 100_000, runs), ("index", 1_000_000, runs),
-            ("records", 10_000, 1), ("records", 100_000, runs), ("records", 1_000_000, runs)]
+    sizes = [int(n) for n in os.environ.get("KV_BENCH_SIZES", "100000,1000000").split(",")]
+    plan = [(bench, n, count) for bench in ("index", "records")
+            for n, count in [(10_000, 1)] + [(n, runs) for n in sizes]]
     if os.environ.get("KV_BENCH_10M") == "1":
         plan += [("index", 10_000_000, 1), ("records", 10_000_000, 1)]
     table = []
@@ -69,8 +71,9 @@ def main():
         for _ in range(count):
             run, rss = run_sides(program, n, serial)
             for side in SIDES:
-                by_n = memory.setdefault((bench, side), {})
-                by_n[n] = max(by_n.get(n, 0), rss.get(side, 0))
+                for kind, kib in rss.get(side, {}).items():
+                    by_n = memory.setdefault((kind, bench, side), {})
+                    by_n[n] = max(by_n.get(n, 0), kib)
             samples.append(run)
         if n == 10_000:
             continue  # for the memory table only
@@ -99,10 +102,12 @@ def main():
             print(f"  {parts[1]:18} {parts[2]:>8}")
     sizes = sorted({n for m in memory.values() for n in m})
     print()
-    print("max RSS of the process (MiB):")
-    print(f"{'bench':8} {'side':9} " + " ".join(f"{'N=' + format(n, ','):>13}" for n in sizes))
-    for (bench, side), by_n in sorted(memory.items()):
-        print(f"{bench:8} {side:9} " + " ".join(f"{by_n[n] / 1024:13.1f}" if n in by_n else f"{'-':>13}" for n in sizes))
+    print("memory of each process (MiB): peak = the peak resident set, with the pages of mapped files (ours maps")
+    print("its index files: those pages are the page cache, shared); private = its own memory, at the end")
+    print(f"{'':8} {'bench':8} {'side':9} " + " ".join(f"{'N=' + format(n, ','):>13}" for n in sizes))
+    for (kind, bench, side), by_n in sorted(memory.items(), key=lambda item: (item[0][0] != "private", item[0])):
+        print(f"{kind:8} {bench:8} {side:9} " +
+              " ".join(f"{by_n[n] / 1024:13.1f}" if n in by_n else f"{'-':>13}" for n in sizes))
 
 
 if __name__ == "__main__":
