@@ -39,9 +39,11 @@ clang: deps
 	@cmake --preset clang >/dev/null
 	@cmake --build --preset clang -j $(JOBS)
 
+# The table of ratios against SQLite first, then the benchmarks of the screen and of kvtool.
 bench: build
 	@cmake --build --preset release -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@bench/run_bench.py $(BUILD)/bench
+	@for b in browse draw load part; do echo "== bench_$$b"; $(BUILD)/bench/bench_$$b; done
 
 clean:
 	rm -rf $(BUILD)

@@ -1,9 +1,17 @@
 // The index engine against SQLite: N random keys of width 10 inserted,
 // looked up, walked in order and half of them deleted, one operation at a
-// time. SQLite gets one table with one indexed column, one statement per
-// operation in autocommit, journal_mode=OFF and synchronous=OFF, so that
-// neither side pays for durability the other does not give. Also prints the
-// system calls our engine makes per operation.
+// time. One process runs one side, so that its peak memory is its own:
+//
+//   bench_index korvane|rollback|wal N
+//
+// SQLite keeps the keys in a WITHOUT ROWID table whose primary key is
+// (key, record number), so that a look-up and the walk read one B-tree as
+// ours do, one statement per operation in autocommit. "rollback" is
+// journal_mode=OFF with synchronous=OFF, "wal" is journal_mode=WAL with
+// synchronous=OFF: neither pays for durability our engine does not give.
+// Each operation prints one line "row NAME OPS_PER_S SYSCALLS_PER_OP" (the
+// system calls are counted on our side only); bench/run_bench.py runs the
+// sides several times and prints the table of ratios.
 #include <korvane/index.h>
 #include <kv/drives.h>
 #include <kv/faults.h>
@@ -11,42 +19,52 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace {
 
 constexpr unsigned kWidth = 10;
 
-struct Result {
-  double ours = 0, theirs = 0;  // operations per second
-  double syscalls = 0;          // ours, per operation
-};
-
 using Clock = std::chrono::steady_clock;
 
-double per_second(std::size_t ops, Clock::time_point start) {
-  const double s = std::chrono::duration<double>(Clock::now() - start).count();
-  return static_cast<double>(ops) / s;
-}
+// Key i, made again whenever it is needed so that no table of N keys takes
+// memory: ten characters of a 64-bit mix of i, in an order unrelated to i.
+struct Key {
+  char text[kWidth + 1];
+  explicit Key(std::uint64_t i) {
+    std::uint64_t z = i + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (char &c : std::span<char>(text, kWidth)) {
+      c = alphabet[z % 36];
+      z /= 36;
+    }
+    text[kWidth] = '\0';
+  }
+};
 
-std::vector<std::string> random_keys(std::size_t n) {
-  std::mt19937_64 rng(42);
-  const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::vector<std::string> keys(n, std::string(kWidth, ' '));
-  for (auto &k : keys)
-    for (char &c : k) c = alphabet[rng() % 36];
-  return keys;
-}
-
-unsigned char *as_index_key(const std::string &k) {
-  std::memcpy(indexKey, k.data(), kWidth);
-  indexKey[kWidth] = '\0';
-  return reinterpret_cast<unsigned char *>(indexKey);
+// The memory of this program: its peak resident set (VmHWM; the rusage
+// figure would also count the process that started it), which includes the
+// pages of the files it maps, and its private memory now (RssAnon), taken
+// while its files are still open.
+void print_memory() {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
+    if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
+  }
+  std::fclose(f);
 }
 
 void die(const char *what) {
@@ -54,8 +72,25 @@ void die(const char *what) {
   std::exit(1);
 }
 
+// Times one operation over `ops` steps and prints its line.
+template <typename Body>
+void measure(const char *name, std::size_t ops, bool count_calls, Body &&body) {
+  kv::dos::reset_syscall_count();
+  const auto start = Clock::now();
+  body();
+  const double s = std::chrono::duration<double>(Clock::now() - start).count();
+  const double calls = static_cast<double>(kv::dos::syscall_count()) / static_cast<double>(ops);
+  std::printf("row %s %.0f %.2f\n", name, static_cast<double>(ops) / s, count_calls ? calls : 0.0);
+  std::fflush(stdout);
+}
+
+unsigned char *as_index_key(const Key &k) {
+  std::memcpy(indexKey, k.text, kWidth + 1);
+  return reinterpret_cast<unsigned char *>(indexKey);
+}
+
 // Our side: slot 0 on C:\BENCH.IDX.
-void run_ours(const std::vector<std::string> &keys, Result (&r)[4]) {
+void run_ours(std::size_t n) {
   HFILE h = 0;
   ULONG action = 0;
   if (DosOpen("C:\\BENCH.IDX", &h, &action, 0, FILE_NORMAL, OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
@@ -69,26 +104,19 @@ void run_ours(const std::vector<std::string> &keys, Result (&r)[4]) {
   Korvane[0] = hdr;
   RDBMS[0] = ISAM{};
   RDBMS[0].Handle = h;
-  const std::size_t n = keys.size();
 
-  auto measure = [&](Result &into, std::size_t ops, auto &&body) {
-    kv::dos::reset_syscall_count();
-    const auto start = Clock::now();
-    body();
-    into.ours = per_second(ops, start);
-    into.syscalls = static_cast<double>(kv::dos::syscall_count()) / static_cast<double>(ops);
-  };
-  measure(r[0], n, [&] {
+  measure("insert", n, true, [&] {
     for (std::size_t i = 0; i < n; ++i)
-      if (avl_insert(0, as_index_key(keys[i]), static_cast<long>(i), 0) != 0) die("avl_insert");
+      if (avl_insert(0, as_index_key(Key(i)), static_cast<long>(i), 0) != 0) die("avl_insert");
   });
-  measure(r[1], n, [&] {
+  measure("look_up", n, true, [&] {
     for (std::size_t i = 0; i < n; ++i)
-      if (locate_index(0, as_index_key(keys[i])) < 0) die("locate_index");
+      if (locate_index(0, as_index_key(Key(i))) < 0) die("locate_index");
   });
-  measure(r[2], n, [&] {
+  measure("walk", n, true, [&] {
     // From the first key in order, n - 1 steps forward.
-    if (locate_index(0, as_index_key(std::string(kWidth, ' '))) != -2) die("first key");
+    std::memset(indexKey, ' ', kWidth);
+    if (locate_index(0, reinterpret_cast<unsigned char *>(indexKey)) != -2) die("first key");
     long node = RDBMS[0].Curr_Node;
     if (locate_file(0, node, nullptr) == nullptr && errcde != 0) die("locate_file");
     unsigned char *cursor = B_tree->buffer;
@@ -98,10 +126,11 @@ void run_ours(const std::vector<std::string> &keys, Result (&r)[4]) {
     const long last = node;
     if (search_next(0, &node, &cursor) != 0 || node != last) die("walk");
   });
-  measure(r[3], n / 2, [&] {
+  measure("delete_half", n / 2, true, [&] {
     for (std::size_t i = 0; i < n; i += 2)
-      if (avl_delete(0, as_index_key(keys[i]), static_cast<long>(i)) != 0) die("avl_delete");
+      if (avl_delete(0, as_index_key(Key(i)), static_cast<long>(i)) != 0) die("avl_delete");
   });
+  print_memory();
   DosClose(h);
 }
 
@@ -112,14 +141,16 @@ void check(int rc, sqlite3 *db, const char *what) {
   }
 }
 
-void run_sqlite(const std::string &path, const std::vector<std::string> &keys, Result (&r)[4]) {
-  std::filesystem::remove(path);
+void run_sqlite(const std::string &path, bool wal, std::size_t n) {
   sqlite3 *db = nullptr;
   check(sqlite3_open(path.c_str(), &db), db, "open");
   check(sqlite3_exec(db,
-                     "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-                     "CREATE TABLE t(k TEXT, r INTEGER); CREATE INDEX t_k ON t(k);",
+                     wal ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
+                         : "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;",
                      nullptr, nullptr, nullptr),
+        db, "pragmas");
+  check(sqlite3_exec(db, "CREATE TABLE t(k TEXT, r INTEGER, PRIMARY KEY(k, r)) WITHOUT ROWID;", nullptr, nullptr,
+                     nullptr),
         db, "schema");
   auto prepare = [&](const char *sql) {
     sqlite3_stmt *s = nullptr;
@@ -130,67 +161,62 @@ void run_sqlite(const std::string &path, const std::vector<std::string> &keys, R
   sqlite3_stmt *sel = prepare("SELECT r FROM t WHERE k = ?1");
   sqlite3_stmt *all = prepare("SELECT k, r FROM t ORDER BY k");
   sqlite3_stmt *del = prepare("DELETE FROM t WHERE k = ?1 AND r = ?2");
-  const std::size_t n = keys.size();
 
-  auto start = Clock::now();
-  for (std::size_t i = 0; i < n; ++i) {
-    sqlite3_bind_text(ins, 1, keys[i].data(), kWidth, SQLITE_STATIC);
-    sqlite3_bind_int64(ins, 2, static_cast<sqlite3_int64>(i));
-    check(sqlite3_step(ins), db, "insert");
-    sqlite3_reset(ins);
-  }
-  r[0].theirs = per_second(n, start);
-
-  start = Clock::now();
-  for (std::size_t i = 0; i < n; ++i) {
-    sqlite3_bind_text(sel, 1, keys[i].data(), kWidth, SQLITE_STATIC);
-    if (sqlite3_step(sel) != SQLITE_ROW) check(SQLITE_ERROR, db, "select");
-    sqlite3_reset(sel);
-  }
-  r[1].theirs = per_second(n, start);
-
-  start = Clock::now();
-  std::size_t rows = 0;
-  while (sqlite3_step(all) == SQLITE_ROW) ++rows;
-  sqlite3_reset(all);
-  if (rows != n) check(SQLITE_ERROR, db, "walk");
-  r[2].theirs = per_second(n, start);
-
-  start = Clock::now();
-  for (std::size_t i = 0; i < n; i += 2) {
-    sqlite3_bind_text(del, 1, keys[i].data(), kWidth, SQLITE_STATIC);
-    sqlite3_bind_int64(del, 2, static_cast<sqlite3_int64>(i));
-    check(sqlite3_step(del), db, "delete");
-    sqlite3_reset(del);
-  }
-  r[3].theirs = per_second(n / 2, start);
-
+  measure("insert", n, false, [&] {
+    for (std::size_t i = 0; i < n; ++i) {
+      const Key k(i);
+      sqlite3_bind_text(ins, 1, k.text, kWidth, SQLITE_STATIC);
+      sqlite3_bind_int64(ins, 2, static_cast<sqlite3_int64>(i));
+      check(sqlite3_step(ins), db, "insert");
+      sqlite3_reset(ins);
+    }
+  });
+  measure("look_up", n, false, [&] {
+    for (std::size_t i = 0; i < n; ++i) {
+      const Key k(i);
+      sqlite3_bind_text(sel, 1, k.text, kWidth, SQLITE_STATIC);
+      if (sqlite3_step(sel) != SQLITE_ROW) check(SQLITE_ERROR, db, "select");
+      sqlite3_reset(sel);
+    }
+  });
+  measure("walk", n, false, [&] {
+    std::size_t rows = 0;
+    while (sqlite3_step(all) == SQLITE_ROW) ++rows;
+    sqlite3_reset(all);
+    if (rows != n) check(SQLITE_ERROR, db, "walk");
+  });
+  measure("delete_half", n / 2, false, [&] {
+    for (std::size_t i = 0; i < n; i += 2) {
+      const Key k(i);
+      sqlite3_bind_text(del, 1, k.text, kWidth, SQLITE_STATIC);
+      sqlite3_bind_int64(del, 2, static_cast<sqlite3_int64>(i));
+      check(sqlite3_step(del), db, "delete");
+      sqlite3_reset(del);
+    }
+  });
   for (sqlite3_stmt *s : {ins, sel, all, del}) sqlite3_finalize(s);
+  print_memory();
   sqlite3_close(db);
-  std::filesystem::remove(path);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+  const std::string_view side = argc > 1 ? argv[1] : "";
+  if (argc != 3 || (side != "korvane" && side != "rollback" && side != "wal")) {
+    std::fprintf(stderr, "usage: bench_index korvane|rollback|wal N\n");
+    return 2;
+  }
+  const std::size_t n = std::strtoul(argv[2], nullptr, 10);
+  if (n < 2) return 2;
   char pattern[] = "/tmp/kv-bench-index-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
   const std::string dir = pattern;
   kv::dos::set_drive('C', dir);
-  std::vector<std::size_t> sizes{100000, 1000000};
-  if (argc > 1) sizes = {static_cast<std::size_t>(std::strtoul(argv[1], nullptr, 10))};
-  for (const std::size_t n : sizes) {
-    const auto keys = random_keys(n);
-    Result r[4];
-    run_ours(keys, r);
-    run_sqlite(dir + "/bench.sqlite", keys, r);
-    std::printf("N = %zu keys of width %u (SQLite: autocommit, journal_mode=OFF, synchronous=OFF)\n", n, kWidth);
-    std::printf("  %-22s %14s %14s %8s %14s\n", "operation", "korvane op/s", "sqlite op/s", "ratio", "syscalls/op");
-    const char *names[] = {"insert", "look up", "walk in key order", "delete half"};
-    for (int i = 0; i < 4; ++i)
-      std::printf("  %-22s %14.0f %14.0f %7.2fx %14.2f\n", names[i], r[i].ours, r[i].theirs, r[i].ours / r[i].theirs,
-                  r[i].syscalls);
-    std::fflush(stdout);
+  if (side == "korvane") {
+    run_ours(n);
+  } else {
+    run_sqlite(dir + "/bench.sqlite", side == "wal", n);
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -1,7 +1,14 @@
-// Inserting 100,000 records of a form with two key fields through do_Add and
-// reading each back through locate_index and do_Read, against SQLite doing
-// the same rows into a table with two indexes (autocommit, journal_mode=OFF,
-// synchronous=OFF). Prints both rates and their ratio.
+// Records of a form with two key fields: N rows inserted through do_Add
+// and read back by key (locate_index, then do_Fetch; and again with
+// do_Read, which also shows the record), against SQLite doing the same rows into a table with two indexes,
+// one statement per row in autocommit (an index look-up and then the row,
+// as ours). One process runs one side:
+//
+//   bench_records korvane|rollback|wal N
+//
+// "rollback" is journal_mode=OFF, "wal" journal_mode=WAL, both with
+// synchronous=OFF. Prints "row NAME ROWS_PER_S SYSCALLS_PER_ROW" lines for
+// bench/run_bench.py.
 #include <korvane/forms.h>
 #include <korvane/index.h>
 #include <korvane/records.h>
@@ -16,11 +23,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const int kRecords = getenv("KV_BENCH_ROWS") ? atoi(getenv("KV_BENCH_ROWS")) : 100000;
+int kRecords = 0;
 
 std::array<char, 24 * 79> types, data, spare;
 
@@ -32,7 +40,8 @@ void put(int row, int col, const char *text, bool typed) {
 
 // The keys and fields of record i.
 void record_text(int i, char *no, char *name, char *city) {
-  std::snprintf(no, 9, "%08d", (i * 7919) % 100003);  // not in insertion order
+  // Not in insertion order, and distinct for every i below the prime.
+  std::snprintf(no, 9, "%08lld", static_cast<long long>(i) * 7919 % 99999989);
   std::snprintf(name, 13, "N%011d", i);
   std::snprintf(city, 21, "City %-15d", i % 977);
 }
@@ -71,14 +80,29 @@ bool make_form() {
   return true;
 }
 
-struct Rates {
-  double insert_per_s = 0;
-  double read_per_s = 0;
-  double insert_calls = 0;  // system calls per record, ours only
-  double read_calls = 0;
-};
+// The memory of this program: its peak resident set (VmHWM; the rusage
+// figure would also count the process that started it), which includes the
+// pages of the files it maps, and its private memory now (RssAnon), taken
+// while its files are still open.
+void print_memory() {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
+    if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
+  }
+  std::fclose(f);
+}
 
-bool run_korvane(Rates &rates) {
+void print_row(const char *name, Clock::time_point start, bool count_calls) {
+  const double calls = static_cast<double>(kv::dos::syscall_count()) / kRecords;
+  std::printf("row %s %.0f %.2f\n", name, kRecords / seconds_since(start), count_calls ? calls : 0.0);
+  std::fflush(stdout);
+}
+
+bool run_korvane() {
   if (!make_form()) return false;
   char no[16], name[16], city[24];
   kv::dos::reset_syscall_count();
@@ -93,34 +117,39 @@ bool run_korvane(Rates &rates) {
       return false;
     }
   }
-  rates.insert_per_s = kRecords / seconds_since(start);
-  rates.insert_calls = static_cast<double>(kv::dos::syscall_count()) / kRecords;
+  print_row("record_insert", start, true);
 
   cur_index = 0;
   if (rdIDXhd() != 0) return false;
-  kv::dos::reset_syscall_count();
-  start = Clock::now();
-  for (int i = 0; i < kRecords; ++i) {
-    record_text(i, no, name, city);
-    std::memcpy(indexKey, no, 9);
-    const long r = locate_index(0, reinterpret_cast<unsigned char *>(indexKey));
-    if (r < 0) return false;
-    RDBMS[0].SaveKey = r;
-    if (do_Read(0) != 0 || std::memcmp(wdbuf + 3 * 79 + 7, name, 12) != 0) {
-      std::fprintf(stderr, "do_Read %d: %d %s\n", i, errcde, errfunc);
-      return false;
+  // Read back by key into the form's buffers (do_Fetch), then the same with
+  // the record shown (do_Read, which also aligns and draws the form).
+  for (const bool shown : {false, true}) {
+    kv::dos::reset_syscall_count();
+    start = Clock::now();
+    for (int i = 0; i < kRecords; ++i) {
+      record_text(i, no, name, city);
+      std::memcpy(indexKey, no, 9);
+      const long r = locate_index(0, reinterpret_cast<unsigned char *>(indexKey));
+      if (r < 0) return false;
+      RDBMS[0].SaveKey = r;
+      if ((shown ? do_Read(0) : do_Fetch()) != 0 || std::memcmp(wdbuf + 3 * 79 + 7, name, 12) != 0) {
+        std::fprintf(stderr, "%s %d: %d %s\n", shown ? "do_Read" : "do_Fetch", i, errcde, errfunc);
+        return false;
+      }
     }
+    print_row(shown ? "read_shown" : "read", start, true);
   }
-  rates.read_per_s = kRecords / seconds_since(start);
-  rates.read_calls = static_cast<double>(kv::dos::syscall_count()) / kRecords;
+  print_memory();
   do_Close();
   return true;
 }
 
-bool run_sqlite(const std::string &path, Rates &rates) {
+bool run_sqlite(const std::string &path, bool wal) {
   sqlite3 *db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
-  sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+  sqlite3_exec(
+      db, wal ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;" : "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;",
+      nullptr, nullptr, nullptr);
   sqlite3_exec(db,
                "CREATE TABLE r(no TEXT, name TEXT, city TEXT); CREATE UNIQUE INDEX r_no ON r(no);"
                "CREATE INDEX r_name ON r(name);",
@@ -138,26 +167,37 @@ bool run_sqlite(const std::string &path, Rates &rates) {
     if (sqlite3_step(insert) != SQLITE_DONE) return false;
     sqlite3_reset(insert);
   }
-  rates.insert_per_s = kRecords / seconds_since(start);
-  start = Clock::now();
-  for (int i = 0; i < kRecords; ++i) {
-    record_text(i, no, name, city);
-    sqlite3_bind_text(select, 1, no, -1, SQLITE_STATIC);
-    if (sqlite3_step(select) != SQLITE_ROW ||
-        std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(select, 1)), name) != 0)
-      return false;
-    sqlite3_reset(select);
+  print_row("record_insert", start, false);
+  // SQLite has nothing to show: the same rows stand for both of our reads.
+  for (const char *row : {"read", "read_shown"}) {
+    start = Clock::now();
+    for (int i = 0; i < kRecords; ++i) {
+      record_text(i, no, name, city);
+      sqlite3_bind_text(select, 1, no, -1, SQLITE_STATIC);
+      if (sqlite3_step(select) != SQLITE_ROW ||
+          std::strcmp(reinterpret_cast<const char *>(sqlite3_column_text(select, 1)), name) != 0)
+        return false;
+      sqlite3_reset(select);
+    }
+    print_row(row, start, false);
   }
-  rates.read_per_s = kRecords / seconds_since(start);
   sqlite3_finalize(insert);
   sqlite3_finalize(select);
+  print_memory();
   sqlite3_close(db);
   return true;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const std::string_view side = argc > 1 ? argv[1] : "";
+  if (argc != 3 || (side != "korvane" && side != "rollback" && side != "wal")) {
+    std::fprintf(stderr, "usage: bench_records korvane|rollback|wal N\n");
+    return 2;
+  }
+  kRecords = std::atoi(argv[2]);
+  if (kRecords < 1 || kRecords > 99999989) return 2;
   std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   const std::filesystem::path dir = pattern;
@@ -169,21 +209,11 @@ int main() {
     if (f == nullptr) return 1;
     std::fclose(f);
   }
-  Rates korvane, sqlite;
-  const bool ok = run_korvane(korvane) && run_sqlite((dir / "bench.db").string(), sqlite);
+  const bool ok = side == "korvane" ? run_korvane() : run_sqlite((dir / "bench.db").string(), side == "wal");
   std::filesystem::remove_all(dir);
   if (!ok) {
     std::fprintf(stderr, "bench_records: a run failed\n");
     return 1;
   }
-  std::printf("records: %d rows, two key fields\n", kRecords);
-  std::printf("  insert  korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f   korvane syscalls/row %.2f\n",
-              korvane.insert_per_s, sqlite.insert_per_s, korvane.insert_per_s / sqlite.insert_per_s,
-              korvane.insert_calls);
-  std::printf("  read    korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f   korvane syscalls/row %.2f\n",
-              korvane.read_per_s, sqlite.read_per_s, korvane.read_per_s / sqlite.read_per_s, korvane.read_calls);
-  const double k = 2.0 / (1.0 / korvane.insert_per_s + 1.0 / korvane.read_per_s);
-  const double s = 2.0 / (1.0 / sqlite.insert_per_s + 1.0 / sqlite.read_per_s);
-  std::printf("  both    korvane %10.0f rows/s   sqlite %10.0f rows/s   ratio %.2f\n", k, s, k / s);
   return 0;
 }

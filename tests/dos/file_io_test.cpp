@@ -1,6 +1,9 @@
 // DosOpen actions and access, DosRead/DosWrite/DosSetFilePtr semantics, and
 // the system-call cost of an index node access.
+#include <fcntl.h>
 #include <kv/faults.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "dos_fixture.h"
@@ -194,6 +197,41 @@ TEST_F(FileIo, NodeAccessCostsThreeSystemCalls) {
   EXPECT_EQ(got, 4096u);
   EXPECT_EQ(kv::dos::syscall_count(), 3u);
   DosClose(h);
+}
+
+// Reading a file leaves its access time as it was (O_NOATIME), and a file
+// of another owner, for whom the system refuses O_NOATIME, opens all the same.
+TEST_F(FileIo, ReadingLeavesTheAccessTimeAlone) {
+  put(c("DATA.DBF"), "records");
+  const timespec two_days_ago[2] = {{time(nullptr) - 2 * 86400, 0}, {0, UTIME_OMIT}};
+  ASSERT_EQ(utimensat(AT_FDCWD, c("DATA.DBF").c_str(), two_days_ago, 0), 0);
+  HFILE h = open_rw("DATA.DBF");
+  EXPECT_EQ(read_all(h), "records");
+  DosClose(h);
+  struct stat st {};
+  ASSERT_EQ(stat(c("DATA.DBF").c_str(), &st), 0);
+  EXPECT_EQ(st.st_atim.tv_sec, two_days_ago[0].tv_sec);
+
+  if (geteuid() != 0) return;  // only root can open as another owner here
+  std::filesystem::permissions(root(), std::filesystem::perms::all);
+  std::filesystem::permissions(c(), std::filesystem::perms::all);
+  std::filesystem::permissions(c("DATA.DBF"), std::filesystem::perms::all);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (seteuid(65534) != 0) _exit(2);
+    HFILE theirs = 0;
+    ULONG action = 0;
+    if (DosOpen("DATA.DBF", &theirs, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+      _exit(1);
+    char text[8] = {};
+    ULONG got = 0;
+    _exit(DosRead(theirs, text, 7, &got) == NO_ERROR && got == 7 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(FileIo, DeleteRemovesFilesOnly) {

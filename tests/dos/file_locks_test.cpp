@@ -163,4 +163,49 @@ TEST_F(FileLocks, LocksHoldBetweenProcesses) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A waiting lock sleeps until the holder lets go and is had at once then,
+// not at the next poll: a few calls in all however long the other side
+// holds the range.
+TEST_F(FileLocks, AWaitEndsWhenTheOtherSideUnlocks) {
+  int ready[2], released[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(released), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HFILE mine = 0;
+    ULONG action = 0;
+    bool ok = DosOpen("C:\\LOCKED.IDX", &mine, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) == NO_ERROR;
+    FILELOCK range{0, 32};
+    ok = ok && DosSetFileLocks(mine, nullptr, &range, 0, 0) == NO_ERROR;
+    char byte = ok ? 'y' : 'n';
+    if (write(ready[1], &byte, 1) != 1) _exit(2);
+    DosSleep(400);
+    const auto at = Clock::now().time_since_epoch().count();
+    DosSetFileLocks(mine, &range, nullptr, 0, 0);
+    if (write(released[1], &at, sizeof at) != sizeof at) _exit(2);
+    DosSleep(500);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(released[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'y');
+  kv::dos::reset_syscall_count();
+  EXPECT_EQ(lock(a_, 0, 32, 2000), NO_ERROR);
+  const auto got = Clock::now();
+  const auto calls = kv::dos::syscall_count();
+  Clock::rep at = 0;
+  ASSERT_EQ(read(released[0], &at, sizeof at), static_cast<ssize_t>(sizeof at));
+  EXPECT_LT(calls, 16u);  // polling every few milliseconds makes far more
+  EXPECT_LT(got - Clock::time_point(Clock::duration(at)), std::chrono::milliseconds(200));
+  close(ready[0]);
+  close(released[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 }  // namespace

@@ -9,7 +9,7 @@
 namespace kv::dos {
 namespace {
 
-constexpr std::size_t op_count = static_cast<std::size_t>(Op::alloc_mem) + 1;
+constexpr std::size_t op_count = static_cast<std::size_t>(Op::map) + 1;
 
 struct Arming {
   bool armed = false;

@@ -122,6 +122,33 @@ TEST_F(RecordOps, ReadBackIntoTheForm) {
   EXPECT_EQ(form.data_at(eod_row, eod_col), END_OF_DATA);
 }
 
+// do_Fetch leaves the form's buffers as do_Read does, record by record,
+// with only the record's own transfer (lock, read, unlock): the header kept
+// since the file was opened stands.
+TEST_F(RecordOps, FetchFillsTheFormAsReadDoes) {
+  insert("10101", "Alpha   ");
+  insert("   12", "Beta    ");
+  cur_index = 0;
+  for (long r : {1L, 0L}) {
+    RDBMS[0].SaveKey = r;
+    form.type(2, 5, "xxxxx").type(3, 7, "yyyyyyyy");
+    ASSERT_EQ(do_Read(0), 0);
+    const std::string types(wbuf, KV_CELLS), data(wdbuf, KV_CELLS);
+    form.type(2, 5, "xxxxx").type(3, 7, "yyyyyyyy");
+    RDBMS[0].fndfg = 0;
+    kv::dos::reset_syscall_count();
+    ASSERT_EQ(do_Fetch(), 0);
+    EXPECT_EQ(kv::dos::syscall_count(), 3u);
+    EXPECT_EQ(std::string(wbuf, KV_CELLS), types);
+    EXPECT_EQ(std::string(wdbuf, KV_CELLS), data);
+    EXPECT_EQ(RDBMS[0].fndfg, 1u);
+  }
+  EXPECT_EQ(form.data(2, 5, 5), "10101");
+  kv::dos::fail_call(kv::dos::Op::read, 1, ERROR_READ_FAULT);
+  EXPECT_EQ(do_Fetch(), -2);
+  EXPECT_STREQ(errfunc, "do_Read() : ");
+}
+
 // A record read the system refuses fails with the read code and leaves the
 // fields alone, releasing the record's lock.
 TEST_F(RecordOps, ARefusedRecordReadFails) {

@@ -203,7 +203,7 @@ Loader::Outcome Loader::take(const csv::Row &row) {
   }
   if (const int rc = check_entries(0); rc < 0) return refuse(row.line, column_at_cursor(), entry_message(rc));
   mark_blank_fields();
-  justify_fields(0);
+  align_fields();
   if (dry_) {
     const Outcome keys = check_keys(row.line);
     if (keys == Outcome::loaded) ++loaded;

@@ -160,7 +160,7 @@ void type(int row, int col, std::string_view text, int width, bool right = false
 std::string insert_shown_form() {
   if (check_entries(0) != 0) return failure("check_entries");
   mark_blank_fields();
-  justify_fields(0);
+  align_fields();
   if (do_Add(0, 0, 0) != 0) return failure("do_Add");
   return {};
 }

@@ -99,7 +99,7 @@ class RecordPrinter {
     }
     // The entry's own record: with equal keys the search gives the first.
     RDBMS[cur_index].SaveKey = record_of(at);
-    if (do_Read(hwnd_) != 0) {
+    if (do_Fetch() != 0) {
       disk_error(hwnd_, "Disk I/O error", errfunc, errcde);
       return Walk::kEnd;
     }
@@ -124,7 +124,7 @@ class RecordPrinter {
         break;
       }
       cur_form = form;
-      if (do_Read(hwnd_) != 0) {
+      if (do_Fetch() != 0) {
         disk_error(hwnd_, "Disk I/O error", errfunc, errcde);
         printed = false;
         break;
@@ -163,6 +163,10 @@ MRESULT print_all(HWND hwnd, bool related) {
   }
   RecordPrinter printer(hwnd, related);
   printer.run();
+  // The records were read without drawing; the form shows the last one
+  // read, as the buffers hold it, so that what the user sees is what F3
+  // would store.
+  justify_fields(hwnd);
   if (!printer.finished()) return restore_cursor(hwnd);
   RDBMS[cur_index].fndfg = 0;
   Beep();

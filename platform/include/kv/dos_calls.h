@@ -27,6 +27,7 @@ enum class Op {
   delete_dir,       // DosDeleteDir
   set_current_dir,  // DosSetCurrentDir
   alloc_mem,        // DosAllocMem
+  map,              // mapping a file for read_mapped (kv/file_views.h)
 };
 
 class CallHook {

@@ -44,6 +44,15 @@ APIRET check_open_flags(ULONG flags, ULONG mode, OpenRequest &req) {
   return NO_ERROR;
 }
 
+// Without O_NOATIME every read of an index or data file would also write
+// its access time; only the file's owner may ask for that, so for another's
+// file the open is made again without it.
+int open_without_atime(const std::string &path, int flags) {
+  int fd = host::open(path, flags | O_NOATIME, 0666);
+  if (fd < 0 && errno == EPERM) fd = host::open(path, flags, 0666);
+  return fd;
+}
+
 // Opens read-write whenever the host allows it, whatever access was asked
 // for, because an exclusive lock needs a descriptor open for writing and a
 // shared one a descriptor open for reading; the access asked for is enforced
@@ -52,10 +61,10 @@ APIRET check_open_flags(ULONG flags, ULONG mode, OpenRequest &req) {
 // into one before it is opened.
 int open_host_file(const std::string &path, int extra, ULONG access) {
   extra |= O_NOFOLLOW;
-  int fd = host::open(path, O_RDWR | extra, 0666);
+  int fd = open_without_atime(path, O_RDWR | extra);
   bool refused = fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY);
   if (!refused || access == OPEN_ACCESS_READWRITE || (extra & O_TRUNC)) return fd;
-  return host::open(path, (access == OPEN_ACCESS_READONLY ? O_RDONLY : O_WRONLY) | extra, 0666);
+  return open_without_atime(path, (access == OPEN_ACCESS_READONLY ? O_RDONLY : O_WRONLY) | extra);
 }
 
 APIRET open_file(std::string_view name, const OpenRequest &req, ULONG size, ULONG attribute, OpenFile &file,

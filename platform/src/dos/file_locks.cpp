@@ -60,33 +60,75 @@ APIRET unlock_range(OpenFile &file, const Range &range) {
   return NO_ERROR;
 }
 
-// Tries at once, then again after short sleeps until the time-out has passed.
-// The layer's mutex is let go while sleeping, so that other threads can go on.
-APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range &range, bool shared, bool switching,
-                  ULONG timeout) {
-  const bool forever = timeout == SEM_INDEFINITE_WAIT;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeout);
+APIRET lock_failure() { return errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_LOCK_VIOLATION; }
+
+APIRET record_lock(HFILE handle, const Range &range, bool shared, bool switching) {
+  OpenFile *file = find_handle(handle);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  if (switching) {
+    held(*file, range)->shared = shared;
+  } else {
+    file->locks.push_back({range.offset, range.length, shared});
+  }
+  return NO_ERROR;
+}
+
+// Tries again after short sleeps until the time-out has passed: the way
+// where the kernel cannot wait for us.
+APIRET poll_for_lock(std::unique_lock<std::mutex> &guard, HFILE handle, const Range &range, bool shared, bool switching,
+                     std::optional<Clock::time_point> deadline) {
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
-    OpenFile *file = find_handle(handle);
-    if (file == nullptr) return ERROR_INVALID_HANDLE;  // closed by another thread meanwhile
-    if (set_lock(file->fd, shared ? F_RDLCK : F_WRLCK, range) == 0) {
-      if (switching) {
-        held(*file, range)->shared = shared;
-      } else {
-        file->locks.push_back({range.offset, range.length, shared});
-      }
-      return NO_ERROR;
-    }
-    if (errno != EAGAIN && errno != EACCES) return errno == EBADF ? ERROR_ACCESS_DENIED : ERROR_LOCK_VIOLATION;
     auto now = Clock::now();
-    if (!forever && now >= deadline) return ERROR_LOCK_VIOLATION;
-    auto sleep = forever ? pause : std::min<Clock::duration>(pause, deadline - now);
+    if (deadline && now >= *deadline) return ERROR_LOCK_VIOLATION;
+    auto sleep = deadline ? std::min<Clock::duration>(pause, *deadline - now) : pause;
     guard.unlock();
     host::sleep_ms(std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(sleep).count()));
     guard.lock();
     pause = std::min(pause * 2, std::chrono::milliseconds(10));
+    OpenFile *file = find_handle(handle);
+    if (file == nullptr) return ERROR_INVALID_HANDLE;  // closed by another thread meanwhile
+    if (set_lock(file->fd, shared ? F_RDLCK : F_WRLCK, range) == 0)
+      return record_lock(handle, range, shared, switching);
+    if (errno != EAGAIN && errno != EACCES) return lock_failure();
   }
+}
+
+// Tries at once; when another holds the range and there is time to wait,
+// sleeps in the kernel until the range is free or the time-out has passed,
+// so that the lock is had as soon as the other side lets go. The layer's
+// mutex is let go while waiting, so that other threads can go on.
+APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range &range, bool shared, bool switching,
+                  ULONG timeout) {
+  OpenFile *file = find_handle(handle);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  const short type = shared ? F_RDLCK : F_WRLCK;
+  if (set_lock(file->fd, type, range) == 0) return record_lock(handle, range, shared, switching);
+  if (errno != EAGAIN && errno != EACCES) return lock_failure();
+  if (timeout == 0) return ERROR_LOCK_VIOLATION;
+  std::optional<Clock::time_point> deadline;
+  if (timeout != SEM_INDEFINITE_WAIT) deadline = Clock::now() + std::chrono::milliseconds(timeout);
+
+  const int fd = file->fd;
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = range.offset;
+  fl.l_len = range.length;
+  guard.unlock();
+  const host::LockWait waited = host::wait_for_lock(fd, &fl, deadline);
+  const int wait_errno = errno;
+  guard.lock();
+  file = find_handle(handle);
+  // Closed by another thread meanwhile: the close let go of whatever the wait got.
+  if (file == nullptr || file->fd != fd) return ERROR_INVALID_HANDLE;
+  switch (waited) {
+    case host::LockWait::locked: return record_lock(handle, range, shared, switching);
+    case host::LockWait::timed_out: return ERROR_LOCK_VIOLATION;
+    case host::LockWait::failed: errno = wait_errno; return lock_failure();
+    case host::LockWait::unsupported: break;
+  }
+  return poll_for_lock(guard, handle, range, shared, switching, deadline);
 }
 
 }  // namespace

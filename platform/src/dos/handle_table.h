@@ -8,6 +8,7 @@
 #include <os2dos.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -20,6 +21,20 @@ struct LockedRange {
   bool shared;
 };
 
+// A read-only shared mapping of the file, made at its first mapped read
+// (file_views.cpp) and let go with the handle.
+struct FileView {
+  enum class State { untried, mapped, refused };
+  State state = State::untried;
+  const unsigned char *base = nullptr;
+  std::size_t reserved = 0;  // bytes of address space mapped
+  off_t known_size = 0;      // the file's size when last learned
+  FileView() = default;
+  FileView(const FileView &) = delete;
+  FileView &operator=(const FileView &) = delete;
+  ~FileView();
+};
+
 struct OpenFile {
   enum class Kind { file, printer };
   Kind kind = Kind::file;
@@ -29,6 +44,7 @@ struct OpenFile {
   bool can_read = false;
   bool can_write = false;
   std::vector<LockedRange> locks;
+  FileView view;
 };
 
 // Handles 0 to 2 stay the standard handles of OS/2 and are never given out.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -33,6 +34,13 @@ int rmdir(const std::string &path);
 // realpath(3): counted as one call although the library makes several.
 std::optional<std::string> realpath(const std::string &path);
 void sleep_ms(unsigned long ms);
+
+// Waits in the kernel (F_OFD_SETLKW) for the lock fl describes until it is
+// granted or the deadline passes (no deadline: until it is granted).
+// unsupported: no wait was possible here (the wake signal has another owner,
+// no timer, a deadlock reported), so the caller polls instead.
+enum class LockWait { locked, timed_out, failed, unsupported };
+LockWait wait_for_lock(int fd, struct flock *fl, std::optional<std::chrono::steady_clock::time_point> deadline);
 
 }  // namespace kv::dos::host
 

@@ -72,6 +72,8 @@ void mark_blank_fields(void);
 /* Aligns every unmarked field to its side, redraws it, restores wbuf from
  * temp_buffer and puts the End-of-data marker back. */
 void justify_fields(HWND hwnd);
+/* justify_fields without drawing anything: the buffers as it leaves them. */
+void align_fields(void);
 
 /* ---- Form file -------------------------------------------------------- */
 

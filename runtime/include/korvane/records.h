@@ -153,6 +153,9 @@ int rdDBFhd(void);
 int rdIDXhd(void);
 /* Reads record RDBMS[cur_index].SaveKey into the form and shows it. */
 int do_Read(HWND hwnd);
+/* do_Read without showing: the form's buffers as do_Read leaves them, the
+ * same codes and errfunc, nothing drawn (printing, exporting). */
+int do_Fetch(void);
 
 /* ---- Record operations ------------------------------------------------ */
 

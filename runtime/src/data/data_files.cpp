@@ -82,9 +82,23 @@ extern "C" int rdIDXhd(void) {
   return errcde = 0;
 }
 
-extern "C" int do_Read(HWND hwnd) {
+namespace {
+
+// The data file of the form in use is open and its header was read: the
+// header's sizes, all a record read needs, stay as long as the file is open.
+bool header_kept() {
+  const struct DRec *rec = current_drec();
+  const struct dfile *hdr = current_dhdr();
+  return rec != nullptr && hdr != nullptr && rec->Flag == '0' && rec->File != 0 && rec->locked == rec->File &&
+         hdr->rec_size > 0 && hdr->hdr_size > 0;
+}
+
+// Reads record SaveKey into the form; shows it in hwnd when show is set.
+// Showing reads the header again, as generated programs expect of do_Read;
+// a read for printing or export uses the header kept since the file was opened.
+int read_into_form(HWND hwnd, bool show) {
   if (!index_slot_ok() || wbuf == nullptr) return fail_as(-1, "rdDBFhd() : ");
-  if (rdDBFhd() != 0) return errcde = -1;
+  if ((show || !header_kept()) && rdDBFhd() != 0) return errcde = -1;
   struct DRec &rec = *current_drec();
   struct dfile &hdr = *current_dhdr();
   struct ISAM &cursor = RDBMS[cur_index];
@@ -108,10 +122,20 @@ extern "C" int do_Read(HWND hwnd) {
   // Empty fields are marked first: the alignment passes end only on fields
   // that hold a character.
   mark_blank_fields();
-  justify_fields(hwnd);
+  if (show) {
+    justify_fields(hwnd);
+  } else {
+    align_fields();
+  }
   if (rec.Flag != '0') close_data_file(rec);
   return errcde = 0;
 }
+
+}  // namespace
+
+extern "C" int do_Read(HWND hwnd) { return read_into_form(hwnd, true); }
+
+extern "C" int do_Fetch(void) { return read_into_form(0, false); }
 
 extern "C" void do_Close(void) {
   close_indexes();

@@ -8,6 +8,7 @@
 #include "forms/grid.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
+#include "screen/painter.h"
 
 namespace {
 
@@ -243,6 +244,8 @@ void restore_form(HWND hwnd) {
 }  // namespace
 
 extern "C" void justify_fields(HWND hwnd) {
+  // Every run drawn below, and the whole redraw, through one space.
+  const kv::screen::PaintSession session(hwnd);
   cur_row = 0;
   for (;;) {
     progress = false;
@@ -259,4 +262,9 @@ extern "C" void justify_fields(HWND hwnd) {
     cur_row = row_of(left);
   }
   restore_form(hwnd);
+}
+
+extern "C" void align_fields(void) {
+  const NoPainting quiet;
+  justify_fields(0);
 }

@@ -7,6 +7,8 @@
 namespace kv::forms {
 namespace {
 
+int painting_off = 0;
+
 void select(Ink ink) {
   switch (ink) {
     case Ink::status: init_pair(CLR_WHITE, CLR_BLACK); break;
@@ -22,12 +24,17 @@ void select(Ink ink) {
 
 }  // namespace
 
+NoPainting::NoPainting() { ++painting_off; }
+NoPainting::~NoPainting() { --painting_off; }
+
 void paint_cell(HWND hwnd, int row, int col, char ch, Ink ink) {
+  if (painting_off > 0) return;
   select(ink);
   mvaddch(hwnd, row, col, ch);
 }
 
 void paint_text(HWND hwnd, int row, int col, const char *text, Ink ink) {
+  if (painting_off > 0) return;
   select(ink);
   mvaddstr(hwnd, row, col, const_cast<char *>(text));
 }

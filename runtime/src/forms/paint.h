@@ -21,6 +21,16 @@ enum class Ink {
   file_name,  // the file name shown while an index is opened: white on pink
 };
 
+// While a NoPainting lasts, the calls below draw nothing: the forms code
+// then only changes the buffers (a record read for printing, not shown).
+class NoPainting {
+ public:
+  NoPainting();
+  ~NoPainting();
+  NoPainting(const NoPainting &) = delete;
+  NoPainting &operator=(const NoPainting &) = delete;
+};
+
 void paint_cell(HWND hwnd, int row, int col, char ch, Ink ink);
 void paint_text(HWND hwnd, int row, int col, const char *text, Ink ink);
 void show_cursor(HWND hwnd, bool show);

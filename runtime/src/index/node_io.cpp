@@ -8,6 +8,7 @@
 #include <array>
 
 #include "index/engine.h"
+#include "index/node_map.h"
 #include "korvane/index_node.h"
 #include "korvane/le32.h"
 #include "korvane/transfer.h"
@@ -60,11 +61,6 @@ void encode_header(const INDEX *h, unsigned char *raw) {
   put32(raw + 28, h->R_Justified);
 }
 
-int seek(HFILE h, long offset) {
-  ULONG at = 0;
-  return DosSetFilePtr(h, offset, FILE_BEGIN, &at) == NO_ERROR ? 0 : kSeekFailed;
-}
-
 // The codes of node and header transfers; a failed transfer is `transfer`.
 constexpr TransferCodes codes_for(int transfer) {
   return TransferCodes{kSeekFailed, kLockFailed, transfer, kSeekFailed, kUnlockFailed};
@@ -93,8 +89,7 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
     // Every writer holds the exclusive operation lock, so while an operation
     // lock is held no node can change: the node lock would guard nothing.
     // Writes keep theirs, for readers that lock node by node only.
-    if (seek(t.file, node_offset(n)) != 0) code = kSeekFailed;
-    else if (DosRead(t.file, raw.data(), kNodeBytes, &got) != NO_ERROR) code = kReadFailed;
+    code = read_in_operation(t.file, node_offset(n), raw.data(), kNodeBytes, &got);
   } else {
     code = read_upto(LockedRange{t.file, t.locker, static_cast<unsigned long>(node_offset(n)), kNodeBytes}, raw.data(),
                      kNodeBytes, &got);
@@ -119,7 +114,17 @@ int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine) 
 
 int refresh_header(const Tree &t, const char *routine) {
   INDEX h{};
-  const int code = read_index_header(t.file, &h);
+  int code = 0;
+  if (in_operation(t.locker)) {
+    // As for nodes: no writer can change the header under the operation lock.
+    unsigned char raw[kHeaderBytes];
+    ULONG got = 0;
+    code = read_in_operation(t.file, 0, raw, kHeaderBytes, &got);
+    if (code == 0 && got != static_cast<ULONG>(kHeaderBytes)) code = kReadFailed;
+    if (code == 0) decode_header(raw, &h);
+  } else {
+    code = read_index_header(t.file, &h);
+  }
   if (code != 0) return fail(code, routine);
   if (!header_sane(h)) return fail(kReadFailed, routine);
   h.locked = t.hdr->locked;

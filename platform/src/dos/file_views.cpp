@@ -1,0 +1,131 @@
+// read_mapped: reads through a read-only shared mapping of the file.
+#include <kv/file_views.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "drive_table.h"
+#include "fault_points.h"
+#include "handle_table.h"
+#include "host_calls.h"
+
+namespace kv::dos {
+namespace {
+
+// Every offset a file of ours can address (32-bit signed offsets): address
+// space only, the pages come from the page cache as they are read.
+constexpr std::size_t kViewBytes = std::size_t{1} << 31;
+
+// File systems whose mappings need not see what other machines write.
+bool remote(long type) {
+  switch (static_cast<unsigned long>(type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+      return true;
+    default: return false;
+  }
+}
+
+// A page of the mapping beyond the end of the file (cut short by another
+// program since its size was learned) raises SIGBUS. The copy out of the
+// mapping is guarded: the signal then ends the copy, which the caller
+// makes again with pread, and the program goes on. A SIGBUS anywhere else
+// goes to the handler that was there before.
+thread_local sigjmp_buf *g_copying = nullptr;
+struct sigaction g_previous_bus {};
+
+void on_bus(int, siginfo_t *, void *) {
+  if (g_copying != nullptr) siglongjmp(*g_copying, 1);
+  // Not a copy of ours: the faulting access runs again under the old action.
+  sigaction(SIGBUS, &g_previous_bus, nullptr);
+}
+
+bool bus_guard_ready() {
+  static const bool ready = [] {
+    struct sigaction act {};
+    act.sa_sigaction = on_bus;
+    sigemptyset(&act.sa_mask);
+    // SA_NODEFER: leaving the handler by siglongjmp must not leave SIGBUS
+    // blocked, and sigsetjmp(.., 0) restores no mask (no system call).
+    act.sa_flags = SA_SIGINFO | SA_NODEFER;
+    return sigaction(SIGBUS, &act, &g_previous_bus) == 0;
+  }();
+  return ready;
+}
+
+bool guarded_copy(void *dst, const unsigned char *src, std::size_t n) {
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0) != 0) {
+    g_copying = nullptr;
+    return false;
+  }
+  g_copying = &here;
+  std::memcpy(dst, src, n);
+  g_copying = nullptr;
+  return true;
+}
+
+void map_view(OpenFile &file) {
+  FileView &v = file.view;
+  v.state = FileView::State::refused;
+  if (injected_failure(Op::map) || !bus_guard_ready()) return;
+  struct statfs fs {};
+  host::count_calls();
+  if (::fstatfs(file.fd, &fs) != 0 || remote(fs.f_type)) return;
+  host::count_calls();
+  void *base = ::mmap(nullptr, kViewBytes, PROT_READ, MAP_SHARED, file.fd, 0);
+  if (base == MAP_FAILED) return;
+  v.base = static_cast<const unsigned char *>(base);
+  v.reserved = kViewBytes;
+  v.known_size = 0;
+  v.state = FileView::State::mapped;
+}
+
+}  // namespace
+
+FileView::~FileView() {
+  if (base != nullptr) {
+    host::count_calls();
+    ::munmap(const_cast<unsigned char *>(base), reserved);
+  }
+}
+
+ViewRead read_mapped(HFILE handle, unsigned long offset, void *dst, std::size_t n) {
+  std::lock_guard guard(layer_mutex());
+  OpenFile *file = find_handle(handle);
+  if (file == nullptr || !file->can_read || file->kind != OpenFile::Kind::file) return ViewRead::unavailable;
+  if (offset > kViewBytes || n > kViewBytes - offset) return ViewRead::unavailable;
+  FileView &v = file->view;
+  if (v.state == FileView::State::untried) map_view(*file);
+  if (v.state != FileView::State::mapped) return ViewRead::unavailable;
+  const auto end = static_cast<off_t>(offset + n);
+  if (end > v.known_size) {
+    // Pages beyond the end of the file must never be touched (SIGBUS), so
+    // the size is learned again before reading past the last size known.
+    struct stat st {};
+    if (host::fstat(file->fd, &st) != 0) return ViewRead::unavailable;
+    v.known_size = st.st_size;
+    if (end > v.known_size) return ViewRead::unavailable;
+  }
+  // Counted as a read (once it is sure no DosRead follows), so that a test's
+  // read fault strikes here as it would strike DosRead.
+  if (injected_failure(Op::read)) return ViewRead::failed;
+  if (!guarded_copy(dst, v.base + offset, n)) {
+    v.known_size = 0;  // the file is shorter now: learn its size again
+    return ViewRead::unavailable;
+  }
+  return ViewRead::done;
+}
+
+}  // namespace kv::dos

@@ -1,0 +1,136 @@
+// Nodes read through the file's mapping while the operation lock is held: a
+// look-up costs its two lock calls and nothing per level; where the file
+// cannot be mapped the reads fall back to one pread per node; and readers in
+// other processes on the mapping see every look-up as a model of the
+// writer's progress says, while the writer inserts and deletes.
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+
+#include "index_fixture.h"
+
+namespace {
+
+using namespace kvtest;
+
+constexpr unsigned kWidth = 10;
+
+long look_up(int i) { return locate_index(0, IndexTest::key(numbered(i), kWidth)); }
+
+// A look-up on a tree of more than one level, its system calls counted.
+unsigned long long calls_of_look_up(int i, long *found) {
+  kv::dos::reset_syscall_count();
+  *found = look_up(i);
+  return kv::dos::syscall_count();
+}
+
+TEST_F(IndexTest, LookUpsReadThroughTheMappingOrFallBackToReads) {
+  create(0, "MAPPED.IDX", kWidth);
+  constexpr int kKeys = 3000;  // two levels of 270 keys a node at most
+  for (int i = 0; i < kKeys; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
+  long found = -1;
+  look_up(0);                                     // maps the file and learns its size
+  EXPECT_EQ(calls_of_look_up(1234, &found), 2u);  // the operation lock and its release
+  EXPECT_EQ(found, 1234);
+  EXPECT_EQ(calls_of_look_up(kKeys, &found), 2u);
+  EXPECT_EQ(found, -2);
+
+  // A handle whose file cannot be mapped reads each node with one pread.
+  kv::dos::fail_call(kv::dos::Op::map, 1, ERROR_NOT_ENOUGH_MEMORY, kv::dos::Repeat::from_then_on);
+  open(0, "MAPPED.IDX");
+  look_up(0);
+  EXPECT_EQ(calls_of_look_up(1234, &found), 4u);  // lock, two levels, unlock
+  EXPECT_EQ(found, 1234);
+  kv::dos::reset_faults();
+  // A read fault strikes a mapped read as it strikes DosRead.
+  open(0, "MAPPED.IDX");
+  look_up(0);
+  kv::dos::fail_call(kv::dos::Op::read, 1, ERROR_READ_FAULT);
+  EXPECT_EQ(look_up(77), -1);
+  EXPECT_EQ(look_up(77), 77);
+
+  // Another program cuts the file short under the mapping: the look-up
+  // reports the damage (the read comes up short) and the program goes on.
+  std::filesystem::resize_file(host("MAPPED.IDX"), 2 * 4096);
+  EXPECT_EQ(look_up(2999), -1);
+  std::filesystem::resize_file(host("MAPPED.IDX"), 0);
+  EXPECT_EQ(look_up(1), -1);
+}
+
+// Shared between the writer and the readers: how far the writer has come.
+struct Progress {
+  std::atomic<int> inserted;  // keys 0 .. inserted - 1 are in
+  std::atomic<int> deleted;   // even keys 0, 2, .. 2 * (deleted - 1) are out again
+  std::atomic<bool> done;
+};
+
+constexpr int kKeys = 6000;
+
+int write_all(Progress &p) {
+  for (int i = 0; i < kKeys; ++i) {
+    if (avl_insert(0, IndexTest::key(numbered(i), kWidth), i, 0) != 0) return 10;
+    p.inserted.store(i + 1);
+  }
+  for (int j = 0; j * 2 < kKeys; ++j) {
+    if (avl_delete(0, IndexTest::key(numbered(j * 2), kWidth), j * 2) != 0) return 11;
+    p.deleted.store(j + 1);
+  }
+  p.done.store(true);
+  return 0;
+}
+
+// Every look-up must agree with what the writer had done before it began and
+// may only add what the writer did meanwhile.
+int read_until_done(Progress &p, unsigned seed) {
+  std::mt19937 rng(seed);
+  long checked = 0;
+  while (!p.done.load() || checked < 1000) {
+    const int i = static_cast<int>(rng() % (kKeys + 100));
+    const int ins0 = p.inserted.load(), del0 = p.deleted.load();
+    const long found = look_up(i);
+    const int ins1 = p.inserted.load(), del1 = p.deleted.load();
+    const bool even = i % 2 == 0;
+    // The writer counts a key after its operation: key ins1 (and even key
+    // 2 * del1) may be on its way.
+    const bool surely_in = i < ins0 && !(even && i / 2 <= del1);
+    const bool surely_out = i > ins1 || (even && i / 2 < del0);
+    if (found == -1) return 20;  // a torn or unreadable node
+    if (found >= 0 && found != i) return 21;
+    if (surely_in && found != i) return 22;
+    if (surely_out && found != -2) return 23;
+    ++checked;
+  }
+  return 0;
+}
+
+TEST_F(IndexTest, ReadersOnTheMappingAgreeWithTheWriter) {
+  create(0, "SHARED.IDX", kWidth);
+  void *shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto *progress = new (shared) Progress{};
+  std::vector<pid_t> children;
+  for (int p = 0; p < 3; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      open(0, "SHARED.IDX");  // a handle (and a mapping) of its own
+      _exit(p == 0 ? write_all(*progress) : read_until_done(*progress, static_cast<unsigned>(p)));
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  munmap(shared, sizeof(Progress));
+  open(0, "SHARED.IDX");
+  EXPECT_EQ(problems(0), "");
+  EXPECT_EQ(entries(0).size(), static_cast<std::size_t>(kKeys / 2));
+}
+
+}  // namespace
