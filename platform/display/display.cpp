@@ -1,4 +1,5 @@
-// The installed display and the default choice: the terminal when standard
+// The installed display and the default choice: a scripted headless display
+// when KORVANE_HEADLESS_SCRIPT names a script, else the terminal when standard
 // input and output are a terminal, otherwise a headless display that nobody
 // drives (the program then sees the display go away and ends). A terminal
 // that cannot be used (too small, no cursor addressing) gives no display at
@@ -7,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "headless/scripted_display.h"
 #include "kv/headless_display.h"
 
 namespace kv::display {
@@ -19,6 +21,7 @@ bool g_terminal_refused = false;
 void install(std::unique_ptr<Display> display) { g_display = std::move(display); }
 
 Display* current() {
+  if (!g_display && !g_terminal_refused) g_display = headless::make_scripted_display();
   if (!g_display && !g_terminal_refused) {
     if (isatty(STDOUT_FILENO) && isatty(STDIN_FILENO)) {
       g_display = make_terminal_display();

@@ -1,0 +1,13 @@
+/* The directory calls of the compiler's library, on the C library's. */
+#ifndef KV_GENERATED_DIRECT_H
+#define KV_GENERATED_DIRECT_H
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define _getcwd(buffer, size) getcwd((buffer), (size))
+#define _chdir(path) chdir(path)
+#define _mkdir(path) mkdir((path), 0777)
+#define _rmdir(path) rmdir(path)
+
+#endif

@@ -1,0 +1,12 @@
+/* The C library's stdlib.h, with malloc handing out zero-filled memory.
+ * Generated programs allocate their cell buffers (wbuf, wdbuf, temp_buffer)
+ * with malloc when the window is sized and never clear them: the cursor
+ * routines then search fields in whatever the memory held. The memory that
+ * these programs were written for came zero-filled, and so it comes here. */
+#include_next <stdlib.h>
+
+#ifndef KV_GENERATED_STDLIB_H
+#define KV_GENERATED_STDLIB_H
+static inline void *kv_zeroed_malloc(size_t size) { return calloc(1, size > 0 ? size : 1); }
+#define malloc(size) kv_zeroed_malloc(size)
+#endif

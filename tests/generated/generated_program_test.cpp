@@ -1,0 +1,133 @@
+// A program in the form part generates (tests/data/generated/hello_program.c)
+// built with scripts/build-program for the 32-bit ABI and run as a process of
+// its own on the scripted headless display, over the sample shop that the
+// 64-bit library wrote: its F1 entry box, a customer number and the left
+// mouse button find the customer's record.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quoted(const std::string &text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string read_file(const fs::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Exit status of a shell command, its output in `output`.
+int run(const std::string &command, std::string &output, const fs::path &log) {
+  const int status = std::system((command + " >" + quoted(log.string()) + " 2>&1").c_str());
+  output = read_file(log);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class GeneratedProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kvgen-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const std::string mksample = std::string(KV_TEST_BIN_DIR) + "/mksample " + quoted(dir_.string());
+    std::string output;
+    ASSERT_EQ(run(mksample, output, dir_ / "mksample.log"), 0) << output;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // scripts/build-program on `source` copied into the sample's folder.
+  int build(const fs::path &source, std::string &output) {
+    if (source.parent_path() != dir_)
+      fs::copy_file(source, dir_ / source.filename(), fs::copy_options::overwrite_existing);
+    const std::string command = "KV_M32_BUILD=" + quoted(std::string(KV_TEST_BIN_DIR) + "/../m32") + " " +
+                                quoted(std::string(KV_TEST_SOURCE_DIR) + "/scripts/build-program") + " " +
+                                quoted((dir_ / source.filename()).string());
+    return run(command, output, dir_ / "build.log");
+  }
+
+  // Runs the program in the sample's folder with the script; the screens it
+  // wrote, one string of 29 lines each.
+  std::vector<std::string> play(const std::string &program, const std::string &script) {
+    std::ofstream(dir_ / "script.txt") << script;
+    const std::string command = "cd " + quoted(dir_.string()) + " && KORVANE_DRIVE_C=" + quoted(dir_.string()) +
+                                " KORVANE_HEADLESS_SCRIPT=script.txt KORVANE_HEADLESS_SCREENS=screens.txt" +
+                                " timeout 60 ./" + program + " </dev/null";
+    std::string output;
+    EXPECT_EQ(run(command, output, dir_ / "run.log"), 0) << output;
+    std::vector<std::string> screens;
+    std::istringstream in(read_file(dir_ / "screens.txt"));
+    std::string screen;
+    for (std::string line; std::getline(in, line);) {
+      if (line == "-- screen") {
+        screens.push_back(screen);
+        screen.clear();
+      } else {
+        screen += line + "\n";
+      }
+    }
+    return screens;
+  }
+
+  fs::path dir_;
+};
+
+const fs::path kHello = fs::path(KV_TEST_SOURCE_DIR) / "tests/data/generated/hello_program.c";
+
+TEST_F(GeneratedProgramTest, FindsTheCustomersTheSampleHolds) {
+  std::string output;
+  ASSERT_EQ(build(kHello, output), 0) << output;
+  EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+  ASSERT_TRUE(fs::exists(dir_ / "hello_program"));
+
+  struct Case {
+    const char *number, *name, *record;
+  };
+  for (const Case &c : {Case{"1002", "Baker Bros", "Record 1 of 32"}, Case{"1001", "Abbott Hardware", "Record 0 of 32"},
+                        Case{"1032", "Evans Florist", "Record 31 of 32"}}) {
+    SCOPED_TRACE(c.number);
+    const auto screens =
+        play("hello_program", std::string("screen\nkey F10 alt\nscreen\nkey F1\ntype ") + c.number + "\nclick 7 18\n");
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_NE(screens[0].find("Point-and-click at upper-right corner"), std::string::npos) << screens[0];
+    EXPECT_EQ(screens[1].find("Point-and-click"), std::string::npos) << screens[1];
+    EXPECT_NE(screens[2].find(std::string("Name........: ") + c.name), std::string::npos) << screens[2];
+    EXPECT_NE(screens[2].find(c.record), std::string::npos) << screens[2];
+  }
+}
+
+TEST_F(GeneratedProgramTest, ShowsTheEntryBoxAndReportsAnUnknownKey) {
+  std::string output;
+  ASSERT_EQ(build(kHello, output), 0) << output;
+  const auto screens = play("hello_program", "key F10 alt\nkey F1\ntype 9999\nscreen\nclick 7 18\n");
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_NE(screens[0].find("SELECT  customer_number"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[0].find("FROM  9999"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[0].find("Click left mouse button 1"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[1].find("Key record could not be found."), std::string::npos) << screens[1];
+}
+
+TEST_F(GeneratedProgramTest, ABrokenProgramIsNotBuilt) {
+  std::ofstream(dir_ / "broken.c") << "#include <os2.h>\nint main(void) { return undeclared_name; }\n";
+  std::ofstream(dir_ / "broken") << "an old executable";
+  std::string output;
+  EXPECT_NE(build(dir_ / "broken.c", output), 0);
+  EXPECT_NE(output.find("undeclared_name"), std::string::npos) << output;
+  EXPECT_NE(output.find("was not built"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir_ / "broken"));
+}
+
+}  // namespace
