@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "c_text.h"
+#include "final_pass.h"
 #include "generator.h"
 #include "header_text.h"
 #include "headers_dialog.h"
@@ -118,7 +119,7 @@ void write_structure(HWND hwnd) {
   Beep();
 }
 
-void next_form(HWND hwnd) {
+bool next_form(HWND hwnd) {
   auto &g = gen();
   g.current_member = 0;
   g.header_pending = false;
@@ -127,8 +128,13 @@ void next_form(HWND hwnd) {
     const ScanResult r = scan_form(hwnd, open_form_file(), NULLHANDLE, false);
     if (r != ScanResult::too_many_members || run_is_over()) break;
   }
-  if (!run_is_over()) list_members(hwnd);
-  else clear_status(hwnd);
+  if (!run_is_over()) {
+    list_members(hwnd);
+    return false;
+  }
+  g.run_failure = finish_run(hwnd);
+  g.run_finished = true;
+  return true;
 }
 
 }  // namespace part
