@@ -352,7 +352,7 @@ void write_data_opener(OutputFile &out, const std::string &path, const std::stri
   };
   put_comment(out, "Opens data file : " + c_comment_text(lowered(path)));
   put_lines(
-      out, {"int open_" + s + "(void)", "{", "ULONG Local,Action,dbRead;", "APIRET rc;", "int nbytes;", "char mark;",
+      out, {"int open_" + s + "(void)", "{", "ULONG Local,Action,dbRead;", "APIRET rc;", "int nbytes;", "char mark[3];",
             "rc = DosOpen(\"" + c_string_text(path) + "\",", "             &" + file + ",&Action,0,",
             "             FILE_NORMAL,FILE_OPEN,", "             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,",
             "             (PEAOP2)NULL);", "if (rc != 0)return(errcde = -1);", seek, "if (rc != 0)return(errcde = -2);",
@@ -364,7 +364,8 @@ void write_data_opener(OutputFile &out, const std::string &path, const std::stri
   put_lines(out, {"if (rc != 0) {", "dbulk:", seek, "if (rc != 0)return(errcde = -2);",
                   "rc = unlock(CurDat[" + f + "].locked,0L,nbytes);", "if (rc != 0)return(errcde = -4);",
                   "return(errcde = -5);", "}"});
-  read("mark", "char");
+  // The three bytes after the type are reserved: num_recs is at byte 4.
+  read("mark", "mark");
   put_line(out, "if (rc != 0)goto dbulk;");
   read(header + "num_recs", "unsigned long");
   put_line(out, "if (rc != 0)goto dbulk;");

@@ -1135,7 +1135,7 @@ int open_customer(void)
 ULONG Local,Action,dbRead;
 APIRET rc;
 int nbytes;
-char mark;
+char mark[3];
 rc = DosOpen("C:\\CUSTOMER.DBF",
              &CurDat[0].File,&Action,0,
              FILE_NORMAL,FILE_OPEN,
@@ -1162,7 +1162,7 @@ return(errcde = -5);
 }
 rc = DosRead(CurDat[0].File,
              (PVOID)&mark,
-             (ULONG)sizeof(char),&dbRead);
+             (ULONG)sizeof(mark),&dbRead);
 if (rc != 0)goto dbulk;
 rc = DosRead(CurDat[0].File,
              (PVOID)&CurDHdr[0].num_recs,
@@ -1206,7 +1206,7 @@ int open_orders(void)
 ULONG Local,Action,dbRead;
 APIRET rc;
 int nbytes;
-char mark;
+char mark[3];
 rc = DosOpen("C:\\ORDERS.DBF",
              &CurDat[1].File,&Action,0,
              FILE_NORMAL,FILE_OPEN,
@@ -1233,7 +1233,7 @@ return(errcde = -5);
 }
 rc = DosRead(CurDat[1].File,
              (PVOID)&mark,
-             (ULONG)sizeof(char),&dbRead);
+             (ULONG)sizeof(mark),&dbRead);
 if (rc != 0)goto dbulk;
 rc = DosRead(CurDat[1].File,
              (PVOID)&CurDHdr[1].num_recs,
