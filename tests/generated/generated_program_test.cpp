@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tmux_session.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,6 +120,28 @@ TEST_F(GeneratedProgramTest, ShowsTheEntryBoxAndReportsAnUnknownKey) {
   EXPECT_NE(screens[0].find("FROM  9999"), std::string::npos) << screens[0];
   EXPECT_NE(screens[0].find("Click left mouse button 1"), std::string::npos) << screens[0];
   EXPECT_NE(screens[1].find("Key record could not be found."), std::string::npos) << screens[1];
+}
+
+TEST_F(GeneratedProgramTest, RunsInATerminal) {
+  if (!kvtest::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+  std::string output;
+  ASSERT_EQ(build(kHello, output), 0) << output;
+  kvtest::TmuxOptions options;
+  options.program = dir_ / "hello_program";
+  options.working_directory = dir_;
+  options.environment = {{"KORVANE_DRIVE_C", dir_.string()}};
+  kvtest::TmuxKorvane tmux(options);
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
+  tmux.keys("M-F10");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Point-and-click") == std::string::npos; }))
+      << tmux.screen();
+  tmux.keys("F1");
+  ASSERT_TRUE(tmux.wait_for_text("SELECT  customer_number")) << tmux.screen();
+  tmux.type("1002");
+  ASSERT_TRUE(tmux.wait_for_text("FROM  1002")) << tmux.screen();
+  tmux.click(7, 18);
+  EXPECT_TRUE(tmux.wait_for_text("Name........: Baker Bros")) << tmux.screen() << tmux.errors();
 }
 
 TEST_F(GeneratedProgramTest, ABrokenProgramIsNotBuilt) {

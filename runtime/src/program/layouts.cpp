@@ -19,7 +19,7 @@ static_assert(Tree_Head == KV_INDEX_HEADER_BYTES);
 static_assert(offsetof(INDEX, Root) == 4 && offsetof(INDEX, Key_Len) == 8 && offsetof(INDEX, R_Justified) == 28);
 static_assert(offsetof(AVL_TREE, buffer) == 2 * sizeof(unsigned int) + 4 * LSIZE);
 static_assert(sizeof(struct ISAM) == 32 && offsetof(struct ISAM, Curr_No) == 12 && offsetof(struct ISAM, sign) == 28);
-static_assert(offsetof(struct DRec, keyList) == 5 && offsetof(struct DRec, Fld_Type) == 5 + (TREEPLUS) * max_col &&
+static_assert(offsetof(struct DRec, keyList) == 5 && offsetof(struct DRec, Fld_Type) == 5 + (TREEPLUS)*max_col &&
               offsetof(struct DRec, locked) == 1668);
 static_assert(offsetof(struct dfile, num_recs) == 16 && offsetof(struct dfile, hdr_size) == 24 &&
               offsetof(struct dfile, rec_size) == 28 && offsetof(struct dfile, raw_hdr) == 46);
