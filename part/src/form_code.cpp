@@ -467,6 +467,9 @@ void write_form_code(OutputFile &code, const FormCode &form, SampleFlags &flags)
     key.ix = base_name(key.ixpath, k);
     key.comma = comma_offset(l);
     ++k;
+    // A key the set file names no index for has nothing to open: its
+    // lookup would call an opener that is never written.
+    if (key.ixpath.empty()) continue;
     if (t != 27 && g.declaring_form != 0 && form_own_number() != g.declaring_form) g.declaring_form = 0;
     const bool first_lookup = flags.defined.insert("Select_" + key.ix).second;
     const bool first_box = flags.defined.insert("sql_" + key.s + "_" + key.m).second;
