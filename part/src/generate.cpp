@@ -37,7 +37,8 @@ std::optional<std::string> form_path(const std::string &arg) {
     if (ec || !fs::is_regular_file(full, ec)) return std::nullopt;
     kv::dos::set_drive('C', full.parent_path().string());
     DosSetDefaultDisk(3);
-    return "C:\\" + full.filename().string();
+    // As the Path/File dialog completes a name after "c:" and Set.
+    return "c:\\" + full.filename().string();
   }
   return kv::dos::os2_path_for(arg);
 }
@@ -128,7 +129,8 @@ int generate_main(int argc, char **argv) {
     std::fprintf(stderr, "usage: part --generate FORMFILE [--table FILE]\n");
     return 1;
   }
-  unattended().on = true;
+  unattended() = Unattended{true, ""};
+  gen() = Generator{};
   const auto fail = [](const std::string &why) {
     std::fprintf(stderr, "part: %s\n", why.c_str());
     return 1;

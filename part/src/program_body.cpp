@@ -43,11 +43,14 @@ class Body {
     ends_in_comment_ = false;
   }
 
-  // `case VK_<key>:` padded to column 20 and its comment.
+  // `case VK_<key>:` padded to column 20, then its comment, a comment
+  // line like any other (followed by its empty line).
   void case_label(std::string_view key, std::string_view comment) {
     std::string text = "case VK_" + std::string(key) + ":";
     if (text.size() < 20) text.append(20 - text.size(), ' ');
-    line(text + "// " + std::string(comment));
+    for (char ch : text) out_.put(ch);
+    put_comment(out_, comment);
+    ends_in_comment_ = true;
   }
   // A key case: the test of blink around the body, then break.
   template <class BodyFn>

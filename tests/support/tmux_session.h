@@ -113,7 +113,7 @@ class TmuxKorvane {
     // No exec: the shell outlives the program to write its status, through a
     // rename so that a reader never sees a half-written file.
     const std::string status_file = (dir_ / "status.txt").string();
-    const fs::path executable = options.program.empty()            ? fs::path(KV_TEST_BIN_DIR) / "korvane"
+    const fs::path executable = options.program.empty()             ? fs::path(KV_TEST_BIN_DIR) / "korvane"
                                 : options.program.has_parent_path() ? options.program
                                                                     : fs::path(KV_TEST_BIN_DIR) / options.program;
     program += " " + shell_quoted(executable.string()) + " 2>" + shell_quoted((dir_ / "stderr.txt").string()) +

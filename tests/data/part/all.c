@@ -746,1005 +746,6 @@ return errcde;
 }
 
 
-// Field entry box # 11
-
-void sql_alltypes_field_11(HWND hwnd)
-{
-int i,row,col;
-row = 5;
-col = 10;
-init_pair(CLR_WHITE,CLR_BLACK);
-fill_area(hwnd,5,9,10,37);
-mvaddstr(hwnd,9,13,"Click left mouse button 1");
-init_pair(CLR_BLACK,CLR_PINK);
-fill_area(hwnd,4,8,9,36);
-init_pair(CLR_DARKBLUE,CLR_PINK);
-mvaddstr(hwnd,row,col,"SELECT  alltypes_field_11");
-cur_row=row+2;
-cur_col=col+8;
-mvaddstr(hwnd,cur_row,col+2,"FROM");
-init_pair(CLR_BLACK,CLR_CYAN);
-for (i=0;i < 6;i++) {
-buf(cur_row,(cur_col+i)) = 0x19;
-dbuf(cur_row,(cur_col+i)) = ' ';
-mvaddch(hwnd,cur_row,cur_col+i,' ');
-} // i++
-dbuf(cur_row,(cur_col+i)) = 0x15;
-blink=TRUE; // protected mode
-}
-
-
-// Move field entry box # 11 to indexKey
-
-void field_11_indexKey(HWND hwnd)
-{
-int col;
-hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x19;col++)
-indexKey[col-cur_col] = dbuf(cur_row,col);
-indexKey[col-cur_col] = '\0';
-}
-
-
-// SELECT (duplicate key-record) FROM 
-
-int Select_index0(HWND hwnd)
-{
-APIRET rc;
-ULONG Local;
-int k,n;
-extern int open_index0(void);
-// Open an index file
-
-open_index0();
-// SELECT DISTINCT
-
-RDBMS[0].SaveKey = locate_index(0,indexKey);
-if (RDBMS[0].SaveKey == -1L) {
-ioerr:
-WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
-              "",0,MB_OK | MB_ERROR);
-return -1;
-}
-if (RDBMS[0].SaveKey == -2L) {
-WinMessageBox(HWND_DESKTOP,hwnd,
-              "Key record could not be found.",
-indexKey,0,MB_OK | MB_ERROR);
-return -1;
-}
-// Macros
-
-#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
-#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
-slot = RDBMS[0].Curr_Node;
-slist:
-k_cnt = k = 0;
-getnode = (unsigned char *)B_tree->buffer;
-saveof = (unsigned char *)B_tree->buffer;
-savenoads = *((long *)(getnode + STRLEN_));
-loop:
-cur_row = 0;
-cur_col = 0;
-for (last_ln=max_row,k_cnt=k;k_cnt < B_tree->Used;k_cnt++)
-{
-if (cur_row >= max_row-1)
-{
-k = k_cnt;
-cur_row = 0;
-cur_col = 0;
-// Next key & record no.
-
-saveof += CONCAT_;
-getnode += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-DosSleep(5000);  // sleep 5 seconds
-del_lne(hwnd);   // clear screen
-goto loop;
-} // cur_row >= max_row-1
-init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
-mvaddstr(hwnd,cur_row,cur_col,getnode);
-WinShowCursor(hwnd,FALSE);
-// PROGRAMMERS MAY ADD CODE HERE.
-
-// <where clause> :: = WHERE <SEARCH CONDITION>
-
-// <condition action> :: =
-
-// condition | <go to>
-
-n = strlen(indexKey);
-n = memcmp(getnode,indexKey,n);
-// The current duplicate key-record number.
-
-if (n == 0) {
-RDBMS[0].SaveKey = savenoads;
-AUTO = -VK_F2; // set flag for mouse bottom
-} // n == 0
-// Next key & record no.
-
-getnode += CONCAT_;
-saveof += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-++cur_row;
-} // k_cnt < B_tree->Used
-rdagain:
-// Next slot
-
-slot += 1L;
-if (slot > Korvane[0].End_Node) {
-goto ret;
-}
-// If it is a Parent's slot, skip listing.
-
-if (slot == B_tree->Parent) {
-goto rdagain;
-}
-rc = DosSetFilePtr(RDBMS[0].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = lock(Korvane[0].locked,
-          (long)(Tree_Head+(slot-1)*BUFSIZ),
-          (long)BUFSIZ);
-fread_((AVL_TREE *)B_tree,RDBMS[0].Handle);
-rc = DosSetFilePtr(RDBMS[0].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = unlock(Korvane[0].locked,
-            (long)(Tree_Head+(slot-1)*BUFSIZ),
-            (long)BUFSIZ);
-goto slist;
-ret: Beep();
-return 0;
-}
-
-
-// Field entry box # 12
-
-void sql_alltypes_field_12(HWND hwnd)
-{
-int i,row,col;
-row = 5;
-col = 10;
-init_pair(CLR_WHITE,CLR_BLACK);
-fill_area(hwnd,5,9,10,37);
-mvaddstr(hwnd,9,13,"Click left mouse button 1");
-init_pair(CLR_BLACK,CLR_PINK);
-fill_area(hwnd,4,8,9,36);
-init_pair(CLR_DARKBLUE,CLR_PINK);
-mvaddstr(hwnd,row,col,"SELECT  alltypes_field_12");
-cur_row=row+2;
-cur_col=col+8;
-mvaddstr(hwnd,cur_row,col+2,"FROM");
-init_pair(CLR_BLACK,CLR_CYAN);
-for (i=0;i < 6;i++) {
-buf(cur_row,(cur_col+i)) = 0x1a;
-dbuf(cur_row,(cur_col+i)) = ' ';
-mvaddch(hwnd,cur_row,cur_col+i,' ');
-} // i++
-dbuf(cur_row,(cur_col+i)) = 0x15;
-blink=TRUE; // protected mode
-}
-
-
-// Move field entry box # 12 to indexKey
-
-void field_12_indexKey(HWND hwnd)
-{
-int col;
-hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x1a;col++)
-indexKey[col-cur_col] = dbuf(cur_row,col);
-indexKey[col-cur_col] = '\0';
-}
-
-
-// SELECT (duplicate key-record) FROM 
-
-int Select_index1(HWND hwnd)
-{
-APIRET rc;
-ULONG Local;
-int k,n;
-extern int open_index1(void);
-// Open an index file
-
-open_index1();
-// SELECT DISTINCT
-
-RDBMS[1].SaveKey = locate_index(1,indexKey);
-if (RDBMS[1].SaveKey == -1L) {
-ioerr:
-WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
-              "",0,MB_OK | MB_ERROR);
-return -1;
-}
-if (RDBMS[1].SaveKey == -2L) {
-WinMessageBox(HWND_DESKTOP,hwnd,
-              "Key record could not be found.",
-indexKey,0,MB_OK | MB_ERROR);
-return -1;
-}
-// Macros
-
-#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
-#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
-slot = RDBMS[1].Curr_Node;
-slist:
-k_cnt = k = 0;
-getnode = (unsigned char *)B_tree->buffer;
-saveof = (unsigned char *)B_tree->buffer;
-savenoads = *((long *)(getnode + STRLEN_));
-loop:
-cur_row = 0;
-cur_col = 0;
-for (last_ln=max_row,k_cnt=k;k_cnt < B_tree->Used;k_cnt++)
-{
-if (cur_row >= max_row-1)
-{
-k = k_cnt;
-cur_row = 0;
-cur_col = 0;
-// Next key & record no.
-
-saveof += CONCAT_;
-getnode += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-DosSleep(5000);  // sleep 5 seconds
-del_lne(hwnd);   // clear screen
-goto loop;
-} // cur_row >= max_row-1
-init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
-mvaddstr(hwnd,cur_row,cur_col,getnode);
-WinShowCursor(hwnd,FALSE);
-// PROGRAMMERS MAY ADD CODE HERE.
-
-// <where clause> :: = WHERE <SEARCH CONDITION>
-
-// <condition action> :: =
-
-// condition | <go to>
-
-n = strlen(indexKey);
-n = memcmp(getnode,indexKey,n);
-// The current duplicate key-record number.
-
-if (n == 0) {
-RDBMS[1].SaveKey = savenoads;
-AUTO = -VK_F2; // set flag for mouse bottom
-} // n == 0
-// Next key & record no.
-
-getnode += CONCAT_;
-saveof += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-++cur_row;
-} // k_cnt < B_tree->Used
-rdagain:
-// Next slot
-
-slot += 1L;
-if (slot > Korvane[1].End_Node) {
-goto ret;
-}
-// If it is a Parent's slot, skip listing.
-
-if (slot == B_tree->Parent) {
-goto rdagain;
-}
-rc = DosSetFilePtr(RDBMS[1].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = lock(Korvane[1].locked,
-          (long)(Tree_Head+(slot-1)*BUFSIZ),
-          (long)BUFSIZ);
-fread_((AVL_TREE *)B_tree,RDBMS[1].Handle);
-rc = DosSetFilePtr(RDBMS[1].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = unlock(Korvane[1].locked,
-            (long)(Tree_Head+(slot-1)*BUFSIZ),
-            (long)BUFSIZ);
-goto slist;
-ret: Beep();
-return 0;
-}
-
-
-// Field entry box # 13
-
-void sql_alltypes_name(HWND hwnd)
-{
-int i,row,col;
-row = 5;
-col = 10;
-init_pair(CLR_WHITE,CLR_BLACK);
-fill_area(hwnd,5,9,10,31);
-mvaddstr(hwnd,9,7,"Click left mouse button 1");
-init_pair(CLR_BLACK,CLR_PINK);
-fill_area(hwnd,4,8,9,30);
-init_pair(CLR_DARKBLUE,CLR_PINK);
-mvaddstr(hwnd,row,col,"SELECT  alltypes_name");
-cur_row=row+2;
-cur_col=col+8;
-mvaddstr(hwnd,cur_row,col+2,"FROM");
-init_pair(CLR_BLACK,CLR_CYAN);
-for (i=0;i < 12;i++) {
-buf(cur_row,(cur_col+i)) = 0x1b;
-dbuf(cur_row,(cur_col+i)) = ' ';
-mvaddch(hwnd,cur_row,cur_col+i,' ');
-} // i++
-dbuf(cur_row,(cur_col+i)) = 0x15;
-dbuf(cur_row,(cur_col+6)) = ',';
-init_pair(CLR_DARKBLUE,CLR_PINK);
-mvaddch(hwnd,cur_row,cur_col+6,',');
-blink=TRUE; // protected mode
-}
-
-
-// Move field entry box # 13 to indexKey
-
-void name_indexKey(HWND hwnd)
-{
-int col;
-hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x1b || buf(cur_row,col) == ',';col++)
-indexKey[col-cur_col] = dbuf(cur_row,col);
-indexKey[col-cur_col] = '\0';
-}
-
-
-// SELECT (duplicate key-record) FROM 
-
-int Select_index2(HWND hwnd)
-{
-APIRET rc;
-ULONG Local;
-int k,n;
-extern int open_index2(void);
-// Open an index file
-
-open_index2();
-// SELECT DISTINCT
-
-RDBMS[2].SaveKey = locate_index(2,indexKey);
-if (RDBMS[2].SaveKey == -1L) {
-ioerr:
-WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
-              "",0,MB_OK | MB_ERROR);
-return -1;
-}
-if (RDBMS[2].SaveKey == -2L) {
-WinMessageBox(HWND_DESKTOP,hwnd,
-              "Key record could not be found.",
-indexKey,0,MB_OK | MB_ERROR);
-return -1;
-}
-// Macros
-
-#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
-#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
-slot = RDBMS[2].Curr_Node;
-slist:
-k_cnt = k = 0;
-getnode = (unsigned char *)B_tree->buffer;
-saveof = (unsigned char *)B_tree->buffer;
-savenoads = *((long *)(getnode + STRLEN_));
-loop:
-cur_row = 0;
-cur_col = 0;
-for (last_ln=max_row,k_cnt=k;k_cnt < B_tree->Used;k_cnt++)
-{
-if (cur_row >= max_row-1)
-{
-k = k_cnt;
-cur_row = 0;
-cur_col = 0;
-// Next key & record no.
-
-saveof += CONCAT_;
-getnode += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-DosSleep(5000);  // sleep 5 seconds
-del_lne(hwnd);   // clear screen
-goto loop;
-} // cur_row >= max_row-1
-init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
-mvaddstr(hwnd,cur_row,cur_col,getnode);
-WinShowCursor(hwnd,FALSE);
-// PROGRAMMERS MAY ADD CODE HERE.
-
-// <where clause> :: = WHERE <SEARCH CONDITION>
-
-// <condition action> :: =
-
-// condition | <go to>
-
-n = strlen(indexKey);
-n = memcmp(getnode,indexKey,n);
-// The current duplicate key-record number.
-
-if (n == 0) {
-RDBMS[2].SaveKey = savenoads;
-AUTO = -VK_F2; // set flag for mouse bottom
-} // n == 0
-// Next key & record no.
-
-getnode += CONCAT_;
-saveof += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-++cur_row;
-} // k_cnt < B_tree->Used
-rdagain:
-// Next slot
-
-slot += 1L;
-if (slot > Korvane[2].End_Node) {
-goto ret;
-}
-// If it is a Parent's slot, skip listing.
-
-if (slot == B_tree->Parent) {
-goto rdagain;
-}
-rc = DosSetFilePtr(RDBMS[2].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = lock(Korvane[2].locked,
-          (long)(Tree_Head+(slot-1)*BUFSIZ),
-          (long)BUFSIZ);
-fread_((AVL_TREE *)B_tree,RDBMS[2].Handle);
-rc = DosSetFilePtr(RDBMS[2].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = unlock(Korvane[2].locked,
-            (long)(Tree_Head+(slot-1)*BUFSIZ),
-            (long)BUFSIZ);
-goto slist;
-ret: Beep();
-return 0;
-}
-
-
-// SELECT (unique key-record) FROM 
-
-int Select_index3(HWND hwnd)
-{
-APIRET rc;
-ULONG Local,dbRead;
-extern int open_index3(void);
-extern int open_alltypes(void);
-// Open an index file
-
-open_index3();
-// SELECT DISTINCT
-
-RDBMS[3].SaveKey = locate_index(3,indexKey);
-if (RDBMS[3].SaveKey == -1L) {
-ioerr:
-WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
-              "",0,MB_OK | MB_ERROR);
-return -1;
-}
-savenodeads = RDBMS[3].Curr_Node;
-if (RDBMS[3].SaveKey == -2L) {
-WinMessageBox(HWND_DESKTOP,hwnd,
-              "Key record could not be found.",
-              indexKey,0,
-              MB_OK | MB_ERROR);
-return -1;
-}
-savecurnoads = RDBMS[3].Curr_No;
-open_alltypes();
-loop:
-// Locate .dbf record.
-
-rc = DosSetFilePtr(CurDat[0].File,
-                   ((long)(CurDHdr[0].hdr_size+
-                   RDBMS[3].SaveKey*CurDHdr[0].rec_size)),
-                   FILE_BEGIN,&Local);
-rc = lock(CurDat[0].locked,
-          ((long)(CurDHdr[0].hdr_size+
-          RDBMS[3].SaveKey*CurDHdr[0].rec_size)),
-          (long)CurDHdr[0].rec_size);
-// Read .dbf record.
-
-rc = DosRead(CurDat[0].File,(PVOID)&alltypes,
-             (ULONG)sizeof(alltypes),&dbRead);
-rc = DosSetFilePtr(CurDat[0].File,
-                   ((long)(CurDHdr[0].hdr_size+
-                   RDBMS[3].SaveKey*CurDHdr[0].rec_size)),
-                   FILE_BEGIN,&Local);
-rc = unlock(CurDat[0].locked,
-            ((long)(CurDHdr[0].hdr_size+
-            RDBMS[3].SaveKey*CurDHdr[0].rec_size)),
-            (long)CurDHdr[0].rec_size);
-// PROGRAMMERS MAY MODIFY CODE HERE.
-
-// SET <set item information> ::=
-
-//     <descriptor item name> <equals operator> <simple value specification>
-
-int_int_numl_ = int_numl_();
-alltypes_numl_TOdbuf(hwnd);
-// PROGRAMMERS MAY ADD CODE HERE.
-
-// <where clause> ::= WHERE <search condition>
-
-// <condition action> ::=
-
-// CONTINUE | <go to>
-
-if (RDBMS[3].SaveKey+1L > CurDHdr[0].num_recs-1L)goto ret; // if last record
-to_next(3,0); // next record
-if (0L > RDBMS[3].SaveKey)goto ioerr;
-goto loop;
-ret: Beep();
-return 0;
-}
-
-
-// Field entry box # 14
-
-void sql_alltypes_field_14(HWND hwnd)
-{
-int i,row,col;
-row = 5;
-col = 10;
-init_pair(CLR_WHITE,CLR_BLACK);
-fill_area(hwnd,5,9,10,36);
-mvaddstr(hwnd,9,12,"Click left mouse button 1");
-init_pair(CLR_BLACK,CLR_PINK);
-fill_area(hwnd,4,8,9,35);
-init_pair(CLR_DARKBLUE,CLR_PINK);
-mvaddstr(hwnd,row,col,"SELECT  alltypes_field_14");
-cur_row=row+2;
-cur_col=col+8;
-mvaddstr(hwnd,cur_row,col+2,"FROM");
-init_pair(CLR_BLACK,CLR_CYAN);
-for (i=0;i < 4;i++) {
-buf(cur_row,(cur_col+i)) = 0x1c;
-dbuf(cur_row,(cur_col+i)) = ' ';
-mvaddch(hwnd,cur_row,cur_col+i,' ');
-} // i++
-dbuf(cur_row,(cur_col+i)) = 0x15;
-blink=TRUE; // protected mode
-}
-
-
-// Move field entry box # 14 to indexKey
-
-void field_14_indexKey(HWND hwnd)
-{
-int col;
-hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x1c;col++)
-indexKey[col-cur_col] = dbuf(cur_row,col);
-indexKey[col-cur_col] = '\0';
-}
-
-
-// SELECT (unique key-record) FROM 
-
-int Select_index4(HWND hwnd)
-{
-APIRET rc;
-ULONG Local,dbRead;
-extern int open_index4(void);
-extern int open_alltypes(void);
-// Open an index file
-
-open_index4();
-// SELECT DISTINCT
-
-RDBMS[4].SaveKey = locate_index(4,indexKey);
-if (RDBMS[4].SaveKey == -1L) {
-ioerr:
-WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
-              "",0,MB_OK | MB_ERROR);
-return -1;
-}
-savenodeads = RDBMS[4].Curr_Node;
-if (RDBMS[4].SaveKey == -2L) {
-WinMessageBox(HWND_DESKTOP,hwnd,
-              "Key record could not be found.",
-              indexKey,0,
-              MB_OK | MB_ERROR);
-return -1;
-}
-savecurnoads = RDBMS[4].Curr_No;
-open_alltypes();
-loop:
-// Locate .dbf record.
-
-rc = DosSetFilePtr(CurDat[0].File,
-                   ((long)(CurDHdr[0].hdr_size+
-                   RDBMS[4].SaveKey*CurDHdr[0].rec_size)),
-                   FILE_BEGIN,&Local);
-rc = lock(CurDat[0].locked,
-          ((long)(CurDHdr[0].hdr_size+
-          RDBMS[4].SaveKey*CurDHdr[0].rec_size)),
-          (long)CurDHdr[0].rec_size);
-// Read .dbf record.
-
-rc = DosRead(CurDat[0].File,(PVOID)&alltypes,
-             (ULONG)sizeof(alltypes),&dbRead);
-rc = DosSetFilePtr(CurDat[0].File,
-                   ((long)(CurDHdr[0].hdr_size+
-                   RDBMS[4].SaveKey*CurDHdr[0].rec_size)),
-                   FILE_BEGIN,&Local);
-rc = unlock(CurDat[0].locked,
-            ((long)(CurDHdr[0].hdr_size+
-            RDBMS[4].SaveKey*CurDHdr[0].rec_size)),
-            (long)CurDHdr[0].rec_size);
-// PROGRAMMERS MAY MODIFY CODE HERE.
-
-// SET <set item information> ::=
-
-//     <descriptor item name> <equals operator> <simple value specification>
-
-int_int_numl_ = int_numl_();
-alltypes_numl_TOdbuf(hwnd);
-// PROGRAMMERS MAY ADD CODE HERE.
-
-// <where clause> ::= WHERE <search condition>
-
-// <condition action> ::=
-
-// CONTINUE | <go to>
-
-if (RDBMS[4].SaveKey+1L > CurDHdr[0].num_recs-1L)goto ret; // if last record
-to_next(4,0); // next record
-if (0L > RDBMS[4].SaveKey)goto ioerr;
-goto loop;
-ret: Beep();
-return 0;
-}
-
-
-// Field entry box # 15
-
-void sql_alltypes_field_15(HWND hwnd)
-{
-int i,row,col;
-row = 5;
-col = 10;
-init_pair(CLR_WHITE,CLR_BLACK);
-fill_area(hwnd,5,9,10,36);
-mvaddstr(hwnd,9,12,"Click left mouse button 1");
-init_pair(CLR_BLACK,CLR_PINK);
-fill_area(hwnd,4,8,9,35);
-init_pair(CLR_DARKBLUE,CLR_PINK);
-mvaddstr(hwnd,row,col,"SELECT  alltypes_field_15");
-cur_row=row+2;
-cur_col=col+8;
-mvaddstr(hwnd,cur_row,col+2,"FROM");
-init_pair(CLR_BLACK,CLR_CYAN);
-for (i=0;i < 4;i++) {
-buf(cur_row,(cur_col+i)) = 0x1d;
-dbuf(cur_row,(cur_col+i)) = ' ';
-mvaddch(hwnd,cur_row,cur_col+i,' ');
-} // i++
-dbuf(cur_row,(cur_col+i)) = 0x15;
-blink=TRUE; // protected mode
-}
-
-
-// Move field entry box # 15 to indexKey
-
-void field_15_indexKey(HWND hwnd)
-{
-int col;
-hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x1d;col++)
-indexKey[col-cur_col] = dbuf(cur_row,col);
-indexKey[col-cur_col] = '\0';
-}
-
-
-// Field entry box # 16
-
-void sql_alltypes_field_16(HWND hwnd)
-{
-int i,row,col;
-row = 5;
-col = 10;
-init_pair(CLR_WHITE,CLR_BLACK);
-fill_area(hwnd,5,9,10,37);
-mvaddstr(hwnd,9,13,"Click left mouse button 1");
-init_pair(CLR_BLACK,CLR_PINK);
-fill_area(hwnd,4,8,9,36);
-init_pair(CLR_DARKBLUE,CLR_PINK);
-mvaddstr(hwnd,row,col,"SELECT  alltypes_field_16");
-cur_row=row+2;
-cur_col=col+8;
-mvaddstr(hwnd,cur_row,col+2,"FROM");
-init_pair(CLR_BLACK,CLR_CYAN);
-for (i=0;i < 5;i++) {
-buf(cur_row,(cur_col+i)) = 0x1e;
-dbuf(cur_row,(cur_col+i)) = ' ';
-mvaddch(hwnd,cur_row,cur_col+i,' ');
-} // i++
-dbuf(cur_row,(cur_col+i)) = 0x15;
-blink=TRUE; // protected mode
-}
-
-
-// Move field entry box # 16 to indexKey
-
-void field_16_indexKey(HWND hwnd)
-{
-int col;
-hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x1e;col++)
-indexKey[col-cur_col] = dbuf(cur_row,col);
-indexKey[col-cur_col] = '\0';
-}
-
-
-// SELECT (duplicate key-record) FROM 
-
-int Select_index5(HWND hwnd)
-{
-APIRET rc;
-ULONG Local;
-int k,n;
-extern int open_index5(void);
-// Open an index file
-
-open_index5();
-// SELECT DISTINCT
-
-RDBMS[5].SaveKey = locate_index(5,indexKey);
-if (RDBMS[5].SaveKey == -1L) {
-ioerr:
-WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
-              "",0,MB_OK | MB_ERROR);
-return -1;
-}
-if (RDBMS[5].SaveKey == -2L) {
-WinMessageBox(HWND_DESKTOP,hwnd,
-              "Key record could not be found.",
-indexKey,0,MB_OK | MB_ERROR);
-return -1;
-}
-// Macros
-
-#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
-#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
-slot = RDBMS[5].Curr_Node;
-slist:
-k_cnt = k = 0;
-getnode = (unsigned char *)B_tree->buffer;
-saveof = (unsigned char *)B_tree->buffer;
-savenoads = *((long *)(getnode + STRLEN_));
-loop:
-cur_row = 0;
-cur_col = 0;
-for (last_ln=max_row,k_cnt=k;k_cnt < B_tree->Used;k_cnt++)
-{
-if (cur_row >= max_row-1)
-{
-k = k_cnt;
-cur_row = 0;
-cur_col = 0;
-// Next key & record no.
-
-saveof += CONCAT_;
-getnode += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-DosSleep(5000);  // sleep 5 seconds
-del_lne(hwnd);   // clear screen
-goto loop;
-} // cur_row >= max_row-1
-init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
-mvaddstr(hwnd,cur_row,cur_col,getnode);
-WinShowCursor(hwnd,FALSE);
-// PROGRAMMERS MAY ADD CODE HERE.
-
-// <where clause> :: = WHERE <SEARCH CONDITION>
-
-// <condition action> :: =
-
-// condition | <go to>
-
-n = strlen(indexKey);
-n = memcmp(getnode,indexKey,n);
-// The current duplicate key-record number.
-
-if (n == 0) {
-RDBMS[5].SaveKey = savenoads;
-AUTO = -VK_F2; // set flag for mouse bottom
-} // n == 0
-// Next key & record no.
-
-getnode += CONCAT_;
-saveof += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-++cur_row;
-} // k_cnt < B_tree->Used
-rdagain:
-// Next slot
-
-slot += 1L;
-if (slot > Korvane[5].End_Node) {
-goto ret;
-}
-// If it is a Parent's slot, skip listing.
-
-if (slot == B_tree->Parent) {
-goto rdagain;
-}
-rc = DosSetFilePtr(RDBMS[5].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = lock(Korvane[5].locked,
-          (long)(Tree_Head+(slot-1)*BUFSIZ),
-          (long)BUFSIZ);
-fread_((AVL_TREE *)B_tree,RDBMS[5].Handle);
-rc = DosSetFilePtr(RDBMS[5].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = unlock(Korvane[5].locked,
-            (long)(Tree_Head+(slot-1)*BUFSIZ),
-            (long)BUFSIZ);
-goto slist;
-ret: Beep();
-return 0;
-}
-
-
-// Field entry box # 17
-
-void sql_alltypes_field_17(HWND hwnd)
-{
-int i,row,col;
-row = 5;
-col = 10;
-init_pair(CLR_WHITE,CLR_BLACK);
-fill_area(hwnd,5,9,10,37);
-mvaddstr(hwnd,9,13,"Click left mouse button 1");
-init_pair(CLR_BLACK,CLR_PINK);
-fill_area(hwnd,4,8,9,36);
-init_pair(CLR_DARKBLUE,CLR_PINK);
-mvaddstr(hwnd,row,col,"SELECT  alltypes_field_17");
-cur_row=row+2;
-cur_col=col+8;
-mvaddstr(hwnd,cur_row,col+2,"FROM");
-init_pair(CLR_BLACK,CLR_CYAN);
-for (i=0;i < 5;i++) {
-buf(cur_row,(cur_col+i)) = 0x1f;
-dbuf(cur_row,(cur_col+i)) = ' ';
-mvaddch(hwnd,cur_row,cur_col+i,' ');
-} // i++
-dbuf(cur_row,(cur_col+i)) = 0x15;
-blink=TRUE; // protected mode
-}
-
-
-// Move field entry box # 17 to indexKey
-
-void field_17_indexKey(HWND hwnd)
-{
-int col;
-hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x1f;col++)
-indexKey[col-cur_col] = dbuf(cur_row,col);
-indexKey[col-cur_col] = '\0';
-}
-
-
-// SELECT (duplicate key-record) FROM 
-
-int Select_index6(HWND hwnd)
-{
-APIRET rc;
-ULONG Local;
-int k,n;
-extern int open_index6(void);
-// Open an index file
-
-open_index6();
-// SELECT DISTINCT
-
-RDBMS[6].SaveKey = locate_index(6,indexKey);
-if (RDBMS[6].SaveKey == -1L) {
-ioerr:
-WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
-              "",0,MB_OK | MB_ERROR);
-return -1;
-}
-if (RDBMS[6].SaveKey == -2L) {
-WinMessageBox(HWND_DESKTOP,hwnd,
-              "Key record could not be found.",
-indexKey,0,MB_OK | MB_ERROR);
-return -1;
-}
-// Macros
-
-#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
-#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
-slot = RDBMS[6].Curr_Node;
-slist:
-k_cnt = k = 0;
-getnode = (unsigned char *)B_tree->buffer;
-saveof = (unsigned char *)B_tree->buffer;
-savenoads = *((long *)(getnode + STRLEN_));
-loop:
-cur_row = 0;
-cur_col = 0;
-for (last_ln=max_row,k_cnt=k;k_cnt < B_tree->Used;k_cnt++)
-{
-if (cur_row >= max_row-1)
-{
-k = k_cnt;
-cur_row = 0;
-cur_col = 0;
-// Next key & record no.
-
-saveof += CONCAT_;
-getnode += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-DosSleep(5000);  // sleep 5 seconds
-del_lne(hwnd);   // clear screen
-goto loop;
-} // cur_row >= max_row-1
-init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
-mvaddstr(hwnd,cur_row,cur_col,getnode);
-WinShowCursor(hwnd,FALSE);
-// PROGRAMMERS MAY ADD CODE HERE.
-
-// <where clause> :: = WHERE <SEARCH CONDITION>
-
-// <condition action> :: =
-
-// condition | <go to>
-
-n = strlen(indexKey);
-n = memcmp(getnode,indexKey,n);
-// The current duplicate key-record number.
-
-if (n == 0) {
-RDBMS[6].SaveKey = savenoads;
-AUTO = -VK_F2; // set flag for mouse bottom
-} // n == 0
-// Next key & record no.
-
-getnode += CONCAT_;
-saveof += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
-++cur_row;
-} // k_cnt < B_tree->Used
-rdagain:
-// Next slot
-
-slot += 1L;
-if (slot > Korvane[6].End_Node) {
-goto ret;
-}
-// If it is a Parent's slot, skip listing.
-
-if (slot == B_tree->Parent) {
-goto rdagain;
-}
-rc = DosSetFilePtr(RDBMS[6].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = lock(Korvane[6].locked,
-          (long)(Tree_Head+(slot-1)*BUFSIZ),
-          (long)BUFSIZ);
-fread_((AVL_TREE *)B_tree,RDBMS[6].Handle);
-rc = DosSetFilePtr(RDBMS[6].Handle,
-                   (long)(Tree_Head+(slot-1)*BUFSIZ),
-                   FILE_BEGIN,&Local);
-rc = unlock(Korvane[6].locked,
-            (long)(Tree_Head+(slot-1)*BUFSIZ),
-            (long)BUFSIZ);
-goto slist;
-ret: Beep();
-return 0;
-}
-
-
 // Presentation Manager Program Main Body
 
 int main(int argc,CHAR *argv[])
@@ -1852,54 +853,6 @@ case WM_BUTTON1DOWN: // left mouse button 1
 
 // PROGRAMMERS MAY ADD CODE HERE.
 
-// SQL Example # 1:
-
-if (AUTO == VK_F1) {
-hom_cur(hwnd);
-field_15_indexKey(hwnd);
-goto vkf1;
-}
-// SQL Example # 2:
-
-if (AUTO == VK_F2) {  // step 1
-hom_cur(hwnd);
-field_17_indexKey(hwnd);
-goto vkf2;
-}
-if (AUTO == -VK_F2) { // step 2
-load_form_1(hwnd);
-open_alltypes();
-// Locate .dbf record.
-
-rc = DosSetFilePtr(CurDat[0].File,
-                   ((long)(CurDHdr[0].hdr_size+
-                   RDBMS[6].SaveKey*CurDHdr[0].rec_size)),
-                   FILE_BEGIN,&Local);
-rc = lock(CurDat[0].locked,
-          ((long)(CurDHdr[0].hdr_size+
-          RDBMS[6].SaveKey*CurDHdr[0].rec_size)),
-          (long)CurDHdr[0].rec_size);
-// Read .dbf record.
-
-rc = DosRead(CurDat[0].File,(PVOID)&alltypes,
-             (ULONG)sizeof(alltypes),&dbRead);
-rc = DosSetFilePtr(CurDat[0].File,
-                   ((long)(CurDHdr[0].hdr_size+
-                   RDBMS[6].SaveKey*CurDHdr[0].rec_size)),
-                   FILE_BEGIN,&Local);
-rc = unlock(CurDat[0].locked,
-            ((long)(CurDHdr[0].hdr_size+
-            RDBMS[6].SaveKey*CurDHdr[0].rec_size)),
-            (long)CurDHdr[0].rec_size);
-// PROGRAMMERS MAY MODIFY CODE HERE
-
-// SET <set item information> ::=
-
-//     <descriptor item name> <equals operator> <simple value specification>
-
-int_int_numl_ = int_numl_();
-alltypes_numl_TOdbuf(hwnd);
-}
 // ******************************
 
 break;
@@ -2046,24 +999,28 @@ fProcessed = TRUE;
 switch (CHARMSG(&msg)->vkey)
 {
 case VK_SHIFT:      // Shift
+
 if (blink >= 0)
 {
 goto b1;
 } // blink >= 0
 break;
 case VK_CTRL:       // Ctrl
+
 if (blink >= 0)
 {
 goto b1;
 } // blink >= 0
 break;
 case VK_ALT:        // Alt
+
 if (blink >= 0)
 {
 goto b1;
 } // blink >= 0
 break;
 case VK_PRINTSCRN:  // Ctrl-Print Screen
+
 if (blink >= 0)
 {
 // ******************************
@@ -2079,6 +1036,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_SYSRQ:      // Alt-SysRq/Print Screen
+
 if (blink >= 0)
 {
 // ******************************
@@ -2091,6 +1049,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_SCRLLOCK:   // ScrollLock
+
 if (blink >= 0)
 {
 // ******************************
@@ -2103,12 +1062,14 @@ goto b1;
 } // blink >= 0
 break;
 case VK_NUMLOCK:    // Num Lock
+
 if (blink >= 0)
 {
 goto b1;
 } // blink >= 0
 break;
 case VK_BREAK:      // Ctrl-Break/Pause
+
 if (blink >= 0)
 {
 // ******************************
@@ -2121,6 +1082,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_PAUSE:      // Pause
+
 if (blink >= 0)
 {
 // ******************************
@@ -2133,6 +1095,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_ESC:        // Escape
+
 if (blink >= 0)
 {
 clrhdln(hwnd);
@@ -2142,6 +1105,7 @@ goto b2;
 } // blink >= 0
 break;
 case VK_SPACE:      // Space bar
+
 if (blink >= 0)
 {
 spc_bar(hwnd);
@@ -2149,6 +1113,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_BACKSPACE:  // <- Backspace key
+
 if (blink >= 0)
 {
 cur_lft(hwnd);
@@ -2156,6 +1121,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_TAB:        // ->| Tab key
+
 if (blink >= 0)
 {
 tab_hor(hwnd);
@@ -2163,10 +1129,13 @@ return 0;
 } // blink >= 0
 break;
 case VK_BACKTAB:    // |<- Backtab (Shift-Tab) key
+
 if (blink >= 0)return 0;
 break;
 case VK_ENTER:      // Enter key
+
 case VK_NEWLINE:    // Newline key
+
 WinShowCursor(hwnd,FALSE);
 if (blink >= 0)
 {
@@ -2175,19 +1144,11 @@ return 0;
 } // blink >= 0
 break;
 case VK_F1:         // Ctrl-F1 or Alt-F1
+
 if (blink >= 0) {
 // ******************************
 
 // PROGRAMMERS MAY ADD CODE HERE.
-
-// SQL Example # 1:
-
-sql_alltypes_field_15(hwnd);
-AUTO = VK_F1;
-goto b1;
-vkf1: load_form_1(hwnd);
-Select_index4(hwnd);
-
 
 // ******************************
 
@@ -2198,21 +1159,11 @@ return 0;
 } // blink >= 0
 break;
 case VK_F2:         // Ctrl-F2 or Alt-F2
+
 if (blink >= 0) {
 // ******************************
 
 // PROGRAMMERS MAY ADD CODE HERE.
-
-// SQL Example # 2:
-
-sql_alltypes_field_17(hwnd);
-AUTO = VK_F2;
-goto b1;
-vkf2: blink = FALSE; // unprotected mode
-del_lne(hwnd);
-WinShowCursor(hwnd,FALSE);
-Select_index6(hwnd);
-
 
 // ******************************
 
@@ -2220,6 +1171,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F3:         // Ctrl-F3 or Alt-F3
+
 if (blink >= 0) {
 // ******************************
 
@@ -2231,6 +1183,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F4:         // Ctrl-F4
+
 if (blink >= 0) {
 // ******************************
 
@@ -2242,6 +1195,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F5:         // Ctrl-F5
+
 if (blink >= 0) {
 // ******************************
 
@@ -2253,6 +1207,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F6:         // Ctrl-F6
+
 if (blink >= 0) {
 // ******************************
 
@@ -2264,6 +1219,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F7:         // Ctrl-F7
+
 if (blink >= 0) {
 // ******************************
 
@@ -2275,6 +1231,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F8:         // Ctrl-F8
+
 if (blink >= 0) {
 // ******************************
 
@@ -2286,6 +1243,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F9:         // Ctrl-F9
+
 if (blink >= 0) {
 // ******************************
 
@@ -2297,6 +1255,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F10:        // Ctrl-F10
+
 if (blink >= 0) {
 // ******************************
 
@@ -2308,6 +1267,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F11:        // Ctrl-F11
+
 if (blink >= 0) {
 // ******************************
 
@@ -2319,6 +1279,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F12:        // Ctrl-F12
+
 if (blink >= 0) {
 // ******************************
 
@@ -2369,6 +1330,7 @@ switch (CHARMSG(&msg)->vkey)
 // Cursor movement keys
 
 case VK_LEFT:       // <- Left arrow key
+
 if (blink >= 0)
 {
 cur_lft(hwnd);
@@ -2376,6 +1338,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_RIGHT:      // -> Right arrow key
+
 if (blink >= 0)
 {
 cur_rgt(hwnd);
@@ -2383,6 +1346,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_UP:         // Up arrow key
+
 if (blink >= 0)
 {
 cur_up(hwnd);
@@ -2390,6 +1354,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_DOWN:       // Down arrow key
+
 if (blink >= 0)
 {
 cur_dwn(hwnd);
@@ -2397,6 +1362,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_PAGEUP:     // Page Up key
+
 if (blink >= 0)
 {
 // ******************************
@@ -2409,6 +1375,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_PAGEDOWN:   // Page Down key
+
 if (blink >= 0)
 {
 // ******************************
@@ -2421,6 +1388,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_HOME:       // Home key
+
 if (blink >= 0)
 {
 hom_cur(hwnd);
@@ -2428,6 +1396,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_INSERT:     // Insert key
+
 if (blink >= 0)
 {
 // ******************************
@@ -2440,6 +1409,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_DELETE:     // Delete key
+
 if (blink >= 0)
 {
 WinShowCursor(hwnd,FALSE);

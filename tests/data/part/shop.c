@@ -1548,24 +1548,28 @@ fProcessed = TRUE;
 switch (CHARMSG(&msg)->vkey)
 {
 case VK_SHIFT:      // Shift
+
 if (blink >= 0)
 {
 goto b1;
 } // blink >= 0
 break;
 case VK_CTRL:       // Ctrl
+
 if (blink >= 0)
 {
 goto b1;
 } // blink >= 0
 break;
 case VK_ALT:        // Alt
+
 if (blink >= 0)
 {
 goto b1;
 } // blink >= 0
 break;
 case VK_PRINTSCRN:  // Ctrl-Print Screen
+
 if (blink >= 0)
 {
 // ******************************
@@ -1581,6 +1585,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_SYSRQ:      // Alt-SysRq/Print Screen
+
 if (blink >= 0)
 {
 // ******************************
@@ -1593,6 +1598,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_SCRLLOCK:   // ScrollLock
+
 if (blink >= 0)
 {
 // ******************************
@@ -1605,12 +1611,14 @@ goto b1;
 } // blink >= 0
 break;
 case VK_NUMLOCK:    // Num Lock
+
 if (blink >= 0)
 {
 goto b1;
 } // blink >= 0
 break;
 case VK_BREAK:      // Ctrl-Break/Pause
+
 if (blink >= 0)
 {
 // ******************************
@@ -1623,6 +1631,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_PAUSE:      // Pause
+
 if (blink >= 0)
 {
 // ******************************
@@ -1635,6 +1644,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_ESC:        // Escape
+
 if (blink >= 0)
 {
 clrhdln(hwnd);
@@ -1644,6 +1654,7 @@ goto b2;
 } // blink >= 0
 break;
 case VK_SPACE:      // Space bar
+
 if (blink >= 0)
 {
 spc_bar(hwnd);
@@ -1651,6 +1662,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_BACKSPACE:  // <- Backspace key
+
 if (blink >= 0)
 {
 cur_lft(hwnd);
@@ -1658,6 +1670,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_TAB:        // ->| Tab key
+
 if (blink >= 0)
 {
 tab_hor(hwnd);
@@ -1665,10 +1678,13 @@ return 0;
 } // blink >= 0
 break;
 case VK_BACKTAB:    // |<- Backtab (Shift-Tab) key
+
 if (blink >= 0)return 0;
 break;
 case VK_ENTER:      // Enter key
+
 case VK_NEWLINE:    // Newline key
+
 WinShowCursor(hwnd,FALSE);
 if (blink >= 0)
 {
@@ -1677,6 +1693,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_F1:         // Ctrl-F1 or Alt-F1
+
 if (blink >= 0) {
 // ******************************
 
@@ -1700,6 +1717,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_F2:         // Ctrl-F2 or Alt-F2
+
 if (blink >= 0) {
 // ******************************
 
@@ -1722,6 +1740,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F3:         // Ctrl-F3 or Alt-F3
+
 if (blink >= 0) {
 // ******************************
 
@@ -1733,6 +1752,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F4:         // Ctrl-F4
+
 if (blink >= 0) {
 // ******************************
 
@@ -1744,6 +1764,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F5:         // Ctrl-F5
+
 if (blink >= 0) {
 // ******************************
 
@@ -1755,6 +1776,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F6:         // Ctrl-F6
+
 if (blink >= 0) {
 // ******************************
 
@@ -1766,6 +1788,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F7:         // Ctrl-F7
+
 if (blink >= 0) {
 // ******************************
 
@@ -1777,6 +1800,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F8:         // Ctrl-F8
+
 if (blink >= 0) {
 // ******************************
 
@@ -1788,6 +1812,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F9:         // Ctrl-F9
+
 if (blink >= 0) {
 // ******************************
 
@@ -1799,6 +1824,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F10:        // Ctrl-F10
+
 if (blink >= 0) {
 // ******************************
 
@@ -1810,6 +1836,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F11:        // Ctrl-F11
+
 if (blink >= 0) {
 // ******************************
 
@@ -1821,6 +1848,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_F12:        // Ctrl-F12
+
 if (blink >= 0) {
 // ******************************
 
@@ -1871,6 +1899,7 @@ switch (CHARMSG(&msg)->vkey)
 // Cursor movement keys
 
 case VK_LEFT:       // <- Left arrow key
+
 if (blink >= 0)
 {
 cur_lft(hwnd);
@@ -1878,6 +1907,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_RIGHT:      // -> Right arrow key
+
 if (blink >= 0)
 {
 cur_rgt(hwnd);
@@ -1885,6 +1915,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_UP:         // Up arrow key
+
 if (blink >= 0)
 {
 cur_up(hwnd);
@@ -1892,6 +1923,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_DOWN:       // Down arrow key
+
 if (blink >= 0)
 {
 cur_dwn(hwnd);
@@ -1899,6 +1931,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_PAGEUP:     // Page Up key
+
 if (blink >= 0)
 {
 // ******************************
@@ -1911,6 +1944,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_PAGEDOWN:   // Page Down key
+
 if (blink >= 0)
 {
 // ******************************
@@ -1923,6 +1957,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_HOME:       // Home key
+
 if (blink >= 0)
 {
 hom_cur(hwnd);
@@ -1930,6 +1965,7 @@ return 0;
 } // blink >= 0
 break;
 case VK_INSERT:     // Insert key
+
 if (blink >= 0)
 {
 // ******************************
@@ -1942,6 +1978,7 @@ goto b1;
 } // blink >= 0
 break;
 case VK_DELETE:     // Delete key
+
 if (blink >= 0)
 {
 WinShowCursor(hwnd,FALSE);
