@@ -103,6 +103,9 @@ void write_structure(HWND hwnd) {
     put_comment(out, structure_comment());
     mvaddstr(hwnd, 7, kDeclarationCol, "struct {");
     put_line(out, "struct {");
+    // ISO C has no structure without members: a form without fields gets
+    // one byte, so that its structure still compiles.
+    if (g.member_count == 0) put_line(out, "char no_field[1];     // the form has no field");
     for (int n = 1; n <= g.member_count + 1; ++n) {
       const int row = member_row_on_screen(n);
       if (n <= g.member_count) mvprintw(hwnd, row, 1, const_cast<char *>("%d"), n);

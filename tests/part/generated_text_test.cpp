@@ -101,4 +101,31 @@ TEST_F(GeneratedText, AFailedWriteIsReported) {
   kv::dos::reset_faults();
 }
 
+// A form without fields and a one-cell field declared Double: the program
+// compiles (no empty structure, no copy of length -1).
+TEST_F(GeneratedText, AnEmptyFormAndAOneCellDoubleCompile) {
+  FormFileImage f;
+  f.form(1, "C:\\ONE.SET").label(3, 1, "Digit").field(3, 10, 0x12, 1);
+  f.form(2, "C:\\NONE.SET");
+  f.save(host("TINY.FRM"));
+  start_maximised();
+  create_table();
+  path_file("TINY.FRM");
+  ASSERT_TRUE(headers_open());
+  continue_run();  // listed
+  continue_run();  // the structure
+  declare(1, kDouble);
+  continue_run();  // the movers; the empty form
+  continue_run();  // its structure
+  continue_run();  // past the last form
+  answer_end_of_run("TINY.c");
+  session_.reset();
+  const std::string program = file("TINY.c");
+  EXPECT_NE(program.find("struct {\nchar no_field[1];"), std::string::npos);
+  EXPECT_NE(program.find("memmove(public_buffer,&one.amount_1,1);"), std::string::npos);
+  EXPECT_EQ(program.find("1-2"), std::string::npos);
+  std::string output;
+  EXPECT_EQ(build_program(host("TINY.c"), output), 0) << output;
+}
+
 }  // namespace
