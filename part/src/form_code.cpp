@@ -378,7 +378,7 @@ void write_data_opener(OutputFile &out, const std::string &path, const std::stri
   put_blank_lines(out);
 }
 
-// G2: an index file's opener; the header lock stays.
+// G2: an index file's opener.
 void write_index_opener(OutputFile &out, const std::string &path, const std::string &ix, int position) {
   const std::string k = num(position);
   const std::string handle = "RDBMS[" + k + "].Handle";
@@ -414,7 +414,12 @@ void write_index_opener(OutputFile &out, const std::string &path, const std::str
                     std::string("             (ULONG)sizeof(") + (word ? "unsigned int" : "long") + "),&dbRead);",
                     "if (rc != 0)goto rdulk;"});
   }
-  put_lines(out, {"TARGET = " + k + ";  // an array index no. or a field no.", "return(errcde=0);", "}"});
+  // The header is unlocked again, as the data file's is: a lock kept for
+  // the life of the program would shut every other program out of the
+  // index (korvane could no longer open the form).
+  put_lines(out, {seek, "if (rc != 0)return(errcde = -2);",
+                  "rc = unlock(Korvane[" + k + "].locked,0L,(long)Tree_Head);", "if (rc != 0)return(errcde = -4);",
+                  "TARGET = " + k + ";  // an array index no. or a field no.", "return(errcde=0);", "}"});
   put_blank_lines(out);
 }
 

@@ -111,7 +111,12 @@ TEST_F(ShopProgram, RunsInATerminal) {
   tmux.type("1032");
   ASSERT_TRUE(tmux.wait_for_text("FROM  1032")) << tmux.screen();
   tmux.click(7, 18);
-  EXPECT_TRUE(tmux.wait_for_text("Credit limit: $ 8250.00")) << tmux.screen() << tmux.errors();
+  ASSERT_TRUE(tmux.wait_for_text("Credit limit: $ 8250.00")) << tmux.screen() << tmux.errors();
+
+  // While the program runs, after its lookup, the library still adds a
+  // customer: the program keeps no lock on the index.
+  add_customers("1040,Zeta Zinc,\"Zeta        ,Ann\",Dover,555-0140,01/02/90, 1234.56\n");
+  EXPECT_EQ(tmux.exit_status(), -1) << "the program still runs";
 }
 
 }  // namespace

@@ -1071,6 +1071,10 @@ if (rc != 0)goto rdulk;
 rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].R_Justified,
              (ULONG)sizeof(long),&dbRead);
 if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[0].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[0].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
 TARGET = 0;  // an array index no. or a field no.
 return(errcde=0);
 }
@@ -1123,6 +1127,10 @@ if (rc != 0)goto rdulk;
 rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].R_Justified,
              (ULONG)sizeof(long),&dbRead);
 if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[1].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[1].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
 TARGET = 1;  // an array index no. or a field no.
 return(errcde=0);
 }
