@@ -307,8 +307,11 @@ void write_unique_lookup(OutputFile &out, const FormCode &form, const Key &key) 
   put_lines(out, {"// PROGRAMMERS MAY ADD CODE HERE.", "// <where clause> ::= WHERE <search condition>",
                   "// <condition action> ::=", "// CONTINUE | <go to>",
                   "if (RDBMS[" + k + "].SaveKey+1L > CurDHdr[" + f + "].num_recs-1L)goto ret; // if last record",
-                  "to_next(" + k + "," + f + "); // next record", "if (0L > RDBMS[" + k + "].SaveKey)goto ioerr;",
-                  "goto loop;", "ret: Beep();", "return 0;", "}"});
+                  "to_next(" + k + "," + f + "); // next record",
+                  // The last key need not be the last record: past it the
+                  // walk ends, it is no disk error.
+                  "if (RDBMS[" + k + "].SaveKey == -2L)goto ret; // past the last key",
+                  "if (0L > RDBMS[" + k + "].SaveKey)goto ioerr;", "goto loop;", "ret: Beep();", "return 0;", "}"});
   put_blank_lines(out);
 }
 

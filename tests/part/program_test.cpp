@@ -89,6 +89,13 @@ TEST_F(ShopProgram, FindsByNumberListsEqualNamesAndFindsALaterRecord) {
   screen = find_number("1040");
   EXPECT_NE(screen.find("Credit limit: $ 1234.56"), std::string::npos) << screen;
   EXPECT_EQ(find_number("9999").find("Credit limit: $ 1234.56"), std::string::npos);
+
+  // A lower number added last: the last key is no longer the last record,
+  // and the walk ends after the last key without a disk error.
+  add_customers("1000,Aaron Axes,\"Aaron       ,Bo\",Dover,555-0100,01/02/90,   10.00\n");
+  screen = find_number("1027");
+  EXPECT_NE(screen.find("Credit limit: $ 1234.56"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Disk I/O error."), std::string::npos) << screen;
 }
 
 TEST_F(ShopProgram, RunsInATerminal) {

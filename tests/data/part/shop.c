@@ -825,6 +825,7 @@ rc = unlock(CurDat[0].locked,
 
 if (RDBMS[0].SaveKey+1L > CurDHdr[0].num_recs-1L)goto ret; // if last record
 to_next(0,0); // next record
+if (RDBMS[0].SaveKey == -2L)goto ret; // past the last key
 if (0L > RDBMS[0].SaveKey)goto ioerr;
 goto loop;
 ret: Beep();
