@@ -115,27 +115,18 @@ void write_entry_box(OutputFile &out, const Key &key) {
     right2 = w + 9;
   }
   put_comment(out, "Field entry box # " + num(key.d));
-  put_lines(out, {"void sql_" + key.s + "_" + key.m + "(HWND hwnd)",
-                  "{",
-                  "int i,row,col;",
-                  "row = 5;",
-                  "col = 10;",
-                  "init_pair(CLR_WHITE,CLR_BLACK);",
-                  "fill_area(hwnd,5,9,10," + num(right) + ");",
-                  "mvaddstr(hwnd,9," + num(col) + ",\"Click left mouse button 1\");",
-                  "init_pair(CLR_BLACK,CLR_PINK);",
-                  "fill_area(hwnd,4,8," + num(left) + "," + num(right2) + ");",
-                  "init_pair(CLR_DARKBLUE,CLR_PINK);",
-                  "mvaddstr(hwnd,row,col,\"" + c_string_text(caption) + "\");",
-                  "cur_row=row+2;",
-                  "cur_col=col+8;",
-                  "mvaddstr(hwnd,cur_row,col+2,\"FROM\");",
-                  "init_pair(CLR_BLACK,CLR_CYAN);",
+  put_lines(out, {"void sql_" + key.s + "_" + key.m + "(HWND hwnd)", "{", "int i,row,col;", "row = 5;", "col = 10;",
+                  // A form loaded by an earlier lookup leaves its fields in
+                  // buf: hom_cur would find them before the box.
+                  "memset(wbuf,'\\0',max_row * max_col); // the box is the only field",
+                  "init_pair(CLR_WHITE,CLR_BLACK);", "fill_area(hwnd,5,9,10," + num(right) + ");",
+                  "mvaddstr(hwnd,9," + num(col) + ",\"Click left mouse button 1\");", "init_pair(CLR_BLACK,CLR_PINK);",
+                  "fill_area(hwnd,4,8," + num(left) + "," + num(right2) + ");", "init_pair(CLR_DARKBLUE,CLR_PINK);",
+                  "mvaddstr(hwnd,row,col,\"" + c_string_text(caption) + "\");", "cur_row=row+2;", "cur_col=col+8;",
+                  "mvaddstr(hwnd,cur_row,col+2,\"FROM\");", "init_pair(CLR_BLACK,CLR_CYAN);",
                   "for (i=0;i < " + num(key.size) + ";i++) {",
                   "buf(cur_row,(cur_col+i)) = " + (key.type == 27 ? std::string("0x1b") : key.t) + ";",
-                  "dbuf(cur_row,(cur_col+i)) = ' ';",
-                  "mvaddch(hwnd,cur_row,cur_col+i,' ');",
-                  "} // i++",
+                  "dbuf(cur_row,(cur_col+i)) = ' ';", "mvaddch(hwnd,cur_row,cur_col+i,' ');", "} // i++",
                   "dbuf(cur_row,(cur_col+i)) = 0x15;"});
   if (key.type == 27 && key.comma >= 0)
     put_lines(out, {"dbuf(cur_row,(cur_col+" + num(key.comma) + ")) = ',';", "init_pair(CLR_DARKBLUE,CLR_PINK);",

@@ -121,9 +121,16 @@ TEST_F(ShopProgram, RunsInATerminal) {
   ASSERT_TRUE(tmux.wait_for_text("Credit limit: $ 8250.00")) << tmux.screen() << tmux.errors();
 
   // While the program runs, after its lookup, the library still adds a
-  // customer: the program keeps no lock on the index.
+  // customer (the program keeps no lock on the index), and the program
+  // finds it.
   add_customers("1040,Zeta Zinc,\"Zeta        ,Ann\",Dover,555-0140,01/02/90, 1234.56\n");
   EXPECT_EQ(tmux.exit_status(), -1) << "the program still runs";
+  // A second lookup in the same run, of the customer just added.
+  tmux.keys("F1");
+  tmux.type("1040");
+  ASSERT_TRUE(tmux.wait_for_text("FROM  1040")) << tmux.screen();
+  tmux.click(7, 18);
+  EXPECT_TRUE(tmux.wait_for_text("Credit limit: $ 1234.56")) << tmux.screen() << tmux.errors();
 }
 
 }  // namespace

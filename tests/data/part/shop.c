@@ -840,6 +840,7 @@ void sql_customer_number(HWND hwnd)
 int i,row,col;
 row = 5;
 col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
 init_pair(CLR_WHITE,CLR_BLACK);
 fill_area(hwnd,5,9,10,34);
 mvaddstr(hwnd,9,10,"Click left mouse button 1");
@@ -880,6 +881,7 @@ void sql_customer_field_2(HWND hwnd)
 int i,row,col;
 row = 5;
 col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
 init_pair(CLR_WHITE,CLR_BLACK);
 fill_area(hwnd,5,9,10,40);
 mvaddstr(hwnd,9,16,"Click left mouse button 1");
