@@ -1,7 +1,8 @@
 // CPU time of a whole generation run: 16 forms of 19 members each, each
-// listed, its structure written and moved past with Continue, part driven
-// on the headless display as a user drives it. The run should take well
-// under a second of CPU; every byte goes through the writers.
+// listed, its structure written and moved past with Continue, the final
+// pass and the merge, part driven on the headless display as a user drives
+// it. The run should take well under a second of CPU; every byte goes
+// through the writers. (part --generate on the sample: README, Benchmarks.)
 #include <os2.h>
 #include <stdlib.h>
 #include <time.h>
@@ -76,6 +77,9 @@ int main() {
       s.click_item(123);  // its structure
       s.click_item(123);  // the next form, its members listed at once
     }
+    // Past the last form: the final pass, the body and the merge.
+    s.answer(MBID_OK);  // "It will take more than 10 minutes"
+    s.answer(MBID_OK);  // "Compile BENCH.c ..."
     seconds = cpu_seconds() - start;
   }
   const auto bytes = std::filesystem::file_size(root / "BENCH.c");

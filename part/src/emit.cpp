@@ -159,7 +159,9 @@ std::string write_converter(OutputFile &out, const MemberCode &m, Kind kind) {
   put_char_line(out, '{');
   put_line(out, ty + " n;");
   put_line(out, "memset(public_buffer,'\\0',80);");
-  if (is_money(kind)) {
+  // A field of one cell has no room for cents: its digit is taken whole
+  // (the cent copy would start before the member and its length be -1).
+  if (is_money(kind) && m.size >= 2) {
     put_line(out, "memmove(public_buffer,&" + field + "," + size + "-2);");
     put_line(out, "public_buffer[" + size + "-2] = '.'; // decimal point");
     put_line(out, "memmove(&public_buffer[" + size + "-1],&" + field + "[" + size + "-2],2); // cent");

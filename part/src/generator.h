@@ -72,6 +72,11 @@ struct Generator {
   int declaring_form = 0;
   std::string last_heading;  // the title of "Already declared."
   std::string converts_heading;
+
+  // The end of the run: the program is written (run_failure empty) or why
+  // it is not whole.
+  bool run_finished = false;
+  std::string run_failure;
 };
 
 Generator &gen();

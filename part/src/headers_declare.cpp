@@ -58,7 +58,7 @@ void after_movers(HWND dlg, HWND hwnd, bool declared_now) {
   Beep();
   if (g.phase == GenPhase::coding_from_continue) {
     g.phase = GenPhase::structure;
-    next_form(hwnd);
+    if (next_form(hwnd)) WinDismissDlg(dlg, DID_OK);
   } else if (g.phase == GenPhase::coding_from_close) {
     WinDismissDlg(dlg, DID_OK);
   } else if (declared_now) {

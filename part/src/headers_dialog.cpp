@@ -46,7 +46,7 @@ void continue_run(HWND dlg) {
     write_pending_movers(dlg, hwnd);
     return;
   }
-  next_form(hwnd);
+  if (next_form(hwnd)) WinDismissDlg(dlg, DID_OK);
 }
 
 void close_dialog(HWND dlg) {

@@ -16,7 +16,7 @@ void run_headers_dialog(HWND owner);
 // The steps behind the dialog's buttons (headers_*.cpp).
 void list_members(HWND hwnd);              // one page of up to 19 members
 void write_structure(HWND hwnd);           // the form's structure into the output file
-void next_form(HWND hwnd);                 // Continue past a form
+bool next_form(HWND hwnd);                 // Continue past a form; true when the run has ended
 void enter_member(HWND dlg, HWND hwnd);    // Enter: a new name, or a declaration once the structure is written
 void declare_member(HWND dlg, HWND hwnd);  // Declare
 void rename_member(HWND dlg, HWND hwnd);   // the new name of the member read

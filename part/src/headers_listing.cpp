@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "c_text.h"
+#include "final_pass.h"
 #include "generator.h"
 #include "header_text.h"
 #include "headers_dialog.h"
@@ -102,6 +103,9 @@ void write_structure(HWND hwnd) {
     put_comment(out, structure_comment());
     mvaddstr(hwnd, 7, kDeclarationCol, "struct {");
     put_line(out, "struct {");
+    // ISO C has no structure without members: a form without fields gets
+    // one byte, so that its structure still compiles.
+    if (g.member_count == 0) put_line(out, "char no_field[1];     // the form has no field");
     for (int n = 1; n <= g.member_count + 1; ++n) {
       const int row = member_row_on_screen(n);
       if (n <= g.member_count) mvprintw(hwnd, row, 1, const_cast<char *>("%d"), n);
@@ -118,7 +122,7 @@ void write_structure(HWND hwnd) {
   Beep();
 }
 
-void next_form(HWND hwnd) {
+bool next_form(HWND hwnd) {
   auto &g = gen();
   g.current_member = 0;
   g.header_pending = false;
@@ -127,8 +131,13 @@ void next_form(HWND hwnd) {
     const ScanResult r = scan_form(hwnd, open_form_file(), NULLHANDLE, false);
     if (r != ScanResult::too_many_members || run_is_over()) break;
   }
-  if (!run_is_over()) list_members(hwnd);
-  else clear_status(hwnd);
+  if (!run_is_over()) {
+    list_members(hwnd);
+    return false;
+  }
+  g.run_failure = finish_run(hwnd);
+  g.run_finished = true;
+  return true;
 }
 
 }  // namespace part

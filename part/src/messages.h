@@ -4,9 +4,25 @@
 
 #include <os2.h>
 
+#include <string>
+
 namespace part {
 
+// A generation without the screen (part --generate) shows no message box:
+// each is answered as a user pressing Continue through the run would (OK,
+// No to a question), and an error's title and text are kept as the reason.
+struct Unattended {
+  bool on = false;
+  std::string error;
+};
+Unattended &unattended();
+
 inline ULONG message_box(HWND owner, const char *text, const char *title, ULONG style) {
+  if (unattended().on) {
+    if ((style & MB_ERROR) != 0 && unattended().error.empty())
+      unattended().error = std::string(title != nullptr ? title : "") + " " + (text != nullptr ? text : "");
+    return (style & 0x000F) == MB_YESNO ? MBID_NO : MBID_OK;
+  }
   return WinMessageBox(HWND_DESKTOP, owner, text, title, 0, style);
 }
 

@@ -13,6 +13,7 @@
 #include "messages.h"
 #include "part_app.h"
 #include "scan_form.h"
+#include "writers.h"
 
 namespace part {
 
@@ -45,6 +46,9 @@ ScanResult start_run(HWND dlg) {
   g.last_kind = g.selected = Kind::none;
   g.pending_class = 0;
   g.names_changed = false;
+  g.run_finished = false;
+  g.run_failure.clear();
+  failed_writes().clear();
   g.status = PathStatus::done;
   FPT = 0;
   g.phase = GenPhase::members;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "generate.h"
 #include "part_app.h"
 #include "resources.h"
 
@@ -170,6 +171,7 @@ struct DataObjectsGuard {
 }  // namespace
 
 int part_main(int argc, char **argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--generate") == 0) return part::generate_main(argc, argv);
   const DataObjectsGuard guard;
   QMSG qMsg{};
   CHAR szWindowINTERNAL_WINTitle[8] = {};

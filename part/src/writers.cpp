@@ -19,7 +19,14 @@ bool OutputFile::open(const std::string &path, ULONG flags) {
     handle_ = 0;
     return false;
   }
+  path_ = path;
+  failed_ = false;
   return true;
+}
+
+std::string &failed_writes() {
+  static std::string files;
+  return files;
 }
 
 bool OutputFile::open_append(const std::string &path) {
@@ -42,7 +49,12 @@ void OutputFile::put(char byte) {
 void OutputFile::flush() {
   if (handle_ == 0 || pending_.empty()) return;
   ULONG written = 0;
-  DosWrite(handle_, pending_.data(), static_cast<ULONG>(pending_.size()), &written);
+  const APIRET rc = DosWrite(handle_, pending_.data(), static_cast<ULONG>(pending_.size()), &written);
+  if ((rc != NO_ERROR || written != pending_.size()) && !failed_) {
+    failed_ = true;
+    std::string &files = failed_writes();
+    if (files.find(path_) == std::string::npos) files += (files.empty() ? "" : " ") + path_;
+  }
   pending_.clear();
 }
 

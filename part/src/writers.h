@@ -25,6 +25,10 @@ class OutputFile {
   bool open_append(const std::string &path);
   bool open_replace(const std::string &path);
   bool is_open() const { return handle_ != 0; }
+  // True once a write of this file was refused or came up short (a full
+  // disk): the text in the file is then incomplete. The failure is kept
+  // for the run (failed_writes), so that the run can report it.
+  bool failed() const { return failed_; }
   void put(char byte);
   void flush();
   void close();
@@ -33,7 +37,13 @@ class OutputFile {
   bool open(const std::string &path, ULONG flags);
   HFILE handle_ = 0;
   std::string pending_;
+  std::string path_;
+  bool failed_ = false;
 };
+
+// The files of the run whose writes failed, in the order they failed;
+// cleared by the caller when a run starts.
+std::string &failed_writes();
 
 void put_line(OutputFile &out, std::string_view text);
 void put_char_line(OutputFile &out, char ch);

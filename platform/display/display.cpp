@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "kv/headless_display.h"
 #include "headless/scripted_display.h"
+#include "kv/headless_display.h"
 
 namespace kv::display {
 

@@ -72,7 +72,8 @@ TEST_F(Blocks, NavigationStepsAcrossLeavesBothWays) {
   EXPECT_EQ(RDBMS[0].SaveKey, 236);
   EXPECT_EQ(to_next(0, 0), 237);
   ASSERT_EQ(locate_index(0, key(numbered(2700), 10)), 370);
-  EXPECT_LT(to_next(0, 0), 0);  // nothing follows the last entry
+  EXPECT_EQ(to_next(0, 0), -2);  // nothing follows the last entry
+  EXPECT_EQ(RDBMS[0].SaveKey, -2);
   // A slot outside the table fails without marking slot 0's cursor.
   RDBMS[0].SaveKey = locate_index(0, key(numbered(1350), 10));
   ASSERT_EQ(RDBMS[0].SaveKey, 235);

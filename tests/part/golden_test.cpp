@@ -55,13 +55,10 @@ TEST_F(Golden, SampleShopWithRenameAndDeclarations) {
   answer_question(MBID_YES);
   continue_run();
   EXPECT_GE(FPT, 30720);
-  s().key(Key::Esc);
-  EXPECT_FALSE(s().dialog());
+  answer_end_of_run("SHOP.c");
 
   expect_golden("shop.c", file("SHOP.c"));
-  expect_golden("shop.c1", file("SHOP.c1"));
-  expect_golden("customer.u", file("customer.u"));
-  EXPECT_FALSE(exists("orders.u"));  // no member of ORDERS was renamed
+  expect_merged("SHOP", {"customer.u"});  // the member file was read back
 }
 
 // Every field type, labels with symbols and too short to name a member, a
@@ -152,9 +149,9 @@ TEST_F(Golden, EveryFieldTypeOnOneForm) {
   declare(4, kDouble);
   answer_box("Integer or long type declaration only.", "Num (R)", MBID_OK);
   continue_run();
-  s().key(Key::Esc);
+  answer_end_of_run("ALL.c");
   expect_golden("all.c", file("ALL.c"));
-  expect_golden("all.c1", file("ALL.c1"));
+  expect_merged("ALL");
 }
 
 }  // namespace

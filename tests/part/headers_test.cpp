@@ -39,14 +39,15 @@ TEST_F(Headers, InputErrorsKeepTheRenames) {
 }
 
 // After the last form new names come too late.
-TEST_F(Headers, RenamingAfterTheRunIsTooLate) {
+TEST_F(Headers, TheProgramEndsWithTheRun) {
   continue_run();  // CUSTOMERS' structure
   continue_run();  // ORDERS
   continue_run();  // its structure
   continue_run();  // past the last form
   EXPECT_GE(FPT, 30720);
-  enter(1, "late");
-  answer_box("Erase the variable name entry.", "Too late: can't go back to change.", MBID_OK);
+  answer_end_of_run("SHOP.c");
+  // The Path/File dialog returns with the last form read: as Exit.
+  EXPECT_TRUE(s().ended());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "korvane/forms.h"
 #include "korvane/screen.h"
@@ -221,6 +222,24 @@ class PartTest : public ::testing::Test {
     s().fill_entry(120, std::to_string(member));
     s().click_item(130);
   }
+  // The two messages of the end of a run answered: the program is merged
+  // into `out_name`.
+  void answer_end_of_run(const std::string &out_name) {
+    answer_box("to combine with Main() program.", "It will take more than 10 minutes", MBID_OK);
+    answer_box("and link with korvane.lib.", "Compile " + out_name + " with IBM C Set++ Compiler", MBID_OK);
+    EXPECT_FALSE(s().dialog()) << "the Headers dialog closes with the run";
+  }
+
+  // What a merged program holds: no '?', the former marker a line of one
+  // space after public_buffer, and no working file left beside it.
+  void expect_merged(const std::string &base, const std::vector<std::string> &member_files = {}) {
+    const std::string program = file(base + ".c");
+    EXPECT_EQ(program.find('?'), std::string::npos);
+    EXPECT_NE(program.find("char public_buffer[128];\n\n\n \n"), std::string::npos);
+    for (const char *ext : {".c1", ".f1", ".f2"}) EXPECT_FALSE(exists(base + ext)) << base << ext;
+    for (const std::string &name : member_files) EXPECT_FALSE(exists(name)) << name;
+  }
+
   // "Source vs. Destination ?" answered.
   void answer_question(ULONG answer) {
     answer_box("Source vs. Destination ?", "Do you like to generate code for ", answer);

@@ -82,8 +82,9 @@ struct TmuxOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   // Where the program starts; empty for the session's own fresh directory.
   fs::path working_directory;
-  // The program to run: a name in build/bin, or a path.
-  fs::path program = "korvane";
+  // The program to run: a name of build/bin ("part"), or a path; empty
+  // for korvane.
+  fs::path program;
   // How long a wait lasts before it gives up. The sanitizer build on two
   // cores with the whole suite beside it answers within a quarter second;
   // the rest is room for a slower machine.
@@ -112,8 +113,9 @@ class TmuxKorvane {
     // No exec: the shell outlives the program to write its status, through a
     // rename so that a reader never sees a half-written file.
     const std::string status_file = (dir_ / "status.txt").string();
-    const fs::path executable =
-        options.program.has_parent_path() ? options.program : fs::path(KV_TEST_BIN_DIR) / options.program;
+    const fs::path executable = options.program.empty()             ? fs::path(KV_TEST_BIN_DIR) / "korvane"
+                                : options.program.has_parent_path() ? options.program
+                                                                    : fs::path(KV_TEST_BIN_DIR) / options.program;
     program += " " + shell_quoted(executable.string()) + " 2>" + shell_quoted((dir_ / "stderr.txt").string()) +
                "; echo $? > " + shell_quoted(status_file + ".new") + " && mv " + shell_quoted(status_file + ".new") +
                " " + shell_quoted(status_file);

@@ -143,7 +143,8 @@ long search_prev(int index, long *node, unsigned char **cursor);
 unsigned char *locate_file(int index, long node, unsigned char *cursor);
 unsigned char *child_pointer(int index, long child, long parent, AVL_TREE *buffer);
 /* Moves the stored cursor of index target to the next entry and stores its
- * record number in RDBMS[target].SaveKey (negative on failure). */
+ * record number in RDBMS[target].SaveKey: -2 when no entry follows the
+ * last one, -1 on any other failure. */
 long to_next(int target, int frmno);
 
 /* Adds (key, recno); unique != 0 refuses a key already present (-999).

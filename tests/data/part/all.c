@@ -451,3 +451,1066 @@ char field_22[3];     // dbuf(15,10) - for (row=15,col=10,i=0;buf(row,col) == 0x
 } alltypes;
 
 
+char public_buffer[128];
+
+
+ 
+// Converts alltypes.numl_ to an integer value.
+
+// @4$int int_int_numl_ = int_numl_(void);
+
+int int_int_numl_;
+
+
+int int_numl_(void)
+{
+int n;
+memset(public_buffer,'\0',80);
+memmove(public_buffer,&alltypes.numl_,5);
+n = atoi(public_buffer);
+return n;
+}
+
+
+// Moves dbuf(3,25) to alltypes.numl_.
+
+void dbufTOalltypes_numl_(void)
+{
+int row,col,i;
+for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++)
+alltypes.numl_[i] = dbuf(row,col);
+}
+
+
+// Moves alltypes.numl_ to dbuf(3,25).
+
+void alltypes_numl_TOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++) {
+dbuf(row,col) = alltypes.numl_[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+}
+}
+
+
+// Converts alltypes.field_5 to a long integer value.
+
+// @5$long long_long_field_5 = long_field_5(void);
+
+long long_long_field_5;
+
+
+long long_field_5(void)
+{
+long n;
+memset(public_buffer,'\0',80);
+memmove(public_buffer,&alltypes.field_5,5);
+n = atol(public_buffer);
+return n;
+}
+
+
+// Moves dbuf(4,10) to alltypes.field_5.
+
+void dbufTOalltypes_field_5(void)
+{
+int row,col,i;
+for (row=4,col=10,i=0;buf(row,col) == 0x10;col++,i++)
+alltypes.field_5[i] = dbuf(row,col);
+}
+
+
+// Moves alltypes.field_5 to dbuf(4,10).
+
+void alltypes_field_5TOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=4,col=10,i=0;buf(row,col) == 0x10;col++,i++) {
+dbuf(row,col) = alltypes.field_5[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+}
+}
+
+
+// Converts alltypes.amount_6 to a floating point value.
+
+// @6$float float_float_amount_6 = float_amount_6(void);
+
+float float_float_amount_6;
+
+
+float float_amount_6(void)
+{
+float n;
+memset(public_buffer,'\0',80);
+memmove(public_buffer,&alltypes.amount_6,8-2);
+public_buffer[8-2] = '.'; // decimal point
+memmove(&public_buffer[8-1],&alltypes.amount_6[8-2],2); // cent
+n = atof(public_buffer);
+return n;
+}
+
+
+// Moves dbuf(4,25) to alltypes.amount_6.
+
+void dbufTOalltypes_amount_6(void)
+{
+int row,col,i;
+for (row=4,col=25,i=0;buf(row,col) == 0x11 || buf(row,col) == 0x12 || buf(row,col) == '.' || buf(row,col) == ',';col++) {
+if (buf(row,col) == '.' || buf(row,col) == ',')continue;
+else {
+alltypes.amount_6[i] = dbuf(row,col);
+++i;
+}
+}
+}
+
+
+// Moves alltypes.amount_6 to dbuf(4,25).
+
+void alltypes_amount_6TOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=4,col=25,i=0;buf(row,col) == 0x11 || buf(row,col) == 0x12 || buf(row,col) == '.' || buf(row,col) == ',';col++) {
+if (buf(row,col) == '.' || buf(row,col) == ',')continue;
+else {
+dbuf(row,col) = alltypes.amount_6[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+++i;
+}
+}
+}
+
+
+// Moves dbuf(5,10) to alltypes.field_7.
+
+void dbufTOalltypes_field_7(void)
+{
+int row,col,i;
+for (row=5,col=10,i=0;buf(row,col) == 0x13;col++,i++)
+alltypes.field_7[i] = dbuf(row,col);
+}
+
+
+// Moves alltypes.field_7 to dbuf(5,10).
+
+void alltypes_field_7TOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=5,col=10,i=0;buf(row,col) == 0x13;col++,i++) {
+dbuf(row,col) = alltypes.field_7[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+}
+}
+
+
+// Moves dbuf(6,10) to alltypes.date_9.
+
+void dbufTOalltypes_date_9_9(void)
+{
+int row,col,i;
+for (row=6,col=10,i=0;buf(row,col) == 0x16 || buf(row,col) == 0x17 || 
+buf(row,col) == 0x18 || buf(row,col) == '/' || buf(row,col) == '-';col++) {
+if (buf(row,col) == '/' || buf(row,col) == '-')continue;
+else {
+alltypes.date_9[i] = dbuf(row,col);
+++i;
+}
+}
+}
+
+
+// Moves alltypes.date_9 to dbuf(6,10).
+
+void alltypes_date_9_9_TOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=6,col=10,i=0;buf(row,col) == 0x16 || buf(row,col) == 0x17 || 
+buf(row,col) == 0x18 || buf(row,col) == '/' || buf(row,col) == '-';col++) {
+if (buf(row,col) == '/' || buf(row,col) == '-')continue;
+else {
+dbuf(row,col) = alltypes.date_9[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+++i;
+}
+}
+}
+
+
+extern int gregor_date(int n_row,int n_col);
+extern int gregor_due(HWND hwnd,int i,int n_row,int n_col);
+
+
+// Examines the given date.
+
+// Returns: errcde = -1 : invalid month
+
+//          errcde = -2 : invalid day
+
+//          errcde = -3 : invalid year
+
+// @9$errcde = call_gregor_data_19(hwnd,6,10);
+
+int call_gregor_data_19(HWND hwnd,int n_row,int n_col)
+{
+extern int errcde;
+gregor_date(n_row,n_col);
+if (errcde == -1) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Invalid month.",
+              "Error:",
+              0,MB_OK | MB_ERROR);
+return errcde;
+}
+if (errcde == -2) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Invalid day.",
+              "Error:",
+              0,MB_OK | MB_ERROR);
+return errcde;
+}
+if (errcde == -3) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Invalid year.",
+              "Error:",
+              0,MB_OK | MB_ERROR);
+return errcde;
+}
+dbufTOalltypes_date_9_9();
+return errcde;
+}
+
+
+// Sets the due date one month after the
+
+// given date or the number of days after
+
+// the given date.
+
+// @9$call_gregor_due_19(hwnd,0,6,10);
+
+void call_gregor_due_19(HWND hwnd,int i,int n_row,int n_col)
+{
+gregor_due(hwnd,i,n_row,n_col);
+dbufTOalltypes_date_9_9();
+}
+
+
+// Moves dbuf(8,10) to alltypes.name.
+
+void dbufTOalltypes_name(void)
+{
+int row,col,i;
+for (row=8,col=10,i=0;buf(row,col) == 0x1b || buf(row,col) == ',';col++,i++)
+alltypes.name[i] = dbuf(row,col);
+}
+
+
+// Moves alltypes.name to dbuf(8,10).
+
+void alltypes_nameTOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=8,col=10,i=0;buf(row,col) == 0x1b || buf(row,col) == ',';col++,i++) {
+dbuf(row,col) = alltypes.name[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+}
+}
+
+
+// Loads Form # 01C:\ALLTYPES.SET.
+
+// @01C:\ALLTYPES.SET$FPT=0;load_form_1(HWND hwnd);
+
+int load_form_1(HWND hwnd)
+{
+FPT = 0;
+memset(fmname,'\0',max_col);
+strcpy(fmname, "c:\\ALL.FRM");
+WinShowCursor(hwnd,FALSE);
+form_rd(hwnd);
+return errcde;
+}
+
+
+// Presentation Manager Program Main Body
+
+int main(int argc,CHAR *argv[])
+{
+QMSG qMsg;
+CHAR szWindowINTERNAL_WINTitle[8];
+hAB = WinInitialize(0);
+if (hAB == NULLHANDLE)return (-3);
+hMQ = WinCreateMsgQueue(hAB,0);
+if (hMQ == NULLHANDLE)return (-4);
+hWndDeskTop = WinQueryDesktopWindow(hAB,NULLHANDLE);
+if (hWndDeskTop == NULLHANDLE)return (-5);
+kwInitCURSES(hWndDeskTop,argc,argv);
+WinLoadString(hAB,
+              hModCURSES,
+              IDS_APP_NAME,
+              sizeof(szAppName),
+              szAppName);
+if (kwRegisterClasses() == FALSE)return (-8);
+WinLoadString(hAB,
+              hModCURSES,
+              IDS_WINDOWINTERNAL_WIN_TITLE,
+              sizeof(szWindowINTERNAL_WINTitle),
+              szWindowINTERNAL_WINTitle);
+hWndWindowINTERNAL_WIN = kwCreateWindow(HWND_DESKTOP,
+                                        HWND_DESKTOP,
+                                        (PVOID)&hWndDeskTop,
+                                        szAppName,
+                                        szWindowINTERNAL_WINTitle,
+                                        FCF_TITLEBAR     |
+                                        FCF_SYSMENU      |
+                                        FCF_MINBUTTON    |
+                                        FCF_MAXBUTTON    |
+                                        FCF_SIZEBORDER   |
+                                        FCF_MENU         |
+                                        FCF_ACCELTABLE   |
+                                        FCF_SHELLPOSITION|
+                                        FCF_TASKLIST,
+                                        0L,
+                                        0,0,
+                                        0,0,
+                                        ID_WINDOWINTERNAL_WIN,
+                                        SWP_SHOW);
+if (hWndWindowINTERNAL_WIN == NULLHANDLE)return (FALSE);
+while (WinGetMsg(hAB,&qMsg,0,0,0))
+WinDispatchMsg(hAB,&qMsg);
+WinDestroyWindow(*phWndMain);
+hWndWindowINTERNAL_WIN = NULLHANDLE;
+WinDestroyMsgQueue(hMQ);
+WinTerminate(hAB);
+kwFreeCURSESDataObjects(pDataObjectTable);
+return (NO_ERROR);
+}
+
+
+// Window message Procedure for object: WindowINTERNAL_WIN
+
+MRESULT EXPENTRY WindowINTERNAL_WINWndProc(HWND hwnd,
+                                           ULONG msg,
+                                           MPARAM Param1,
+                                           MPARAM Param2)
+{
+APIRET rc;
+ULONG Local,dbRead;
+HPS hps;
+RECTL rcl;
+BOOL fProcessed;
+POINTL ptl;
+int i,iRep;
+MRESULT DefResult = 0;
+static COLOR colBackground[] = {0xFFFFFFL,0xC0C0C0L,0x808080L,
+                                0x404040L,0x000000L
+                               };
+static INT iCurrentBackground = IDM_WHITE;
+PWINDOWINTERNAL_WINTYPE pWindowINTERNAL_WINData = (PWINDOWINTERNAL_WINTYPE)WinQueryWindowPtr(hwnd,QWL_USER);
+switch (msg)
+{
+
+
+case WM_CREATE:
+{
+WinWindowFromID(WinQueryWindow(hwnd,QW_PARENT),FID_MENU);
+hps = WinGetPS(hwnd);
+ImfQueryFonts(hps);
+if (!toCreateLogFont(hps,LCID_FIXEDFONT,FONTFACE_MONO,
+                     FONTSIZE_10,0))
+{
+WinReleasePS(hps);
+WinMessageBox(HWND_DESKTOP,HWND_DESKTOP,
+"Cannot find the System Monospaced font.",
+szClientClass,0,MB_OK | MB_ERROR);
+return MRFROMSHORT(1);
+}
+GpiSetCharSet(hps,LCID_FIXEDFONT);
+GetCharXY(hps,&cxChar,&cyChar,&cyDesc);
+GpiSetCharSet(hps,LCID_DEFAULT);
+GpiDeleteSetId(hps,LCID_FIXEDFONT);
+WinReleasePS(hps);
+} // WM_CREATE
+break;
+
+
+case WM_BUTTON1DOWN: // left mouse button 1
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+break;
+case WM_BUTTON2DOWN: // right mouse button 2
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+break;
+case WM_BUTTON3DOWN: // right mouse button 3
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+break;
+
+
+case WM_COMMAND:
+{
+switch (SHORT1FROMMP(Param1))
+{
+case IDM_WINDOWINTERNAL_WIN_FILE_NEW:
+{
+// Place User Code to respond to the
+
+// Menu Item Named "~New" here.
+
+} // IDM_WINDOWINTERNAL_WIN_FILE_NEW
+break;
+case IDM_WINDOWINTERNAL_WIN_FILE_OPEN:
+{
+{
+HWND hWndPanel = NULLHANDLE;
+DIALOGDATA DialogCtrlData;
+DialogCtrlData.cb = sizeof(DIALOGDATA);
+DialogCtrlData.pData = &hwnd;
+// Load the modal dialog box named "PanelPATHFILE"
+
+hWndPanel = WinLoadDlg(HWND_DESKTOP,
+                       hwnd,
+                       PanelPATHFILEDlgProc,
+                       hModCURSES,
+                       ID_PANELPATHFILE,
+                       &DialogCtrlData);
+if (hWndPanel != NULLHANDLE)
+{
+WinProcessDlg(hWndPanel);
+}
+}
+} // IDM_WINDOWINTERNAL_WIN_FILE_OPEN
+goto xhow;
+case IDM_WINDOWINTERNAL_WIN_FILE_SAVE:
+{
+// Place User Code to respond to the
+
+// Menu Item Named "~Save" here.
+
+} // IDM_WINDOWINTERNAL_WIN_FILE_SAVE
+break;
+case IDM_WINDOWINTERNAL_WIN_FILE_SAVE_AS:
+{
+// Place User Code to respond to the
+
+// Menu Item Named "Save~ as" here.
+
+} // IDM_WINDOWINTERNAL_WIN_FILE_SAVE_AS
+break;
+case IDM_WINDOWINTERNAL_WIN_FILE_EXIT:
+{
+WinSendMsg(hwnd,WM_CLOSE,0L,0L);
+} // IDM_WINDOWINTERNAL_WIN_FILE_EXIT
+break;
+} // switch SHORT1FROMMP(Param1)
+} // WM_COMMAND
+break;
+
+
+case WM_SIZE:
+{
+cxClient = SHORT1FROMMP(Param2);
+cyClient = SHORT2FROMMP(Param2);
+xMax = cxClient / cxChar;
+yMax = cyClient / cyChar - 2;
+if (pBuffer != NULL)free(pBuffer);
+if ((pBuffer = malloc(xMax * yMax + 1)) == NULL)
+{
+merr: Beep();
+WinMessageBox(HWND_DESKTOP,hwnd,"Insufficent window memory.",
+              szClientClass,0,MB_CANCEL | MB_ERROR);
+xMax = yMax = 0;
+}
+else {
+for (i=0;i < xMax * yMax;i++)
+GAUSS(i,0) = ' ';
+xCursor = 0;
+yCursor = 0;
+}
+// Allocate buffers
+
+if ((wbuf = (char *)malloc(max_row * max_col)) == NULL)
+goto merr;
+if ((wdbuf = (char *)malloc(max_row * max_col)) == NULL)
+goto merr;
+if ((temp_buffer = (char *)malloc(max_row * max_col)) == NULL)
+goto merr;
+if (hwnd == WinQueryFocus(HWND_DESKTOP))
+{
+xhow: WinDestroyCursor(hwnd);
+// Create cursor
+
+WinCreateCursor(hwnd,0,cyClient - cyChar,cxChar,cyChar,
+                CURSOR_FRAME,&rcl);
+WinShowCursor(hwnd,xMax > 0 && yMax > 0);
+extern_rcl = rcl;
+}
+} // WM_SIZE
+break;
+
+
+case WM_CHAR:
+if (xMax == 0 || yMax == 0)goto b1;
+if (CHARMSG(&msg)->fs & KC_KEYUP)goto b1;
+if (CHARMSG(&msg)->fs & KC_INVALIDCHAR)goto b1;
+if (CHARMSG(&msg)->fs & KC_INVALIDCOMP)
+{
+xCursor = (xCursor + 1) % xMax; // advance cursor
+if (xCursor == 0)yCursor = (yCursor + 1) % yMax;
+WinAlarm(HWND_DESKTOP,WA_ERROR);
+}
+for (iRep=0;iRep < CHARMSG(&msg)->cRepeat;iRep++)
+{
+fProcessed = FALSE;
+ptl.x = xCursor * cxChar;
+ptl.y = cyClient - cyChar * (yCursor + 1) + cyDesc;
+// Process some virtual keys
+
+if (CHARMSG(&msg)->fs & KC_VIRTUALKEY)
+{
+fProcessed = TRUE;
+switch (CHARMSG(&msg)->vkey)
+{
+case VK_SHIFT:      // Shift
+
+if (blink >= 0)
+{
+goto b1;
+} // blink >= 0
+break;
+case VK_CTRL:       // Ctrl
+
+if (blink >= 0)
+{
+goto b1;
+} // blink >= 0
+break;
+case VK_ALT:        // Alt
+
+if (blink >= 0)
+{
+goto b1;
+} // blink >= 0
+break;
+case VK_PRINTSCRN:  // Ctrl-Print Screen
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+b2: WinShowCursor(hwnd,FALSE);
+hom_cur(hwnd);
+WinShowCursor(hwnd,TRUE);
+return 0;
+} // blink >= 0
+break;
+case VK_SYSRQ:      // Alt-SysRq/Print Screen
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_SCRLLOCK:   // ScrollLock
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_NUMLOCK:    // Num Lock
+
+if (blink >= 0)
+{
+goto b1;
+} // blink >= 0
+break;
+case VK_BREAK:      // Ctrl-Break/Pause
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_PAUSE:      // Pause
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_ESC:        // Escape
+
+if (blink >= 0)
+{
+clrhdln(hwnd);
+WinShowCursor(hwnd,TRUE);
+Beep();
+goto b2;
+} // blink >= 0
+break;
+case VK_SPACE:      // Space bar
+
+if (blink >= 0)
+{
+spc_bar(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_BACKSPACE:  // <- Backspace key
+
+if (blink >= 0)
+{
+cur_lft(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_TAB:        // ->| Tab key
+
+if (blink >= 0)
+{
+tab_hor(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_BACKTAB:    // |<- Backtab (Shift-Tab) key
+
+if (blink >= 0)return 0;
+break;
+case VK_ENTER:      // Enter key
+
+case VK_NEWLINE:    // Newline key
+
+WinShowCursor(hwnd,FALSE);
+if (blink >= 0)
+{
+cur_dwn(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_F1:         // Ctrl-F1 or Alt-F1
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+b1: WinShowCursor(hwnd,FALSE);
+wmove(hwnd,cur_row,cur_col);
+WinShowCursor(hwnd,TRUE);
+return 0;
+} // blink >= 0
+break;
+case VK_F2:         // Ctrl-F2 or Alt-F2
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F3:         // Ctrl-F3 or Alt-F3
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F4:         // Ctrl-F4
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F5:         // Ctrl-F5
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F6:         // Ctrl-F6
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F7:         // Ctrl-F7
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F8:         // Ctrl-F8
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F9:         // Ctrl-F9
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F10:        // Ctrl-F10
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F11:        // Ctrl-F11
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F12:        // Ctrl-F12
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+default:            // Others
+fProcessed = FALSE;
+} // CHARMSG(&msg)->fs & KC_VIRTUALKEY
+} // iRep++
+
+
+// Process character keys
+
+if (!fProcessed && ((CHARMSG(&msg)->fs & KC_CHAR) ||
+    (CHARMSG(&msg)->fs & KC_DEADKEY)))
+{
+if (blink >= 0)
+{
+totext:
+if ((CHAR)CHARMSG(&msg)->chr >= 0x20 &&
+    (CHAR)CHARMSG(&msg)->chr <= 0x7e) {
+WinShowCursor(hwnd,FALSE);
+which_cyan(hwnd,(CHAR)CHARMSG(&msg)->chr);
+if (dbuf(cur_row,(cur_col+1)) == 0x15)goto b1;
+nxt_cur(hwnd);
+WinShowCursor(hwnd,TRUE);
+return 0;
+} // (CHAR)CHARMSG(&msg)->chr >= 0x20 && <= 0x7e
+else
+wmove(hwnd,cur_row,cur_col);
+return 0;
+} // blink >= 0
+} // KC_CHAR
+
+
+// Process remaining virtual keys
+
+if (!fProcessed && CHARMSG(&msg)->fs & KC_VIRTUALKEY)
+{
+fProcessed = TRUE;
+switch (CHARMSG(&msg)->vkey)
+{
+// Cursor movement keys
+
+case VK_LEFT:       // <- Left arrow key
+
+if (blink >= 0)
+{
+cur_lft(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_RIGHT:      // -> Right arrow key
+
+if (blink >= 0)
+{
+cur_rgt(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_UP:         // Up arrow key
+
+if (blink >= 0)
+{
+cur_up(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_DOWN:       // Down arrow key
+
+if (blink >= 0)
+{
+cur_dwn(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_PAGEUP:     // Page Up key
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_PAGEDOWN:   // Page Down key
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_HOME:       // Home key
+
+if (blink >= 0)
+{
+hom_cur(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_INSERT:     // Insert key
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_DELETE:     // Delete key
+
+if (blink >= 0)
+{
+WinShowCursor(hwnd,FALSE);
+del_lne(hwnd);
+WinShowCursor(hwnd,TRUE);
+goto b2;
+} // blink >= 0
+break;
+default:            // Others
+fProcessed = FALSE;
+break;
+}
+}
+}
+WinCreateCursor(hwnd,cxChar * xCursor,
+                cyClient - cyChar * (1 + yCursor),
+                0,0,CURSOR_SETPOS,NULL);
+return 0;
+
+
+case WM_MOUSEMOVE:
+{
+} // WM_MOUSEMOVE
+break;
+
+
+case WM_PAINT:
+hps = WinBeginPaint(hwnd,NULLHANDLE,NULL);
+GpiSavePS(hps);
+GpiCreateLogColorTable(hps,0L,LCOLF_RGB,0L,0L,NULL);
+WinQueryWindowRect(hwnd,&rcl);
+WinFillRect(hps,&rcl,
+            colBackground[iCurrentBackground - IDM_WHITE]);
+if (blink >= 0)return 0;
+if (blink == -2 && xMax == 61 && yMax == 15)
+{
+WinShowCursor(hwnd,FALSE);
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,6,11,11,51);
+// *******************************************************
+
+// PRPGRAMMERS MAY DISPLAY A TITLE HERE. [CALL mvaddstr()]
+
+// *******************************************************
+
+mvaddstr(hwnd,11,15,"Point-and-click at upper-right corner");
+init_pair(CLR_BLACK,CLR_CYAN);
+fill_area(hwnd,5,10,10,50);
+blink = -1;
+} // blink == -2
+if (blink == -1 && xMax == 80 && yMax == 25)
+{
+WinShowCursor(hwnd,FALSE);
+clear(hwnd);
+dspClock(hwnd,TRUE);
+blink=0;
+// Allocate B-tree buffers
+
+initTree();
+} // blink == -1
+GpiRestorePS(hps,-1L);
+GpiSetCharSet(hps,LCID_DEFAULT);
+GpiDeleteSetId(hps,LCID_FIXEDFONT);
+WinEndPaint(hps);
+if (blink >= 0)goto b2;
+return 0;
+
+
+case WM_CLOSE:      // Close the window
+{
+DefResult = WinDefWindowProc(hwnd,msg,Param1,Param2);
+return (DefResult);
+} // WM_CLOSE
+
+
+case WM_DESTROY:
+{
+if (pBuffer != NULL)free(pBuffer);
+if (wbuf != NULL)free(wbuf);
+if (wdbuf != NULL)free(wdbuf);
+if (pWindowINTERNAL_WINData != NULL)
+{
+if (pWindowINTERNAL_WINData->fTransferBuffer == FALSE)
+kwFreeMemory((PVOID)pWindowINTERNAL_WINData);
+}
+DefResult = WinDefWindowProc(hwnd,msg,Param1,Param2);
+return (DefResult);
+} // WM_DESTROY
+
+
+default:
+{
+DefResult = WinDefWindowProc(hwnd,msg,Param1,Param2);
+return (DefResult);
+}
+} // switch (Message)
+return ((MRESULT)FALSE);
+} // WindowINTERNAL_WINWndProc
+
+
+// ************************** THE END **************************
+
+// End of the program part generated; link it with korvane.lib.
+

@@ -448,3 +448,1649 @@ char amount_6[8];     // dbuf(16,19) - for (row=16,col=19,i=0;buf(row,col) == 0x
 } orders;
 
 
+char public_buffer[128];
+
+
+ 
+// Moves dbuf(5,18) to customer.number.
+
+void dbufTOcustomer_number(void)
+{
+int row,col,i;
+for (row=5,col=18,i=0;buf(row,col) == 0x1c;col++,i++)
+customer.number[i] = dbuf(row,col);
+}
+
+
+// Moves customer.number to dbuf(5,18).
+
+void customer_numberTOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=5,col=18,i=0;buf(row,col) == 0x1c;col++,i++) {
+dbuf(row,col) = customer.number[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+}
+}
+
+
+// Moves dbuf(15,20) to customer.mer.
+
+void dbufTOcustomer_mer_6(void)
+{
+int row,col,i;
+for (row=15,col=20,i=0;buf(row,col) == 0x16 || buf(row,col) == 0x17 || 
+buf(row,col) == 0x18 || buf(row,col) == '/' || buf(row,col) == '-';col++) {
+if (buf(row,col) == '/' || buf(row,col) == '-')continue;
+else {
+customer.mer[i] = dbuf(row,col);
+++i;
+}
+}
+}
+
+
+// Moves customer.mer to dbuf(15,20).
+
+void customer_mer_6_TOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=15,col=20,i=0;buf(row,col) == 0x16 || buf(row,col) == 0x17 || 
+buf(row,col) == 0x18 || buf(row,col) == '/' || buf(row,col) == '-';col++) {
+if (buf(row,col) == '/' || buf(row,col) == '-')continue;
+else {
+dbuf(row,col) = customer.mer[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+++i;
+}
+}
+}
+
+
+extern int gregor_date(int n_row,int n_col);
+extern int gregor_due(HWND hwnd,int i,int n_row,int n_col);
+
+
+// Examines the given date.
+
+// Returns: errcde = -1 : invalid month
+
+//          errcde = -2 : invalid day
+
+//          errcde = -3 : invalid year
+
+// @6$errcde = call_gregor_data_16(hwnd,15,20);
+
+int call_gregor_data_16(HWND hwnd,int n_row,int n_col)
+{
+extern int errcde;
+gregor_date(n_row,n_col);
+if (errcde == -1) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Invalid month.",
+              "Error:",
+              0,MB_OK | MB_ERROR);
+return errcde;
+}
+if (errcde == -2) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Invalid day.",
+              "Error:",
+              0,MB_OK | MB_ERROR);
+return errcde;
+}
+if (errcde == -3) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Invalid year.",
+              "Error:",
+              0,MB_OK | MB_ERROR);
+return errcde;
+}
+dbufTOcustomer_mer_6();
+return errcde;
+}
+
+
+// Sets the due date one month after the
+
+// given date or the number of days after
+
+// the given date.
+
+// @6$call_gregor_due_16(hwnd,0,15,20);
+
+void call_gregor_due_16(HWND hwnd,int i,int n_row,int n_col)
+{
+gregor_due(hwnd,i,n_row,n_col);
+dbufTOcustomer_mer_6();
+}
+
+
+// Converts customer.amount_7 to a double precision value.
+
+// @7$double double_double_amount_7 = double_amount_7(void);
+
+double double_double_amount_7;
+
+
+double double_amount_7(void)
+{
+double n;
+memset(public_buffer,'\0',80);
+memmove(public_buffer,&customer.amount_7,7-2);
+public_buffer[7-2] = '.'; // decimal point
+memmove(&public_buffer[7-1],&customer.amount_7[7-2],2); // cent
+n = strtod(public_buffer,NULL);
+return n;
+}
+
+
+// Converts customer.amount_7 to a floating point value.
+
+// @7$float float_float_amount_7 = float_amount_7(void);
+
+float float_float_amount_7;
+
+
+float float_amount_7(void)
+{
+float n;
+memset(public_buffer,'\0',80);
+memmove(public_buffer,&customer.amount_7,7-2);
+public_buffer[7-2] = '.'; // decimal point
+memmove(&public_buffer[7-1],&customer.amount_7[7-2],2); // cent
+n = atof(public_buffer);
+return n;
+}
+
+
+// Moves dbuf(17,19) to customer.amount_7.
+
+void dbufTOcustomer_amount_7(void)
+{
+int row,col,i;
+for (row=17,col=19,i=0;buf(row,col) == 0x11 || buf(row,col) == 0x12 || buf(row,col) == '.' || buf(row,col) == ',';col++) {
+if (buf(row,col) == '.' || buf(row,col) == ',')continue;
+else {
+customer.amount_7[i] = dbuf(row,col);
+++i;
+}
+}
+}
+
+
+// Moves customer.amount_7 to dbuf(17,19).
+
+void customer_amount_7TOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=17,col=19,i=0;buf(row,col) == 0x11 || buf(row,col) == 0x12 || buf(row,col) == '.' || buf(row,col) == ',';col++) {
+if (buf(row,col) == '.' || buf(row,col) == ',')continue;
+else {
+dbuf(row,col) = customer.amount_7[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+++i;
+}
+}
+}
+
+
+// Converts orders.er to an integer value.
+
+// @1$int int_int_er = int_er(void);
+
+int int_int_er;
+
+
+int int_er(void)
+{
+int n;
+memset(public_buffer,'\0',80);
+memmove(public_buffer,&orders.er,6);
+n = atoi(public_buffer);
+return n;
+}
+
+
+// Moves dbuf(6,18) to orders.er.
+
+void dbufTOorders_er(void)
+{
+int row,col,i;
+for (row=6,col=18,i=0;buf(row,col) == 0x10;col++,i++)
+orders.er[i] = dbuf(row,col);
+}
+
+
+// Moves orders.er to dbuf(6,18).
+
+void orders_erTOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=6,col=18,i=0;buf(row,col) == 0x10;col++,i++) {
+dbuf(row,col) = orders.er[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+}
+}
+
+
+// Converts orders.ntity______ to a long integer value.
+
+// @3$long long_long_ntity______ = long_ntity______(void);
+
+long long_long_ntity______;
+
+
+long long_ntity______(void)
+{
+long n;
+memset(public_buffer,'\0',80);
+memmove(public_buffer,&orders.ntity______,4);
+n = atol(public_buffer);
+return n;
+}
+
+
+// Moves dbuf(10,18) to orders.ntity______.
+
+void dbufTOorders_ntity______(void)
+{
+int row,col,i;
+for (row=10,col=18,i=0;buf(row,col) == 0x10;col++,i++)
+orders.ntity______[i] = dbuf(row,col);
+}
+
+
+// Moves orders.ntity______ to dbuf(10,18).
+
+void orders_ntity______TOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=10,col=18,i=0;buf(row,col) == 0x10;col++,i++) {
+dbuf(row,col) = orders.ntity______[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+}
+}
+
+
+// Moves dbuf(8,18) to orders.field_2.
+
+void dbufTOorders_field_2(void)
+{
+int row,col,i;
+for (row=8,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
+orders.field_2[i] = dbuf(row,col);
+}
+
+
+// Moves orders.field_2 to dbuf(8,18).
+
+void orders_field_2TOdbuf(HWND hwnd)
+{
+int row,col,i;
+for (row=8,col=18,i=0;buf(row,col) == 0x0d;col++,i++) {
+dbuf(row,col) = orders.field_2[i];
+// display column of data
+
+mvaddch(hwnd,row,col,dbuf(row,col));
+}
+}
+
+
+// Loads Form # 01.
+
+// @01$FPT=0;load_form_1(HWND hwnd);
+
+int load_form_1(HWND hwnd)
+{
+FPT = 0;
+memset(fmname,'\0',max_col);
+strcpy(fmname, "c:\\SHOP.FRM");
+WinShowCursor(hwnd,FALSE);
+form_rd(hwnd);
+return errcde;
+}
+
+
+// SELECT (unique key-record) FROM c:\custno.idx
+
+int Select_custno(HWND hwnd)
+{
+APIRET rc;
+ULONG Local,dbRead;
+extern int open_custno(void);
+extern int open_customer(void);
+// Open an index file
+
+open_custno();
+// SELECT DISTINCT
+
+RDBMS[0].SaveKey = locate_index(0,indexKey);
+if (RDBMS[0].SaveKey == -1L) {
+ioerr:
+WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
+              "c:\\custno.idx",0,MB_OK | MB_ERROR);
+return -1;
+}
+savenodeads = RDBMS[0].Curr_Node;
+if (RDBMS[0].SaveKey == -2L) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Key record could not be found.",
+              indexKey,0,
+              MB_OK | MB_ERROR);
+return -1;
+}
+savecurnoads = RDBMS[0].Curr_No;
+open_customer();
+loop:
+// Locate .dbf record.
+
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[0].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = lock(CurDat[0].locked,
+          ((long)(CurDHdr[0].hdr_size+
+          RDBMS[0].SaveKey*CurDHdr[0].rec_size)),
+          (long)CurDHdr[0].rec_size);
+// Read .dbf record.
+
+rc = DosRead(CurDat[0].File,(PVOID)&customer,
+             (ULONG)sizeof(customer),&dbRead);
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[0].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = unlock(CurDat[0].locked,
+            ((long)(CurDHdr[0].hdr_size+
+            RDBMS[0].SaveKey*CurDHdr[0].rec_size)),
+            (long)CurDHdr[0].rec_size);
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// <where clause> ::= WHERE <search condition>
+
+// <condition action> ::=
+
+// CONTINUE | <go to>
+
+if (RDBMS[0].SaveKey+1L > CurDHdr[0].num_recs-1L)goto ret; // if last record
+to_next(0,0); // next record
+if (RDBMS[0].SaveKey == -2L)goto ret; // past the last key
+if (0L > RDBMS[0].SaveKey)goto ioerr;
+goto loop;
+ret: Beep();
+return 0;
+}
+
+
+// Field entry box # 1
+
+void sql_customer_number(HWND hwnd)
+{
+int i,row,col;
+row = 5;
+col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,5,9,10,34);
+mvaddstr(hwnd,9,10,"Click left mouse button 1");
+init_pair(CLR_BLACK,CLR_PINK);
+fill_area(hwnd,4,8,9,33);
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddstr(hwnd,row,col,"SELECT  customer_number");
+cur_row=row+2;
+cur_col=col+8;
+mvaddstr(hwnd,cur_row,col+2,"FROM");
+init_pair(CLR_BLACK,CLR_CYAN);
+for (i=0;i < 6;i++) {
+buf(cur_row,(cur_col+i)) = 0x1c;
+dbuf(cur_row,(cur_col+i)) = ' ';
+mvaddch(hwnd,cur_row,cur_col+i,' ');
+} // i++
+dbuf(cur_row,(cur_col+i)) = 0x15;
+blink=TRUE; // protected mode
+}
+
+
+// Move field entry box # 1 to indexKey
+
+void number_indexKey(HWND hwnd)
+{
+int col;
+hom_cur(hwnd);
+for (col=cur_col;buf(cur_row,col) == 0x1c;col++)
+indexKey[col-cur_col] = dbuf(cur_row,col);
+indexKey[col-cur_col] = '\0';
+}
+
+
+// Field entry box # 2
+
+void sql_customer_field_2(HWND hwnd)
+{
+int i,row,col;
+row = 5;
+col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,5,9,10,40);
+mvaddstr(hwnd,9,16,"Click left mouse button 1");
+init_pair(CLR_BLACK,CLR_PINK);
+fill_area(hwnd,4,8,9,39);
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddstr(hwnd,row,col,"SELECT  customer_field_2");
+cur_row=row+2;
+cur_col=col+8;
+mvaddstr(hwnd,cur_row,col+2,"FROM");
+init_pair(CLR_BLACK,CLR_CYAN);
+for (i=0;i < 20;i++) {
+buf(cur_row,(cur_col+i)) = 0x19;
+dbuf(cur_row,(cur_col+i)) = ' ';
+mvaddch(hwnd,cur_row,cur_col+i,' ');
+} // i++
+dbuf(cur_row,(cur_col+i)) = 0x15;
+blink=TRUE; // protected mode
+}
+
+
+// Move field entry box # 2 to indexKey
+
+void field_2_indexKey(HWND hwnd)
+{
+int col;
+hom_cur(hwnd);
+for (col=cur_col;buf(cur_row,col) == 0x19;col++)
+indexKey[col-cur_col] = dbuf(cur_row,col);
+indexKey[col-cur_col] = '\0';
+}
+
+
+// SELECT (duplicate key-record) FROM c:\custname.idx
+
+int Select_custname(HWND hwnd)
+{
+APIRET rc;
+ULONG Local;
+int k,n;
+extern int open_custname(void);
+// Open an index file
+
+open_custname();
+// SELECT DISTINCT
+
+RDBMS[1].SaveKey = locate_index(1,indexKey);
+if (RDBMS[1].SaveKey == -1L) {
+ioerr:
+WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
+              "c:\\custname.idx",0,MB_OK | MB_ERROR);
+return -1;
+}
+if (RDBMS[1].SaveKey == -2L) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Key record could not be found.",
+indexKey,0,MB_OK | MB_ERROR);
+return -1;
+}
+// Macros
+
+#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
+#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
+slot = RDBMS[1].Curr_Node;
+slist:
+k_cnt = k = 0;
+getnode = (unsigned char *)B_tree->buffer;
+saveof = (unsigned char *)B_tree->buffer;
+savenoads = *((long *)(getnode + STRLEN_));
+loop:
+cur_row = 0;
+cur_col = 0;
+for (last_ln=max_row,k_cnt=k;k_cnt < B_tree->Used;k_cnt++)
+{
+if (cur_row >= max_row-1)
+{
+k = k_cnt;
+cur_row = 0;
+cur_col = 0;
+// Next key & record no.
+
+saveof += CONCAT_;
+getnode += CONCAT_;
+savenoads = *((long *)(saveof + STRLEN_));
+DosSleep(5000);  // sleep 5 seconds
+del_lne(hwnd);   // clear screen
+goto loop;
+} // cur_row >= max_row-1
+init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
+mvaddstr(hwnd,cur_row,cur_col,getnode);
+WinShowCursor(hwnd,FALSE);
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// <where clause> :: = WHERE <SEARCH CONDITION>
+
+// <condition action> :: =
+
+// condition | <go to>
+
+n = strlen(indexKey);
+n = memcmp(getnode,indexKey,n);
+// The current duplicate key-record number.
+
+if (n == 0) {
+RDBMS[1].SaveKey = savenoads;
+AUTO = -VK_F2; // set flag for mouse bottom
+} // n == 0
+// Next key & record no.
+
+getnode += CONCAT_;
+saveof += CONCAT_;
+savenoads = *((long *)(saveof + STRLEN_));
+++cur_row;
+} // k_cnt < B_tree->Used
+rdagain:
+// Next slot
+
+slot += 1L;
+if (slot > Korvane[1].End_Node) {
+goto ret;
+}
+// If it is a Parent's slot, skip listing.
+
+if (slot == B_tree->Parent) {
+goto rdagain;
+}
+rc = DosSetFilePtr(RDBMS[1].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = lock(Korvane[1].locked,
+          (long)(Tree_Head+(slot-1)*BUFSIZ),
+          (long)BUFSIZ);
+fread_((AVL_TREE *)B_tree,RDBMS[1].Handle);
+rc = DosSetFilePtr(RDBMS[1].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = unlock(Korvane[1].locked,
+            (long)(Tree_Head+(slot-1)*BUFSIZ),
+            (long)BUFSIZ);
+goto slist;
+ret: Beep();
+return 0;
+}
+
+
+// Opens index file : c:\custno.idx
+
+int open_custno(void)
+{
+ULONG Local,dbRead,Action;
+APIRET rc;
+int fd;
+rc = DosOpen("C:\\CUSTNO.IDX",
+             &RDBMS[0].Handle,
+             &Action,0,FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,(PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(RDBMS[0].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+Korvane[0].locked = RDBMS[0].Handle;
+rc = lock(Korvane[0].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(RDBMS[0].Handle,(PVOID)&fd,(ULONG)sizeof(int),&dbRead);
+if (rc != 0) {
+rdulk:
+rc = DosSetFilePtr(RDBMS[0].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[0].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].Root,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].Key_Len,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].Max_Obj,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].Nxt_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].End_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].L_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].R_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[0].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[0].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+TARGET = 0;  // an array index no. or a field no.
+return(errcde=0);
+}
+
+
+// Opens index file : c:\custname.idx
+
+int open_custname(void)
+{
+ULONG Local,dbRead,Action;
+APIRET rc;
+int fd;
+rc = DosOpen("C:\\CUSTNAME.IDX",
+             &RDBMS[1].Handle,
+             &Action,0,FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,(PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(RDBMS[1].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+Korvane[1].locked = RDBMS[1].Handle;
+rc = lock(Korvane[1].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(RDBMS[1].Handle,(PVOID)&fd,(ULONG)sizeof(int),&dbRead);
+if (rc != 0) {
+rdulk:
+rc = DosSetFilePtr(RDBMS[1].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[1].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].Root,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].Key_Len,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].Max_Obj,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].Nxt_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].End_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].L_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].R_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[1].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[1].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+TARGET = 1;  // an array index no. or a field no.
+return(errcde=0);
+}
+
+
+// Opens data file : c:\customer.dbf
+
+int open_customer(void)
+{
+ULONG Local,Action,dbRead;
+APIRET rc;
+int nbytes;
+char mark[3];
+rc = DosOpen("C:\\CUSTOMER.DBF",
+             &CurDat[0].File,&Action,0,
+             FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+             (PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(CurDat[0].File,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+CurDat[0].locked = CurDat[0].File;
+nbytes = (long)(sizeof(char)*4+sizeof(unsigned long)+
+         sizeof(unsigned int)*2);
+rc = lock(CurDat[0].locked,0L,nbytes);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(CurDat[0].File,
+             (PVOID)&CurDHdr[0].dbf_type,
+             (ULONG)sizeof(char),&dbRead);
+if (rc != 0) {
+dbulk:
+rc = DosSetFilePtr(CurDat[0].File,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(CurDat[0].locked,0L,nbytes);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(CurDat[0].File,
+             (PVOID)&mark,
+             (ULONG)sizeof(mark),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosRead(CurDat[0].File,
+             (PVOID)&CurDHdr[0].num_recs,
+             (ULONG)sizeof(unsigned long),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosRead(CurDat[0].File,
+             (PVOID)&CurDHdr[0].hdr_size,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosRead(CurDat[0].File,
+             (PVOID)&CurDHdr[0].rec_size,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosSetFilePtr(CurDat[0].File,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(CurDat[0].locked,0L,nbytes);
+if (rc != 0)return(errcde = -4);
+return(errcde = 0);
+}
+
+
+// Loads Form # 02.
+
+// @02$FPT=1920;load_form_2(HWND hwnd);
+
+int load_form_2(HWND hwnd)
+{
+FPT=1920;
+memset(fmname,'\0',max_col);
+strcpy(fmname, "c:\\SHOP.FRM");
+WinShowCursor(hwnd,FALSE);
+form_rd(hwnd);
+return errcde;
+}
+
+
+// Opens data file : c:\orders.dbf
+
+int open_orders(void)
+{
+ULONG Local,Action,dbRead;
+APIRET rc;
+int nbytes;
+char mark[3];
+rc = DosOpen("C:\\ORDERS.DBF",
+             &CurDat[1].File,&Action,0,
+             FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+             (PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(CurDat[1].File,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+CurDat[1].locked = CurDat[1].File;
+nbytes = (long)(sizeof(char)*4+sizeof(unsigned long)+
+         sizeof(unsigned int)*2);
+rc = lock(CurDat[1].locked,0L,nbytes);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(CurDat[1].File,
+             (PVOID)&CurDHdr[1].dbf_type,
+             (ULONG)sizeof(char),&dbRead);
+if (rc != 0) {
+dbulk:
+rc = DosSetFilePtr(CurDat[1].File,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(CurDat[1].locked,0L,nbytes);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(CurDat[1].File,
+             (PVOID)&mark,
+             (ULONG)sizeof(mark),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosRead(CurDat[1].File,
+             (PVOID)&CurDHdr[1].num_recs,
+             (ULONG)sizeof(unsigned long),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosRead(CurDat[1].File,
+             (PVOID)&CurDHdr[1].hdr_size,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosRead(CurDat[1].File,
+             (PVOID)&CurDHdr[1].rec_size,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosSetFilePtr(CurDat[1].File,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(CurDat[1].locked,0L,nbytes);
+if (rc != 0)return(errcde = -4);
+return(errcde = 0);
+}
+
+
+// Presentation Manager Program Main Body
+
+int main(int argc,CHAR *argv[])
+{
+QMSG qMsg;
+CHAR szWindowINTERNAL_WINTitle[8];
+hAB = WinInitialize(0);
+if (hAB == NULLHANDLE)return (-3);
+hMQ = WinCreateMsgQueue(hAB,0);
+if (hMQ == NULLHANDLE)return (-4);
+hWndDeskTop = WinQueryDesktopWindow(hAB,NULLHANDLE);
+if (hWndDeskTop == NULLHANDLE)return (-5);
+kwInitCURSES(hWndDeskTop,argc,argv);
+WinLoadString(hAB,
+              hModCURSES,
+              IDS_APP_NAME,
+              sizeof(szAppName),
+              szAppName);
+if (kwRegisterClasses() == FALSE)return (-8);
+WinLoadString(hAB,
+              hModCURSES,
+              IDS_WINDOWINTERNAL_WIN_TITLE,
+              sizeof(szWindowINTERNAL_WINTitle),
+              szWindowINTERNAL_WINTitle);
+hWndWindowINTERNAL_WIN = kwCreateWindow(HWND_DESKTOP,
+                                        HWND_DESKTOP,
+                                        (PVOID)&hWndDeskTop,
+                                        szAppName,
+                                        szWindowINTERNAL_WINTitle,
+                                        FCF_TITLEBAR     |
+                                        FCF_SYSMENU      |
+                                        FCF_MINBUTTON    |
+                                        FCF_MAXBUTTON    |
+                                        FCF_SIZEBORDER   |
+                                        FCF_MENU         |
+                                        FCF_ACCELTABLE   |
+                                        FCF_SHELLPOSITION|
+                                        FCF_TASKLIST,
+                                        0L,
+                                        0,0,
+                                        0,0,
+                                        ID_WINDOWINTERNAL_WIN,
+                                        SWP_SHOW);
+if (hWndWindowINTERNAL_WIN == NULLHANDLE)return (FALSE);
+while (WinGetMsg(hAB,&qMsg,0,0,0))
+WinDispatchMsg(hAB,&qMsg);
+WinDestroyWindow(*phWndMain);
+hWndWindowINTERNAL_WIN = NULLHANDLE;
+WinDestroyMsgQueue(hMQ);
+WinTerminate(hAB);
+kwFreeCURSESDataObjects(pDataObjectTable);
+return (NO_ERROR);
+}
+
+
+// Window message Procedure for object: WindowINTERNAL_WIN
+
+MRESULT EXPENTRY WindowINTERNAL_WINWndProc(HWND hwnd,
+                                           ULONG msg,
+                                           MPARAM Param1,
+                                           MPARAM Param2)
+{
+APIRET rc;
+ULONG Local,dbRead;
+HPS hps;
+RECTL rcl;
+BOOL fProcessed;
+POINTL ptl;
+int i,iRep;
+MRESULT DefResult = 0;
+static COLOR colBackground[] = {0xFFFFFFL,0xC0C0C0L,0x808080L,
+                                0x404040L,0x000000L
+                               };
+static INT iCurrentBackground = IDM_WHITE;
+PWINDOWINTERNAL_WINTYPE pWindowINTERNAL_WINData = (PWINDOWINTERNAL_WINTYPE)WinQueryWindowPtr(hwnd,QWL_USER);
+switch (msg)
+{
+
+
+case WM_CREATE:
+{
+WinWindowFromID(WinQueryWindow(hwnd,QW_PARENT),FID_MENU);
+hps = WinGetPS(hwnd);
+ImfQueryFonts(hps);
+if (!toCreateLogFont(hps,LCID_FIXEDFONT,FONTFACE_MONO,
+                     FONTSIZE_10,0))
+{
+WinReleasePS(hps);
+WinMessageBox(HWND_DESKTOP,HWND_DESKTOP,
+"Cannot find the System Monospaced font.",
+szClientClass,0,MB_OK | MB_ERROR);
+return MRFROMSHORT(1);
+}
+GpiSetCharSet(hps,LCID_FIXEDFONT);
+GetCharXY(hps,&cxChar,&cyChar,&cyDesc);
+GpiSetCharSet(hps,LCID_DEFAULT);
+GpiDeleteSetId(hps,LCID_FIXEDFONT);
+WinReleasePS(hps);
+} // WM_CREATE
+break;
+
+
+case WM_BUTTON1DOWN: // left mouse button 1
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// SQL Example # 1:
+
+if (AUTO == VK_F1) {
+hom_cur(hwnd);
+number_indexKey(hwnd);
+goto vkf1;
+}
+// SQL Example # 2:
+
+if (AUTO == VK_F2) {  // step 1
+hom_cur(hwnd);
+field_2_indexKey(hwnd);
+goto vkf2;
+}
+if (AUTO == -VK_F2) { // step 2
+load_form_1(hwnd);
+open_customer();
+// Locate .dbf record.
+
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[1].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = lock(CurDat[0].locked,
+          ((long)(CurDHdr[0].hdr_size+
+          RDBMS[1].SaveKey*CurDHdr[0].rec_size)),
+          (long)CurDHdr[0].rec_size);
+// Read .dbf record.
+
+rc = DosRead(CurDat[0].File,(PVOID)&customer,
+             (ULONG)sizeof(customer),&dbRead);
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[1].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = unlock(CurDat[0].locked,
+            ((long)(CurDHdr[0].hdr_size+
+            RDBMS[1].SaveKey*CurDHdr[0].rec_size)),
+            (long)CurDHdr[0].rec_size);
+}
+// ******************************
+
+break;
+case WM_BUTTON2DOWN: // right mouse button 2
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+break;
+case WM_BUTTON3DOWN: // right mouse button 3
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+break;
+
+
+case WM_COMMAND:
+{
+switch (SHORT1FROMMP(Param1))
+{
+case IDM_WINDOWINTERNAL_WIN_FILE_NEW:
+{
+// Place User Code to respond to the
+
+// Menu Item Named "~New" here.
+
+} // IDM_WINDOWINTERNAL_WIN_FILE_NEW
+break;
+case IDM_WINDOWINTERNAL_WIN_FILE_OPEN:
+{
+{
+HWND hWndPanel = NULLHANDLE;
+DIALOGDATA DialogCtrlData;
+DialogCtrlData.cb = sizeof(DIALOGDATA);
+DialogCtrlData.pData = &hwnd;
+// Load the modal dialog box named "PanelPATHFILE"
+
+hWndPanel = WinLoadDlg(HWND_DESKTOP,
+                       hwnd,
+                       PanelPATHFILEDlgProc,
+                       hModCURSES,
+                       ID_PANELPATHFILE,
+                       &DialogCtrlData);
+if (hWndPanel != NULLHANDLE)
+{
+WinProcessDlg(hWndPanel);
+}
+}
+} // IDM_WINDOWINTERNAL_WIN_FILE_OPEN
+goto xhow;
+case IDM_WINDOWINTERNAL_WIN_FILE_SAVE:
+{
+// Place User Code to respond to the
+
+// Menu Item Named "~Save" here.
+
+} // IDM_WINDOWINTERNAL_WIN_FILE_SAVE
+break;
+case IDM_WINDOWINTERNAL_WIN_FILE_SAVE_AS:
+{
+// Place User Code to respond to the
+
+// Menu Item Named "Save~ as" here.
+
+} // IDM_WINDOWINTERNAL_WIN_FILE_SAVE_AS
+break;
+case IDM_WINDOWINTERNAL_WIN_FILE_EXIT:
+{
+WinSendMsg(hwnd,WM_CLOSE,0L,0L);
+} // IDM_WINDOWINTERNAL_WIN_FILE_EXIT
+break;
+} // switch SHORT1FROMMP(Param1)
+} // WM_COMMAND
+break;
+
+
+case WM_SIZE:
+{
+cxClient = SHORT1FROMMP(Param2);
+cyClient = SHORT2FROMMP(Param2);
+xMax = cxClient / cxChar;
+yMax = cyClient / cyChar - 2;
+if (pBuffer != NULL)free(pBuffer);
+if ((pBuffer = malloc(xMax * yMax + 1)) == NULL)
+{
+merr: Beep();
+WinMessageBox(HWND_DESKTOP,hwnd,"Insufficent window memory.",
+              szClientClass,0,MB_CANCEL | MB_ERROR);
+xMax = yMax = 0;
+}
+else {
+for (i=0;i < xMax * yMax;i++)
+GAUSS(i,0) = ' ';
+xCursor = 0;
+yCursor = 0;
+}
+// Allocate buffers
+
+if ((wbuf = (char *)malloc(max_row * max_col)) == NULL)
+goto merr;
+if ((wdbuf = (char *)malloc(max_row * max_col)) == NULL)
+goto merr;
+if ((temp_buffer = (char *)malloc(max_row * max_col)) == NULL)
+goto merr;
+if (hwnd == WinQueryFocus(HWND_DESKTOP))
+{
+xhow: WinDestroyCursor(hwnd);
+// Create cursor
+
+WinCreateCursor(hwnd,0,cyClient - cyChar,cxChar,cyChar,
+                CURSOR_FRAME,&rcl);
+WinShowCursor(hwnd,xMax > 0 && yMax > 0);
+extern_rcl = rcl;
+}
+} // WM_SIZE
+break;
+
+
+case WM_CHAR:
+if (xMax == 0 || yMax == 0)goto b1;
+if (CHARMSG(&msg)->fs & KC_KEYUP)goto b1;
+if (CHARMSG(&msg)->fs & KC_INVALIDCHAR)goto b1;
+if (CHARMSG(&msg)->fs & KC_INVALIDCOMP)
+{
+xCursor = (xCursor + 1) % xMax; // advance cursor
+if (xCursor == 0)yCursor = (yCursor + 1) % yMax;
+WinAlarm(HWND_DESKTOP,WA_ERROR);
+}
+for (iRep=0;iRep < CHARMSG(&msg)->cRepeat;iRep++)
+{
+fProcessed = FALSE;
+ptl.x = xCursor * cxChar;
+ptl.y = cyClient - cyChar * (yCursor + 1) + cyDesc;
+// Process some virtual keys
+
+if (CHARMSG(&msg)->fs & KC_VIRTUALKEY)
+{
+fProcessed = TRUE;
+switch (CHARMSG(&msg)->vkey)
+{
+case VK_SHIFT:      // Shift
+
+if (blink >= 0)
+{
+goto b1;
+} // blink >= 0
+break;
+case VK_CTRL:       // Ctrl
+
+if (blink >= 0)
+{
+goto b1;
+} // blink >= 0
+break;
+case VK_ALT:        // Alt
+
+if (blink >= 0)
+{
+goto b1;
+} // blink >= 0
+break;
+case VK_PRINTSCRN:  // Ctrl-Print Screen
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+b2: WinShowCursor(hwnd,FALSE);
+hom_cur(hwnd);
+WinShowCursor(hwnd,TRUE);
+return 0;
+} // blink >= 0
+break;
+case VK_SYSRQ:      // Alt-SysRq/Print Screen
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_SCRLLOCK:   // ScrollLock
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_NUMLOCK:    // Num Lock
+
+if (blink >= 0)
+{
+goto b1;
+} // blink >= 0
+break;
+case VK_BREAK:      // Ctrl-Break/Pause
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_PAUSE:      // Pause
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_ESC:        // Escape
+
+if (blink >= 0)
+{
+clrhdln(hwnd);
+WinShowCursor(hwnd,TRUE);
+Beep();
+goto b2;
+} // blink >= 0
+break;
+case VK_SPACE:      // Space bar
+
+if (blink >= 0)
+{
+spc_bar(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_BACKSPACE:  // <- Backspace key
+
+if (blink >= 0)
+{
+cur_lft(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_TAB:        // ->| Tab key
+
+if (blink >= 0)
+{
+tab_hor(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_BACKTAB:    // |<- Backtab (Shift-Tab) key
+
+if (blink >= 0)return 0;
+break;
+case VK_ENTER:      // Enter key
+
+case VK_NEWLINE:    // Newline key
+
+WinShowCursor(hwnd,FALSE);
+if (blink >= 0)
+{
+cur_dwn(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_F1:         // Ctrl-F1 or Alt-F1
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// SQL Example # 1:
+
+sql_customer_number(hwnd);
+AUTO = VK_F1;
+goto b1;
+vkf1: load_form_1(hwnd);
+Select_custno(hwnd);
+
+
+// ******************************
+
+b1: WinShowCursor(hwnd,FALSE);
+wmove(hwnd,cur_row,cur_col);
+WinShowCursor(hwnd,TRUE);
+return 0;
+} // blink >= 0
+break;
+case VK_F2:         // Ctrl-F2 or Alt-F2
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// SQL Example # 2:
+
+sql_customer_field_2(hwnd);
+AUTO = VK_F2;
+goto b1;
+vkf2: blink = FALSE; // unprotected mode
+del_lne(hwnd);
+WinShowCursor(hwnd,FALSE);
+Select_custname(hwnd);
+
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F3:         // Ctrl-F3 or Alt-F3
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F4:         // Ctrl-F4
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F5:         // Ctrl-F5
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F6:         // Ctrl-F6
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F7:         // Ctrl-F7
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F8:         // Ctrl-F8
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F9:         // Ctrl-F9
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F10:        // Ctrl-F10
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F11:        // Ctrl-F11
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_F12:        // Ctrl-F12
+
+if (blink >= 0) {
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+default:            // Others
+fProcessed = FALSE;
+} // CHARMSG(&msg)->fs & KC_VIRTUALKEY
+} // iRep++
+
+
+// Process character keys
+
+if (!fProcessed && ((CHARMSG(&msg)->fs & KC_CHAR) ||
+    (CHARMSG(&msg)->fs & KC_DEADKEY)))
+{
+if (blink >= 0)
+{
+totext:
+if ((CHAR)CHARMSG(&msg)->chr >= 0x20 &&
+    (CHAR)CHARMSG(&msg)->chr <= 0x7e) {
+WinShowCursor(hwnd,FALSE);
+which_cyan(hwnd,(CHAR)CHARMSG(&msg)->chr);
+if (dbuf(cur_row,(cur_col+1)) == 0x15)goto b1;
+nxt_cur(hwnd);
+WinShowCursor(hwnd,TRUE);
+return 0;
+} // (CHAR)CHARMSG(&msg)->chr >= 0x20 && <= 0x7e
+else
+wmove(hwnd,cur_row,cur_col);
+return 0;
+} // blink >= 0
+} // KC_CHAR
+
+
+// Process remaining virtual keys
+
+if (!fProcessed && CHARMSG(&msg)->fs & KC_VIRTUALKEY)
+{
+fProcessed = TRUE;
+switch (CHARMSG(&msg)->vkey)
+{
+// Cursor movement keys
+
+case VK_LEFT:       // <- Left arrow key
+
+if (blink >= 0)
+{
+cur_lft(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_RIGHT:      // -> Right arrow key
+
+if (blink >= 0)
+{
+cur_rgt(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_UP:         // Up arrow key
+
+if (blink >= 0)
+{
+cur_up(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_DOWN:       // Down arrow key
+
+if (blink >= 0)
+{
+cur_dwn(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_PAGEUP:     // Page Up key
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_PAGEDOWN:   // Page Down key
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_HOME:       // Home key
+
+if (blink >= 0)
+{
+hom_cur(hwnd);
+return 0;
+} // blink >= 0
+break;
+case VK_INSERT:     // Insert key
+
+if (blink >= 0)
+{
+// ******************************
+
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// ******************************
+
+goto b1;
+} // blink >= 0
+break;
+case VK_DELETE:     // Delete key
+
+if (blink >= 0)
+{
+WinShowCursor(hwnd,FALSE);
+del_lne(hwnd);
+WinShowCursor(hwnd,TRUE);
+goto b2;
+} // blink >= 0
+break;
+default:            // Others
+fProcessed = FALSE;
+break;
+}
+}
+}
+WinCreateCursor(hwnd,cxChar * xCursor,
+                cyClient - cyChar * (1 + yCursor),
+                0,0,CURSOR_SETPOS,NULL);
+return 0;
+
+
+case WM_MOUSEMOVE:
+{
+} // WM_MOUSEMOVE
+break;
+
+
+case WM_PAINT:
+hps = WinBeginPaint(hwnd,NULLHANDLE,NULL);
+GpiSavePS(hps);
+GpiCreateLogColorTable(hps,0L,LCOLF_RGB,0L,0L,NULL);
+WinQueryWindowRect(hwnd,&rcl);
+WinFillRect(hps,&rcl,
+            colBackground[iCurrentBackground - IDM_WHITE]);
+if (blink >= 0)return 0;
+if (blink == -2 && xMax == 61 && yMax == 15)
+{
+WinShowCursor(hwnd,FALSE);
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,6,11,11,51);
+// *******************************************************
+
+// PRPGRAMMERS MAY DISPLAY A TITLE HERE. [CALL mvaddstr()]
+
+// *******************************************************
+
+mvaddstr(hwnd,11,15,"Point-and-click at upper-right corner");
+init_pair(CLR_BLACK,CLR_CYAN);
+fill_area(hwnd,5,10,10,50);
+blink = -1;
+} // blink == -2
+if (blink == -1 && xMax == 80 && yMax == 25)
+{
+WinShowCursor(hwnd,FALSE);
+clear(hwnd);
+dspClock(hwnd,TRUE);
+blink=0;
+// Allocate B-tree buffers
+
+initTree();
+} // blink == -1
+GpiRestorePS(hps,-1L);
+GpiSetCharSet(hps,LCID_DEFAULT);
+GpiDeleteSetId(hps,LCID_FIXEDFONT);
+WinEndPaint(hps);
+if (blink >= 0)goto b2;
+return 0;
+
+
+case WM_CLOSE:      // Close the window
+{
+DefResult = WinDefWindowProc(hwnd,msg,Param1,Param2);
+return (DefResult);
+} // WM_CLOSE
+
+
+case WM_DESTROY:
+{
+if (pBuffer != NULL)free(pBuffer);
+if (wbuf != NULL)free(wbuf);
+if (wdbuf != NULL)free(wdbuf);
+if (pWindowINTERNAL_WINData != NULL)
+{
+if (pWindowINTERNAL_WINData->fTransferBuffer == FALSE)
+kwFreeMemory((PVOID)pWindowINTERNAL_WINData);
+}
+DefResult = WinDefWindowProc(hwnd,msg,Param1,Param2);
+return (DefResult);
+} // WM_DESTROY
+
+
+default:
+{
+DefResult = WinDefWindowProc(hwnd,msg,Param1,Param2);
+return (DefResult);
+}
+} // switch (Message)
+return ((MRESULT)FALSE);
+} // WindowINTERNAL_WINWndProc
+
+
+// ************************** THE END **************************
+
+// End of the program part generated; link it with korvane.lib.
+

@@ -1,0 +1,131 @@
+// The text of whole generated programs: part --generate against the
+// dialog's run, a second run, the slots of a run without a unique key,
+// hostile names in a set file, and writes that fail.
+#include <kv/faults.h>
+
+#include "program_build.h"
+
+namespace {
+
+using namespace part_test;
+
+class GeneratedText : public PartTest {
+ protected:
+  int generate(const std::string &form) {
+    std::string path = host(form).string();
+    char name[] = "part", option[] = "--generate";
+    char *argv[] = {name, option, path.data(), nullptr};
+    return part_main(3, argv);
+  }
+  // A form file of one form whose set file lists `names`.
+  void one_form(const std::string &form, const std::string &set, const std::vector<std::string> &names,
+                const std::vector<std::pair<unsigned char, int>> &keys) {
+    FormFileImage f;
+    f.form(1, "C:\\" + set);
+    int row = 3;
+    for (const auto &[code, width] : keys)
+      f.label(row, 1, "Key" + std::to_string(row)).field(row, 10, code, width), row += 2;
+    f.save(host(form));
+    std::string list;
+    for (const std::string &n : names) list += n + '\0';
+    write_file(host(set), list + '\x15');
+  }
+};
+
+// What the dialog writes when every form is passed with Continue, and a
+// second run appends a second whole program.
+TEST_F(GeneratedText, GenerateWritesWhatTheDialogWrites) {
+  make_sample();
+  start_maximised();
+  create_table();
+  path_file("SHOP.FRM");
+  ASSERT_TRUE(headers_open());
+  for (int press = 0; press < 5; ++press) continue_run();
+  answer_end_of_run("SHOP.c");
+  session_.reset();
+  const std::string program = file("SHOP.c");
+  std::filesystem::remove(host("SHOP.c"));
+
+  EXPECT_EQ(generate("SHOP.FRM"), 0);
+  EXPECT_TRUE(file("SHOP.c") == program) << "part --generate differs from the dialog's run";
+  expect_merged("SHOP");
+  EXPECT_EQ(generate("SHOP.FRM"), 0);
+  EXPECT_TRUE(file("SHOP.c") == program + program) << "a second run appends a second whole program";
+}
+
+// No unique key: the button-1 slot holds only the duplicate key's section,
+// the F1 slot nothing.
+TEST_F(GeneratedText, WithoutAUniqueKeyTheF1SlotStaysEmpty) {
+  one_form("DUPS.FRM", "DUPS.SET", {"C:\\DUPS.IDX", "C:\\DUPS.DBF"}, {{0x19, 8}});
+  ASSERT_EQ(generate("DUPS.FRM"), 0);
+  const std::string program = file("DUPS.c");
+  const std::size_t b1 = program.find("case WM_BUTTON1DOWN:"), b2 = program.find("case WM_BUTTON2DOWN:");
+  ASSERT_LT(b1, b2);
+  const std::string button1 = program.substr(b1, b2 - b1);
+  EXPECT_NE(button1.find("// SQL Example # 2:"), std::string::npos) << button1;
+  EXPECT_EQ(button1.find("// SQL Example # 1:"), std::string::npos) << button1;
+  EXPECT_NE(program.find("case VK_F1:         // Ctrl-F1 or Alt-F1\n\n"
+                         "if (blink >= 0) {\n"
+                         "// ******************************\n\n"
+                         "// PROGRAMMERS MAY ADD CODE HERE.\n\n"
+                         "// ******************************\n\n"
+                         "b1: WinShowCursor(hwnd,FALSE);\n"),
+            std::string::npos);
+  EXPECT_NE(program.find("vkf2: blink = FALSE; // unprotected mode"), std::string::npos);
+  EXPECT_EQ(program.find("vkf1:"), std::string::npos);
+  expect_merged("DUPS");
+}
+
+// Quotes, backslashes, '?' and comment ends in the file names of a set
+// file stay inside their literals and comments: the program compiles.
+TEST_F(GeneratedText, HostileNamesInASetFileStillCompile) {
+  one_form("QUOTE.FRM", "QUOTE.SET", {"C:\\A\"B?.IDX", "C:\\C*/D\\\".IDX", "C:\\E\"F.DBF"}, {{0x1c, 6}, {0x19, 8}});
+  ASSERT_EQ(generate("QUOTE.FRM"), 0);
+  const std::string program = file("QUOTE.c");
+  EXPECT_NE(program.find("rc = DosOpen(\"C:\\\\A\\\"B\\077.IDX\","), std::string::npos);
+  expect_merged("QUOTE");
+  std::string output;
+  EXPECT_EQ(build_program(host("QUOTE.c"), output), 0) << output;
+}
+
+// A disk that fills up halfway: the run says so and fails.
+TEST_F(GeneratedText, AFailedWriteIsReported) {
+  make_sample();
+  kv::dos::reset_faults();
+  ASSERT_EQ(generate("SHOP.FRM"), 0);
+  const unsigned long writes = kv::dos::call_count(kv::dos::Op::write);
+  std::filesystem::remove(host("SHOP.c"));
+  kv::dos::reset_faults();
+  kv::dos::fail_call(kv::dos::Op::write, writes - 3, ERROR_DISK_FULL, kv::dos::Repeat::from_then_on);
+  EXPECT_EQ(generate("SHOP.FRM"), 1);
+  kv::dos::reset_faults();
+}
+
+// A form without fields and a one-cell field declared Double: the program
+// compiles (no empty structure, no copy of length -1).
+TEST_F(GeneratedText, AnEmptyFormAndAOneCellDoubleCompile) {
+  FormFileImage f;
+  f.form(1, "C:\\ONE.SET").label(3, 1, "Digit").field(3, 10, 0x12, 1);
+  f.form(2, "C:\\NONE.SET");
+  f.save(host("TINY.FRM"));
+  start_maximised();
+  create_table();
+  path_file("TINY.FRM");
+  ASSERT_TRUE(headers_open());
+  continue_run();  // listed
+  continue_run();  // the structure
+  declare(1, kDouble);
+  continue_run();  // the movers; the empty form
+  continue_run();  // its structure
+  continue_run();  // past the last form
+  answer_end_of_run("TINY.c");
+  session_.reset();
+  const std::string program = file("TINY.c");
+  EXPECT_NE(program.find("struct {\nchar no_field[1];"), std::string::npos);
+  EXPECT_NE(program.find("memmove(public_buffer,&one.amount_1,1);"), std::string::npos);
+  EXPECT_EQ(program.find("1-2"), std::string::npos);
+  std::string output;
+  EXPECT_EQ(build_program(host("TINY.c"), output), 0) << output;
+}
+
+}  // namespace
