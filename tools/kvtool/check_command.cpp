@@ -3,6 +3,7 @@
 // lies below num_recs and its key is the key field's text in that record; a
 // unique (NumKy) index holds each key once.
 #include <korvane/cells.h>
+#include <korvane/forms.h>
 #include <korvane/index_check.h>
 
 #include <map>
@@ -13,11 +14,46 @@
 #include "command.h"
 #include "files.h"
 #include "forms_session.h"
+#include "relational_check.h"
 
 namespace kvtool {
 namespace {
 
 constexpr std::size_t kMaxReported = 20;
+
+unsigned long long file_size(HFILE handle) {
+  ULONG end = 0;
+  if (DosSetFilePtr(handle, 0, FILE_END, &end) != NO_ERROR) return 0;
+  return end;
+}
+
+// The data file's own faults: its size against the records its header
+// counts, and a relational form's records against its base form's.
+bool check_data_file(FormSession &session, int n, const std::string &name, HFILE data,
+                     const kv::records::DataHeader &header, std::ostream &out) {
+  std::vector<std::string> problems;
+  const unsigned long long size = file_size(data);
+  const unsigned long long expected =
+      header.hdr_size + static_cast<unsigned long long>(header.num_recs) * header.rec_size;
+  if (size < expected)
+    problems.push_back("the file holds " + std::to_string(size) + " bytes, shorter than the " +
+                       std::to_string(expected) + " its header's " + std::to_string(header.num_recs) +
+                       " records take: num_recs runs beyond the file");
+  else if (size > expected)
+    problems.push_back("the file holds " + std::to_string(size) + " bytes, longer than the " +
+                       std::to_string(expected) + " its header's " + std::to_string(header.num_recs) + " records take");
+  const int own = kv::records::own_number();
+  const int ref = kv::records::reference_number();
+  if (ref >= 1 && ref <= FORM_SLOTS && ref != own && ref != n)
+    check_relational(session, n, ref, data, header, problems, kMaxReported);
+  if (problems.empty()) {
+    out << name << ": sound: " << header.num_recs << " records of " << header.rec_size << " bytes\n";
+    return true;
+  }
+  out << name << ": NOT sound; first problems found:\n";
+  for (const auto &p : problems) out << "  " << p << "\n";
+  return false;
+}
 
 int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
   const auto n = args.size() == 2 ? form_number_arg(args[1]) : std::nullopt;
@@ -39,12 +75,12 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     out << names.back() << ": note: rec_size " << header.rec_size << " differs from the form's "
         << kv::records::form_record_size() << "\n";
 
+  bool sound = check_data_file(session, *n, names.back(), data_file.handle, header, out);
   std::vector<kv::records::Field> keys;
   for (const auto &f : kv::records::fields())
     if (f.key) keys.push_back(f);
   // A relational form keeps no key fields: its keys live in the base form.
   const bool own_keys = !keys.empty();
-  bool sound = true;
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     const auto index = open_existing(names[i]);
     if (!index) {

@@ -27,12 +27,14 @@ enum class Phase { keys, record, related, finish };
 
 struct Insertion {
   Phase phase = Phase::keys;
-  bool active = false;      // a sequence (base form and its related forms) is under way
-  int base = 0;             // the form the sequence started on
-  int related_next = 0;     // the next form slot to look at for a related form
-  int next_key = 0;         // the key slot to insert next (after an I/O failure)
-  unsigned long recno = 0;  // the number the keys were inserted with
-  int form = -1;            // the form whose keys went in
+  bool active = false;           // a sequence (base form and its related forms) is under way
+  int base = 0;                  // the form the sequence started on
+  int related_next = 0;          // the next form slot to look at for a related form
+  int next_key = 0;              // the key slot to insert next (after an I/O failure)
+  unsigned long recno = 0;       // the number the keys were inserted with
+  int form = -1;                 // the form whose keys went in
+  bool base_written = false;     // the base form's record is in its data file
+  unsigned long base_recno = 0;  // and this is its number
 };
 Insertion state;
 
@@ -106,6 +108,38 @@ int insert_keys(HWND hwnd, const KeyFields &keys, unsigned long recno) {
   return 0;
 }
 
+// The record of a form related to the base form belongs to the base record:
+// it is written at the base record's number whatever its own data file
+// holds. Numbers the file has not reached yet are filled with blank records
+// (an order never entered shows as an empty one), and a record already at
+// that number (left by an earlier insertion of the same customer number)
+// is replaced.
+int insert_related(DataFileTurn &turn, const RecordMap &map) {
+  DataHeader &h = turn.header();
+  const unsigned long recno = state.base_recno;
+  DataHeader grown = h;
+  if (recno >= h.num_recs) {
+    DataHeader last = h;
+    last.num_recs = recno;
+    if (!room_for_record(last)) return errcde = DATA_FILE_FULL;
+    std::vector<unsigned char> blank(h.rec_size);
+    blank_image(map, blank.data());
+    for (unsigned long r = h.num_recs; r < recno; ++r)
+      if (const int rc = write_record(turn.handle(), h, r, blank.data()); rc != 0) return fail_as(rc, kWhere);
+    grown.num_recs = recno + 1;
+  }
+  std::vector<unsigned char> bytes(h.rec_size);
+  record_image(map, bytes.data(), 0);
+  if (const int rc = write_record(turn.handle(), h, recno, bytes.data()); rc != 0) return fail_as(rc, kWhere);
+  if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);
+  if (const int rc = turn.end(); rc != 0) return fail_as(rc, kWhere);
+  keep_header(*current_dhdr(), grown);
+  if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
+  state.phase = Phase::related;
+  state.next_key = 0;
+  return 0;
+}
+
 // Keys and record of the form in the buffers, under the record-number lock.
 int insert_record(HWND hwnd) {
   const KeyFields keys = key_fields(true);
@@ -118,6 +152,7 @@ int insert_record(HWND hwnd) {
   if (const int rc = turn.begin(); rc != 0) return fail_as(rc, kWhere);
   DataHeader &h = turn.header();
   if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
+  if (cur_form != state.base && state.base_written && keys.count == 0) return insert_related(turn, map);
 
   const bool resumed = state.phase == Phase::record || state.next_key != 0;
   if (resumed && (h.num_recs != state.recno || cur_form != state.form)) {
@@ -149,6 +184,10 @@ int insert_record(HWND hwnd) {
 
   keep_header(*current_dhdr(), grown);
   if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
+  if (cur_form == state.base) {
+    state.base_written = true;
+    state.base_recno = state.recno;
+  }
   state.phase = Phase::related;
   state.next_key = 0;
   return 0;
