@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kv::dos {
@@ -29,6 +30,7 @@ struct OpenFile {
   bool can_read = false;
   bool can_write = false;
   std::vector<LockedRange> locks;
+  std::string host_name;  // the host file opened (a file, not the printer)
 };
 
 // Handles 0 to 2 stay the standard handles of OS/2 and are never given out.
