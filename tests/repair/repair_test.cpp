@@ -1,8 +1,8 @@
-// The index repair mode end to end: an insertion that failed between its
-// key phase and its record phase (an injected write failure) leaves an index
-// entry that points one past the last record; the repair mode shows it and
-// mends it by writing the record or by deleting the entry, after which the
-// files check sound.
+// The index repair mode end to end: an index entry that points one past the
+// last record (planted through the library, as a program that wrote the key
+// and never its record would leave it; a failed insertion itself now rolls
+// back); the repair mode shows it and mends it by writing the record or by
+// deleting the entry, after which the files check sound.
 #include <kv/faults.h>
 
 #include "../entry/entry_fixture.h"
@@ -36,8 +36,29 @@ class RepairBase : public EntryTest {
     s().key(Key::F4);
     ASSERT_TRUE(no_box()) << s().open_message_box()->text;
   }
-  // The third insertion fails on its record write: its key is in the index
-  // with record number 2, the data file still holds two records.
+  // Puts the entry key -> recno into the index file through a spare slot.
+  static void plant_entry(const char *index_file, const std::string &key, long recno) {
+    constexpr int kSpare = _NFILE - 1;
+    HFILE h = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen(index_file, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    const ISAM saved_cursor = RDBMS[kSpare];
+    const INDEX saved_header = Korvane[kSpare];
+    RDBMS[kSpare] = ISAM{};
+    RDBMS[kSpare].Handle = h;
+    ASSERT_EQ(read_index_header(h, &Korvane[kSpare]), 0);
+    Korvane[kSpare].locked = h;
+    std::string text = key;
+    EXPECT_EQ(avl_insert(kSpare, reinterpret_cast<unsigned char *>(text.data()), recno, 0), 0) << errfunc << errcde;
+    DosClose(h);
+    RDBMS[kSpare] = saved_cursor;
+    Korvane[kSpare] = saved_header;
+  }
+  // The third insertion fails on its record write and leaves nothing
+  // behind; then its key is planted in the index with record number 2, the
+  // data file still holding two records.
   void insert_with_failed_record_write(const std::string &k1, const std::string &k2, const std::string &k3) {
     insert(k1, "ADAMS");
     s().key(Key::Delete);
@@ -60,6 +81,9 @@ class RepairBase : public EntryTest {
     EXPECT_EQ(failed.text, "Disk I/O error.");
     kv::dos::reset_faults();
     ASSERT_EQ(num_recs("ACCT.DBF"), 2u);
+    ASSERT_EQ(entries("ACCTNO.IDX").size(), 2u) << "the failed insertion rolled back";
+    expect_files_sound();
+    plant_entry("C:\\ACCTNO.IDX", k3, 2);
     ASSERT_EQ(entries("ACCTNO.IDX").back().second, 2);
     expect_files_unsound();  // the entry leads past the last record
   }
@@ -279,6 +303,9 @@ TEST_F(RepairBase, InsertWritesTheRecordOfEveryRelatedForm) {
   kv::dos::reset_faults();
   ASSERT_EQ(num_recs("CUST.DBF"), 2u);
   ASSERT_EQ(num_recs("ORDER.DBF"), 2u);
+  ASSERT_EQ(entries("CUSTNO.IDX").size(), 2u) << "the failed insertion rolled back";
+  plant_entry("C:\\CUSTNO.IDX", "00003", 2);
+  plant_entry("C:\\CUSTNAME.IDX", "CARTER    ", 2);
 
   s().key(Key::F9);
   ASSERT_TRUE(no_box());

@@ -54,6 +54,7 @@ class Scope {
  private:
   bool joined_ = false;
   bool outer_ = false;
+  unsigned long transaction_ = 0;  // the one joined (an outer scope may end it first)
 };
 
 // Whether this process is in a transaction.

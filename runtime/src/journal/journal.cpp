@@ -137,6 +137,7 @@ struct Transaction {
   sigset_t mask{};
 };
 Transaction g_txn;
+unsigned long g_generation = 1;  // counts transactions begun
 
 std::uint32_t next_number() {
   static std::uint32_t counter = 0;
@@ -221,6 +222,7 @@ void remove_files() {
 void end_transaction() {
   sigset_t mask = g_txn.mask;
   g_txn = Transaction{};
+  ++g_generation;
   // Signals that came during the operation take effect now.
   ::sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
@@ -396,8 +398,10 @@ bool Scope::begin(HFILE file, LockSpan span) {
     g_txn.mask = old;
     g_txn.number = next_number();
     g_txn.journal = journal_name(*host);
+    ++g_generation;
     outer_ = true;
   }
+  transaction_ = g_generation;
   ++g_txn.depth;
   joined_ = true;
   if (covered(file) == nullptr) {
@@ -423,6 +427,7 @@ bool Scope::begin(HFILE file, LockSpan span) {
 int Scope::commit() {
   if (!joined_) return 0;
   joined_ = false;
+  if (transaction_ != g_generation || g_txn.depth == 0) return 0;  // ended by its outer scope
   --g_txn.depth;
   if (!outer_) return 0;
   outer_ = false;
@@ -442,6 +447,7 @@ int Scope::commit() {
 void Scope::rollback() {
   if (!joined_) return;
   joined_ = false;
+  if (transaction_ != g_generation || g_txn.depth == 0) return;  // ended by its outer scope
   --g_txn.depth;
   if (!outer_) return;
   outer_ = false;
