@@ -5,6 +5,7 @@
 #include <korvane/cells.h>
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
+#include <korvane/journal.h>
 
 #include <map>
 #include <ostream>
@@ -66,6 +67,14 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   const auto data = open_form_data(session, args[0], *n, names, err);
   if (!data) return kUsage;
   OpenFile data_file{*data};
+  // The shared locks of a search: no operation is under way while the files
+  // are checked, and one another program left half done is rolled back
+  // first.
+  kv::journal::SharedHold data_hold;
+  if (const int rc = data_hold.take(data_file.handle); rc != 0) {
+    err << "kvtool: " << names.back() << " is in use (code " << rc << ")\n";
+    return kUsage;
+  }
   kv::records::DataHeader header;
   if (const int rc = kv::records::read_header(data_file.handle, header); rc != 0) {
     out << names.back() << ": NOT sound: the header cannot be read or is damaged (code " << rc << ")\n";
@@ -105,7 +114,9 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
           (line << ... << parts);
           problems.push_back(line.str());
         };
-        if (record < 0 || static_cast<unsigned long>(record) >= header.num_recs) {
+        // A relational form's records follow its base form's: a customer
+        // without an order has none (the base form's check covers its entries).
+        if (record < 0 || (own_keys && static_cast<unsigned long>(record) >= header.num_recs)) {
           note("record beyond num_recs ", header.num_recs);
           return;
         }

@@ -32,6 +32,28 @@ struct LockSpan {
   long bytes = 0;
 };
 
+// The operation lock of an index file (its reserved byte) and of a data
+// file (its reserved record-number byte): the same place in both.
+inline constexpr LockSpan kOperationLock{0x7FFFFFF0L, 1};
+
+// A reader's shared hold on a file's operation lock, taken after any
+// operation left half done on the file has been rolled back; released when
+// it goes out of scope. For readers that do not go through the index
+// routines (kvtool's checks and dumps).
+class SharedHold {
+ public:
+  SharedHold() = default;
+  ~SharedHold();
+  SharedHold(const SharedHold &) = delete;
+  SharedHold &operator=(const SharedHold &) = delete;
+  // 0, -8 (not granted in time), or recover's failure.
+  int take(HFILE handle, LockSpan span = kOperationLock);
+
+ private:
+  HFILE handle_ = 0;
+  LockSpan span_;
+};
+
 // One operation's part in the process's transaction. The outermost scope
 // begins it and ends it; inner scopes (an index insertion inside a record
 // insertion) join it and only add their file.
@@ -77,15 +99,17 @@ int recover(HFILE handle);
 
 // Takes the file's operation lock through lock(), and when a journal must
 // be rolled back first, gives it up (unlock()), rolls back and takes it
-// again. 0, the lock's failure, or recover's.
+// again. 0, the lock's failure, or recover's. *rolled_back tells whether a
+// rollback happened: what was read of the file before is stale.
 template <typename Lock, typename Unlock>
-int settle(HFILE handle, Lock &&lock, Unlock &&unlock) {
+int settle(HFILE handle, Lock &&lock, Unlock &&unlock, bool *rolled_back = nullptr) {
   for (int attempt = 0;; ++attempt) {
     if (const int rc = lock(); rc != 0) return rc;
     if (!needs_recovery(handle)) return 0;
     unlock();
     if (attempt == 3) return -8;
     if (const int rc = recover(handle); rc != 0) return rc;
+    if (rolled_back != nullptr) *rolled_back = true;
   }
 }
 

@@ -68,8 +68,15 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
     return files::lock_range(t.locker, kOperationLockOffset, kOperationLockBytes, mode) == NO_ERROR ? 0 : kLockFailed;
   };
   const auto unlock = [&] { files::unlock_range(t.locker, kOperationLockOffset, kOperationLockBytes); };
-  if (t.locker == 0 || slot == nullptr || journal::settle(t.file, lock, unlock) != 0) {
+  bool rolled_back = false;
+  if (t.locker == 0 || slot == nullptr || journal::settle(t.file, lock, unlock, &rolled_back) != 0) {
     fail(kLockFailed, routine);
+    return;
+  }
+  // The header kept in memory may have been read outside the lock while the
+  // operation now rolled back was under way.
+  if (rolled_back && refresh_header(t, routine) != 0) {
+    unlock();
     return;
   }
   if (mode == files::LockMode::exclusive &&

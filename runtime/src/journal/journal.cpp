@@ -53,6 +53,7 @@
 #include <thread>
 #include <vector>
 
+#include "files/locks.h"
 #include "korvane/le32.h"
 
 namespace kv::journal {
@@ -276,18 +277,21 @@ std::optional<Parsed> parse_journal(const std::vector<unsigned char> &b) {
       if (at + 24 > b.size()) break;
       const std::uint32_t index = word_at(b, at + 4);
       const std::uint32_t length = word_at(b, at + 20);
-      if (index != p.files.size() || length > 4096 || at + 24 + length > b.size()) break;
-      Covered c;
+      // Files are numbered as the operation met them, and announced as it
+      // first changes them: in any order.
+      if (index >= 64 || length > 4096 || at + 24 + length > b.size()) break;
+      if (index >= p.files.size()) p.files.resize(index + 1);
+      Covered &c = p.files[index];
       c.span = LockSpan{static_cast<long>(word_at(b, at + 8)), static_cast<long>(word_at(b, at + 12))};
       c.size = static_cast<off_t>(word_at(b, at + 16));
       c.host.assign(reinterpret_cast<const char *>(&b[at + 24]), length);
-      p.files.push_back(c);
+      c.announced = true;
       at += 24 + length;
     } else if (std::memcmp(&b[at], kSaveTag, 4) == 0) {
       if (at + 16 > b.size()) break;
       const std::uint32_t index = word_at(b, at + 4);
       const std::uint32_t length = word_at(b, at + 12);
-      if (index >= p.files.size() || at + 16 + length > b.size()) break;
+      if (index >= p.files.size() || !p.files[index].announced || at + 16 + length > b.size()) break;
       Saved s{index, static_cast<off_t>(word_at(b, at + 8)), {}};
       s.bytes.assign(b.begin() + static_cast<long>(at + 16), b.begin() + static_cast<long>(at + 16 + length));
       p.saved.push_back(std::move(s));
@@ -342,7 +346,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
       if (fd >= 0) ::close(fd);
   };
   for (const Covered &c : parsed->files) {
-    const int fd = ::open(c.host.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = c.announced ? ::open(c.host.c_str(), O_RDWR | O_CLOEXEC) : -1;
     fds.push_back(fd);
     if (fd >= 0 && !lock_exclusive(fd, c.span)) {
       close_all();
@@ -372,7 +376,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   if (ok) {
     ::unlink(path.c_str());
     for (const Covered &c : now->files)
-      if (journal_name(c.host) != path) ::unlink(journal_name(c.host).c_str());
+      if (c.announced && journal_name(c.host) != path) ::unlink(journal_name(c.host).c_str());
   }
   close_all();
   return ok ? 0 : -2;
@@ -529,6 +533,23 @@ int recover(HFILE handle) {
   // The rollback removes the marker with the journal, under every lock.
   if (const auto marker = parse_marker(*bytes)) return roll_back(marker->journal, marker->number);
   return 0;
+}
+
+int SharedHold::take(HFILE handle, LockSpan span) {
+  const auto lock = [&] {
+    return kv::files::lock_range(handle, span.offset, span.bytes, kv::files::LockMode::shared) == NO_ERROR ? 0 : -8;
+  };
+  const auto unlock = [&] { kv::files::unlock_range(handle, span.offset, span.bytes); };
+  const int rc = settle(handle, lock, unlock);
+  if (rc == 0) {
+    handle_ = handle;
+    span_ = span;
+  }
+  return rc;
+}
+
+SharedHold::~SharedHold() {
+  if (handle_ != 0) kv::files::unlock_range(handle_, span_.offset, span_.bytes);
 }
 
 }  // namespace kv::journal
