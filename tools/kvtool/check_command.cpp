@@ -64,7 +64,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   FormSession session;
   std::vector<std::string> names;
-  const auto data = open_form_data(session, args[0], *n, names, err);
+  const auto data = open_form_data(session, args[0], *n, names, err, true);
   if (!data) return kUsage;
   OpenFile data_file{*data};
   // The shared locks of a search: no operation is under way while the files
@@ -91,7 +91,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   // A relational form keeps no key fields: its keys live in the base form.
   const bool own_keys = !keys.empty();
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    const auto index = open_existing(names[i]);
+    const auto index = open_listed(names[i], true);
     if (!index) {
       out << names[i] << ": NOT sound: cannot be opened\n";
       sound = false;

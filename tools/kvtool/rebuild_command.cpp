@@ -93,8 +93,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     return kUsage;
   }
   if (names.size() != keys.size() + 1) {
-    err << "kvtool: the set file names " << names.size() - 1 << " index files for " << keys.size()
-        << " key fields\n";
+    err << "kvtool: the set file names " << names.size() - 1 << " index files for " << keys.size() << " key fields\n";
     return kUsage;
   }
   // The form's exclusive locks, taken after anything left half done is
@@ -105,7 +104,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   std::vector<std::unique_ptr<OpenFile>> indexes;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const auto h = open_existing(names[i]);
+    const auto h = open_listed(names[i]);
     if (!h) {
       err << "kvtool: cannot open " << names[i] << "\n";
       return kUsage;

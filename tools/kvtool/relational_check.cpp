@@ -34,7 +34,7 @@ bool check_relational(FormSession &session, int n, int base, HFILE data, const D
     session.load(n, ignored);
     return false;
   }
-  const auto base_data = open_existing(base_names.back());
+  const auto base_data = open_listed(base_names.back(), true);
   DataHeader base_header;
   if (!base_data) {
     note("the base form's data file ", base_names.back(), " cannot be opened");

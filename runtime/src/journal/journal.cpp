@@ -348,6 +348,12 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   for (const Covered &c : parsed->files) {
     const int fd = c.announced ? ::open(c.host.c_str(), O_RDWR | O_CLOEXEC) : -1;
     fds.push_back(fd);
+    // A file that is there but cannot be written (read-only for this
+    // program) is left to a program that can: the journal stays.
+    if (fd < 0 && c.announced && exists(c.host)) {
+      close_all();
+      return -2;
+    }
     if (fd >= 0 && !lock_exclusive(fd, c.span)) {
       close_all();
       return -8;
