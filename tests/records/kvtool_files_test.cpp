@@ -58,14 +58,12 @@ TEST_F(KvtoolFiles, ASetFileNamingAHostPathOutsideTheDriveIsRefused) {
 
 TEST_F(KvtoolFiles, ReadingCommandsWorkOnReadOnlyFiles) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-  for (const char *f : {"TEST.FRM", "CUST.SET", "CUST.DBF", "CUSTNO.IDX", "CUSTNAME.IDX"})
-    chmod(host(f).c_str(), 0444);
+  for (const char *f : {"TEST.FRM", "CUST.SET", "CUST.DBF", "CUSTNO.IDX", "CUSTNAME.IDX"}) chmod(host(f).c_str(), 0444);
   EXPECT_EQ(kvtool("check C:\\TEST.FRM 1").status, 0);
   EXPECT_EQ(kvtool("dump C:\\TEST.FRM 1").status, 0);
   EXPECT_EQ(kvtool("forms C:\\TEST.FRM").status, 0);
   EXPECT_EQ(kvtool("index check C:\\CUSTNO.IDX").status, 0);
-  for (const char *f : {"TEST.FRM", "CUST.SET", "CUST.DBF", "CUSTNO.IDX", "CUSTNAME.IDX"})
-    chmod(host(f).c_str(), 0644);
+  for (const char *f : {"TEST.FRM", "CUST.SET", "CUST.DBF", "CUSTNO.IDX", "CUSTNAME.IDX"}) chmod(host(f).c_str(), 0644);
 }
 
 }  // namespace

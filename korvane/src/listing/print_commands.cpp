@@ -162,7 +162,14 @@ MRESULT print_all(HWND hwnd, bool related) {
     return restore_cursor(hwnd);
   }
   RecordPrinter printer(hwnd, related);
-  printer.run();
+  {
+    PrintJob job;
+    printer.run();
+    if (const APIRET rc = job.finish(); rc != NO_ERROR && printer.finished()) {
+      disk_error(hwnd, "Disk I/O error.", "PRN : ", static_cast<int>(rc));
+      return restore_cursor(hwnd);
+    }
+  }
   if (!printer.finished()) return restore_cursor(hwnd);
   RDBMS[cur_index].fndfg = 0;
   Beep();

@@ -21,11 +21,14 @@ struct LockedRange {
   bool shared;
 };
 
+struct PrinterJob;  // printer.cpp: a printer command fed in the background
+
 struct OpenFile {
   enum class Kind { file, printer };
   Kind kind = Kind::file;
-  int fd = -1;           // the host file (or printer file)
-  FILE *pipe = nullptr;  // the printer command's input, when printing into a command
+  int fd = -1;                      // the host file (or printer file)
+  FILE *pipe = nullptr;             // the printer command's input, when printing into a command
+  std::shared_ptr<PrinterJob> job;  // what feeds it
   off_t position = 0;
   bool can_read = false;
   bool can_write = false;
