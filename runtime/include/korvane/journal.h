@@ -82,6 +82,10 @@ class Scope {
 // Whether this process is in a transaction.
 bool active();
 
+// Turns the journal off (and on again) for the benchmarks that measure what
+// it costs. Programs never turn it off.
+void set_enabled(bool enabled);
+
 // Called before every write of a file under way: saves the bytes
 // [offset, offset + n) of a file of the transaction as they are, once.
 // false when the journal could not be written: the write must not happen.

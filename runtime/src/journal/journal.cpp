@@ -27,10 +27,10 @@
 //
 // Marker layout: "KVJM", the operation number, the length of the journal's
 // host path, the path. A marker whose journal is gone or carries another
-// number is stale (its operation finished) and is removed.
+// number is stale (its operation finished) and is emptied.
 //
 // Rolling back: the bytes of every SAVE record go back, latest first, and
-// every file is cut back to its former size; then the journal is removed
+// every file is cut back to its former size; then the journal is emptied
 // (this is the moment the rollback is done), then the markers.
 //
 // The journal's own files are host files named by absolute host path,
@@ -44,6 +44,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -79,9 +80,11 @@ bool sync_wanted() {
 void put_word(std::vector<unsigned char> &out, std::uint32_t v) {
   unsigned char b[4];
   kv::put_le32(b, v);
-  out.insert(out.end(), b, b + 4);
+  for (unsigned char byte : b) out.push_back(byte);
 }
-void put_tag(std::vector<unsigned char> &out, const char *tag) { out.insert(out.end(), tag, tag + 4); }
+void put_tag(std::vector<unsigned char> &out, const char *tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(tag[i]));
+}
 
 bool write_all(int fd, const std::vector<unsigned char> &bytes, off_t at) {
   std::size_t done = 0;
@@ -112,6 +115,49 @@ bool exists(const std::string &path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// Whether a journal or marker is live: there and not empty.
+bool live(const std::string &path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Journal and marker files stay open between operations (an operation
+// empties them when it ends instead of removing them: no directory change
+// per operation).
+struct Cached {
+  std::string path;
+  int fd = -1;
+  bool emptied = false;  // this process emptied it last: nothing to check
+};
+std::array<Cached, 8> g_cache;
+std::size_t g_next_slot = 0;
+
+Cached *cached(const std::string &path) {
+  for (Cached &c : g_cache)
+    if (c.fd >= 0 && c.path == path) return &c;
+  return nullptr;
+}
+
+int cached_fd(const std::string &path) {
+  if (Cached *c = cached(path)) return c->fd;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  Cached &slot = g_cache[g_next_slot++ % g_cache.size()];
+  if (slot.fd >= 0) ::close(slot.fd);
+  slot = Cached{path, fd};
+  return fd;
+}
+
+// Empties a journal or marker: for a journal this is the moment its
+// operation ends.
+void empty(const std::string &path) {
+  if (Cached *c = cached(path)) {
+    c->emptied = ::ftruncate(c->fd, 0) == 0;
+    return;
+  }
+  ::truncate(path.c_str(), 0);
+}
+
 // ---- The transaction of this process --------------------------------------
 
 struct Covered {
@@ -132,13 +178,15 @@ struct Transaction {
   std::string journal;  // the anchor's journal
   int fd = -1;
   off_t end = 0;
-  bool broken = false;  // a journal write failed: only a rollback is left
+  std::vector<unsigned char> pending;  // written with the next record
+  bool broken = false;                 // a journal write failed: only a rollback is left
   std::vector<Covered> files;
   std::vector<Saved> saved;
   sigset_t mask{};
 };
 Transaction g_txn;
 unsigned long g_generation = 1;  // counts transactions begun
+bool g_enabled = true;
 
 std::uint32_t next_number() {
   static std::uint32_t counter = 0;
@@ -152,26 +200,46 @@ Covered *covered(HFILE handle) {
   return nullptr;
 }
 
+// Writes what is pending and `bytes` in one transfer, before the change
+// they allow.
 bool append(const std::vector<unsigned char> &bytes) {
   if (g_txn.broken) return false;
-  if (!write_all(g_txn.fd, bytes, g_txn.end) || (sync_wanted() && ::fdatasync(g_txn.fd) != 0)) {
+  std::vector<unsigned char> out;
+  const std::vector<unsigned char> *what = &bytes;
+  if (!g_txn.pending.empty()) {
+    out = std::move(g_txn.pending);
+    g_txn.pending.clear();
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    what = &out;
+  }
+  if (Cached *c = cached(g_txn.journal)) c->emptied = false;
+  if (!write_all(g_txn.fd, *what, g_txn.end) || (sync_wanted() && ::fdatasync(g_txn.fd) != 0)) {
     g_txn.broken = true;
     return false;
   }
-  g_txn.end += static_cast<off_t>(bytes.size());
+  g_txn.end += static_cast<off_t>(what->size());
   return true;
 }
 
 bool open_journal() {
   if (g_txn.fd >= 0) return !g_txn.broken;
-  g_txn.fd = ::open(g_txn.journal.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  g_txn.fd = cached_fd(g_txn.journal);
   if (g_txn.fd < 0) return false;
-  std::vector<unsigned char> head;
-  put_tag(head, kJournalMagic);
-  put_word(head, g_txn.number);
-  put_word(head, 0);
+  const Cached *c = cached(g_txn.journal);
+  struct stat st {};
+  // Left over from an operation whose end could not empty it: never read on.
+  if ((c == nullptr || !c->emptied) &&
+      (::fstat(g_txn.fd, &st) != 0 || (st.st_size > 0 && ::ftruncate(g_txn.fd, 0) != 0))) {
+    g_txn.fd = -1;
+    return false;
+  }
+  // The header goes out with the first record.
+  g_txn.pending.clear();
+  put_tag(g_txn.pending, kJournalMagic);
+  put_word(g_txn.pending, g_txn.number);
+  put_word(g_txn.pending, 0);
   g_txn.end = 0;
-  return append(head);
+  return true;
 }
 
 bool write_marker(const Covered &c) {
@@ -180,11 +248,9 @@ bool write_marker(const Covered &c) {
   put_word(bytes, g_txn.number);
   put_word(bytes, static_cast<std::uint32_t>(g_txn.journal.size()));
   bytes.insert(bytes.end(), g_txn.journal.begin(), g_txn.journal.end());
-  const int fd = ::open(journal_name(c.host).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = cached_fd(journal_name(c.host));
   if (fd < 0) return false;
-  const bool ok = write_all(fd, bytes, 0) && (!sync_wanted() || ::fdatasync(fd) == 0);
-  ::close(fd);
-  return ok;
+  return write_all(fd, bytes, 0) && (!sync_wanted() || ::fdatasync(fd) == 0);
 }
 
 // The FILE record (and for a file other than the anchor its marker), before
@@ -201,7 +267,8 @@ bool announce(std::size_t index) {
   put_word(rec, static_cast<std::uint32_t>(c.size));
   put_word(rec, static_cast<std::uint32_t>(c.host.size()));
   rec.insert(rec.end(), c.host.begin(), c.host.end());
-  if (!append(rec)) return false;
+  // Written with the file's first SAVE record (or alone, see before_write).
+  g_txn.pending.insert(g_txn.pending.end(), rec.begin(), rec.end());
   if (journal_name(c.host) != g_txn.journal && !write_marker(c)) {
     g_txn.broken = true;
     return false;
@@ -211,13 +278,12 @@ bool announce(std::size_t index) {
 }
 
 void remove_files() {
-  if (g_txn.fd >= 0) ::close(g_txn.fd);
   g_txn.fd = -1;
-  // The journal first: once it is gone the operation is over; markers left
+  // The journal first: once it is empty the operation is over; markers left
   // behind are stale.
-  ::unlink(g_txn.journal.c_str());
+  empty(g_txn.journal);
   for (const Covered &c : g_txn.files)
-    if (c.announced && journal_name(c.host) != g_txn.journal) ::unlink(journal_name(c.host).c_str());
+    if (c.announced && journal_name(c.host) != g_txn.journal) empty(journal_name(c.host));
 }
 
 void end_transaction() {
@@ -336,7 +402,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   if (!bytes) return 0;  // rolled back by another program meanwhile
   auto parsed = parse_journal(*bytes);
   if (!parsed) {
-    ::unlink(path.c_str());  // not a journal of ours: nothing to put back
+    empty(path);  // not a journal of ours: nothing to put back
     return 0;
   }
   if (number && parsed->number != *number) return 0;
@@ -380,9 +446,9 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
     if (fds[i] >= 0 && sync_wanted()) ::fdatasync(fds[i]);
   }
   if (ok) {
-    ::unlink(path.c_str());
+    empty(path);
     for (const Covered &c : now->files)
-      if (c.announced && journal_name(c.host) != path) ::unlink(journal_name(c.host).c_str());
+      if (c.announced && journal_name(c.host) != path) empty(journal_name(c.host));
   }
   close_all();
   return ok ? 0 : -2;
@@ -393,7 +459,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
 // ---- Scope ------------------------------------------------------------------
 
 bool Scope::begin(HFILE file, LockSpan span) {
-  if (joined_) return true;
+  if (joined_ || !g_enabled) return true;
   const auto host = kv::dos::handle_host_path(file);
   if (!host) return false;
   if (g_txn.depth == 0) {
@@ -464,9 +530,8 @@ void Scope::rollback() {
   if (restore_own()) {
     if (sync_wanted()) sync_files();
     remove_files();
-  } else if (g_txn.fd >= 0) {
-    ::close(g_txn.fd);  // the journal stays: the next program rolls back
-    g_txn.fd = -1;
+  } else {
+    g_txn.fd = -1;  // the journal stays: the next program rolls back
   }
   end_transaction();
 }
@@ -475,18 +540,24 @@ Scope::~Scope() { rollback(); }
 
 bool active() { return g_txn.depth > 0; }
 
+void set_enabled(bool enabled) { g_enabled = enabled; }
+
 bool before_write(HFILE file, unsigned long offset, unsigned long n) {
   if (g_txn.depth == 0 || n == 0) return true;
   Covered *c = covered(file);
   if (c == nullptr) return true;  // not a file of the operation
   const std::size_t index = static_cast<std::size_t>(c - g_txn.files.data());
   if (!announce(index)) return false;
+  // What is pending (a FILE record) must be written before the change even
+  // when nothing is saved.
+  const auto nothing_to_save = [] { return g_txn.pending.empty() || append({}); };
   const off_t from = static_cast<off_t>(offset);
   off_t to = from + static_cast<off_t>(n);
   if (to > g_txn.files[index].size) to = g_txn.files[index].size;  // beyond: cut off at rollback
-  if (to <= from) return true;
+  if (to <= from) return nothing_to_save();
   for (const Saved &s : g_txn.saved)
-    if (s.file == index && s.offset <= from && s.offset + static_cast<off_t>(s.bytes.size()) >= to) return true;
+    if (s.file == index && s.offset <= from && s.offset + static_cast<off_t>(s.bytes.size()) >= to)
+      return nothing_to_save();
   Saved s{index, from, std::vector<unsigned char>(static_cast<std::size_t>(to - from))};
   const int fd = kv::dos::handle_descriptor(file);
   if (fd < 0) return false;
@@ -514,7 +585,7 @@ bool needs_recovery(HFILE handle) {
     for (const Covered &c : g_txn.files)
       if (c.host == *host) return false;
   }
-  if (!exists(name)) return false;
+  if (!live(name)) return false;
   const auto bytes = read_whole(name);
   if (!bytes) return false;
   if (parse_journal(*bytes)) return true;
@@ -525,7 +596,7 @@ bool needs_recovery(HFILE handle) {
     if (journal && journal->number == marker->number) return true;
   }
   // A stale marker, or bytes no journal of ours begins with.
-  ::unlink(name.c_str());
+  empty(name);
   return false;
 }
 
