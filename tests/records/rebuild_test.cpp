@@ -44,7 +44,7 @@ TEST_F(Rebuild, MendsADamagedIndex) {
   const auto check = kvtool("check C:\\TEST.FRM 1");
   EXPECT_EQ(check.status, 0) << check.out;
   EXPECT_FALSE(exists("CUSTNAME.ID$")) << "the new file is gone once it replaced the old";
-  EXPECT_TRUE(!exists("CUST.DBF.JNL") || get("CUST.DBF.JNL").empty()) << "no operation is left half done";
+  EXPECT_TRUE(!exists("CUST.DBF.JNL") || get("CUST.DBF.JNL").rfind("KVJ1", 0) != 0) << "no operation is left half done";
   ASSERT_EQ(do_Open(0), 0);
   EXPECT_EQ(entries(1, "N0077   "), std::vector<long>{77});
   EXPECT_EQ(entries(0, "10077"), std::vector<long>{77});

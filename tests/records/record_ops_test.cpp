@@ -296,7 +296,8 @@ TEST_F(RecordOps, AFailedRecordWriteLeavesNothingBehind) {
   EXPECT_TRUE(entries(0, "10102").empty());
   EXPECT_TRUE(entries(1, "Beta    ").empty());
   EXPECT_EQ(get("CUST.DBF"), before);
-  EXPECT_TRUE(!exists("CUST.DBF.JNL") || get("CUST.DBF.JNL").empty()) << "the journal is emptied after the rollback";
+  EXPECT_TRUE(!exists("CUST.DBF.JNL") || get("CUST.DBF.JNL").rfind("KVJ1", 0) != 0)
+      << "the journal is ended after the rollback";
   ASSERT_EQ(form_wr(0), 0);
   const auto check = kvtest::run_kvtool(root().string(), "check C:\\TEST.FRM 1");
   EXPECT_EQ(check.status, 0) << check.out;

@@ -5,32 +5,38 @@
 // called on its own), named after it with ".JNL" appended: CUSTOMER.DBF
 // has CUSTOMER.DBF.JNL. Every other file the operation changes gets a
 // marker of the same kind of name (CUSTNO.IDX.JNL) that points at the
-// journal, so that a program opening only that file finds it too. Both
-// exist only while an operation is under way or was cut short.
+// journal, so that a program opening only that file finds it too. The
+// files stay between operations: an operation ends its journal (and then
+// its markers) by writing zeros over the first word, so that no operation
+// changes a directory or gives back and takes again the file's pages.
 //
 // Journal layout, 32-bit little-endian words, records appended in order:
 //
 //   | Offset | Width | Field                                         |
 //   |--------|-------|-----------------------------------------------|
-//   | 0      | 4     | "KVJ1"                                        |
-//   | 4      | 4     | operation number (tells markers apart)        |
+//   | 0      | 4     | "KVJ1" (zeros: no operation under way)        |
+//   | 4      | 4     | operation number                              |
 //   | 8      | 4     | 0 (reserved)                                  |
 //   | 12     | ...   | records, each starting with its tag           |
 //
-//   FILE record: "FILE", file number, lock offset, lock length, size the
-//                file had before the operation, name length, host path
-//   SAVE record: "SAVE", file number, offset, length, the original bytes
+//   FILE record: "FILE", operation number, file number, lock offset, lock
+//                length, size the file had before the operation, name
+//                length, host path
+//   SAVE record: "SAVE", operation number, file number, offset, length,
+//                the original bytes
 //
 // A FILE record comes before the first SAVE record of its file, and every
-// record is written before the change it allows. A record cut short (a full
-// disk) ends the journal: the change after it never happened.
+// record is written before the change it allows. The journal ends at the
+// first record cut short (a full disk: the change after it never happened)
+// or carrying another operation's number (what a longer, earlier operation
+// left behind).
 //
-// Marker layout: "KVJM", the operation number, the length of the journal's
-// host path, the path. A marker whose journal is gone or carries another
-// number is stale (its operation finished) and is emptied.
+// Marker layout: "KVJM" (zeros: ended), the operation number, the length
+// of the journal's host path, the path. A marker whose journal has ended
+// or carries another number is stale (its operation finished).
 //
 // Rolling back: the bytes of every SAVE record go back, latest first, and
-// every file is cut back to its former size; then the journal is emptied
+// every file is cut back to its former size; then the journal is ended
 // (this is the moment the rollback is done), then the markers.
 //
 // The journal's own files are host files named by absolute host path,
@@ -115,21 +121,15 @@ bool exists(const std::string &path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Whether a journal or marker is live: there and not empty.
-bool live(const std::string &path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
-}
-
 // Journal and marker files stay open between operations (an operation
 // empties them when it ends instead of removing them: no directory change
 // per operation).
 struct Cached {
   std::string path;
   int fd = -1;
-  bool emptied = false;  // this process emptied it last: nothing to check
 };
-std::array<Cached, 8> g_cache;
+std::array<Cached, 16> g_cache;
+int journal_fd_in_use();  // the journal of the operation under way (below)
 std::size_t g_next_slot = 0;
 
 Cached *cached(const std::string &path) {
@@ -138,24 +138,41 @@ Cached *cached(const std::string &path) {
   return nullptr;
 }
 
-int cached_fd(const std::string &path) {
+int cached_fd(const std::string &path, bool create = true) {
   if (Cached *c = cached(path)) return c->fd;
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
-  Cached &slot = g_cache[g_next_slot++ % g_cache.size()];
-  if (slot.fd >= 0) ::close(slot.fd);
-  slot = Cached{path, fd};
+  // A free slot, else the next in turn, never the journal being written.
+  Cached *slot = nullptr;
+  for (Cached &c : g_cache)
+    if (c.fd < 0) slot = &c;
+  while (slot == nullptr) {
+    Cached &c = g_cache[g_next_slot++ % g_cache.size()];
+    if (c.fd != journal_fd_in_use()) slot = &c;
+  }
+  if (slot->fd >= 0) ::close(slot->fd);
+  *slot = Cached{path, fd};
   return fd;
 }
 
-// Empties a journal or marker: for a journal this is the moment its
-// operation ends.
+// Ends a journal or marker by writing zeros over its first word: for a
+// journal this is the moment its operation ends. The file keeps its pages,
+// so the next operation allocates nothing.
 void empty(const std::string &path) {
-  if (Cached *c = cached(path)) {
-    c->emptied = ::ftruncate(c->fd, 0) == 0;
-    return;
-  }
-  ::truncate(path.c_str(), 0);
+  static const unsigned char zeros[4] = {};
+  int fd = cached_fd(path, false);
+  if (fd < 0) return;
+  ::pwrite(fd, zeros, sizeof zeros, 0);
+}
+
+// The first bytes of a journal or marker, up to n; empty when there is none.
+std::vector<unsigned char> head_of(const std::string &path, std::size_t n) {
+  const int fd = cached_fd(path, false);
+  if (fd < 0) return {};
+  std::vector<unsigned char> bytes(n);
+  const ssize_t got = ::pread(fd, bytes.data(), n, 0);
+  bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return bytes;
 }
 
 // ---- The transaction of this process --------------------------------------
@@ -185,6 +202,7 @@ struct Transaction {
   sigset_t mask{};
 };
 Transaction g_txn;
+int journal_fd_in_use() { return g_txn.fd; }
 unsigned long g_generation = 1;  // counts transactions begun
 bool g_enabled = true;
 
@@ -212,7 +230,6 @@ bool append(const std::vector<unsigned char> &bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
     what = &out;
   }
-  if (Cached *c = cached(g_txn.journal)) c->emptied = false;
   if (!write_all(g_txn.fd, *what, g_txn.end) || (sync_wanted() && ::fdatasync(g_txn.fd) != 0)) {
     g_txn.broken = true;
     return false;
@@ -225,15 +242,9 @@ bool open_journal() {
   if (g_txn.fd >= 0) return !g_txn.broken;
   g_txn.fd = cached_fd(g_txn.journal);
   if (g_txn.fd < 0) return false;
-  const Cached *c = cached(g_txn.journal);
-  struct stat st {};
-  // Left over from an operation whose end could not empty it: never read on.
-  if ((c == nullptr || !c->emptied) &&
-      (::fstat(g_txn.fd, &st) != 0 || (st.st_size > 0 && ::ftruncate(g_txn.fd, 0) != 0))) {
-    g_txn.fd = -1;
-    return false;
-  }
-  // The header goes out with the first record.
+  // What an earlier operation left after this one's records is never read
+  // as this one's: every record carries the operation's number. The header
+  // goes out with the first record.
   g_txn.pending.clear();
   put_tag(g_txn.pending, kJournalMagic);
   put_word(g_txn.pending, g_txn.number);
@@ -261,6 +272,7 @@ bool announce(std::size_t index) {
   if (!open_journal()) return false;
   std::vector<unsigned char> rec;
   put_tag(rec, kFileTag);
+  put_word(rec, g_txn.number);
   put_word(rec, static_cast<std::uint32_t>(index));
   put_word(rec, static_cast<std::uint32_t>(c.span.offset));
   put_word(rec, static_cast<std::uint32_t>(c.span.bytes));
@@ -278,6 +290,9 @@ bool announce(std::size_t index) {
 }
 
 void remove_files() {
+  // A journal that grew large (a rebuild) gives its space back.
+  constexpr off_t kKeptBytes = 1 << 20;
+  if (g_txn.fd >= 0 && g_txn.end > kKeptBytes) ::ftruncate(g_txn.fd, 0);
   g_txn.fd = -1;
   // The journal first: once it is empty the operation is over; markers left
   // behind are stale.
@@ -338,30 +353,32 @@ std::optional<Parsed> parse_journal(const std::vector<unsigned char> &b) {
   Parsed p;
   p.number = word_at(b, 4);
   std::size_t at = kHeaderBytes;
-  while (at + 8 <= b.size()) {
+  // Every record carries the operation's number: bytes of an earlier,
+  // longer operation after the last record are never read as this one's.
+  while (at + 8 <= b.size() && word_at(b, at + 4) == p.number) {
     if (std::memcmp(&b[at], kFileTag, 4) == 0) {
-      if (at + 24 > b.size()) break;
-      const std::uint32_t index = word_at(b, at + 4);
-      const std::uint32_t length = word_at(b, at + 20);
+      if (at + 28 > b.size()) break;
+      const std::uint32_t index = word_at(b, at + 8);
+      const std::uint32_t length = word_at(b, at + 24);
       // Files are numbered as the operation met them, and announced as it
       // first changes them: in any order.
-      if (index >= 64 || length > 4096 || at + 24 + length > b.size()) break;
+      if (index >= 64 || length > 4096 || at + 28 + length > b.size()) break;
       if (index >= p.files.size()) p.files.resize(index + 1);
       Covered &c = p.files[index];
-      c.span = LockSpan{static_cast<long>(word_at(b, at + 8)), static_cast<long>(word_at(b, at + 12))};
-      c.size = static_cast<off_t>(word_at(b, at + 16));
-      c.host.assign(reinterpret_cast<const char *>(&b[at + 24]), length);
+      c.span = LockSpan{static_cast<long>(word_at(b, at + 12)), static_cast<long>(word_at(b, at + 16))};
+      c.size = static_cast<off_t>(word_at(b, at + 20));
+      c.host.assign(reinterpret_cast<const char *>(&b[at + 28]), length);
       c.announced = true;
-      at += 24 + length;
+      at += 28 + length;
     } else if (std::memcmp(&b[at], kSaveTag, 4) == 0) {
-      if (at + 16 > b.size()) break;
-      const std::uint32_t index = word_at(b, at + 4);
-      const std::uint32_t length = word_at(b, at + 12);
-      if (index >= p.files.size() || !p.files[index].announced || at + 16 + length > b.size()) break;
-      Saved s{index, static_cast<off_t>(word_at(b, at + 8)), {}};
-      s.bytes.assign(b.begin() + static_cast<long>(at + 16), b.begin() + static_cast<long>(at + 16 + length));
+      if (at + 20 > b.size()) break;
+      const std::uint32_t index = word_at(b, at + 8);
+      const std::uint32_t length = word_at(b, at + 16);
+      if (index >= p.files.size() || !p.files[index].announced || at + 20 + length > b.size()) break;
+      Saved s{index, static_cast<off_t>(word_at(b, at + 12)), {}};
+      s.bytes.assign(b.begin() + static_cast<long>(at + 20), b.begin() + static_cast<long>(at + 20 + length));
       p.saved.push_back(std::move(s));
-      at += 16 + length;
+      at += 20 + length;
     } else {
       break;
     }
@@ -566,6 +583,7 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n) {
   s.bytes.resize(static_cast<std::size_t>(got));
   std::vector<unsigned char> rec;
   put_tag(rec, kSaveTag);
+  put_word(rec, g_txn.number);
   put_word(rec, static_cast<std::uint32_t>(index));
   put_word(rec, static_cast<std::uint32_t>(from));
   put_word(rec, static_cast<std::uint32_t>(s.bytes.size()));
@@ -585,19 +603,15 @@ bool needs_recovery(HFILE handle) {
     for (const Covered &c : g_txn.files)
       if (c.host == *host) return false;
   }
-  if (!live(name)) return false;
-  const auto bytes = read_whole(name);
-  if (!bytes) return false;
-  if (parse_journal(*bytes)) return true;
-  const auto marker = parse_marker(*bytes);
-  if (marker) {
-    const auto anchor = read_whole(marker->journal);
-    const auto journal = anchor ? parse_journal(*anchor) : std::nullopt;
-    if (journal && journal->number == marker->number) return true;
-  }
-  // A stale marker, or bytes no journal of ours begins with.
-  empty(name);
-  return false;
+  const std::vector<unsigned char> head = head_of(name, 12 + 4096);
+  if (head.size() < 12) return false;
+  if (std::memcmp(head.data(), kJournalMagic, 4) == 0) return true;
+  const auto marker = parse_marker(head);
+  if (!marker) return false;  // ended, or not one of ours
+  const std::vector<unsigned char> anchor = head_of(marker->journal, 12);
+  // A marker whose journal ended, or belongs to a later operation, is stale.
+  return anchor.size() == 12 && std::memcmp(anchor.data(), kJournalMagic, 4) == 0 &&
+         word_at(anchor, 4) == marker->number;
 }
 
 int recover(HFILE handle) {
