@@ -89,14 +89,29 @@ void directory_command(HWND dlg, const DirectoryCommand &command) {
   file_dialog_state().drive_set = false;
 }
 
-bool file_exists(const char *name) {
+// NO_ERROR when the file opens, else the system's reason.
+APIRET open_status(const char *name) {
   HFILE h = 0;
   ULONG action = 0;
-  if (DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-    return false;
-  DosClose(h);
-  return true;
+  const APIRET rc = DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                            OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr);
+  if (rc == NO_ERROR) DosClose(h);
+  return rc;
+}
+
+bool file_exists(const char *name) { return open_status(name) == NO_ERROR; }
+
+bool missing(APIRET rc) { return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND; }
+
+// The system's reason a file that is there cannot be opened.
+std::string reason_text(APIRET rc) {
+  switch (rc) {
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_SHARING_VIOLATION: return "in use by another program";
+    case ERROR_NOT_READY: return "the drive is not ready";
+    case ERROR_TOO_MANY_OPEN_FILES: return "too many open files";
+    default: return "system error " + std::to_string(rc);
+  }
 }
 
 // The progress line of the form-file creation, on the dialog's row just
@@ -133,7 +148,15 @@ bool name_form_file(HWND dlg, USHORT button) {
   const auto path = path_from_entry(dlg, text, MB_OK);
   if (!path || path->size() + 1 > sizeof fmname) return false;
   const char *name = path->c_str();
-  if (!file_exists(name)) {
+  const APIRET status = open_status(name);
+  if (status != NO_ERROR && !missing(status)) {
+    // It is there: never offered for creation, and told apart from a
+    // missing one.
+    const std::string why = "Form file cannot be opened: " + reason_text(status) + ".";
+    message_box(dlg, name, why.c_str(), MB_OK | MB_ERROR);
+    return false;
+  }
+  if (status != NO_ERROR) {
     ULONG answer = 0;
     if (button == DID_OPEN) {
       answer = message_box(dlg, name, "Form file does not exist. Create now ?", MB_YESNO | MB_QUERY);
