@@ -149,9 +149,10 @@ bool name_form_file(HWND dlg, USHORT button) {
   if (!path || path->size() + 1 > sizeof fmname) return false;
   const char *name = path->c_str();
   const APIRET status = open_status(name);
-  if (status != NO_ERROR && !missing(status)) {
+  if (button == DID_OPEN && status != NO_ERROR && !missing(status)) {
     // It is there: never offered for creation, and told apart from a
-    // missing one.
+    // missing one. (Create asked for explicitly goes on, and fails without
+    // touching the file.)
     const std::string why = "Form file cannot be opened: " + reason_text(status) + ".";
     message_box(dlg, name, why.c_str(), MB_OK | MB_ERROR);
     return false;
