@@ -62,6 +62,12 @@ TEST_F(Rebuild, LeavesOutAndReportsADuplicateUniqueKey) {
   EXPECT_EQ(entries(0, "10003"), std::vector<long>{3});
   EXPECT_EQ(index_keys(0), kCustomers - 1);
   EXPECT_EQ(index_keys(1), kCustomers);
+  // The record left out of one index is in the other: check says so.
+  const auto check = kvtool("check C:\\TEST.FRM 1");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("its indexes hold different numbers of entries: C:\\CUSTNO.IDX 119 C:\\CUSTNAME.IDX 120"),
+            std::string::npos)
+      << check.out;
 }
 
 TEST_F(Rebuild, RefusesBadUse) {

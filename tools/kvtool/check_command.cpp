@@ -90,6 +90,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     if (f.key) keys.push_back(f);
   // A relational form keeps no key fields: its keys live in the base form.
   const bool own_keys = !keys.empty();
+  std::vector<std::pair<std::string, long>> counts;  // entries of each index walked
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     const auto index = open_listed(names[i], true);
     if (!index) {
@@ -130,6 +131,14 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
         if (stored != key) note("the record's key field holds \"", stored, "\"");
       });
     }
+    if (report.sound()) {
+      counts.emplace_back(names[i], entries);
+      // Each record is in every index once at most: more entries than
+      // records is damage (fewer are the records deleted).
+      if (own_keys && static_cast<unsigned long>(entries) > header.num_recs)
+        problems.push_back("holds " + std::to_string(entries) + " entries, more than the " +
+                           std::to_string(header.num_recs) + " records of " + names.back());
+    }
     if (problems.empty()) {
       out << names[i] << ": sound: " << entries << " entries, all in " << names.back() << "\n";
     } else {
@@ -138,6 +147,18 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
       for (const auto &p : problems) out << "  " << p << "\n";
     }
   }
+  // Every index of a form holds every record the others hold.
+  for (const auto &[name, count] : counts) {
+    if (count == counts.front().second) continue;
+    out << "form " << *n << ": NOT sound: its indexes hold different numbers of entries:";
+    for (const auto &[other, c] : counts) out << " " << other << " " << c;
+    out << "\n";
+    sound = false;
+    break;
+  }
+  if (sound && own_keys && !counts.empty() && static_cast<unsigned long>(counts.front().second) < header.num_recs)
+    out << names.back() << ": note: " << header.num_recs - static_cast<unsigned long>(counts.front().second)
+        << " records are in no index (deleted)\n";
   return sound ? kSound : kUnsound;
 }
 
