@@ -1,4 +1,6 @@
 // The drive buttons and the directory commands both file dialogs share.
+#include <string>
+
 #include "kv/dialogs/directory_commands.h"
 
 #include "kv/dialogs/dialog_support.h"
@@ -101,14 +103,27 @@ bool directory_command(HWND dlg, USHORT id) {
   return false;
 }
 
-bool file_exists(const char *name) {
+APIRET open_status(const char *name) {
   HFILE h = 0;
   ULONG action = 0;
-  if (DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-    return false;
-  DosClose(h);
-  return true;
+  const APIRET rc = DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                            OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr);
+  if (rc == NO_ERROR) DosClose(h);
+  return rc;
+}
+
+bool file_exists(const char *name) { return open_status(name) == NO_ERROR; }
+
+bool missing(APIRET rc) { return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND; }
+
+std::string reason_text(APIRET rc) {
+  switch (rc) {
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_SHARING_VIOLATION: return "in use by another program";
+    case ERROR_NOT_READY: return "the drive is not ready";
+    case ERROR_TOO_MANY_OPEN_FILES: return "too many open files";
+    default: return "system error " + std::to_string(rc);
+  }
 }
 
 namespace {

@@ -65,6 +65,20 @@ TEST_F(DirectoryDialog, OpensWithTheFocusInPathFile) {
   EXPECT_TRUE(found);
 }
 
+// A form file that is there but cannot be opened is told as such, with the
+// system's reason, and never offered for creation.
+TEST_F(DirectoryDialog, AFileThatCannotBeOpenedIsNotOfferedForCreation) {
+  std::filesystem::create_directory(host("ODD.FRM"));  // there, but no file to open
+  open_directory_dialog();
+  s().fill_entry(kPath, "\\ODD.FRM");
+  s().click_item(kOpen);
+  expect_box("c:\\ODD.FRM", "Form file cannot be opened: access denied.", MB_OK | MB_ERROR);
+  ASSERT_TRUE(s().answer(MBID_OK));
+  EXPECT_TRUE(s().dialog()) << "the dialog stays for another name";
+  EXPECT_EQ(task_mode, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(host("ODD.FRM")));
+}
+
 TEST_F(DirectoryDialog, OpenAsksBeforeCreatingAndNoKeepsTheDialog) {
   open_directory_dialog();
   s().fill_entry(kPath, "\\NEW.FRM");

@@ -1,5 +1,6 @@
 // The printer device "PRN": appended to PRN.TXT on C:, to a file the
 // setting KORVANE_PRINTER names, or piped into its command.
+#include <chrono>
 #include <cstdlib>
 
 #include "dos_fixture.h"
@@ -84,6 +85,22 @@ TEST_F(Printer, SettingWithABarPipesIntoACommand) {
   print("PRN", std::string(200000, 'x'), ERROR_WRITE_FAULT);
   setenv("KORVANE_PRINTER", "|", 1);
   EXPECT_EQ(open_rc("PRN", OPEN_ACTION_OPEN_IF_EXISTS), ERROR_NOT_READY);
+}
+
+// A command that is slow to read, or never ends, holds up neither DosWrite
+// nor DosClose for long: the program goes on while it prints.
+TEST_F(Printer, AStuckCommandNeverHoldsUpTheProgram) {
+  setenv("KORVANE_PRINTER", "|sleep 3", 1);
+  const auto started = std::chrono::steady_clock::now();
+  HFILE h = 0;
+  ULONG action = 0, written = 0;
+  ASSERT_EQ(DosOpen("PRN", &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr),
+            NO_ERROR);
+  const std::string page(300000, 'x');  // more than a pipe holds
+  EXPECT_EQ(DosWrite(h, page.data(), static_cast<ULONG>(page.size()), &written), NO_ERROR);
+  EXPECT_EQ(DosClose(h), NO_ERROR);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 }  // namespace

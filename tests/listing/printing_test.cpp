@@ -184,3 +184,28 @@ TEST_F(PrintAll, APrinterThatFailsIsReported) {
   EXPECT_EQ(take_box().text, "") << "no \"End of print-out.\" after a lost page";
   unsetenv("KORVANE_PRINTER");
 }
+
+namespace {
+
+// F5 is one print job: a printer command runs once for all 32 pages, and a
+// command that fails is reported instead of "End of print-out.".
+TEST_F(PrintAll, F5IsOnePrintJobForEveryPage) {
+  const std::string out = (root() / "piped.out").string(), runs = (root() / "runs.out").string();
+  ASSERT_EQ(setenv("KORVANE_PRINTER", ("|cat >> '" + out + "'; echo run >> '" + runs + "'").c_str(), 1), 0);
+  find(1, kCustomerName, "Abbott Hardware");
+  k().s().key(Key::F5);
+  expect_end_of_print_out();
+  EXPECT_EQ(get("runs.out"), "run\n");
+  EXPECT_EQ(get("piped.out").size(), 32 * kFormBytes);
+
+  ASSERT_EQ(setenv("KORVANE_PRINTER", "|cat > /dev/null; exit 3", 1), 0);
+  find(1, kCustomerName, "Abbott Hardware");
+  k().s().key(Key::F5);
+  const auto box = take_box();
+  EXPECT_EQ(box.text, "Disk I/O error.");
+  EXPECT_EQ(box.title.rfind("PRN : ", 0), 0u) << box.title;
+  EXPECT_EQ(take_box().text, "") << "no \"End of print-out.\" after a failed job";
+  unsetenv("KORVANE_PRINTER");
+}
+
+}  // namespace

@@ -123,8 +123,9 @@ TEST_F(RecordOps, ReadBackIntoTheForm) {
 }
 
 // do_Fetch leaves the form's buffers as do_Read does, record by record,
-// with only the record's own transfer (lock, read, unlock): the header kept
-// since the file was opened stands.
+// with only the record's own transfer (lock, read, unlock) inside the shared
+// record-number lock that keeps it clear of a half-done operation: the
+// header kept since the file was opened stands.
 TEST_F(RecordOps, FetchFillsTheFormAsReadDoes) {
   insert("10101", "Alpha   ");
   insert("   12", "Beta    ");
@@ -138,7 +139,7 @@ TEST_F(RecordOps, FetchFillsTheFormAsReadDoes) {
     RDBMS[0].fndfg = 0;
     kv::dos::reset_syscall_count();
     ASSERT_EQ(do_Fetch(), 0);
-    EXPECT_EQ(kv::dos::syscall_count(), 3u);
+    EXPECT_EQ(kv::dos::syscall_count(), 5u);
     EXPECT_EQ(std::string(wbuf, KV_CELLS), types);
     EXPECT_EQ(std::string(wdbuf, KV_CELLS), data);
     EXPECT_EQ(RDBMS[0].fndfg, 1u);
@@ -306,33 +307,34 @@ INSTANTIATE_TEST_SUITE_P(Steps, RecordFaults,
                                            Injected{Op::read, 1, -2}, Injected{Op::write, 1, -3},
                                            Injected{Op::write, 2, -3}));
 
-// A record write that failed leaves the insertion waiting to write record
-// 1. When the data file has grown by then (the record written by other
-// means), the pending insertion no longer applies and the next call inserts
-// the form's data as a new record.
-TEST_F(RecordOps, PendingRecordIsDroppedWhenTheFileHasGrown) {
+// A record write that fails after the keys went in leaves nothing of the
+// insertion behind: the keys are rolled back, and the next call inserts the
+// form's data whole.
+TEST_F(RecordOps, AFailedRecordWriteLeavesNothingBehind) {
   insert("10100", "Zero    ");
   const unsigned long writes = kv::dos::call_count(Op::write);
   insert("10101", "Alpha   ");
   const unsigned long per_insert = kv::dos::call_count(Op::write) - writes;
   type_customer(form, "10102", "Beta    ");
+  const std::string before = get("CUST.DBF");
   kv::dos::reset_faults();
   kv::dos::fail_call(Op::write, per_insert - 1, ERROR_WRITE_FAULT);  // the record
   ASSERT_EQ(do_Add(0, 0, 0), -3);
   kv::dos::reset_faults();
-  ASSERT_EQ(entries(0, "10102"), std::vector<long>{2});
-  std::string dbf = get("CUST.DBF");
-  ASSERT_EQ(dbf.size(), 32u + 2u * rec_size);
-  dbf += expected_record("10102", "Beta    ");
-  dbf[4] = 3;
-  put("CUST.DBF", dbf);
+  EXPECT_TRUE(entries(0, "10102").empty());
+  EXPECT_TRUE(entries(1, "Beta    ").empty());
+  EXPECT_EQ(get("CUST.DBF"), before);
+  EXPECT_TRUE(!exists("CUST.DBF.JNL") || get("CUST.DBF.JNL").rfind("KVJ1", 0) != 0)
+      << "the journal is ended after the rollback";
+  ASSERT_EQ(form_wr(0), 0);
+  const auto check = kvtest::run_kvtool(root().string(), "check C:\\TEST.FRM 1");
+  EXPECT_EQ(check.status, 0) << check.out;
 
-  type_customer(form, "10103", "Gamma   ");
   ASSERT_EQ(do_Add(0, 0, 0), 0) << errfunc << " " << errcde;
-  EXPECT_EQ(kvtest::u32(get("CUST.DBF"), 4), 4u);
-  EXPECT_EQ(record(3), expected_record("10103", "Gamma   "));
-  EXPECT_EQ(entries(0, "10103"), std::vector<long>{3});
-  EXPECT_EQ(entries(1, "Gamma   "), std::vector<long>{3});
+  EXPECT_EQ(kvtest::u32(get("CUST.DBF"), 4), 3u);
+  EXPECT_EQ(record(2), expected_record("10102", "Beta    "));
+  EXPECT_EQ(entries(0, "10102"), std::vector<long>{2});
+  EXPECT_EQ(entries(1, "Beta    "), std::vector<long>{2});
 }
 
 TEST_F(RecordOps, ReadAndUpdateFailures) {

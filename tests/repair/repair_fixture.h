@@ -37,8 +37,32 @@ class RepairBase : public EntryTest {
     s().key(Key::F4);
     ASSERT_TRUE(no_box()) << s().open_message_box()->text;
   }
-  // The third insertion fails on its record write: its key is in the index
-  // with record number 2, the data file still holds two records.
+  // Puts the entry key -> recno into the index file through a spare slot,
+  // as a program that wrote the key and never its record would leave it.
+  static void plant_entry(const char *index_file, const std::string &key, long recno) {
+    constexpr int kSpare = _NFILE - 1;
+    HFILE h = 0;
+    ULONG action = 0;
+    ASSERT_EQ(DosOpen(index_file, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    const ISAM saved_cursor = RDBMS[kSpare];
+    const INDEX saved_header = Korvane[kSpare];
+    RDBMS[kSpare] = ISAM{};
+    RDBMS[kSpare].Handle = h;
+    ASSERT_EQ(read_index_header(h, &Korvane[kSpare]), 0);
+    Korvane[kSpare].locked = h;
+    // Keys fill their field: a left-aligned one is padded with blanks.
+    std::string text = key;
+    if (text.size() + 1 < Korvane[kSpare].Key_Len) text.resize(Korvane[kSpare].Key_Len - 1, ' ');
+    EXPECT_EQ(avl_insert(kSpare, reinterpret_cast<unsigned char *>(text.data()), recno, 0), 0) << errfunc << errcde;
+    DosClose(h);
+    RDBMS[kSpare] = saved_cursor;
+    Korvane[kSpare] = saved_header;
+  }
+  // The third insertion fails on its record write and leaves nothing
+  // behind; then its key is planted in the index with record number 2, the
+  // data file still holding two records.
   void insert_with_failed_record_write(const std::string &k1, const std::string &k2, const std::string &k3) {
     insert(k1, "ADAMS");
     s().key(Key::Delete);
@@ -61,6 +85,9 @@ class RepairBase : public EntryTest {
     EXPECT_EQ(failed.text, "Disk I/O error.");
     kv::dos::reset_faults();
     ASSERT_EQ(num_recs("ACCT.DBF"), 2u);
+    ASSERT_EQ(entries("ACCTNO.IDX").size(), 2u) << "the failed insertion rolled back";
+    expect_files_sound();
+    plant_entry("C:\\ACCTNO.IDX", k3, 2);
     ASSERT_EQ(entries("ACCTNO.IDX").back().second, 2);
     expect_files_unsound();  // the entry leads past the last record
   }

@@ -1,8 +1,8 @@
-// The index repair mode end to end: an insertion that failed between its
-// key phase and its record phase (an injected write failure) leaves an index
-// entry that points one past the last record; the repair mode shows it and
-// mends it by writing the record or by deleting the entry, after which the
-// files check sound.
+// The index repair mode end to end: an index entry that points one past the
+// last record (planted through the library, as a program that wrote the key
+// and never its record would leave it; a failed insertion itself now rolls
+// back); the repair mode shows it and mends it by writing the record or by
+// deleting the entry, after which the files check sound.
 #include "repair_fixture.h"
 #include "states_print.h"
 
@@ -220,6 +220,9 @@ TEST_F(RepairBase, InsertWritesTheRecordOfEveryRelatedForm) {
   kv::dos::reset_faults();
   ASSERT_EQ(num_recs("CUST.DBF"), 2u);
   ASSERT_EQ(num_recs("ORDER.DBF"), 2u);
+  ASSERT_EQ(entries("CUSTNO.IDX").size(), 2u) << "the failed insertion rolled back";
+  plant_entry("C:\\CUSTNO.IDX", "00003", 2);
+  plant_entry("C:\\CUSTNAME.IDX", "CARTER    ", 2);
 
   s().key(Key::F9);
   ASSERT_TRUE(no_box());

@@ -3,7 +3,9 @@
 // lies below num_recs and its key is the key field's text in that record; a
 // unique (NumKy) index holds each key once.
 #include <korvane/cells.h>
+#include <korvane/forms.h>
 #include <korvane/index_check.h>
+#include <korvane/journal.h>
 
 #include <map>
 #include <ostream>
@@ -13,11 +15,46 @@
 #include "command.h"
 #include "files.h"
 #include "forms_session.h"
+#include "relational_check.h"
 
 namespace kvtool {
 namespace {
 
 constexpr std::size_t kMaxReported = 20;
+
+unsigned long long file_size(HFILE handle) {
+  ULONG end = 0;
+  if (DosSetFilePtr(handle, 0, FILE_END, &end) != NO_ERROR) return 0;
+  return end;
+}
+
+// The data file's own faults: its size against the records its header
+// counts, and a relational form's records against its base form's.
+bool check_data_file(FormSession &session, int n, const std::string &name, HFILE data,
+                     const kv::records::DataHeader &header, std::ostream &out) {
+  std::vector<std::string> problems;
+  const unsigned long long size = file_size(data);
+  const unsigned long long expected =
+      header.hdr_size + static_cast<unsigned long long>(header.num_recs) * header.rec_size;
+  if (size < expected)
+    problems.push_back("the file holds " + std::to_string(size) + " bytes, shorter than the " +
+                       std::to_string(expected) + " its header's " + std::to_string(header.num_recs) +
+                       " records take: num_recs runs beyond the file");
+  else if (size > expected)
+    problems.push_back("the file holds " + std::to_string(size) + " bytes, longer than the " +
+                       std::to_string(expected) + " its header's " + std::to_string(header.num_recs) + " records take");
+  const int own = kv::records::own_number();
+  const int ref = kv::records::reference_number();
+  if (ref >= 1 && ref <= FORM_SLOTS && ref != own && ref != n)
+    check_relational(session, n, ref, data, header, problems, kMaxReported);
+  if (problems.empty()) {
+    out << name << ": sound: " << header.num_recs << " records of " << header.rec_size << " bytes\n";
+    return true;
+  }
+  out << name << ": NOT sound; first problems found:\n";
+  for (const auto &p : problems) out << "  " << p << "\n";
+  return false;
+}
 
 int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
   const auto n = args.size() == 2 ? form_number_arg(args[1]) : std::nullopt;
@@ -27,9 +64,17 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   FormSession session;
   std::vector<std::string> names;
-  const auto data = open_form_data(session, args[0], *n, names, err);
+  const auto data = open_form_data(session, args[0], *n, names, err, true);
   if (!data) return kUsage;
   OpenFile data_file{*data};
+  // The shared locks of a search: no operation is under way while the files
+  // are checked, and one another program left half done is rolled back
+  // first.
+  kv::journal::SharedHold data_hold;
+  if (const int rc = data_hold.take(data_file.handle); rc != 0) {
+    err << "kvtool: " << names.back() << " is in use (code " << rc << ")\n";
+    return kUsage;
+  }
   kv::records::DataHeader header;
   if (const int rc = kv::records::read_header(data_file.handle, header); rc != 0) {
     out << names.back() << ": NOT sound: the header cannot be read or is damaged (code " << rc << ")\n";
@@ -39,14 +84,15 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     out << names.back() << ": note: rec_size " << header.rec_size << " differs from the form's "
         << kv::records::form_record_size() << "\n";
 
+  bool sound = check_data_file(session, *n, names.back(), data_file.handle, header, out);
   std::vector<kv::records::Field> keys;
   for (const auto &f : kv::records::fields())
     if (f.key) keys.push_back(f);
   // A relational form keeps no key fields: its keys live in the base form.
   const bool own_keys = !keys.empty();
-  bool sound = true;
+  std::vector<std::pair<std::string, long>> counts;  // entries of each index walked
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    const auto index = open_existing(names[i]);
+    const auto index = open_listed(names[i], true);
     if (!index) {
       out << names[i] << ": NOT sound: cannot be opened\n";
       sound = false;
@@ -69,7 +115,9 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
           (line << ... << parts);
           problems.push_back(line.str());
         };
-        if (record < 0 || static_cast<unsigned long>(record) >= header.num_recs) {
+        // A relational form's records follow its base form's: a customer
+        // without an order has none (the base form's check covers its entries).
+        if (record < 0 || (own_keys && static_cast<unsigned long>(record) >= header.num_recs)) {
           note("record beyond num_recs ", header.num_recs);
           return;
         }
@@ -83,6 +131,14 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
         if (stored != key) note("the record's key field holds \"", stored, "\"");
       });
     }
+    if (report.sound()) {
+      counts.emplace_back(names[i], entries);
+      // Each record is in every index once at most: more entries than
+      // records is damage (fewer are the records deleted).
+      if (own_keys && static_cast<unsigned long>(entries) > header.num_recs)
+        problems.push_back("holds " + std::to_string(entries) + " entries, more than the " +
+                           std::to_string(header.num_recs) + " records of " + names.back());
+    }
     if (problems.empty()) {
       out << names[i] << ": sound: " << entries << " entries, all in " << names.back() << "\n";
     } else {
@@ -91,6 +147,18 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
       for (const auto &p : problems) out << "  " << p << "\n";
     }
   }
+  // Every index of a form holds every record the others hold.
+  for (const auto &[name, count] : counts) {
+    if (count == counts.front().second) continue;
+    out << "form " << *n << ": NOT sound: its indexes hold different numbers of entries:";
+    for (const auto &[other, c] : counts) out << " " << other << " " << c;
+    out << "\n";
+    sound = false;
+    break;
+  }
+  if (sound && own_keys && !counts.empty() && static_cast<unsigned long>(counts.front().second) < header.num_recs)
+    out << names.back() << ": note: " << header.num_recs - static_cast<unsigned long>(counts.front().second)
+        << " records are in no index (deleted)\n";
   return sound ? kSound : kUnsound;
 }
 

@@ -3,6 +3,7 @@
 // per field, named after the field's label. The CSV is what `kvtool load`
 // reads back.
 #include <korvane/index_check.h>
+#include <korvane/journal.h>
 
 #include <algorithm>
 #include <ostream>
@@ -45,20 +46,35 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   FormSession session;
   std::vector<std::string> names;
-  const auto data = open_form_data(session, plain[0], *n, names, err);
+  const auto data = open_form_data(session, plain[0], *n, names, err, true);
   if (!data) return kUsage;
   OpenFile data_file{*data};
+  kv::journal::SharedHold hold;  // no operation half way while the records are read
+  if (hold.take(data_file.handle) != 0) {
+    err << "kvtool: " << names.back() << " is in use by another program\n";
+    return kUsage;
+  }
   kv::records::DataHeader header;
   if (const int rc = kv::records::read_header(data_file.handle, header); rc != 0) {
     err << "kvtool: " << names.back() << ": the header cannot be read or is damaged (code " << rc << ")\n";
     return kUnsound;
   }
 
+  // A header that counts more records than the file holds is reported, and
+  // only the records there are read.
+  ULONG size = 0;
+  DosSetFilePtr(data_file.handle, 0, FILE_END, &size);
+  const unsigned long held = size > header.hdr_size ? (size - header.hdr_size) / header.rec_size : 0;
+  int status = kSound;
+  if (held < header.num_recs) {
+    err << "kvtool: " << names.back() << ": the header counts " << header.num_recs << " records, the file holds "
+        << held << "; run kvtool check\n";
+    header.num_recs = held;
+    status = kUnsound;
+  }
   std::vector<unsigned long> order;
-  if (all) {
-    for (unsigned long r = 0; r < header.num_recs; ++r) order.push_back(r);
-  } else {
-    const auto index = open_existing(names.front());
+  if (!all) {
+    const auto index = open_listed(names.front(), true);
     if (!index) {
       err << "kvtool: cannot open the index " << names.front() << "\n";
       return kUsage;
@@ -81,16 +97,20 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     widths.push_back(std::max(f.label.size(), static_cast<std::size_t>(f.cells)));
   }
   print_row(out, titles, widths, csv);
-  int status = kSound;
-  for (unsigned long r : order) {
+  const auto print_record = [&](unsigned long r) {
     if (r >= header.num_recs || kv::records::read_record(data_file.handle, header, r) != 0) {
       err << "kvtool: record " << r << " is not in the data file\n";
       status = kUnsound;
-      continue;
+      return;
     }
     std::vector<std::string> cells;
     for (const auto &f : fields) cells.push_back(csv ? field_text(f) : kv::records::value(f));
     print_row(out, cells, widths, csv);
+  };
+  if (all) {
+    for (unsigned long r = 0; r < header.num_recs; ++r) print_record(r);
+  } else {
+    for (unsigned long r : order) print_record(r);
   }
   return status;
 }

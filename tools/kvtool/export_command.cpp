@@ -222,7 +222,7 @@ class Database {
 // were not all entered) are counted in `beyond` and left out.
 bool reachable(const std::vector<std::string> &names, unsigned long num_recs, std::vector<unsigned long> &out,
                unsigned long &beyond, std::ostream &err) {
-  const auto index = open_existing(names.front());
+  const auto index = open_listed(names.front(), true);
   if (!index) {
     err << "kvtool: cannot open the index " << names.front() << "\n";
     return false;
@@ -319,7 +319,7 @@ int write_table(Database &db, FormSession &session, const Table &t, StopSignals 
                 unsigned long &done, std::ostream &err) {
   std::vector<std::string> names;
   if (!session.load(t.form, err) || !session.read_names(names, err)) return -1;
-  const auto data = open_existing(names.back());
+  const auto data = open_listed(names.back(), true);
   if (!data) {
     err << "kvtool: cannot open the data file " << names.back() << "\n";
     return -1;
@@ -391,7 +391,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     }
     form_files.insert(form_files.end(), names.begin(), names.end());
     form_files.push_back(kv::records::set_file());
-    const auto data = open_existing(names.back());
+    const auto data = open_listed(names.back(), true);
     kv::records::DataHeader header;
     if (!data) {
       err << "kvtool: cannot open the data file " << names.back() << " of form " << n << "\n";

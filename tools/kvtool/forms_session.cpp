@@ -47,7 +47,7 @@ bool FormSession::open(std::string_view form_file, std::ostream &err) {
   HFILE h = 0;
   ULONG action = 0;
   if (DosOpen(fmname, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
+              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
     err << "kvtool: cannot open " << form_file << "\n";
     return false;
   }
@@ -83,9 +83,9 @@ bool FormSession::read_names(std::vector<std::string> &names, std::ostream &err)
 }
 
 std::optional<HFILE> open_form_data(FormSession &session, std::string_view form_file, int n,
-                                    std::vector<std::string> &names, std::ostream &err) {
+                                    std::vector<std::string> &names, std::ostream &err, bool read_only) {
   if (!session.open(form_file, err) || !session.load(n, err) || !session.read_names(names, err)) return std::nullopt;
-  const auto data = open_existing(names.back());
+  const auto data = open_listed(names.back(), read_only);
   if (!data) err << "kvtool: cannot open the data file " << names.back() << "\n";
   return data;
 }

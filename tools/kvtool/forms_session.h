@@ -41,7 +41,7 @@ class FormSession {
 // set file names last; names gets the set file's names (index files, then
 // the data file). nullopt with a message.
 std::optional<HFILE> open_form_data(FormSession &session, std::string_view form_file, int n,
-                                    std::vector<std::string> &names, std::ostream &err);
+                                    std::vector<std::string> &names, std::ostream &err, bool read_only = false);
 
 // Parses a form number 1..17.
 std::optional<int> form_number_arg(std::string_view text);

@@ -27,7 +27,7 @@ void print_header(std::ostream &out, const INDEX &h) {
 }
 
 int check(std::string_view path, std::ostream &out, std::ostream &err) {
-  const auto h = open_existing(path);
+  const auto h = open_existing(path, true);
   if (!h) {
     err << "kvtool: cannot open " << path << "\n";
     return kUsage;
@@ -45,7 +45,7 @@ int check(std::string_view path, std::ostream &out, std::ostream &err) {
 }
 
 int dump(std::string_view path, std::ostream &out, std::ostream &err) {
-  const auto h = open_existing(path);
+  const auto h = open_existing(path, true);
   if (!h) {
     err << "kvtool: cannot open " << path << "\n";
     return kUsage;

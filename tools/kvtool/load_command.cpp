@@ -246,7 +246,14 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   if (!session.open(plain[0], err) || !session.load(*n, err) || !session.read_names(names, err)) return kUsage;
   cur_form = *n - 1;
   if (const int rc = do_Open(0); rc != 0) {
-    err << "kvtool: the files of form " << *n << " cannot be opened (" << errfunc << rc << ")\n";
+    if (rc == OPEN_RECORD_SIZE) {
+      err << "kvtool: " << names.back() << " holds records of " << CurDHdr[cur_form].rec_size << " bytes; form " << *n
+          << " makes records of " << kv::records::form_record_size() << "\n";
+    } else if (const std::string why = kv::records::open_problem_text(rc); !why.empty()) {
+      err << "kvtool: form " << *n << ": " << why << "\n";
+    } else {
+      err << "kvtool: the files of form " << *n << " cannot be opened (" << errfunc << rc << ")\n";
+    }
     return kUsage;
   }
   struct Closer {

@@ -1,11 +1,13 @@
 // Texts on the head line and the status rows, and the message boxes of data
 // entry.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "entry/entry.h"
 #include "message_box.h"
 #include "korvane/entry_messages.h"
+#include "korvane/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
@@ -56,6 +58,13 @@ void disk_error(HWND hwnd, std::string_view where, int code, bool full_stop) {
 }
 
 void library_error(HWND hwnd, int code, bool full_stop) {
+  // Files that do not belong together are told as such, not as a disk error.
+  std::string why = kv::records::open_problem_text(code);
+  if (!why.empty()) {
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    message(hwnd, why + ".", "Damaged files: run kvtool check", MB_OK | MB_ERROR);
+    return;
+  }
   disk_error(hwnd, std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), code, full_stop);
 }
 

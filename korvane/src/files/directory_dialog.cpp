@@ -93,7 +93,16 @@ bool name_form_file(HWND dlg, USHORT button) {
   const auto path = path_from_entry(dlg, text, MB_OK);
   if (!path || path->size() + 1 > sizeof fmname) return false;
   const char *name = path->c_str();
-  if (!file_exists(name)) {
+  const APIRET status = open_status(name);
+  if (button == DID_OPEN && status != NO_ERROR && !missing(status)) {
+    // It is there: never offered for creation, and told apart from a
+    // missing one. (Create asked for explicitly goes on, and fails without
+    // touching the file.)
+    const std::string why = "Form file cannot be opened: " + reason_text(status) + ".";
+    message_box(dlg, name, why.c_str(), MB_OK | MB_ERROR);
+    return false;
+  }
+  if (status != NO_ERROR) {
     ULONG answer = 0;
     if (button == DID_OPEN) {
       answer = message_box(dlg, name, "Form file does not exist. Create now ?", MB_YESNO | MB_QUERY);

@@ -35,17 +35,55 @@ std::string form_print_text() {
   return text;
 }
 
+namespace {
+
+// The printer job of the print command under way (F5, F6): every page goes
+// into one job, opened with the first page and closed when the command ends.
+bool g_in_job = false;
+HFILE g_job = 0;
+
+APIRET open_printer(HFILE &printer) {
+  ULONG action = 0;
+  return DosOpen("PRN", &printer, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                 OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr);
+}
+
+APIRET write_page(HFILE printer, const std::string &text) {
+  ULONG written = 0;
+  APIRET rc = DosWrite(printer, text.data(), static_cast<ULONG>(text.size()), &written);
+  if (rc == NO_ERROR && written != text.size()) rc = ERROR_WRITE_FAULT;
+  return rc;
+}
+
+}  // namespace
+
+PrintJob::PrintJob() {
+  g_in_job = true;
+  g_job = 0;
+}
+
+PrintJob::~PrintJob() { finish(); }
+
+APIRET PrintJob::finish() {
+  g_in_job = false;
+  if (g_job == 0) return NO_ERROR;
+  const APIRET rc = DosClose(g_job);
+  g_job = 0;
+  return rc;
+}
+
 APIRET print_form() {
   const std::string text = form_print_text();
   if (text.empty()) return NO_ERROR;  // no form on screen
+  if (g_in_job) {
+    if (g_job == 0)
+      if (const APIRET rc = open_printer(g_job); rc != NO_ERROR) return rc;
+    return write_page(g_job, text);
+  }
   HFILE printer = 0;
-  ULONG action = 0;
-  APIRET rc = DosOpen("PRN", &printer, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                      OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE, nullptr);
+  APIRET rc = open_printer(printer);
   if (rc != NO_ERROR) return rc;
-  ULONG written = 0;
-  rc = DosWrite(printer, text.data(), static_cast<ULONG>(text.size()), &written);
-  if (rc == NO_ERROR && written != text.size()) rc = ERROR_WRITE_FAULT;
+  rc = write_page(printer, text);
   // A printer command reports its own failure when it is closed.
   const APIRET closed = DosClose(printer);
   return rc != NO_ERROR ? rc : closed;

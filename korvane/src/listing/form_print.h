@@ -12,8 +12,22 @@ namespace korvane::listing {
 // ended by a line feed and then a carriage return.
 std::string form_print_text();
 
-// Writes the form to the printer "PRN": NO_ERROR, or the code of the open,
-// write or close that failed.
+// One printer job for a whole print command (F5, F6): while one is open,
+// every page printed goes into it instead of a job of its own, so a printer
+// command runs once per command.
+class PrintJob {
+ public:
+  PrintJob();
+  ~PrintJob();
+  PrintJob(const PrintJob &) = delete;
+  PrintJob &operator=(const PrintJob &) = delete;
+  // Ends the job: NO_ERROR, or the close's failure (a printer command that
+  // failed).
+  APIRET finish();
+};
+
+// Writes the form to the printer "PRN" (into the job under way, if any):
+// NO_ERROR, or the code of the open, write or close that failed.
 APIRET print_form();
 
 // Prints the form; when the printer fails, sounds the alarm and shows

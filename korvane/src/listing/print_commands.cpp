@@ -162,11 +162,18 @@ MRESULT print_all(HWND hwnd, bool related) {
     return restore_cursor(hwnd);
   }
   RecordPrinter printer(hwnd, related);
-  printer.run();
-  // The records were read without drawing; the form shows the last one
-  // read, as the buffers hold it, so that what the user sees is what F3
-  // would store.
-  justify_fields(hwnd);
+  {
+    PrintJob job;
+    printer.run();
+    // The records were read without drawing; the form shows the last one
+    // read, as the buffers hold it, so that what the user sees is what F3
+    // would store.
+    justify_fields(hwnd);
+    if (const APIRET rc = job.finish(); rc != NO_ERROR && printer.finished()) {
+      disk_error(hwnd, "Disk I/O error.", "PRN : ", static_cast<int>(rc));
+      return restore_cursor(hwnd);
+    }
+  }
   if (!printer.finished()) return restore_cursor(hwnd);
   RDBMS[cur_index].fndfg = 0;
   Beep();

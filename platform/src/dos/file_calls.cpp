@@ -94,6 +94,7 @@ APIRET open_file(std::string_view name, const OpenRequest &req, ULONG size, ULON
     return rc;
   }
   file.fd = fd;
+  file.host_name = host_file.exists ? host_file.target : host_file.entry;
   file.can_read = req.access != OPEN_ACCESS_WRITEONLY;
   file.can_write = req.access != OPEN_ACCESS_READONLY;
   return NO_ERROR;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kv::dos {
@@ -21,6 +22,7 @@ struct LockedRange {
   bool shared;
 };
 
+struct PrinterJob;  // printer.cpp: a printer command fed in the background
 // A read-only shared mapping of the file, made at its first mapped read
 // (file_views.cpp) and let go with the handle.
 struct FileView {
@@ -38,12 +40,14 @@ struct FileView {
 struct OpenFile {
   enum class Kind { file, printer };
   Kind kind = Kind::file;
-  int fd = -1;           // the host file (or printer file)
-  FILE *pipe = nullptr;  // the printer command's input, when printing into a command
+  int fd = -1;                      // the host file (or printer file)
+  FILE *pipe = nullptr;             // the printer command's input, when printing into a command
+  std::shared_ptr<PrinterJob> job;  // what feeds it
   off_t position = 0;
   bool can_read = false;
   bool can_write = false;
   std::vector<LockedRange> locks;
+  std::string host_name;  // the host file opened (a file, not the printer)
   FileView view;
 };
 

@@ -4,8 +4,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "drive_table.h"
 #include "host_calls.h"
@@ -14,37 +19,6 @@
 
 namespace kv::dos {
 namespace {
-
-// A command that ends before reading all its input must not kill the
-// program with SIGPIPE: the signal is held back while we write to the pipe
-// and a pending one is discarded, so the write just fails.
-class SigpipeHeld {
- public:
-  SigpipeHeld() {
-    sigemptyset(&pipe_only_);
-    sigaddset(&pipe_only_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_only_, &old_mask_);
-  }
-  ~SigpipeHeld() {
-    sigset_t pending;
-    sigpending(&pending);
-    if (!was_pending_ && sigismember(&pending, SIGPIPE) == 1) {
-      timespec none{0, 0};
-      sigtimedwait(&pipe_only_, nullptr, &none);
-    }
-    pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
-  }
-  SigpipeHeld(const SigpipeHeld &) = delete;
-  SigpipeHeld &operator=(const SigpipeHeld &) = delete;
-
- private:
-  sigset_t pipe_only_{};
-  sigset_t old_mask_{};
-  bool was_pending_ = false;
-};
 
 APIRET open_append(const std::string &path, bool create_new, int &fd) {
   int flags = O_WRONLY | O_APPEND | (create_new ? O_CREAT | O_EXCL : 0);
@@ -59,6 +33,56 @@ APIRET open_default_printer_file(int &fd) {
   if (APIRET rc = resolve(path, host_file)) return rc;
   if (host_file.exists && !S_ISREG(host_file.st.st_mode)) return ERROR_ACCESS_DENIED;
   return open_append(host_file.exists ? host_file.target : host_file.entry, !host_file.exists, fd);
+}
+
+// How long DosClose waits for a printer command to end before it leaves it
+// to finish on its own.
+constexpr auto kCloseWait = std::chrono::milliseconds(500);
+
+}  // namespace
+
+struct PrinterJob {
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<std::string> chunks;
+  FILE *pipe = nullptr;
+  bool closing = false;
+  bool done = false;
+  bool failed = false;  // output was lost or the command failed
+};
+
+namespace {
+
+// The feeding thread: writes what was queued, then closes the pipe and
+// waits for the command.
+void feed(std::shared_ptr<PrinterJob> job) {
+  // A command that stops reading makes the write fail (EPIPE) instead of
+  // ending the program; SIGPIPE goes to the thread that wrote.
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_only, nullptr);
+  for (;;) {
+    std::unique_lock guard(job->m);
+    job->cv.wait(guard, [&] { return !job->chunks.empty() || job->closing; });
+    if (job->chunks.empty()) break;
+    std::string chunk = std::move(job->chunks.front());
+    job->chunks.pop_front();
+    const bool failed = job->failed;
+    guard.unlock();
+    if (!failed && std::fwrite(chunk.data(), 1, chunk.size(), job->pipe) != chunk.size()) {
+      std::lock_guard again(job->m);
+      job->failed = true;
+    }
+  }
+  const bool flushed = std::fflush(job->pipe) == 0 && !std::ferror(job->pipe);
+  const int status = pclose(job->pipe);
+  const bool ran_well = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::lock_guard guard(job->m);
+  job->pipe = nullptr;
+  if (!flushed || !ran_well) job->failed = true;
+  job->done = true;
+  job->cv.notify_all();
 }
 
 }  // namespace
@@ -77,15 +101,22 @@ APIRET open_printer(OpenFile &file) {
   if (command.find_first_not_of(' ') == std::string::npos) return ERROR_NOT_READY;
   host::count_calls(3);  // pipe, clone, exec
   file.pipe = popen(command.c_str(), "we");
-  return file.pipe == nullptr ? from_errno(errno, ERROR_NOT_READY) : NO_ERROR;
+  if (file.pipe == nullptr) return from_errno(errno, ERROR_NOT_READY);
+  file.job = std::make_shared<PrinterJob>();
+  file.job->pipe = file.pipe;
+  std::thread(feed, file.job).detach();
+  return NO_ERROR;
 }
 
 APIRET write_printer(OpenFile &file, const void *data, ULONG size, ULONG &written) {
   written = 0;
-  if (file.pipe != nullptr) {
-    SigpipeHeld held;
-    written = static_cast<ULONG>(std::fwrite(data, 1, size, file.pipe));
-    return written == size ? NO_ERROR : ERROR_WRITE_FAULT;
+  if (file.job) {
+    std::lock_guard guard(file.job->m);
+    if (file.job->failed) return ERROR_WRITE_FAULT;  // the command stopped reading
+    file.job->chunks.emplace_back(static_cast<const char *>(data), size);
+    file.job->cv.notify_all();
+    written = size;
+    return NO_ERROR;
   }
   const char *bytes = static_cast<const char *>(data);
   while (written < size) {
@@ -97,15 +128,17 @@ APIRET write_printer(OpenFile &file, const void *data, ULONG size, ULONG &writte
 }
 
 APIRET close_printer(OpenFile &file) {
-  if (file.pipe != nullptr) {
-    SigpipeHeld held;
-    // ferror: any earlier write that failed lost output too.
-    bool flushed = std::fflush(file.pipe) == 0 && !std::ferror(file.pipe);
-    host::count_calls(2);  // close, wait
-    int status = pclose(file.pipe);
+  if (file.job) {
+    const std::shared_ptr<PrinterJob> job = std::move(file.job);
     file.pipe = nullptr;
-    bool ran_well = status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return flushed && ran_well ? NO_ERROR : ERROR_WRITE_FAULT;
+    std::unique_lock guard(job->m);
+    job->closing = true;
+    job->cv.notify_all();
+    host::count_calls(2);  // close, wait
+    // A command still running after the wait finishes on its own; the
+    // program goes on.
+    if (!job->cv.wait_for(guard, kCloseWait, [&] { return job->done; })) return NO_ERROR;
+    return job->failed ? ERROR_WRITE_FAULT : NO_ERROR;
   }
   int rc = host::close(file.fd);
   file.fd = -1;

@@ -2,7 +2,12 @@
 // KORVANE_PRINTER, read at each open:
 //   unset or empty  append to PRN.TXT in the root of drive C:
 //   "|command"      pipe the output into the shell command (such as "|lp");
-//                   the command runs for each open and ends at DosClose
+//                   the command runs for each open. A thread of its own
+//                   feeds it, so a slow or stuck command never holds up
+//                   the program: DosWrite queues the bytes, DosClose waits
+//                   a moment for the command to end and reports its
+//                   failure, and leaves a command still running to finish
+//                   in the background
 //   anything else   append to that host file
 #ifndef KV_DOS_PRINTER_H
 #define KV_DOS_PRINTER_H

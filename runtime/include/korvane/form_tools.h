@@ -66,6 +66,11 @@ int naming_key_index();
 // The names listed in a set file: 0 or a negative code.
 int set_file_names(const std::string &path, std::vector<std::string> &names);
 
+// The file do_Open last refused with one of the OPEN_ codes of records.h.
+std::string open_problem_file();
+// What such a refusal means, with the file's name ("" for other codes).
+std::string open_problem_text(int code);
+
 // The data file header's fields (see korvane/records.h for the layout).
 struct DataHeader {
   unsigned char dbf_type = 3;

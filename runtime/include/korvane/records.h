@@ -59,6 +59,13 @@ KV_EXTERN_C_BEGIN
 /* do_Create: the referenced form has no index files. */
 #define REFERENCE_WITHOUT_INDEX (-4)
 
+/* do_Open refuses files that do not belong together; open_problem_file()
+ * names the file (kv::records, form_tools.h). */
+#define OPEN_INDEX_TWICE (-7781) /* the set file names one index file twice */
+#define OPEN_KEY_WIDTH (-7782)   /* an index holds keys of another width than its key field */
+#define OPEN_RECORD_SIZE (-7783) /* the data file's records are not the form's */
+#define OPEN_DATA_SIZE (-7784)   /* the data file's size disagrees with its header */
+
 struct DRec {
   HFILE File;                               /* handle for opened data file */
   unsigned char Flag;                       /* file status: '0' open, 'C' closed */

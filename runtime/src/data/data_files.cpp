@@ -5,6 +5,8 @@
 
 #include "data/data_header.h"
 #include "data/file_io.h"
+#include "files/locks.h"
+#include "korvane/journal.h"
 #include "korvane/status.h"
 #include "data/record_map.h"
 #include "data/record_ops.h"
@@ -109,11 +111,35 @@ int read_into_form(HWND hwnd, bool show) {
   h.hdr_size = hdr.hdr_size;
   h.rec_size = hdr.rec_size;
   std::vector<unsigned char> bytes(hdr.rec_size);
-  // A short read (a record beyond the end) leaves the cells as they are; a
-  // read the system refused is a failure, not an empty record.
+  // Under the shared record-number lock: an operation another program left
+  // half done is rolled back first, and none can be under way meanwhile.
+  const bool own_operation = kv::journal::active();
+  const auto share = [&] {
+    return kv::files::lock_range(rec.locked, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES, kv::files::LockMode::shared) ==
+                   NO_ERROR
+               ? 0
+               : -8;
+  };
+  const auto unshare = [&] { kv::files::unlock_range(rec.locked, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); };
+  if (!own_operation) {
+    if (share() != 0) return fail_as(-8, "do_Read() : ");
+    if (kv::journal::needs_recovery(rec.locked)) {
+      unshare();
+      if (const int rc = kv::journal::recover(rec.locked); rc != 0) return fail_as(rc, "do_Read() : ");
+      if (share() != 0) return fail_as(-8, "do_Read() : ");
+      kv::data::DataHeader now;
+      if (kv::data::read_data_header(rec.locked, now) == 0) kv::data::keep_header(hdr, now);
+    }
+  }
+  // A short read of a record beyond the count leaves the cells as they
+  // are; one of a record the header counts means the file was cut short,
+  // and a read the system refused is a failure, not an empty record.
   const kv::TransferResult r = kv::locked_read(
       kv::data::record_range(rec.locked, h, static_cast<unsigned long>(cursor.SaveKey)), bytes.data(), hdr.rec_size);
-  if (r.failed == kv::TransferStep::transfer) return fail_as(-2, "do_Read() : ");
+  if (!own_operation) unshare();
+  const bool counted = static_cast<unsigned long>(cursor.SaveKey) < hdr.num_recs;
+  if (r.failed == kv::TransferStep::transfer || (r.ok() && counted && r.got != hdr.rec_size))
+    return fail_as(-2, "do_Read() : ");
   if (const int rc = kv::transfer_code(r, kv::kReadCodes); rc != 0) return errcde = rc;
   const ULONG got = r.got;
   kv::data::load_record(map, bytes.data(), got);

@@ -1,5 +1,6 @@
 // do_Delete: removes the shown record from every index of the form. The
 // record's bytes stay in the data file; no index leads to them any more.
+// Each call is whole or absent (the rollback journal).
 #include "data/file_io.h"
 #include "data/record_ops.h"
 #include "forms/paint.h"
@@ -38,21 +39,43 @@ extern "C" int do_Delete(HWND hwnd, int row, int column) {
     state.active = true;
     state.recno = RDBMS[slot].SaveKey;
   }
+  // One journaled operation under the data file's record-number lock and
+  // the locks of the indexes it changes, all taken before the first change:
+  // a time-out or a failure leaves every entry in place.
+  DataFileTurn turn;
+  if (const int rc = turn.begin(); rc != 0) return fail_as(rc == -9 ? -3 : rc, kWhere);
+  IndexHolds holds;
+  kv::journal::Scope scope;
+  if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
+  int stop = keys.count;  // the first key field left empty
   for (int k = state.next_key; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    state.next_key = k;
     build_key(field);
-    if (key_is_empty(field.code)) return errcde = 0;  // waits at this key field
+    if (key_is_empty(field.code)) {
+      stop = k;
+      break;
+    }
     if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
+    if (const int rc = holds.take(k, "avl_delete() : "); rc != 0) return errcde = rc;
+  }
+  for (int k = state.next_key; k < stop; ++k) {
+    build_key(keys.field[static_cast<std::size_t>(k)]);
     RDBMS[k].SaveKey = state.recno;
     const int rc = avl_delete(k, reinterpret_cast<unsigned char *>(indexKey), state.recno);
     if (rc < 0) return errcde = rc;
   }
+  if (stop < keys.count) {
+    // Waits at this key field: what was deleted so far stays deleted.
+    if (const int rc = holds.commit(); rc != 0) return errcde = rc;
+    if (scope.commit() != 0) return fail_as(-3, kWhere);
+    state.next_key = stop;
+    return errcde = 0;
+  }
 
   // The header is rewritten as it stands in the file (num_recs unchanged).
-  DataFileTurn turn;
-  if (const int rc = turn.begin(); rc != 0) return fail_as(rc == -9 ? -3 : rc, kWhere);
   if (const int rc = write_header_start(turn.handle(), turn.header()); rc != 0) return fail_as(-3, kWhere);
+  if (const int rc = holds.commit(); rc != 0) return errcde = rc;
+  if (scope.commit() != 0) return fail_as(-3, kWhere);
   if (turn.end() != 0) return fail_as(-3, kWhere);
   if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
   hom_cur(hwnd);

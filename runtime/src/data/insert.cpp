@@ -5,9 +5,12 @@
 //
 // The record number is taken, the keys inserted, the record written and the
 // header rewritten while this program holds the lock on the data file's
-// reserved record-number range, so that insertions by several programs get
-// distinct numbers. Empty keys and duplicate unique keys are found before
-// anything is written.
+// reserved record-number range and the operation locks of every index, so
+// that insertions by several programs get distinct numbers. The whole of
+// it is one step of the rollback journal: a failure (a duplicate unique
+// key, a lock that timed out, a full disk) or a killed program leaves
+// nothing of it behind, and the next call starts it over. Empty keys are
+// found before anything is written.
 #include <vector>
 
 #include "data/file_io.h"
@@ -23,16 +26,17 @@ using namespace kv::setfile;
 using kv::forms::Ink;
 using kv::forms::paint_text;
 
-enum class Phase { keys, record, related, finish };
+enum class Phase { keys, related, finish };
 
 struct Insertion {
   Phase phase = Phase::keys;
-  bool active = false;      // a sequence (base form and its related forms) is under way
-  int base = 0;             // the form the sequence started on
-  int related_next = 0;     // the next form slot to look at for a related form
-  int next_key = 0;         // the key slot to insert next (after an I/O failure)
-  unsigned long recno = 0;  // the number the keys were inserted with
-  int form = -1;            // the form whose keys went in
+  bool active = false;           // a sequence (base form and its related forms) is under way
+  int base = 0;                  // the form the sequence started on
+  int related_next = 0;          // the next form slot to look at for a related form
+  unsigned long recno = 0;       // the number the keys were inserted with
+  int form = -1;                 // the form whose keys went in
+  bool base_written = false;     // the base form's record is in its data file
+  unsigned long base_recno = 0;  // and this is its number
 };
 Insertion state;
 
@@ -81,30 +85,79 @@ int insert_key(HWND hwnd, const KeyField &field, int k, unsigned long recno) {
   return 0;
 }
 
-int insert_keys(HWND hwnd, const KeyFields &keys, unsigned long recno) {
-  const std::vector<int> order = insertion_order(keys);
-  for (std::size_t n = static_cast<std::size_t>(state.next_key); n < order.size(); ++n) {
-    const int k = order[n];
+// Takes the operation lock of every index before the first key goes in.
+int hold_indexes(HWND hwnd, const KeyFields &keys, IndexHolds &holds) {
+  for (int k = 0; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    state.next_key = static_cast<int>(n);
-    const int rc = insert_key(hwnd, field, k, recno);
-    if (rc == DUPLICATE_KEY) {
-      for (std::size_t back = 0; back < n; ++back) {
-        const int j = order[back];
-        build_key(keys.field[static_cast<std::size_t>(j)]);
-        avl_delete(j, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno));
-      }
-      state.next_key = 0;
+    build_key(field);
+    RDBMS[k].sign = field.code;
+    if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
+    if (const int rc = holds.take(k, "avl_insert() : "); rc != 0) {
       place_cursor(hwnd, field);
-      return errcde = DUPLICATE_KEY;
+      return errcde = rc;
     }
-    if (rc != 0) return rc;
   }
-  state.next_key = static_cast<int>(order.size());
   return 0;
 }
 
-// Keys and record of the form in the buffers, under the record-number lock.
+int insert_keys(HWND hwnd, const KeyFields &keys, unsigned long recno) {
+  for (const int k : insertion_order(keys)) {
+    const KeyField &field = keys.field[static_cast<std::size_t>(k)];
+    const int rc = insert_key(hwnd, field, k, recno);
+    if (rc == DUPLICATE_KEY) place_cursor(hwnd, field);
+    if (rc != 0) return errcde = rc;
+  }
+  return 0;
+}
+
+// Writes the record at recno and the header counting `count` records, and
+// ends the operation: the journal is discarded, the locks given back.
+int write_and_finish(DataFileTurn &turn, IndexHolds *holds, kv::journal::Scope &scope, const unsigned char *bytes,
+                     unsigned long recno, unsigned long count) {
+  DataHeader &h = turn.header();
+  if (const int rc = write_record(turn.handle(), h, recno, bytes); rc != 0) return fail_as(rc, kWhere);
+  DataHeader grown = h;
+  grown.num_recs = count;
+  if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);
+  if (holds != nullptr)
+    if (const int rc = holds->commit(); rc != 0) return errcde = rc;
+  if (const int rc = scope.commit(); rc != 0) return fail_as(rc, kWhere);
+  if (const int rc = turn.end(); rc != 0) return fail_as(rc, kWhere);
+  keep_header(*current_dhdr(), grown);
+  if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
+  state.phase = Phase::related;
+  return 0;
+}
+
+// The record of a form related to the base form belongs to the base record:
+// it is written at the base record's number whatever its own data file
+// holds. Numbers the file has not reached yet are filled with blank records
+// (an order never entered shows as an empty one), and a record already at
+// that number (left by an earlier insertion of the same customer number)
+// is replaced.
+int insert_related(DataFileTurn &turn, const RecordMap &map) {
+  DataHeader &h = turn.header();
+  const unsigned long recno = state.base_recno;
+  kv::journal::Scope scope;
+  if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
+  unsigned long count = h.num_recs;
+  if (recno >= h.num_recs) {
+    DataHeader last = h;
+    last.num_recs = recno;
+    if (!room_for_record(last)) return errcde = DATA_FILE_FULL;
+    std::vector<unsigned char> blank(h.rec_size);
+    blank_image(map, blank.data());
+    for (unsigned long r = h.num_recs; r < recno; ++r)
+      if (const int rc = write_record(turn.handle(), h, r, blank.data()); rc != 0) return fail_as(rc, kWhere);
+    count = recno + 1;
+  }
+  std::vector<unsigned char> bytes(h.rec_size);
+  record_image(map, bytes.data(), 0);
+  return write_and_finish(turn, nullptr, scope, bytes.data(), recno, count);
+}
+
+// Keys and record of the form in the buffers: one operation under the
+// record-number lock and the locks of every index, whole or not at all.
 int insert_record(HWND hwnd) {
   const KeyFields keys = key_fields(true);
   if (keys.too_wide) return fail_as(LAYOUT_KEY_TOO_WIDE, kWhere);
@@ -116,39 +169,32 @@ int insert_record(HWND hwnd) {
   if (const int rc = turn.begin(); rc != 0) return fail_as(rc, kWhere);
   DataHeader &h = turn.header();
   if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
+  if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
+  // A file whose size and header disagree is damaged: records beyond the
+  // count would be written over.
+  if (const int rc = check_data_size(turn.handle(), h); rc != 0) return fail_as(rc, kWhere);
+  if (cur_form != state.base && state.base_written && keys.count == 0) return insert_related(turn, map);
 
-  const bool resumed = state.phase == Phase::record || state.next_key != 0;
-  if (resumed && (h.num_recs != state.recno || cur_form != state.form)) {
-    // The data file grew since the keys went in (a repair wrote the record,
-    // or another program appended), or another form is in use: the record
-    // can no longer take the number the keys carry, and the insertion
-    // starts over.
-    state.phase = Phase::keys;
-    state.next_key = 0;
-  }
-  if (state.phase == Phase::keys && state.next_key == 0) {
-    if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
-    if (const int rc = check_keys(hwnd, keys); rc != 0) return rc;
-    state.recno = h.num_recs;
-    state.form = cur_form;
-  }
-  if (state.phase == Phase::keys) {
-    if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
-    state.phase = Phase::record;
-  }
+  state.phase = Phase::keys;
+  if (const int rc = check_keys(hwnd, keys); rc != 0) return rc;
+  state.recno = h.num_recs;
+  state.form = cur_form;
+
+  // Declared before the scope: a failure rolls back under the locks.
+  IndexHolds holds;
+  kv::journal::Scope scope;
+  if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
+  if (const int rc = hold_indexes(hwnd, keys, holds); rc != 0) return rc;
+  if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
 
   std::vector<unsigned char> bytes(h.rec_size);
   record_image(map, bytes.data(), 0);
-  if (const int rc = write_record(turn.handle(), h, state.recno, bytes.data()); rc != 0) return fail_as(rc, kWhere);
-  DataHeader grown = h;
-  grown.num_recs = state.recno + 1;
-  if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);
-  if (const int rc = turn.end(); rc != 0) return fail_as(rc, kWhere);
-
-  keep_header(*current_dhdr(), grown);
-  if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
-  state.phase = Phase::related;
-  state.next_key = 0;
+  if (const int rc = write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1); rc != 0)
+    return rc;
+  if (cur_form == state.base) {
+    state.base_written = true;
+    state.base_recno = state.recno;
+  }
   return 0;
 }
 
@@ -204,7 +250,7 @@ extern "C" int do_Add(HWND hwnd, int row, int column) {
     state.active = true;
     state.base = cur_form;
   }
-  if (state.phase == Phase::keys || state.phase == Phase::record) {
+  if (state.phase == Phase::keys) {
     if (const int rc = insert_record(hwnd); rc != 0) return rc;
   }
   if (state.phase == Phase::related) {

@@ -42,6 +42,12 @@ void record_image(const RecordMap &map, unsigned char *out, unsigned char tail) 
   out[map.visits + 1] = 0;
 }
 
+void blank_image(const RecordMap &map, unsigned char *out) {
+  for (int k = 0; k < map.visits; ++k) out[k] = map.comma[static_cast<std::size_t>(k)] ? ',' : ' ';
+  out[map.visits] = 0;
+  out[map.visits + 1] = 0;
+}
+
 void load_record(const RecordMap &map, const unsigned char *bytes, std::size_t got) {
   for (int k = 0; k < map.visits && static_cast<std::size_t>(k) < got; ++k)
     wdbuf[map.cell[static_cast<std::size_t>(k)]] = static_cast<char>(bytes[k]);

@@ -26,6 +26,10 @@ void map_record(RecordMap &map);
 // `tail` at byte D and 0 at byte D + 1).
 void record_image(const RecordMap &map, unsigned char *out, unsigned char tail);
 
+// The record of an empty form: blanks in every data byte ("," in the comma
+// of a name field), 0 at bytes D and D + 1.
+void blank_image(const RecordMap &map, unsigned char *out);
+
 // Puts the first `got` bytes of a record into the form's data bytes.
 void load_record(const RecordMap &map, const unsigned char *bytes, std::size_t got);
 

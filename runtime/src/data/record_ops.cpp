@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/file_io.h"
+#include "index/engine.h"
 #include "korvane/index_node.h"
 #include "korvane/status.h"
 #include "forms/paint.h"
@@ -60,7 +61,12 @@ int DataFileTurn::begin() {
     }
     owned_ = true;
   }
-  if (lock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR) return -8;
+  // A record operation cut short by a program that ended is rolled back
+  // before the header is read.
+  const int rc = kv::journal::settle(
+      handle_, [&] { return lock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -8; },
+      [&] { unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); });
+  if (rc != 0) return rc == -2 ? -2 : -8;
   locked_ = true;
   return read_data_header(handle_, header_);
 }
@@ -73,6 +79,58 @@ int DataFileTurn::end() {
   owned_ = false;
   handle_ = 0;
   return rc;
+}
+
+struct IndexHolds::Hold {
+  kv::idx::Tree tree;
+  std::unique_ptr<kv::idx::Operation> op;
+};
+
+IndexHolds::IndexHolds() = default;
+IndexHolds::~IndexHolds() {
+  // Latest first: each gives back what it cached and its lock.
+  while (!holds_.empty()) holds_.pop_back();
+}
+
+int IndexHolds::take(int k, const char *who) {
+  const auto tree = kv::idx::slot_tree(k, who);
+  if (!tree) return errcde;
+  auto hold = std::make_unique<Hold>();
+  hold->tree = *tree;
+  hold->op = std::make_unique<kv::idx::Operation>(hold->tree, kv::files::LockMode::exclusive, who);
+  if (!hold->op->ok()) return errcde;
+  // The index must hold keys of this width: a set file that names the
+  // wrong index would otherwise mix keys of two widths in one tree.
+  // The routines inside the hold find the header read.
+  if (kv::idx::ensure_fresh_header(hold->tree, who) != 0) return errcde;
+  const INDEX &h = *hold->tree.hdr;
+  const unsigned width = static_cast<unsigned>(hold->tree.shape.width) + 1;
+  if (h.Root != 0 && h.Key_Len != width) {
+    kv::idx::fail(-2, who);
+    return -2;
+  }
+  holds_.push_back(std::move(hold));
+  return 0;
+}
+
+int IndexHolds::commit() {
+  int rc = 0;
+  while (!holds_.empty()) {
+    if (rc == 0 && holds_.back()->op->commit() != 0) rc = errcde;
+    holds_.pop_back();
+  }
+  return rc;
+}
+
+bool begin_record_scope(kv::journal::Scope &scope, HFILE handle) {
+  return scope.begin(handle, kv::journal::LockSpan{RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES});
+}
+
+int check_data_size(HFILE handle, const DataHeader &h) {
+  ULONG end = 0;
+  if (DosSetFilePtr(handle, 0, FILE_END, &end) != NO_ERROR) return -1;
+  const unsigned long long expected = h.hdr_size + static_cast<unsigned long long>(h.num_recs) * h.rec_size;
+  return end == expected ? 0 : -2;
 }
 
 kv::LockedRange record_range(HFILE handle, const DataHeader &h, unsigned long recno) {

@@ -2,11 +2,14 @@
 // data file held under the record-number lock, and the record itself.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "data/data_header.h"
 #include "data/record_map.h"
 #include "korvane/records.h"
+#include "korvane/journal.h"
 #include "korvane/transfer.h"
 
 namespace kv::data {
@@ -48,6 +51,38 @@ class DataFileTurn {
   bool locked_ = false;
   DataHeader header_;
 };
+
+// The operation locks of the form's indexes that a record operation changes,
+// taken before its first change and held to its end, so that a lock that
+// times out changes nothing and no other program sees the operation half
+// done. The index routines called meanwhile join them.
+class IndexHolds {
+ public:
+  IndexHolds();
+  ~IndexHolds();
+  IndexHolds(const IndexHolds &) = delete;
+  IndexHolds &operator=(const IndexHolds &) = delete;
+  // Slot k, opened with open_index_slot for the key in indexKey (routine names
+  // the index routine for errfunc): 0, or -8
+  // when its lock was not granted, -2 when the index holds keys of another
+  // width than the key (the set file names the wrong index).
+  int take(int k, const char *routine);
+  // Writes the headers that changed: 0 or the failure's code.
+  int commit();
+
+ private:
+  struct Hold;
+  std::vector<std::unique_ptr<Hold>> holds_;
+};
+
+// The journal scope of a record operation on the data file `handle`, under
+// its record-number lock.
+bool begin_record_scope(kv::journal::Scope &scope, HFILE handle);
+
+// 0 when the data file holds exactly its header and num_recs records;
+// -2 (the file is damaged: records would be written over or shown from
+// beyond its end) or -1 (its size cannot be told).
+int check_data_size(HFILE handle, const DataHeader &h);
 
 // The locked range of record recno: rec_size bytes at hdr_size + recno *
 // rec_size.

@@ -38,7 +38,18 @@ extern "C" int do_Update(long recno) {
   std::vector<unsigned char> image(map.rec_size());
   record_image(map, image.data(), END_OF_DATA);
 
-  // Read, change and write back under one lock of the record.
+  // Read, change and write back under one lock of the record, one
+  // journaled operation under the record-number lock with the header.
+  DataFileTurn turn;
+  if (const int rc = turn.begin(); rc != 0) {
+    close_file();
+    return fail_as(rc == -2 ? -1 : rc, where);
+  }
+  kv::journal::Scope scope;
+  if (!begin_record_scope(scope, handle)) {
+    close_file();
+    return fail_as(-1, where);
+  }
   const kv::TransferResult r = kv::locked_transfer(range, [&](ULONG *got) {
     if (kv::files::read_block(handle, bytes.data(), hdr.rec_size, got) != NO_ERROR) return false;
     // Every data byte but those of key fields, then the 0x15 at byte D.
@@ -49,7 +60,8 @@ extern "C" int do_Update(long recno) {
     }
     const ULONG length =
         static_cast<ULONG>(map.visits + 1 < static_cast<int>(hdr.rec_size) ? map.visits + 1 : hdr.rec_size);
-    return kv::files::seek_to(handle, range.offset) == NO_ERROR &&
+    return kv::journal::before_write(handle, range.offset, length) &&
+           kv::files::seek_to(handle, range.offset) == NO_ERROR &&
            kv::files::write_block(handle, bytes.data(), length) == NO_ERROR;
   });
   if (r.failed == kv::TransferStep::transfer) {
@@ -59,8 +71,11 @@ extern "C" int do_Update(long recno) {
   constexpr kv::TransferCodes kUpdateCodes{-1, -8, -3, -1, -9};
   if (const int rc = kv::transfer_code(r, kUpdateCodes); rc != 0) return fail_as(rc, where);
   const int rc = write_header_type(handle, h);
+  const int done = rc == 0 ? scope.commit() : 0;
+  if (rc != 0) scope.rollback();
+  turn.end();
   close_file();
   if (rc == -9) return fail_as(-9, where);
-  if (rc != 0) return fail_as(-3, where);
+  if (rc != 0 || done != 0) return fail_as(-3, where);
   return errcde = 0;
 }

@@ -2,6 +2,7 @@
 #include "korvane/transfer.h"
 
 #include "data/file_io.h"
+#include "korvane/journal.h"
 #include "korvane/status.h"
 
 namespace kv {
@@ -54,8 +55,12 @@ TransferResult locked_read(const LockedRange &range, void *buffer, ULONG n) {
 }
 
 TransferResult locked_write(const LockedRange &range, const void *buffer, ULONG n) {
-  return locked_transfer(range,
-                         [&](ULONG *got) { return DosWrite(range.file, buffer, n, got) == NO_ERROR && *got == n; });
+  // The bytes about to be overwritten go into the journal of the operation
+  // under way first; a journal that cannot take them refuses the write.
+  return locked_transfer(range, [&](ULONG *got) {
+    return journal::before_write(range.file, range.offset, n) && DosWrite(range.file, buffer, n, got) == NO_ERROR &&
+           *got == n;
+  });
 }
 
 }  // namespace kv

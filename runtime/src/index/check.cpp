@@ -162,16 +162,12 @@ struct Checker {
   }
 };
 
+// The shared operation lock of a search, taken after an operation another
+// program left half done has been rolled back.
 struct SharedLock {
-  HFILE h;
+  journal::SharedHold hold;
   bool held;
-  explicit SharedLock(HFILE handle)
-      : h(handle),
-        held(files::lock_range(handle, kOperationLockOffset, kOperationLockBytes, files::LockMode::shared) ==
-             NO_ERROR) {}
-  ~SharedLock() {
-    if (held) files::unlock_range(h, kOperationLockOffset, kOperationLockBytes);
-  }
+  explicit SharedLock(HFILE handle) : held(hold.take(handle) == 0) {}
 };
 
 }  // namespace

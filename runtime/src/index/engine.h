@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "files/locks.h"
+#include "korvane/journal.h"
 
 namespace kv::idx {
 
@@ -195,6 +196,7 @@ class Operation {
  private:
   const Tree &tree_;
   const char *routine_;
+  journal::Scope scope_;  // an insertion's or deletion's part in the journal
   bool outer_ = false;
   bool held_ = false;
   bool ok_ = false;

@@ -6,6 +6,12 @@
 // kOperationLockOffset, from before it reads the header or a node until
 // after it wrote its last node and the header. Routines of one operation
 // that call each other join the operation already under way on the file.
+//
+// An insertion or deletion is also one step of the rollback journal
+// (korvane/journal.h): its first write saves the bytes it overwrites, its
+// commit discards them, a failure puts them back. Whoever takes the lock
+// and finds a journal left by a program that was cut short rolls it back
+// first, searches too.
 #include <array>
 
 #include "index/engine.h"
@@ -20,7 +26,7 @@ struct Active {
   bool fresh = false;  // the header was read under this operation
   INDEX before{};      // the header as read, to tell whether it changed
 };
-std::array<Active, 4> g_active{};
+std::array<Active, 24> g_active{};  // a record operation holds every index of its form
 
 Active *find(HFILE locker) {
   if (locker == 0) return nullptr;
@@ -58,9 +64,25 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   Active *slot = nullptr;
   for (Active &a : g_active)
     if (a.locker == 0) slot = &a;
-  if (t.locker == 0 || slot == nullptr ||
-      files::lock_range(t.locker, kOperationLockOffset, kOperationLockBytes, mode) != NO_ERROR) {
+  const auto lock = [&] {
+    return files::lock_range(t.locker, kOperationLockOffset, kOperationLockBytes, mode) == NO_ERROR ? 0 : kLockFailed;
+  };
+  const auto unlock = [&] { files::unlock_range(t.locker, kOperationLockOffset, kOperationLockBytes); };
+  bool rolled_back = false;
+  if (t.locker == 0 || slot == nullptr || journal::settle(t.file, lock, unlock, &rolled_back) != 0) {
     fail(kLockFailed, routine);
+    return;
+  }
+  // The header kept in memory may have been read outside the lock while the
+  // operation now rolled back was under way.
+  if (rolled_back && refresh_header(t, routine) != 0) {
+    unlock();
+    return;
+  }
+  if (mode == files::LockMode::exclusive &&
+      !scope_.begin(t.file, journal::LockSpan{kOperationLockOffset, kOperationLockBytes})) {
+    unlock();
+    fail(kWriteFailed, routine);
     return;
   }
   *slot = Active{t.locker, false, {}};
@@ -75,6 +97,11 @@ int Operation::commit() {
   Active *a = find(tree_.locker);
   int result = 0;
   if (a->fresh && !same_header(a->before, *tree_.hdr)) result = store_header(tree_, routine_);
+  if (result == 0 && scope_.commit() != 0) result = fail(kWriteFailed, routine_);
+  if (result != 0) {
+    scope_.rollback();
+    if (a->fresh) *tree_.hdr = a->before;
+  }
   *a = Active{};
   held_ = false;
   if (files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes) != NO_ERROR && result == 0)
@@ -84,6 +111,7 @@ int Operation::commit() {
 
 void Operation::abandon() {
   if (!outer_ || !held_) return;
+  scope_.rollback();  // under the lock: nobody sees the half-done change
   if (Active *a = find(tree_.locker)) {
     // The cache must not keep what the failed operation changed in memory.
     if (a->fresh) *tree_.hdr = a->before;

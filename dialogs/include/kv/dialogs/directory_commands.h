@@ -62,8 +62,14 @@ void choose_drive(MPARAM mp1);
 // WM_COMMAND for "Set", Mkdir, Chdir and Rmdir; false for any other button.
 bool directory_command(HWND dlg, USHORT id);
 
+// NO_ERROR when the file opens (it is closed again), else the system's reason.
+APIRET open_status(const char *name);
 // True when the file opens (it is closed again).
 bool file_exists(const char *name);
+// Whether an open_status code says the file (or its folder) is not there.
+bool missing(APIRET rc);
+// The system's reason, in words, that a file that is there cannot be opened.
+std::string reason_text(APIRET rc);
 
 inline constexpr std::size_t kDirectoryItems = 14;
 

@@ -1,0 +1,23 @@
+// The host side of open handles, for the runtime's rollback journal: it
+// names the files an operation changes by their host paths, which every
+// program finds whatever its drive letters.
+#ifndef KV_HOST_FILES_H
+#define KV_HOST_FILES_H
+
+#include <os2dos.h>
+
+#include <optional>
+#include <string>
+
+namespace kv::dos {
+
+// The absolute host path of the file open on handle; nullopt for the printer,
+// a closed handle, or a file whose path can no longer be resolved.
+std::optional<std::string> handle_host_path(HFILE handle);
+
+// The host descriptor of handle (for fsync and ftruncate); -1 when none.
+int handle_descriptor(HFILE handle);
+
+}  // namespace kv::dos
+
+#endif

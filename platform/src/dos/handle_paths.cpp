@@ -1,0 +1,28 @@
+#include <kv/host_files.h>
+
+#include "drive_table.h"
+#include "handle_table.h"
+#include "host_calls.h"
+
+namespace kv::dos {
+
+std::optional<std::string> handle_host_path(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  OpenFile *file = find_handle(handle);
+  if (file == nullptr || file->kind != OpenFile::Kind::file || file->host_name.empty()) return std::nullopt;
+  if (file->host_name.front() != '/') {
+    // Made absolute once: the journal must name the file for every program.
+    const auto full = host::realpath(file->host_name);
+    if (!full) return std::nullopt;
+    file->host_name = *full;
+  }
+  return file->host_name;
+}
+
+int handle_descriptor(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  OpenFile *file = find_handle(handle);
+  return file == nullptr || file->kind != OpenFile::Kind::file ? -1 : file->fd;
+}
+
+}  // namespace kv::dos

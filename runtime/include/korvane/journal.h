@@ -1,0 +1,122 @@
+// The rollback journal: every record operation (insert, update, delete)
+// and every index insertion and deletion is whole or absent, also when the
+// program is killed at any instant or the disk fills. See journal.cpp for the
+// files and their layout.
+//
+// Before the first change of a file, an operation writes the bytes it is
+// about to overwrite (and the file's size) into a journal beside the file
+// that anchors the operation; it discards the journal when the operation is
+// done. Whoever next takes the operation lock of one of those files and
+// finds a live journal puts the original bytes back first.
+//
+// The writer holds the operation locks of every file it changes (the data
+// file's record-number range, each index's operation byte) from before its
+// first change to after the journal is gone, so a program that holds one of
+// those locks and still finds a journal knows its writer has ended.
+//
+// Settings: KORVANE_SYNC=1 makes every journal write and every finished
+// operation reach the disk (fsync) before it goes on: durable against power
+// loss. Off by default: a killed program never loses a finished operation
+// either way, since the system keeps what was written.
+#ifndef KORVANE_JOURNAL_H
+#define KORVANE_JOURNAL_H
+
+#include <os2.h>
+
+namespace kv::journal {
+
+// The operation lock of a file: the byte range a writer holds exclusively
+// and a reader shared.
+struct LockSpan {
+  long offset = 0;
+  long bytes = 0;
+};
+
+// The operation lock of an index file (its reserved byte) and of a data
+// file (its reserved record-number byte): the same place in both.
+inline constexpr LockSpan kOperationLock{0x7FFFFFF0L, 1};
+
+// A reader's shared hold on a file's operation lock, taken after any
+// operation left half done on the file has been rolled back; released when
+// it goes out of scope. For readers that do not go through the index
+// routines (kvtool's checks and dumps).
+class SharedHold {
+ public:
+  SharedHold() = default;
+  ~SharedHold();
+  SharedHold(const SharedHold &) = delete;
+  SharedHold &operator=(const SharedHold &) = delete;
+  // 0, -8 (not granted in time), or recover's failure.
+  int take(HFILE handle, LockSpan span = kOperationLock);
+
+ private:
+  HFILE handle_ = 0;
+  LockSpan span_;
+};
+
+// One operation's part in the process's transaction. The outermost scope
+// begins it and ends it; inner scopes (an index insertion inside a record
+// insertion) join it and only add their file.
+class Scope {
+ public:
+  Scope() = default;
+  ~Scope();
+  Scope(const Scope &) = delete;
+  Scope &operator=(const Scope &) = delete;
+  // Begins or joins; the file open on `file` is changed under `span`. false
+  // when the file cannot be named on the host (nothing may be written).
+  bool begin(HFILE file, LockSpan span);
+  // The outermost scope makes the changes final and discards the journal;
+  // 0, or -3 when the journal could not be discarded (the changes will be
+  // rolled back by the next program).
+  int commit();
+  // The outermost scope puts every original byte back now.
+  void rollback();
+
+ private:
+  bool joined_ = false;
+  bool outer_ = false;
+  unsigned long transaction_ = 0;  // the one joined (an outer scope may end it first)
+};
+
+// Whether this process is in a transaction.
+bool active();
+
+// Turns the journal off (and on again) for the benchmarks that measure what
+// it costs. Programs never turn it off.
+void set_enabled(bool enabled);
+
+// Called before every write of a file under way: saves the bytes
+// [offset, offset + n) of a file of the transaction as they are, once.
+// false when the journal could not be written: the write must not happen.
+bool before_write(HFILE file, unsigned long offset, unsigned long n);
+
+// Whether a journal names the file open on handle and must be rolled back
+// before the file is used (a stale marker of a finished operation is
+// removed and does not count). The caller holds the file's operation lock.
+bool needs_recovery(HFILE handle);
+// Rolls back the operation whose journal names the file: takes the
+// operation locks of every file it changed (the caller holds none of them),
+// puts the bytes back and discards the journal. 0, -8 (a lock was not
+// granted in time), -2 (a file could not be restored).
+int recover(HFILE handle);
+
+// Takes the file's operation lock through lock(), and when a journal must
+// be rolled back first, gives it up (unlock()), rolls back and takes it
+// again. 0, the lock's failure, or recover's. *rolled_back tells whether a
+// rollback happened: what was read of the file before is stale.
+template <typename Lock, typename Unlock>
+int settle(HFILE handle, Lock &&lock, Unlock &&unlock, bool *rolled_back = nullptr) {
+  for (int attempt = 0;; ++attempt) {
+    if (const int rc = lock(); rc != 0) return rc;
+    if (!needs_recovery(handle)) return 0;
+    unlock();
+    if (attempt == 3) return -8;
+    if (const int rc = recover(handle); rc != 0) return rc;
+    if (rolled_back != nullptr) *rolled_back = true;
+  }
+}
+
+}  // namespace kv::journal
+
+#endif

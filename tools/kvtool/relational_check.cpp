@@ -1,0 +1,85 @@
+#include "relational_check.h"
+
+#include <map>
+#include <sstream>
+
+#include "files.h"
+
+namespace kvtool {
+namespace {
+
+using kv::records::DataHeader;
+using kv::records::Field;
+
+std::string trimmed(const std::string &text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+bool check_relational(FormSession &session, int n, int base, HFILE data, const DataHeader &header,
+                      std::vector<std::string> &problems, std::size_t limit) {
+  auto note = [&](const auto &...parts) {
+    if (problems.size() >= limit) return;
+    std::ostringstream line;
+    (line << ... << parts);
+    problems.push_back(line.str());
+  };
+  std::ostringstream ignored;
+  std::vector<std::string> base_names;
+  if (!session.load(base, ignored) || !session.read_names(base_names, ignored)) {
+    note("the base form ", base, " cannot be read");
+    session.load(n, ignored);
+    return false;
+  }
+  const auto base_data = open_listed(base_names.back(), true);
+  DataHeader base_header;
+  if (!base_data) {
+    note("the base form's data file ", base_names.back(), " cannot be opened");
+    session.load(n, ignored);
+    return false;
+  }
+  OpenFile base_file{*base_data};
+  if (kv::records::read_header(base_file.handle, base_header) != 0) {
+    note("the base form's data file ", base_names.back(), " cannot be read");
+    session.load(n, ignored);
+    return false;
+  }
+  // The base form's keys by label, record by record.
+  std::map<std::string, std::vector<std::string>> base_keys;
+  std::vector<Field> keys;
+  for (const Field &f : kv::records::fields())
+    if (f.key) keys.push_back(f);
+  const unsigned long shared = std::min(header.num_recs, base_header.num_recs);
+  for (unsigned long r = 0; r < shared && !keys.empty(); ++r) {
+    if (kv::records::read_record(base_file.handle, base_header, r) != 0) break;
+    for (const Field &f : keys) base_keys[f.label].push_back(trimmed(kv::records::key_text(f)));
+  }
+  session.load(n, ignored);
+
+  for (unsigned long r = base_header.num_recs; r < header.num_recs; ++r) {
+    note("record ", r, " has no base record: form ", base, " holds ", base_header.num_recs);
+    if (problems.size() >= limit) break;
+  }
+  std::vector<Field> alike;
+  for (const Field &f : kv::records::fields())
+    if (base_keys.count(f.label) != 0) alike.push_back(f);
+  for (unsigned long r = 0; r < shared && !alike.empty() && problems.size() < limit; ++r) {
+    if (kv::records::read_record(data, header, r) != 0) {
+      note("record ", r, " cannot be read");
+      break;
+    }
+    for (const Field &f : alike) {
+      const auto &column = base_keys[f.label];
+      if (r >= column.size()) continue;
+      const std::string held = kv::records::value(f);
+      if (!held.empty() && held != column[r])
+        note("record ", r, ": \"", f.label, "\" holds \"", held, "\", its base record \"", column[r], "\"");
+    }
+  }
+  return true;
+}
+
+}  // namespace kvtool
