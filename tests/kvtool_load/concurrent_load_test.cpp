@@ -107,6 +107,35 @@ TEST_F(KvtoolLoad, AStopSignalEndsTheLoadAfterAWholeRecord) {
   }
 }
 
+// Killed outright (no chance to finish the record), the load leaves the
+// files as they were after its last whole record: the next program that
+// opens the form puts back whatever the cut record had changed.
+TEST_F(KvtoolLoad, AKillLeavesTheFilesAtTheLastWholeRecord) {
+  for (int round = 0; round < 3; ++round) {
+    const std::string dir = sample("killed" + std::to_string(round), true);
+    constexpr int kRows = 20000;
+    std::ofstream(dir + "/many.csv", std::ios::binary) << customers(100000, kRows);
+    const pid_t pid = start_load(dir, "many.csv", dir + "/out");
+    ASSERT_GT(pid, 0);
+    struct stat st {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (stat((dir + "/CUSTOMER.DBF").c_str(), &st) != 0 || st.st_size < 32 + (100 + 150 * round) * 100))
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const auto check = kvtool_in(dir, "check SHOP.FRM 1");
+    EXPECT_EQ(check.status, 0) << check.out;
+    const unsigned long records = kvtest::u32(read_file(dir + "/CUSTOMER.DBF"), 4);
+    EXPECT_GT(records, 0u);
+    EXPECT_LT(records, static_cast<unsigned long>(kRows)) << "the load ended before the kill";
+    EXPECT_NE(check.out.find("CUSTNO.IDX: sound: " + std::to_string(records) + " entries"), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("CUSTNAME.IDX: sound: " + std::to_string(records) + " entries"), std::string::npos)
+        << check.out;
+  }
+}
+
 // On a terminal a long load shows its progress, and clears it at the end.
 TEST_F(KvtoolLoad, ALongLoadShowsProgressOnATerminal) {
   if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) to give kvtool a terminal";
