@@ -235,3 +235,22 @@ TEST_F(SyntaxDialog, ModifyRewritesTheChosenStepWithoutTheRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Esc leaves the dialog as Cancel does: nothing is entered, and the next
+// key reaches the form again.
+TEST_F(SyntaxDialog, EscClosesTheDialogLikeCancel) {
+  cur_row = kQty.row;
+  cur_col = kQty.col;
+  oop_syntax();
+  ASSERT_TRUE(s().dialog());
+  ASSERT_TRUE(s().click_item(kFormButton));
+  s().key(Key::Esc);
+  EXPECT_FALSE(s().dialog()) << "Esc left the Syntax dialog open";
+  EXPECT_TRUE(no_box());
+  EXPECT_EQ(step_count, 0);
+  EXPECT_EQ(text_of(1), "");
+}
+
+}  // namespace
