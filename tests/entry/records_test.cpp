@@ -71,6 +71,9 @@ TEST_F(Records, InsertSearchUpdateDelete) {
   type_at(4, 7, "HULL    ");
   s().key(Key::F3);
   ASSERT_TRUE(no_box());
+  // The form drawn again covers the head line's text, its last cell (past
+  // the form's 79 columns) too.
+  EXPECT_EQ(k().text(0, 67, 13), std::string(13, ' '));
   search_number("00003");
   EXPECT_EQ(field(4, 7, 8), "HULL    ");
 

@@ -50,6 +50,26 @@ TEST(Clock, TwelveHourClockAndDateLine) {
   EXPECT_EQ(s.cell(25, 10).bg, rgb(CLR_GREEN));
 }
 
+// The weekday is that of the date beside it, also in a program that never
+// draws a calendar (the generator) and on a day after the one the calendar
+// was drawn on.
+TEST(Clock, TheDateLineShowsTheWeekdayOfItsDate) {
+  probe::Screen s;
+  const struct {
+    int year, month, day;
+    const char *line;
+  } cases[] = {{1996, 3, 1, "Fri 3/ 1/96"}, {2026, 12, 25, "Fri12/25/26"}, {2027, 1, 3, "Sun 1/ 3/27"}};
+  for (const auto &c : cases) {
+    const std::tm t = local_time(c.year, c.month, c.day, 9, 0, 0);
+    s.run([&](HWND hwnd) {
+      kv::screen::set_clock_override(&t);
+      today_weekday = 2;  // a calendar drawn on some other day
+      dspClock(hwnd, 1);
+    });
+    EXPECT_EQ(s.text(25, 0, 11), c.line);
+  }
+}
+
 TEST(Clock, ReadsWithoutShowingAndKeepsOffRowsOfTheRepairMode) {
   probe::Screen s;
   const std::tm t = local_time(1996, 3, 1, 10, 0, 0);

@@ -130,6 +130,25 @@ TEST_F(TableCommands, ADamagedTableIsReportedAndNotLoaded) {
   EXPECT_EQ(tbl_list->count, 0);
 }
 
+// After a damaged table Oop-Open asks for a step file again instead of
+// trying the damaged one once more.
+TEST_F(TableCommands, AfterADamagedTableOopOpenAsksForAnotherFile) {
+  write_program({{"FORM"}, {"HALT"}});
+  std::string file = get(kProgram);
+  file[68] = file[69] = file[70] = '\xFF';
+  file[71] = '\x7F';
+  put("BAD.OOP", file);
+  start();
+  take_form(1);
+  oop_open("c:\\BAD.OOP");
+  expect_box("Disk I/O error", "tbl_load() : -1", MB_OK | MB_ERROR);
+  EXPECT_EQ(task_mode, 9999) << "back in data entry";
+  oop_open("c:\\P.OOP");
+  EXPECT_FALSE(s().open_message_box());
+  EXPECT_EQ(tbl_loaded, 1);
+  EXPECT_EQ(step(2).statement, "HALT");
+}
+
 TEST_F(TableCommands, StoreWritesTheTableAndCanBeRepeated) {
   write_program({{"FORM"}, {"LOAD"}});
   start_with_program();

@@ -73,6 +73,13 @@ class SyntaxDialog : public StepsTest {
       ASSERT_FALSE(s().dialog());
     }
   }
+  std::string checked_button() {
+    const auto dialog = s().dialog();
+    if (!dialog) return "(no dialog)";
+    for (const auto &item : dialog->items)
+      if (item.checked) return item.text;
+    return "";
+  }
   static std::string text_of(int n) {
     const char *payload = tbl_element(n);
     const char *text = payload + (TBL_STATEMENT_AT - TBL_PAYLOAD_AT);
@@ -232,6 +239,47 @@ TEST_F(SyntaxDialog, ModifyRewritesTheChosenStepWithoutTheRules) {
   enter({kReturnButton});  // Modify mode has ended: the rules apply again
   EXPECT_EQ(box().text, "GOSUB n before RETURN.");
   ASSERT_TRUE(s().click_item(kCancel));
+}
+
+}  // namespace
+
+namespace {
+
+// Esc leaves the dialog as Cancel does: nothing is entered, and the next
+// key reaches the form again.
+TEST_F(SyntaxDialog, EscClosesTheDialogLikeCancel) {
+  cur_row = kQty.row;
+  cur_col = kQty.col;
+  oop_syntax();
+  ASSERT_TRUE(s().dialog());
+  ASSERT_TRUE(s().click_item(kFormButton));
+  s().key(Key::Esc);
+  EXPECT_FALSE(s().dialog()) << "Esc left the Syntax dialog open";
+  EXPECT_TRUE(no_box());
+  EXPECT_EQ(step_count, 0);
+  EXPECT_EQ(text_of(1), "");
+}
+
+// Without a mouse the statements are chosen with the arrow keys: they run
+// through every statement button, past the entry fields between them.
+TEST_F(SyntaxDialog, ArrowKeysReachEveryStatementButton) {
+  accepted({{kFormButton}, {kLoadButton, 0, "", kBig}});
+  cur_row = kFour.row;
+  cur_col = kFour.col;
+  oop_syntax();
+  ASSERT_TRUE(s().dialog());
+  // FORM, LOAD, FLOAT, STORE, DUE and then "+".
+  for (int i = 0; i < 5; ++i) s().key(Key::Right);
+  EXPECT_EQ(checked_button(), "+");
+  s().key(Key::Enter);
+  EXPECT_TRUE(no_box());
+  EXPECT_EQ(text_of(3), "+");
+  // And back the other way: Left from FORM wraps to the last button, "*/".
+  oop_syntax();
+  ASSERT_TRUE(s().dialog());
+  s().key(Key::Left);  // the dialog opens on FORM
+  EXPECT_EQ(checked_button(), "*/");
+  s().key(Key::Esc);
 }
 
 }  // namespace

@@ -246,6 +246,10 @@ TEST_F(TerminalDisplay, TooSmallAfterResizeShowsMessageThenRedrawsEverything) {
   // What the program presents meanwhile is kept, not drawn.
   screen[1].ch = 'R';
   display_->present(screen, Cursor{});
+  // Keys typed meanwhile would act on a screen nobody sees: they are
+  // dropped, as clicks are.
+  pty_->type("\x18\r");  // Ctrl+X, Enter
+  EXPECT_FALSE(next(300).has_value());
 
   pty_->resize(80, 29);
   event = next();
@@ -254,6 +258,10 @@ TEST_F(TerminalDisplay, TooSmallAfterResizeShowsMessageThenRedrawsEverything) {
   const std::string out = pty_->take_until("QR");
   EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << "cleared first";
   EXPECT_NE(out.find("QR"), std::string::npos);
+  pty_->type("a");
+  event = next();
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->ch, 'a');
 }
 
 TEST_F(TerminalDisplay, NoEventBeforeTheTimeOut) {

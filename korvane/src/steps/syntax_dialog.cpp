@@ -169,7 +169,10 @@ MRESULT EXPENTRY SyntaxDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case SYN_ENTER: enter(hwnd); return 0;
-        case SYN_CANCEL: WinDismissDlg(hwnd, DID_CANCEL); return 0;
+        case SYN_CANCEL:
+        case DID_CANCEL:  // Esc
+          WinDismissDlg(hwnd, DID_CANCEL);
+          return 0;
         default: return 0;
       }
     default: return default_dialog_message(hwnd, msg, mp1, mp2);

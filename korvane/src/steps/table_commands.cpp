@@ -72,6 +72,10 @@ bool choose_step_file(HWND hwnd) {
   return true;
 }
 
+// A form on the screen has its number in cell (0, 0); buffers that never
+// held a form are blank or zero there.
+bool form_in_buffers() { return wbuf != nullptr && buf(0, 0) != ' ' && buf(0, 0) != '\0'; }
+
 bool tree_buffers(HWND hwnd) {
   if (initTree() != -7) return true;
   memory_failure(hwnd);
@@ -97,13 +101,14 @@ MRESULT load_table(HWND hwnd) {
   }
   if (rc != 0) {
     disk_failure(hwnd, rc);
+    // Out of the step file's naming, so that the next Oop-Open asks for a
+    // file instead of loading the damaged one again.
+    set_mode(form_in_buffers() ? TaskMode::kReady : TaskMode::kNoFormFile);
     return restore_cursor(hwnd);
   }
   if (pending_is(PendingCommand::kTableLoad)) set_pending(PendingCommand::kNone);
   if (!tree_buffers(hwnd)) return restore_cursor(hwnd);
-  // A form on the screen has its number in cell (0, 0); buffers that never
-  // held a form are blank or zero there.
-  if (wbuf != nullptr && buf(0, 0) != ' ' && buf(0, 0) != '\0') {
+  if (form_in_buffers()) {
     init_pair(CLR_BLUE, CLR_BLACK);
     mvaddstr(hwnd, ROW_MESSAGE, 0, "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
     set_mode(TaskMode::kReady);

@@ -265,8 +265,11 @@ class TerminalDisplay final : public Display, private PaintSink {
     return (fd.revents & (POLLHUP | POLLNVAL | POLLERR)) != 0 && (fd.revents & POLLIN) == 0;
   }
 
+  // While the terminal is too small the desktop is not shown: keys, like
+  // clicks, would act on a screen nobody sees, so they are dropped.
   static int on_key(TickitTerm*, TickitEventFlags, void* info, void* self) {
     auto* display = static_cast<TerminalDisplay*>(self);
+    if (display->too_small()) return 1;
     if (auto event = terminal::translate_key(*static_cast<TickitKeyEventInfo*>(info))) {
       display->events_.push_back(*event);
     }

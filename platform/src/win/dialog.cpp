@@ -95,11 +95,15 @@ void tab(Window* dlg, Window* from, int dir) {
   focus_control(tab_target(stops[static_cast<size_t>(next)]), true);
 }
 
+// From a radio button the arrows go to the group's other radio buttons
+// only: an entry field between them would keep the arrows for its caret,
+// and the buttons after it could not be reached without a mouse.
 void arrow(Window* from, int dir) {
   std::vector<HWND> grp = group_of(from);
   std::vector<Window*> items;
   for (HWND k : grp)
-    if (Window* c = find(k); c && focusable(c)) items.push_back(c);
+    if (Window* c = find(k); c && focusable(c) && (from->kind != Kind::Radio || c->kind == Kind::Radio))
+      items.push_back(c);
   if (items.size() < 2) return;
   auto it = std::find(items.begin(), items.end(), from);
   if (it == items.end()) return;

@@ -166,8 +166,8 @@ void clrhdln(HWND hwnd);
 void clrmes(HWND hwnd);
 
 /* The local time of the last clock reading, kept for the welcome screen's
- * calendar, and the weekday shown on the date line (0 Sunday .. 6 Saturday),
- * set by the calendar for its marked day. */
+ * calendar, and the weekday of the calendar's marked day (0 Sunday .. 6
+ * Saturday). The date line works its weekday out from the date it shows. */
 extern struct tm clock_tm;
 extern int today_weekday;
 

@@ -237,6 +237,9 @@ void restore_form(HWND hwnd) {
                  : kind == kUndrawnField ? Ink::field
                                          : Ink::label);
     }
+    // A status text at the right end of the head line ("<Last record>")
+    // reaches into column 79, past the form: it goes with the rest of it.
+    if (row == 0 && kind_at(max_col - 1) != kSkip) paint_text(hwnd, 0, max_col, " ", Ink::head);
   }
   set_data(eod_row * max_col + eod_col, END_OF_DATA);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "grid.h"
+#include "korvane/dates.h"
 #include "korvane/task_mode.h"
 
 namespace {
@@ -52,7 +53,10 @@ extern "C" void dspClock(HWND hwnd, int flg) {
     hour %= 12;
     if (hour == 0) hour = 12;
   }
-  const int weekday = today_weekday >= 0 && today_weekday < 7 ? today_weekday : 0;
+  // The weekday of the date shown, worked out from it: the one the calendar
+  // stores is missing where no calendar was drawn (the generator) and stale
+  // after midnight.
+  const int weekday = (first_weekday(clock_tm.tm_mon + 1, clock_tm.tm_year + 1900) + clock_tm.tm_mday - 1) % 7;
   init_pair(CLR_BLACK, CLR_GREEN);
   mvprintw(hwnd, ROW_CLOCK, 0, const_cast<char *>("%2d:%2d:%2d%s"), hour, clock_tm.tm_min, clock_tm.tm_sec, half);
   mvprintw(hwnd, ROW_DATE, 0, const_cast<char *>("%s%2d/%2d/%2d"), kWeekdays[weekday], clock_tm.tm_mon + 1,
