@@ -33,6 +33,15 @@ class ShopProgram : public PartTest {
     ASSERT_EQ(build_program(host("SHOP.c"), output), 0) << output;
     EXPECT_EQ(output.find("warning"), std::string::npos) << output;
     ASSERT_TRUE(exists("SHOP"));
+    // The golden program of the form with every field type compiles too:
+    // its labels give two members of one name.
+    const std::string include = std::string(KV_TEST_SOURCE_DIR) + "/platform/include";
+    const std::string all = std::string(KV_TEST_SOURCE_DIR) + "/tests/data/part/all.c";
+    EXPECT_EQ(shell("gcc -m32 -std=gnu99 -fno-strict-aliasing -fsyntax-only -I " + quoted(include + "/generated") +
+                        " -I " + quoted(include) + " " + quoted(all),
+                    output, host("all.log")),
+              0)
+        << output;
   }
 
   // kvtool load: the CSV rows added to form 1 as F4 adds them.
