@@ -138,10 +138,15 @@ void write_entry_box(OutputFile &out, const Key &key) {
 // F2: the key mover.
 void write_key_mover(OutputFile &out, const Key &key) {
   put_comment(out, "Move field entry box # " + num(key.d) + " to indexKey");
-  put_lines(out, {"void " + key.m + "_indexKey(HWND hwnd)", "{", "int col;", "hom_cur(hwnd);",
-                  key.type == 27 ? "for (col=cur_col;buf(cur_row,col) == 0x1b || buf(cur_row,col) == ',';col++)"
-                                 : "for (col=cur_col;buf(cur_row,col) == " + key.t + ";col++)",
-                  "indexKey[col-cur_col] = dbuf(cur_row,col);", "indexKey[col-cur_col] = '\\0';", "}"});
+  put_lines(out,
+            {"void " + key.m + "_indexKey(HWND hwnd)", "{", "int col;", "hom_cur(hwnd);",
+             // A key as wide as a row runs on into the next: the copy
+             // stops where indexKey ends.
+             key.type == 27
+                 ? "for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && "
+                   "(buf(cur_row,col) == 0x1b || buf(cur_row,col) == ',');col++)"
+                 : "for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == " + key.t + ";col++)",
+             "indexKey[col-cur_col] = dbuf(cur_row,col);", "indexKey[col-cur_col] = '\\0';", "}"});
   put_blank_lines(out);
 }
 

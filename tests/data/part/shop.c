@@ -868,7 +868,7 @@ void number_indexKey(HWND hwnd)
 {
 int col;
 hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x1c;col++)
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x1c;col++)
 indexKey[col-cur_col] = dbuf(cur_row,col);
 indexKey[col-cur_col] = '\0';
 }
@@ -909,7 +909,7 @@ void field_2_indexKey(HWND hwnd)
 {
 int col;
 hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x19;col++)
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x19;col++)
 indexKey[col-cur_col] = dbuf(cur_row,col);
 indexKey[col-cur_col] = '\0';
 }
