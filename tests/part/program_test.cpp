@@ -107,6 +107,27 @@ TEST_F(ShopProgram, FindsByNumberListsEqualNamesAndFindsALaterRecord) {
   EXPECT_EQ(screen.find("Disk I/O error."), std::string::npos) << screen;
 }
 
+// Each lookup opens its index and data file again: a long session of
+// lookups by number and by name, with no more open files allowed than a
+// small system gives, still finds its records.
+TEST_F(ShopProgram, ManyLookupsInOneRun) {
+  const std::string command = "'" KV_TEST_BIN_DIR "/mksample' --empty '" + root_.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  add_customers(
+      "1001,Abbott Hardware,\"Abbott      ,Lena\",Springfield,555-0101,01/01/80,  500.00\n"
+      "1002,Baker Bros,\"Baker       ,Tom\",Riverside,555-0102,02/08/81,  750.00\n");
+  generate_with_credit_limit();
+  build_shop();
+  std::string script = "key F10 alt\n";
+  for (int i = 0; i < 150; ++i)
+    script += "key F1\ntype 1002\nclick 7 18\nkey F2\ntype Baker Bros\nclick 7 18\nclick 7 18\n";
+  const auto screens = play(root_, "SHOP", script + "key F1\ntype 1002\nscreen\nclick 7 18\n", 64);
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_NE(screens[0].find("SELECT  customer_tomer"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[1].find("Credit limit: $  750.00"), std::string::npos) << screens[1];
+  EXPECT_EQ(screens[1].find("Disk I/O error."), std::string::npos) << screens[1];
+}
+
 TEST_F(ShopProgram, RunsInATerminal) {
   if (!kvtest::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
   make_sample();

@@ -1034,6 +1034,8 @@ int open_custno(void)
 ULONG Local,dbRead,Action;
 APIRET rc;
 int fd;
+if (RDBMS[0].Handle != 0)DosClose(RDBMS[0].Handle); // the last lookup's handle
+RDBMS[0].Handle = 0;
 rc = DosOpen("C:\\CUSTNO.IDX",
              &RDBMS[0].Handle,
              &Action,0,FILE_NORMAL,FILE_OPEN,
@@ -1090,6 +1092,8 @@ int open_custname(void)
 ULONG Local,dbRead,Action;
 APIRET rc;
 int fd;
+if (RDBMS[1].Handle != 0)DosClose(RDBMS[1].Handle); // the last lookup's handle
+RDBMS[1].Handle = 0;
 rc = DosOpen("C:\\CUSTNAME.IDX",
              &RDBMS[1].Handle,
              &Action,0,FILE_NORMAL,FILE_OPEN,
@@ -1147,6 +1151,8 @@ ULONG Local,Action,dbRead;
 APIRET rc;
 int nbytes;
 char mark[3];
+if (CurDat[0].File != 0)DosClose(CurDat[0].File); // the last lookup's handle
+CurDat[0].File = 0;
 rc = DosOpen("C:\\CUSTOMER.DBF",
              &CurDat[0].File,&Action,0,
              FILE_NORMAL,FILE_OPEN,
@@ -1218,6 +1224,8 @@ ULONG Local,Action,dbRead;
 APIRET rc;
 int nbytes;
 char mark[3];
+if (CurDat[1].File != 0)DosClose(CurDat[1].File); // the last lookup's handle
+CurDat[1].File = 0;
 rc = DosOpen("C:\\ORDERS.DBF",
              &CurDat[1].File,&Action,0,
              FILE_NORMAL,FILE_OPEN,
