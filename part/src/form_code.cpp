@@ -138,10 +138,15 @@ void write_entry_box(OutputFile &out, const Key &key) {
 // F2: the key mover.
 void write_key_mover(OutputFile &out, const Key &key) {
   put_comment(out, "Move field entry box # " + num(key.d) + " to indexKey");
-  put_lines(out, {"void " + key.m + "_indexKey(HWND hwnd)", "{", "int col;", "hom_cur(hwnd);",
-                  key.type == 27 ? "for (col=cur_col;buf(cur_row,col) == 0x1b || buf(cur_row,col) == ',';col++)"
-                                 : "for (col=cur_col;buf(cur_row,col) == " + key.t + ";col++)",
-                  "indexKey[col-cur_col] = dbuf(cur_row,col);", "indexKey[col-cur_col] = '\\0';", "}"});
+  put_lines(out,
+            {"void " + key.m + "_indexKey(HWND hwnd)", "{", "int col;", "hom_cur(hwnd);",
+             // A key as wide as a row runs on into the next: the copy
+             // stops where indexKey ends.
+             key.type == 27
+                 ? "for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && "
+                   "(buf(cur_row,col) == 0x1b || buf(cur_row,col) == ',');col++)"
+                 : "for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == " + key.t + ";col++)",
+             "indexKey[col-cur_col] = dbuf(cur_row,col);", "indexKey[col-cur_col] = '\\0';", "}"});
   put_blank_lines(out);
 }
 
@@ -335,6 +340,14 @@ void write_sample(OutputFile &code, const FormCode &form, const Key &key, bool u
   code.open_append(form.code_file);
 }
 
+// Every lookup opens its files again (the header it reads may have grown
+// since): the handle the last one opened is closed first, or a long
+// session runs out of handles. Nothing is locked between transfers, so
+// closing drops no lock anyone holds.
+std::string close_earlier(const std::string &handle) {
+  return "if (" + handle + " != 0)DosClose(" + handle + "); // the last lookup's handle";
+}
+
 // G1: the data file's opener.
 void write_data_opener(OutputFile &out, const std::string &path, const std::string &s, int position) {
   const std::string f = num(position);
@@ -345,14 +358,27 @@ void write_data_opener(OutputFile &out, const std::string &path, const std::stri
                     std::string("             (ULONG)sizeof(") + size + "),&dbRead);"});
   };
   put_comment(out, "Opens data file : " + c_comment_text(lowered(path)));
-  put_lines(
-      out, {"int open_" + s + "(void)", "{", "ULONG Local,Action,dbRead;", "APIRET rc;", "int nbytes;", "char mark[3];",
-            "rc = DosOpen(\"" + c_string_text(path) + "\",", "             &" + file + ",&Action,0,",
-            "             FILE_NORMAL,FILE_OPEN,", "             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,",
-            "             (PEAOP2)NULL);", "if (rc != 0)return(errcde = -1);", seek, "if (rc != 0)return(errcde = -2);",
-            "CurDat[" + f + "].locked = " + file + ";", "nbytes = (long)(sizeof(char)*4+sizeof(unsigned long)+",
-            "         sizeof(unsigned int)*2);", "rc = lock(CurDat[" + f + "].locked,0L,nbytes);",
-            "if (rc != 0)return(errcde = -3);"});
+  put_lines(out, {"int open_" + s + "(void)",
+                  "{",
+                  "ULONG Local,Action,dbRead;",
+                  "APIRET rc;",
+                  "int nbytes;",
+                  "char mark[3];",
+                  close_earlier(file),
+                  file + " = 0;",
+                  "rc = DosOpen(\"" + c_string_text(path) + "\",",
+                  "             &" + file + ",&Action,0,",
+                  "             FILE_NORMAL,FILE_OPEN,",
+                  "             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,",
+                  "             (PEAOP2)NULL);",
+                  "if (rc != 0)return(errcde = -1);",
+                  seek,
+                  "if (rc != 0)return(errcde = -2);",
+                  "CurDat[" + f + "].locked = " + file + ";",
+                  "nbytes = (long)(sizeof(char)*4+sizeof(unsigned long)+",
+                  "         sizeof(unsigned int)*2);",
+                  "rc = lock(CurDat[" + f + "].locked,0L,nbytes);",
+                  "if (rc != 0)return(errcde = -3);"});
   const std::string header = "CurDHdr[" + f + "].";
   read(header + "dbf_type", "char");
   put_lines(out, {"if (rc != 0) {", "dbulk:", seek, "if (rc != 0)return(errcde = -2);",
@@ -383,6 +409,8 @@ void write_index_opener(OutputFile &out, const std::string &path, const std::str
                   "ULONG Local,dbRead,Action;",
                   "APIRET rc;",
                   "int fd;",
+                  close_earlier(handle),
+                  handle + " = 0;",
                   "rc = DosOpen(\"" + c_string_text(path) + "\",",
                   "             &" + handle + ",",
                   "             &Action,0,FILE_NORMAL,FILE_OPEN,",

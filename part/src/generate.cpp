@@ -87,6 +87,10 @@ std::string open_table(const std::string &path) {
 
 // The run itself; the reason it failed, empty when the program is written.
 std::string run(const std::string &form) {
+  // The program's form loaders copy this path into fmname.
+  if (form.size() >= sizeof fmname)
+    return "the form file's path is longer than the " + std::to_string(sizeof fmname - 1) +
+           " characters a generated program holds: " + form;
   auto &g = gen();
   g.form_file = form;
   g.out_file = with_first_dot_extension(form, "c");

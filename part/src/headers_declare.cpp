@@ -197,6 +197,14 @@ void rename_member(HWND dlg, HWND hwnd) {
                 MB_OK | MB_ERROR);
     return;
   }
+  // Two members of one name would not compile.
+  for (int n = 1; n <= g.member_count; ++n) {
+    if (n == g.current_member || member_name(line(n).data()) != name) continue;
+    Beep();
+    message_box(dlg, "Another member of the structure has this name.", "Invalid structure member name.",
+                MB_OK | MB_ERROR);
+    return;
+  }
   MemberLine &l = line(g.current_member);
   const std::string renamed = renamed_line(l.data(), name);
   l.fill(' ');

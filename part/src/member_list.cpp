@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "korvane/cells.h"
 #include "korvane/screen.h"
@@ -95,6 +96,16 @@ Extent extent_of(const char *cells, int row0, int col, unsigned char code) {
   return {n, n};
 }
 
+// `name`, or when an earlier member of the structure has it, the first of
+// name_2, name_3, ... that none has: two members of one name would not
+// compile.
+std::string unique_name(const std::string &name, std::set<std::string> &taken) {
+  std::string unique = name;
+  for (int k = 2; taken.contains(unique); ++k) unique = name + "_" + std::to_string(k);
+  taken.insert(unique);
+  return unique;
+}
+
 std::string hex2(unsigned char code) {
   char text[3];
   std::snprintf(text, sizeof text, "%02x", code);
@@ -136,6 +147,7 @@ int number_after(const char *line, const char *marker) {
 
 std::vector<std::string> build_member_lines(const char *cells) {
   std::vector<std::string> lines;
+  std::set<std::string> taken;
   for (int row = 0; row < max_row; ++row) {
     const int row0 = row * max_col;
     for (int col = 0; col < max_col;) {
@@ -146,7 +158,7 @@ std::vector<std::string> build_member_lines(const char *cells) {
       }
       const int n = static_cast<int>(lines.size()) + 1;
       const Extent e = extent_of(cells, row0, col, code);
-      const std::string name = member_name_of(label_before(cells, row0 + col), code, n);
+      const std::string name = unique_name(member_name_of(label_before(cells, row0 + col), code, n), taken);
       std::string text = padded("char " + name + "[" + std::to_string(e.size) + "];");
       text += "// dbuf(" + std::to_string(row) + "," + std::to_string(col) + ") - " + loop_of(row, col, code);
       if (code == FLD_ALPNAMEKY)

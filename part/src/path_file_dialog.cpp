@@ -136,6 +136,12 @@ bool open_forms(HWND dlg, const std::string &path) {
     message_box(dlg, kOpenTableFirst, kPointAndClickOpen, MB_ENTER | MB_INFORMATION);
     return false;
   }
+  // The program's form loaders copy this path into fmname.
+  if (path.size() >= sizeof fmname) {
+    Beep();
+    message_box(dlg, path.c_str(), "Path too long for a generated program.", MB_OK | MB_ERROR);
+    return false;
+  }
   g.form_file = path;
   g.out_file = with_first_dot_extension(path, "c");
   const ScanResult result = start_run(dlg);

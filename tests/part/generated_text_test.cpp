@@ -88,6 +88,50 @@ TEST_F(GeneratedText, HostileNamesInASetFileStillCompile) {
   EXPECT_EQ(build_program(host("QUOTE.c"), output), 0) << output;
 }
 
+// The form loaders copy the form file's path into fmname (79 characters
+// with its NUL): a longer path is refused before anything is written.
+TEST_F(GeneratedText, AFormPathLongerThanFmnameIsRefused) {
+  ASSERT_TRUE(kv::dos::set_drive('C', root_.string()));
+  FormFileImage f;
+  f.form(1, "C:\\LONG.SET").label(3, 1, "Number").field(3, 10, 0x1c, 6);
+  const auto generate_in = [&](const std::string &folder) {
+    std::filesystem::create_directory(host(folder));
+    f.save(host(folder + "/LONG.FRM"));
+    std::string path = "C:\\" + folder + "\\LONG.FRM";
+    char name[] = "part", option[] = "--generate";
+    char *argv[] = {name, option, path.data(), nullptr};
+    return part_main(3, argv);
+  };
+  const std::string longer(70, 'd');  // C:\ddd...\LONG.FRM: 82 characters
+  EXPECT_EQ(generate_in(longer), 1);
+  EXPECT_FALSE(exists(longer + "/LONG.c"));
+  const std::string fits(66, 'd');  // 78 characters
+  EXPECT_EQ(generate_in(fits), 0);
+  EXPECT_NE(file(fits + "/LONG.c").find("strcpy(fmname, \"C:\\\\" + fits + "\\\\LONG.FRM\");"), std::string::npos);
+}
+
+// Keys as wide as a row: the entry box runs on into the next row, and the
+// key movers copy no more than indexKey holds.
+TEST_F(GeneratedText, KeyMoversStopWhereIndexKeyEnds) {
+  FormFileImage f;
+  f.form(1, "C:\\WIDE.SET").field(3, 0, 0x1c, 79).field(5, 0, 0x1b, 79);
+  f.save(host("WIDE.FRM"));
+  std::string list;
+  for (const char *n : {"C:\\NUM.IDX", "C:\\NAME.IDX", "C:\\WIDE.DBF"}) list += std::string(n) + '\0';
+  write_file(host("WIDE.SET"), list + '\x15');
+  ASSERT_EQ(generate("WIDE.FRM"), 0);
+  const std::string program = file("WIDE.c");
+  EXPECT_NE(program.find("for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x1c;col++)\n"
+                         "indexKey[col-cur_col] = dbuf(cur_row,col);"),
+            std::string::npos);
+  EXPECT_NE(program.find("for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && "
+                         "(buf(cur_row,col) == 0x1b || buf(cur_row,col) == ',');col++)\n"),
+            std::string::npos);
+  EXPECT_EQ(count_of(program, "indexKey[col-cur_col] = dbuf(cur_row,col);"), 2);
+  std::string output;
+  EXPECT_EQ(build_program(host("WIDE.c"), output), 0) << output;
+}
+
 // A disk that fills up halfway: the run says so and fails.
 TEST_F(GeneratedText, AFailedWriteIsReported) {
   make_sample();

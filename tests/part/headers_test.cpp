@@ -31,8 +31,14 @@ TEST_F(Headers, InputErrorsKeepTheRenames) {
   answer_box("Enter the structure variable name now.", "Missing:", MBID_OK);
   enter(2, "2nd");
   answer_box("Use letters, digits and '_', not starting with a digit.", "Invalid structure member name.", MBID_OK);
+  enter(2, "num");  // member 1's new name
+  answer_box("Another member of the structure has this name.", "Invalid structure member name.", MBID_OK);
+  enter(3, "field_4");  // member 4's name
+  answer_box("Another member of the structure has this name.", "Invalid structure member name.", MBID_OK);
+  enter(1, "num");  // its own name again
   continue_run();
   EXPECT_NE(file("SHOP.c").find("char num[6];"), std::string::npos);
+  EXPECT_NE(file("SHOP.c").find("char tact_______[23];"), std::string::npos);
   const std::string members = file("customer.u");
   EXPECT_EQ(members.substr(0, 12), "char num[6];");
   EXPECT_NE(members.find("char field_2[20];"), std::string::npos);  // the refused names changed nothing

@@ -86,6 +86,20 @@ TEST(MemberLines, NamesFromLabels) {
   }
 }
 
+// Labels with the same first word, and a label that reads like the name a
+// later duplicate would get: every member of the structure has its own name.
+TEST(MemberLines, NamesAreUniqueInTheStructure) {
+  Cells c;
+  int row = 0;
+  for (const std::string label : {"Alpha one", "Alpha two", "alpha_2", "Alpha", "x", "field_5"}) {
+    ++row;
+    c.label(row, 10 - static_cast<int>(label.size()), label).field(row, 10, 0x0d, 4);
+  }
+  std::vector<std::string> names;
+  for (const std::string &l : c.lines()) names.push_back(member_name(l.c_str()));
+  EXPECT_EQ(names, (std::vector<std::string>{"alpha", "alpha_2", "alpha_2_2", "alpha_3", "field_5", "field_5_2"}));
+}
+
 TEST(MemberLines, SizesAndExtentsByType) {
   Cells c;
   c.label(1, 1, "Price").field(1, 10, 0x11, 4).label(1, 14, ".").field(1, 15, 0x12, 2);  // money: digits only

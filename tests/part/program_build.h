@@ -38,10 +38,13 @@ inline int build_program(const std::filesystem::path &source, std::string &outpu
 }
 
 // Runs DIR/NAME with drive C: on DIR and the script; the screens it wrote.
+// With `open_files` the program may hold no more open files than that.
 inline std::vector<std::string> play(const std::filesystem::path &dir, const std::string &program,
-                                     const std::string &script) {
+                                     const std::string &script, int open_files = 0) {
   write_file(dir / "script.txt", script);
-  const std::string command = "cd " + quoted(dir.string()) + " && KORVANE_DRIVE_C=" + quoted(dir.string()) +
+  const std::string limit = open_files > 0 ? "ulimit -n " + std::to_string(open_files) + " && " : "";
+  const std::string command = "cd " + quoted(dir.string()) + " && " + limit +
+                              "KORVANE_DRIVE_C=" + quoted(dir.string()) +
                               " KORVANE_HEADLESS_SCRIPT=script.txt KORVANE_HEADLESS_SCREENS=screens.txt" +
                               " timeout 120 ./" + program + " </dev/null";
   std::string output;

@@ -33,6 +33,15 @@ class ShopProgram : public PartTest {
     ASSERT_EQ(build_program(host("SHOP.c"), output), 0) << output;
     EXPECT_EQ(output.find("warning"), std::string::npos) << output;
     ASSERT_TRUE(exists("SHOP"));
+    // The golden program of the form with every field type compiles too:
+    // its labels give two members of one name.
+    const std::string include = std::string(KV_TEST_SOURCE_DIR) + "/platform/include";
+    const std::string all = std::string(KV_TEST_SOURCE_DIR) + "/tests/data/part/all.c";
+    EXPECT_EQ(shell("gcc -m32 -std=gnu99 -fno-strict-aliasing -fsyntax-only -I " + quoted(include + "/generated") +
+                        " -I " + quoted(include) + " " + quoted(all),
+                    output, host("all.log")),
+              0)
+        << output;
   }
 
   // kvtool load: the CSV rows added to form 1 as F4 adds them.
@@ -96,6 +105,27 @@ TEST_F(ShopProgram, FindsByNumberListsEqualNamesAndFindsALaterRecord) {
   screen = find_number("1027");
   EXPECT_NE(screen.find("Credit limit: $ 1234.56"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Disk I/O error."), std::string::npos) << screen;
+}
+
+// Each lookup opens its index and data file again: a long session of
+// lookups by number and by name, with no more open files allowed than a
+// small system gives, still finds its records.
+TEST_F(ShopProgram, ManyLookupsInOneRun) {
+  const std::string command = "'" KV_TEST_BIN_DIR "/mksample' --empty '" + root_.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  add_customers(
+      "1001,Abbott Hardware,\"Abbott      ,Lena\",Springfield,555-0101,01/01/80,  500.00\n"
+      "1002,Baker Bros,\"Baker       ,Tom\",Riverside,555-0102,02/08/81,  750.00\n");
+  generate_with_credit_limit();
+  build_shop();
+  std::string script = "key F10 alt\n";
+  for (int i = 0; i < 150; ++i)
+    script += "key F1\ntype 1002\nclick 7 18\nkey F2\ntype Baker Bros\nclick 7 18\nclick 7 18\n";
+  const auto screens = play(root_, "SHOP", script + "key F1\ntype 1002\nscreen\nclick 7 18\n", 64);
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_NE(screens[0].find("SELECT  customer_tomer"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[1].find("Credit limit: $  750.00"), std::string::npos) << screens[1];
+  EXPECT_EQ(screens[1].find("Disk I/O error."), std::string::npos) << screens[1];
 }
 
 TEST_F(ShopProgram, RunsInATerminal) {

@@ -428,7 +428,7 @@ char *public_bufTOcontainer(int cell_no);
 struct {
 char alpha[8];        // dbuf(2,10) - for (row=2,col=10,i=0;buf(row,col) == 0x0b;col++,i++)
 char e_mail_[10];     // dbuf(2,27) - for (row=2,col=27,i=0;buf(row,col) == 0x0c || buf(row,col) == ',';col++,i++)
-char alpha[6];        // dbuf(3,10) - for (row=3,col=10,i=0;buf(row,col) == 0x0d;col++,i++)
+char alpha_2[6];      // dbuf(3,10) - for (row=3,col=10,i=0;buf(row,col) == 0x0d;col++,i++)
 char numl_[5];        // dbuf(3,25) - for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++)
 char field_5[5];      // dbuf(4,10) - for (row=4,col=10,i=0;buf(row,col) == 0x10;col++,i++)
 char amount_6[8];     // dbuf(4,25) - for (row=4,col=25,i=0;buf(row,col) == 0x11;col++,i++)

@@ -868,7 +868,7 @@ void number_indexKey(HWND hwnd)
 {
 int col;
 hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x1c;col++)
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x1c;col++)
 indexKey[col-cur_col] = dbuf(cur_row,col);
 indexKey[col-cur_col] = '\0';
 }
@@ -909,7 +909,7 @@ void field_2_indexKey(HWND hwnd)
 {
 int col;
 hom_cur(hwnd);
-for (col=cur_col;buf(cur_row,col) == 0x19;col++)
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x19;col++)
 indexKey[col-cur_col] = dbuf(cur_row,col);
 indexKey[col-cur_col] = '\0';
 }
@@ -1034,6 +1034,8 @@ int open_custno(void)
 ULONG Local,dbRead,Action;
 APIRET rc;
 int fd;
+if (RDBMS[0].Handle != 0)DosClose(RDBMS[0].Handle); // the last lookup's handle
+RDBMS[0].Handle = 0;
 rc = DosOpen("C:\\CUSTNO.IDX",
              &RDBMS[0].Handle,
              &Action,0,FILE_NORMAL,FILE_OPEN,
@@ -1090,6 +1092,8 @@ int open_custname(void)
 ULONG Local,dbRead,Action;
 APIRET rc;
 int fd;
+if (RDBMS[1].Handle != 0)DosClose(RDBMS[1].Handle); // the last lookup's handle
+RDBMS[1].Handle = 0;
 rc = DosOpen("C:\\CUSTNAME.IDX",
              &RDBMS[1].Handle,
              &Action,0,FILE_NORMAL,FILE_OPEN,
@@ -1147,6 +1151,8 @@ ULONG Local,Action,dbRead;
 APIRET rc;
 int nbytes;
 char mark[3];
+if (CurDat[0].File != 0)DosClose(CurDat[0].File); // the last lookup's handle
+CurDat[0].File = 0;
 rc = DosOpen("C:\\CUSTOMER.DBF",
              &CurDat[0].File,&Action,0,
              FILE_NORMAL,FILE_OPEN,
@@ -1218,6 +1224,8 @@ ULONG Local,Action,dbRead;
 APIRET rc;
 int nbytes;
 char mark[3];
+if (CurDat[1].File != 0)DosClose(CurDat[1].File); // the last lookup's handle
+CurDat[1].File = 0;
 rc = DosOpen("C:\\ORDERS.DBF",
              &CurDat[1].File,&Action,0,
              FILE_NORMAL,FILE_OPEN,
