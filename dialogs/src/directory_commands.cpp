@@ -113,14 +113,13 @@ bool file_exists(const char *name) {
 
 namespace {
 
+using kv::res::col;
 using kv::res::kAutoRadio;
 using kv::res::kEntryField;
 using kv::res::kGroupBox;
 using kv::res::kPushButton;
 using kv::res::kStatic;
-
-constexpr SHORT col(int c) { return static_cast<SHORT>(c * 4); }
-constexpr SHORT row(int r) { return static_cast<SHORT>(r * 8); }
+using kv::res::row;
 
 }  // namespace
 

@@ -42,6 +42,11 @@
 
 namespace kv::res {
 
+// Dialog units of a number of cells: across (col) and up (row), for
+// templates written in cells.
+constexpr SHORT col(int cells) { return static_cast<SHORT>(cells * 4); }
+constexpr SHORT row(int cells) { return static_cast<SHORT>(cells * 8); }
+
 // Menu tables are flat: a kSubmenu entry starts an action-bar entry, and
 // the kItem and kSeparator entries after it, up to the next kSubmenu, are the
 // items of its pull-down. A kItem before any kSubmenu stands on the action

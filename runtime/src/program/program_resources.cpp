@@ -8,12 +8,14 @@
 namespace kv::program {
 namespace {
 
+using kv::res::col;
 using kv::res::kEntryField;
 using kv::res::kItem;
 using kv::res::kPushButton;
 using kv::res::kSeparator;
 using kv::res::kStatic;
 using kv::res::kSubmenu;
+using kv::res::row;
 
 const kv::res::MenuItem kActionBar[] = {
     {kSubmenu, kMenuFile, "~File"},      {kItem, kMenuFileNew, "~New"},        {kItem, kMenuFileOpen, "~Open..."},
@@ -35,9 +37,6 @@ const kv::res::StringEntry kStrings[] = {
     {7, "Thread error: %s"},
     {8, "Project"},
 };
-
-constexpr SHORT col(int c) { return static_cast<SHORT>(c * 4); }
-constexpr SHORT row(int r) { return static_cast<SHORT>(r * 8); }
 
 const kv::res::DialogItem kPathFileItems[] = {
     {kStatic, kPathFileLabel, "Path/File:", col(2), row(4), col(10), row(1), DT_LEFT},
