@@ -44,22 +44,6 @@ bool make_form() {
   return true;
 }
 
-// The memory of this program: its peak resident set (VmHWM; the rusage
-// figure would also count the process that started it), which includes the
-// pages of the files it maps, and its private memory now (RssAnon), taken
-// while its files are still open.
-void print_memory() {
-  std::FILE *f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return;
-  char line[256];
-  long kib = 0;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
-    if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
-  }
-  std::fclose(f);
-}
-
 void print_row(const char *name, Clock::time_point start, bool count_calls) {
   const double calls = static_cast<double>(kv::dos::syscall_count()) / kRecords;
   std::printf("row %s %.0f %.2f\n", name, kRecords / seconds_since(start), count_calls ? calls : 0.0);
@@ -97,7 +81,7 @@ bool run_korvane() {
     }
     print_row(shown ? "read_shown" : "read", start, true);
   }
-  print_memory();
+  bench::print_memory();
   do_Close();
   return true;
 }
@@ -141,7 +125,7 @@ bool run_sqlite(const std::string &path, bool wal) {
   }
   sqlite3_finalize(insert);
   sqlite3_finalize(select);
-  print_memory();
+  bench::print_memory();
   sqlite3_close(db);
   return true;
 }

@@ -35,6 +35,22 @@ inline std::filesystem::path make_drive_c() {
 // The cell buffers of the benchmark's form.
 inline std::array<char, 24 * 79> types, data, spare;
 
+// The memory of this program: its peak resident set (VmHWM; the rusage
+// figure would also count the process that started it), which includes the
+// pages of the files it maps, and its private memory now (RssAnon), taken
+// while its files are still open.
+inline void print_memory() {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
+    if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
+  }
+  std::fclose(f);
+}
+
 // Text into the cell types (the form) or into the typed data.
 inline void put(int row, int col, const char *text, bool typed) {
   std::memcpy((typed ? wdbuf : wbuf) + row * 79 + col, text, std::strlen(text));
