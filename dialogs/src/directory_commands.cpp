@@ -111,17 +111,7 @@ bool file_exists(const char *name) {
   return true;
 }
 
-namespace {
-
-using kv::res::col;
-using kv::res::kAutoRadio;
-using kv::res::kEntryField;
-using kv::res::kGroupBox;
-using kv::res::kPushButton;
-using kv::res::kStatic;
-using kv::res::row;
-
-}  // namespace
+using namespace kv::res::template_names;
 
 std::array<kv::res::DialogItem, kDirectoryItems> directory_items(const char *path_label) {
   return {{

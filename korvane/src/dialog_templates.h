@@ -6,14 +6,7 @@
 
 namespace korvane {
 
-// The names korvane's templates are written with.
-using kv::res::col;
-using kv::res::kAutoRadio;
-using kv::res::kEntryField;
-using kv::res::kGroupBox;
-using kv::res::kPushButton;
-using kv::res::kStatic;
-using kv::res::row;
+using namespace kv::res::template_names;
 
 const kv::res::Dialog &directory_dialog_template();    // 2 "Directory/Path"
 const kv::res::Dialog &field_types_dialog_template();  // 3 "Field types"

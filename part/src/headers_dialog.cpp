@@ -116,13 +116,7 @@ MRESULT EXPENTRY PanelHEADERSDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
 
 namespace {
 
-using kv::res::col;
-using kv::res::kAutoRadio;
-using kv::res::kEntryField;
-using kv::res::kGroupBox;
-using kv::res::kPushButton;
-using kv::res::kStatic;
-using kv::res::row;
+using namespace kv::res::template_names;
 
 // 40 by 12 cells: "Rename" at the left, "Types" at the right, the three
 // buttons below them.

@@ -106,6 +106,20 @@ struct Dialog {
   ULONG style = 0;       // WS_VISIBLE shows the dialog on WinLoadDlg
 };
 
+// The names dialog templates are written with, for a template's
+// `using namespace kv::res::template_names;`.
+namespace template_names {
+using kv::res::col;
+using kv::res::kAutoCheckBox;
+using kv::res::kAutoRadio;
+using kv::res::kEntryField;
+using kv::res::kGroupBox;
+using kv::res::kPushButton;
+using kv::res::kRadio;
+using kv::res::kStatic;
+using kv::res::row;
+}  // namespace template_names
+
 struct ResourceSet {
   std::span<const Menu> menus;
   std::span<const AccelTable> accelerators;

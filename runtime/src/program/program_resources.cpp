@@ -8,14 +8,10 @@
 namespace kv::program {
 namespace {
 
-using kv::res::col;
-using kv::res::kEntryField;
+using namespace kv::res::template_names;
 using kv::res::kItem;
-using kv::res::kPushButton;
 using kv::res::kSeparator;
-using kv::res::kStatic;
 using kv::res::kSubmenu;
-using kv::res::row;
 
 const kv::res::MenuItem kActionBar[] = {
     {kSubmenu, kMenuFile, "~File"},      {kItem, kMenuFileNew, "~New"},        {kItem, kMenuFileOpen, "~Open..."},
