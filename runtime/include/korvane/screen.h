@@ -201,6 +201,12 @@ bool size_cell_buffers(INT width, INT height);
 // Frees the cell buffers and leaves their pointers null.
 void release_cell_buffers();
 
+// How a window procedure's command ends: the text cursor hidden, moved to
+// the form cursor (restore_cursor) or home through hom_cur (home_cursor),
+// and shown again. Both return 0, the message's result.
+MRESULT restore_cursor(HWND hwnd);
+MRESULT home_cursor(HWND hwnd);
+
 // Makes dspClock read this local time instead of the system clock (for
 // tests); a null pointer returns to the system clock.
 void set_clock_override(const struct tm *local_time);
