@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "korvane/cells.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 using kv::display::Key;
 
 constexpr long kRecords = 100000;
@@ -139,17 +140,14 @@ double timed(const std::function<void()> &press) {
 }  // namespace
 
 int main() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  const std::filesystem::path dir = pattern;
-  kv::dos::set_drive('C', dir.string());
+  const std::filesystem::path dir = bench::make_drive_c();
+  if (dir.empty()) return 1;
   const auto built = Clock::now();
   if (!make_files(dir)) {
     std::fprintf(stderr, "bench_browse: could not make the files\n");
     return 1;
   }
-  std::printf("bench_browse: %ld records made in %.1f s\n", kRecords,
-              std::chrono::duration<double>(Clock::now() - built).count());
+  std::printf("bench_browse: %ld records made in %.1f s\n", kRecords, bench::seconds_since(built));
 
   int failures = 0;
   {

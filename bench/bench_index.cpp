@@ -27,11 +27,13 @@
 #include <string>
 #include <string_view>
 
+#include "bench_support.h"
+
 namespace {
 
 constexpr unsigned kWidth = 10;
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 // Key i, made again whenever it is needed so that no table of N keys takes
 // memory: ten characters of a 64-bit mix of i, in an order unrelated to i.
@@ -50,22 +52,6 @@ struct Key {
     text[kWidth] = '\0';
   }
 };
-
-// The memory of this program: its peak resident set (VmHWM; the rusage
-// figure would also count the process that started it), which includes the
-// pages of the files it maps, and its private memory now (RssAnon), taken
-// while its files are still open.
-void print_memory() {
-  std::FILE *f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return;
-  char line[256];
-  long kib = 0;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
-    if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
-  }
-  std::fclose(f);
-}
 
 void die(const char *what) {
   std::fprintf(stderr, "bench_index: %s failed (errcde %d, %s)\n", what, errcde, errfunc);
@@ -130,7 +116,7 @@ void run_ours(std::size_t n) {
     for (std::size_t i = 0; i < n; i += 2)
       if (avl_delete(0, as_index_key(Key(i)), static_cast<long>(i)) != 0) die("avl_delete");
   });
-  print_memory();
+  bench::print_memory();
   DosClose(h);
 }
 
@@ -195,7 +181,7 @@ void run_sqlite(const std::string &path, bool wal, std::size_t n) {
     }
   });
   for (sqlite3_stmt *s : {ins, sel, all, del}) sqlite3_finalize(s);
-  print_memory();
+  bench::print_memory();
   sqlite3_close(db);
 }
 

@@ -5,32 +5,22 @@
 // typing, the entry checks, blank marks and alignment, the process) shows
 // beside the insertions themselves. Then `kvtool export --sqlite` of the
 // loaded form. KV_BENCH_ROWS changes the number of rows.
-#include <korvane/forms.h>
-#include <korvane/records.h>
-#include <kv/drives.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 const int kRecords = getenv("KV_BENCH_ROWS") ? atoi(getenv("KV_BENCH_ROWS")) : 100000;
-
-std::array<char, 24 * 79> types, data, spare;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-void put(int row, int col, const char *text, bool typed) {
-  std::memcpy((typed ? wdbuf : wbuf) + row * 79 + col, text, std::strlen(text));
-}
 
 // The fields of record i as they stand after alignment: a number key not in
 // insertion order, a name key of letters, a city.
@@ -44,42 +34,12 @@ void record_text(int i, char *no, char *name, char *city) {
   std::snprintf(city, 21, "City %-15d", i % 977);
 }
 
-// Form n of BENCH.FRM: NumKy (R) 8 cells, AlpKy (L) 12 cells, AlpNum 20
-// cells; its files Bn.SET, BnNO.IDX, BnNM.IDX, Bn.DBF. Left open.
+// Form n of BENCH.FRM with its files Bn.SET, BnNO.IDX, BnNM.IDX, Bn.DBF,
+// stored in the form file. Left open.
 bool make_form(int n) {
-  types.fill(0);
-  data.fill(' ');
-  wbuf = types.data();
-  wdbuf = data.data();
-  temp_buffer = spare.data();
-  const std::string no = "0" + std::to_string(n);
-  put(0, 0, no.c_str(), false);
-  std::memset(wbuf + 3, 9, 13);
-  put(2, 1, "No:", false);
-  std::memset(wbuf + 2 * 79 + 5, 29, 8);
-  put(3, 1, "Name:", false);
-  std::memset(wbuf + 3 * 79 + 7, 25, 12);
-  put(4, 1, "City:", false);
-  std::memset(wbuf + 4 * 79 + 7, 19, 20);
-  put(23, 77, no.c_str(), false);
-  spare = types;
-  wdbuf[4 * 79 + 27] = 0x15;
-  eod_row = 4;
-  eod_col = 27;
-  cur_form = n - 1;
-  FPT = (n - 1) * FORM_BYTES;
-  const std::string base = "C:\\B" + std::to_string(n);
-  std::strcpy(fmname, "C:\\BENCH.FRM");
-  std::strcpy(dlg_file_name, (base + ".SET").c_str());
-  records_flag = 0;
-  if (do_Create(0) != NEXT_INDEX_NAME) return false;
-  records_flag = 1;
-  std::strcpy(dlg_file_name, (base + "NO.IDX").c_str());
-  if (do_Create(0) != NEXT_INDEX_NAME) return false;
-  std::strcpy(dlg_file_name, (base + "NM.IDX").c_str());
-  if (do_Create(0) != 0) return false;
+  if (!bench::create_form(n, "C:\\B" + std::to_string(n))) return false;
   if (form_wr(0) != 0) return false;
-  spare = types;  // the stored form, as form_rd leaves it
+  bench::spare = bench::types;  // the stored form, as form_rd leaves it
   return do_Open(0) == 0;
 }
 
@@ -89,13 +49,7 @@ bool do_add_alone(double &per_s) {
   const auto start = Clock::now();
   for (int i = 0; i < kRecords; ++i) {
     record_text(i, no, name, city);
-    put(2, 5, no, true);
-    put(3, 7, name, true);
-    put(4, 7, city, true);
-    if (const int rc = do_Add(0, 0, 0); rc != 0) {
-      std::fprintf(stderr, "do_Add %d: %d %s\n", i, rc, errfunc);
-      return false;
-    }
+    if (!bench::add_record(i, no, name, city)) return false;
   }
   per_s = kRecords / seconds_since(start);
   do_Close();
@@ -132,11 +86,8 @@ double run_kvtool(const std::filesystem::path &dir, const std::string &args) {
 }  // namespace
 
 int main() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  const std::filesystem::path dir = pattern;
-  kv::dos::set_drive('C', dir.string());
-  DosSetDefaultDisk(3);
+  const std::filesystem::path dir = bench::make_drive_c();
+  if (dir.empty()) return 1;
   std::ofstream(dir / "BENCH.FRM", std::ios::binary) << std::string(2 * FORM_BYTES, ' ');
 
   double add_per_s = 0;

@@ -9,34 +9,23 @@
 // "rollback" is journal_mode=OFF, "wal" journal_mode=WAL, both with
 // synchronous=OFF. Prints "row NAME ROWS_PER_S SYSCALLS_PER_ROW" lines for
 // bench/run_bench.py.
-#include <korvane/forms.h>
 #include <korvane/index.h>
-#include <korvane/records.h>
-#include <kv/drives.h>
 #include <kv/faults.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "bench_support.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 int kRecords = 0;
-
-std::array<char, 24 * 79> types, data, spare;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-void put(int row, int col, const char *text, bool typed) {
-  std::memcpy((typed ? wdbuf : wbuf) + row * 79 + col, text, std::strlen(text));
-}
 
 // The keys and fields of record i.
 void record_text(int i, char *no, char *name, char *city) {
@@ -46,54 +35,13 @@ void record_text(int i, char *no, char *name, char *city) {
   std::snprintf(city, 21, "City %-15d", i % 977);
 }
 
-// Form 1: NumKy (R) 8 cells, AlpKy (L) 12 cells, AlpNum 20 cells.
+// Form 1 of C:\BENCH.FRM with its files C:\BENCH.SET, C:\BENCHNO.IDX and
+// C:\BENCHNM.IDX, opened.
 bool make_form() {
-  types.fill(0);
-  data.fill(' ');
-  wbuf = types.data();
-  wdbuf = data.data();
-  temp_buffer = spare.data();
-  put(0, 0, "01", false);
-  std::memset(wbuf + 3, 9, 13);
-  put(2, 1, "No:", false);
-  std::memset(wbuf + 2 * 79 + 5, 29, 8);
-  put(3, 1, "Name:", false);
-  std::memset(wbuf + 3 * 79 + 7, 25, 12);
-  put(4, 1, "City:", false);
-  std::memset(wbuf + 4 * 79 + 7, 19, 20);
-  put(23, 77, "01", false);
-  spare = types;
-  wdbuf[4 * 79 + 27] = 0x15;
-  eod_row = 4;
-  eod_col = 27;
-  std::strcpy(fmname, "C:\\BENCH.FRM");
-  std::strcpy(dlg_file_name, "C:\\BENCH.SET");
-  records_flag = 0;
-  if (do_Create(0) != NEXT_INDEX_NAME) return false;
-  records_flag = 1;
-  std::strcpy(dlg_file_name, "C:\\BENCHNO.IDX");
-  if (do_Create(0) != NEXT_INDEX_NAME) return false;
-  std::strcpy(dlg_file_name, "C:\\BENCHNM.IDX");
-  if (do_Create(0) != 0) return false;
+  if (!bench::create_form(1, "C:\\BENCH")) return false;
   if (do_Open(0) != 0) return false;
-  spare = types;  // the loaded form, as form_rd leaves it
+  bench::spare = bench::types;  // the loaded form, as form_rd leaves it
   return true;
-}
-
-// The memory of this program: its peak resident set (VmHWM; the rusage
-// figure would also count the process that started it), which includes the
-// pages of the files it maps, and its private memory now (RssAnon), taken
-// while its files are still open.
-void print_memory() {
-  std::FILE *f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return;
-  char line[256];
-  long kib = 0;
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
-    if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
-  }
-  std::fclose(f);
 }
 
 void print_row(const char *name, Clock::time_point start, bool count_calls) {
@@ -109,13 +57,7 @@ bool run_korvane() {
   auto start = Clock::now();
   for (int i = 0; i < kRecords; ++i) {
     record_text(i, no, name, city);
-    put(2, 5, no, true);
-    put(3, 7, name, true);
-    put(4, 7, city, true);
-    if (const int rc = do_Add(0, 0, 0); rc != 0) {
-      std::fprintf(stderr, "do_Add %d: %d %s\n", i, rc, errfunc);
-      return false;
-    }
+    if (!bench::add_record(i, no, name, city)) return false;
   }
   print_row("record_insert", start, true);
 
@@ -139,7 +81,7 @@ bool run_korvane() {
     }
     print_row(shown ? "read_shown" : "read", start, true);
   }
-  print_memory();
+  bench::print_memory();
   do_Close();
   return true;
 }
@@ -183,7 +125,7 @@ bool run_sqlite(const std::string &path, bool wal) {
   }
   sqlite3_finalize(insert);
   sqlite3_finalize(select);
-  print_memory();
+  bench::print_memory();
   sqlite3_close(db);
   return true;
 }
@@ -198,11 +140,8 @@ int main(int argc, char **argv) {
   }
   kRecords = std::atoi(argv[2]);
   if (kRecords < 1 || kRecords > 99999989) return 2;
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  const std::filesystem::path dir = pattern;
-  kv::dos::set_drive('C', dir.string());
-  DosSetDefaultDisk(3);
+  const std::filesystem::path dir = bench::make_drive_c();
+  if (dir.empty()) return 1;
   {
     // form_wr needs an existing form file
     std::FILE *f = std::fopen((dir / "BENCH.FRM").c_str(), "wb");

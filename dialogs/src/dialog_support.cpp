@@ -15,9 +15,9 @@ void free_dialog_memory(PVOID memory) {
   if (memory != nullptr) DosFreeMem(memory);
 }
 
-void center_dialog(HWND dlg, HWND owner) {
+bool center_dialog(HWND dlg, HWND owner) {
   SWP own{}, me{};
-  if (!WinQueryWindowPos(owner, &own) || !WinQueryWindowPos(dlg, &me)) return;
+  if (!WinQueryWindowPos(owner, &own) || !WinQueryWindowPos(dlg, &me)) return false;
   // The owner's position is relative to its parent: bring it to the desktop.
   POINTL origin{0, 0};
   WinMapWindowPoints(owner, HWND_DESKTOP, &origin, 1);
@@ -27,7 +27,7 @@ void center_dialog(HWND dlg, HWND owner) {
   LONG y = origin.y + own.cy / 2 - me.cy / 2;
   x = std::max(0L, std::min(x, screen_cx - me.cx));
   y = std::max(0L, std::min(y, screen_cy - me.cy));
-  WinSetWindowPos(dlg, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
+  return WinSetWindowPos(dlg, NULLHANDLE, x, y, 0, 0, SWP_MOVE) != FALSE;
 }
 
 bool init_dialog(HWND dlg, MPARAM create_params) {

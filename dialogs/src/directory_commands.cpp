@@ -126,18 +126,7 @@ std::string reason_text(APIRET rc) {
   }
 }
 
-namespace {
-
-using kv::res::kAutoRadio;
-using kv::res::kEntryField;
-using kv::res::kGroupBox;
-using kv::res::kPushButton;
-using kv::res::kStatic;
-
-constexpr SHORT col(int c) { return static_cast<SHORT>(c * 4); }
-constexpr SHORT row(int r) { return static_cast<SHORT>(r * 8); }
-
-}  // namespace
+using namespace kv::res::template_names;
 
 std::array<kv::res::DialogItem, kDirectoryItems> directory_items(const char *path_label) {
   return {{

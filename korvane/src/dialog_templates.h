@@ -6,6 +6,8 @@
 
 namespace korvane {
 
+using namespace kv::res::template_names;
+
 const kv::res::Dialog &directory_dialog_template();    // 2 "Directory/Path"
 const kv::res::Dialog &field_types_dialog_template();  // 3 "Field types"
 const kv::res::Dialog &syntax_dialog_template();       // 4 "Syntax"

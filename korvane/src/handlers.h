@@ -4,6 +4,7 @@
 
 #include <os2.h>
 
+#include "korvane/screen.h"
 #include "korvane_app.h"
 #include "steps/step_codes.h"
 
@@ -12,9 +13,9 @@ namespace korvane {
 // resources.cpp
 void install_resources();
 
-// exits.cpp: the two ways every branch of the window procedure ends.
-MRESULT restore_cursor(HWND hwnd);  // hide, wmove to the form cursor, show
-MRESULT home_cursor(HWND hwnd);     // hide, hom_cur, show
+// The two ways every branch of the window procedure ends (the runtime's).
+using kv::screen::home_cursor;     // hide, hom_cur, show
+using kv::screen::restore_cursor;  // hide, wmove to the form cursor, show
 
 // window_events.cpp
 MRESULT on_create(HWND hwnd);

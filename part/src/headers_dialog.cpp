@@ -116,14 +116,7 @@ MRESULT EXPENTRY PanelHEADERSDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
 
 namespace {
 
-using kv::res::kAutoRadio;
-using kv::res::kEntryField;
-using kv::res::kGroupBox;
-using kv::res::kPushButton;
-using kv::res::kStatic;
-
-constexpr SHORT col(int c) { return static_cast<SHORT>(c * 4); }
-constexpr SHORT row(int r) { return static_cast<SHORT>(r * 8); }
+using namespace kv::res::template_names;
 
 // 40 by 12 cells: "Rename" at the left, "Types" at the right, the three
 // buttons below them.

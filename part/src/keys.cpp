@@ -6,19 +6,8 @@
 namespace part {
 namespace {
 
-MRESULT restore(HWND hwnd) {
-  WinShowCursor(hwnd, FALSE);
-  wmove(hwnd, cur_row, cur_col);
-  WinShowCursor(hwnd, TRUE);
-  return 0;
-}
-
-MRESULT home(HWND hwnd) {
-  WinShowCursor(hwnd, FALSE);
-  hom_cur(hwnd);
-  WinShowCursor(hwnd, TRUE);
-  return 0;
-}
+using kv::screen::home_cursor;
+using kv::screen::restore_cursor;
 
 // One key of the grid; false when it is not one of the keys below.
 bool grid_key(HWND hwnd, const CHRMSG &m) {
@@ -31,13 +20,13 @@ bool grid_key(HWND hwnd, const CHRMSG &m) {
       case VK_SYSRQ:
       case VK_PAGEUP:
       case VK_PAGEDOWN:
-      case VK_INSERT: restore(hwnd); return true;
-      case VK_PRINTSCRN: home(hwnd); return true;
+      case VK_INSERT: restore_cursor(hwnd); return true;
+      case VK_PRINTSCRN: home_cursor(hwnd); return true;
       case VK_ESC:
         clrhdln(hwnd);
         WinShowCursor(hwnd, TRUE);
         Beep();
-        home(hwnd);
+        home_cursor(hwnd);
         return true;
       case VK_SPACE: spc_bar(hwnd); return true;
       case VK_BACKSPACE:
@@ -57,11 +46,11 @@ bool grid_key(HWND hwnd, const CHRMSG &m) {
         WinShowCursor(hwnd, FALSE);
         del_lne(hwnd);
         WinShowCursor(hwnd, TRUE);
-        home(hwnd);
+        home_cursor(hwnd);
         return true;
       default:
         if (m.vkey >= VK_F1 && m.vkey <= VK_F12) {
-          restore(hwnd);
+          restore_cursor(hwnd);
           return true;
         }
         break;

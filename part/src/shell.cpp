@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "generate.h"
+#include "kv/dialogs/dialog_support.h"
 #include "part_app.h"
 #include "resources.h"
 
@@ -112,19 +113,7 @@ HWND kwCreateWindow(HWND hWndParent, HWND hWndOwner, PVOID pCtlData, PSZ pszClas
   return frame;
 }
 
-BOOL kwCenter(HWND hwnd, HWND hWndParent) {
-  SWP parent{}, me{};
-  if (!WinQueryWindowPos(hWndParent, &parent) || !WinQueryWindowPos(hwnd, &me)) return FALSE;
-  POINTL origin{0, 0};
-  WinMapWindowPoints(hWndParent, HWND_DESKTOP, &origin, 1);
-  const LONG screen_cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
-  const LONG screen_cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  LONG x = origin.x + parent.cx / 2 - me.cx / 2;
-  LONG y = origin.y + parent.cy / 2 - me.cy / 2;
-  x = std::max(0L, std::min(x, screen_cx - me.cx));
-  y = std::max(0L, std::min(y, screen_cy - me.cy));
-  return WinSetWindowPos(hwnd, NULLHANDLE, x, y, 0, 0, SWP_MOVE);
-}
+BOOL kwCenter(HWND hwnd, HWND hWndParent) { return kv::dialogs::center_dialog(hwnd, hWndParent) ? TRUE : FALSE; }
 
 VOID kwDisplayMemoryAllocationError(PSZ pStructName) {
   char format[80] = {};

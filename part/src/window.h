@@ -10,8 +10,7 @@ enum ScreenMode : int { kStartUp = -2, kSplash = -1, kGrid = 0 };
 
 MRESULT on_create(HWND hwnd);            // window_events.cpp: the cell font
 MRESULT on_size(HWND hwnd, MPARAM mp2);  // the cell buffers and the cursor
-void release_buffers();
-MRESULT on_paint(HWND hwnd);  // paint.cpp: the splash, then the grid
-MRESULT on_char(HWND hwnd);   // keys.cpp: the keys of the grid
+MRESULT on_paint(HWND hwnd);             // paint.cpp: the splash, then the grid
+MRESULT on_char(HWND hwnd);              // keys.cpp: the keys of the grid
 
 }  // namespace part

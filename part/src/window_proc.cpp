@@ -37,7 +37,7 @@ MRESULT EXPENTRY WindowINTERNAL_WINWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPA
     case WM_CHAR: return on_char(hwnd);
     case WM_COMMAND: return on_command(hwnd, mp1);
     case WM_MOUSEMOVE: return 0;
-    case WM_DESTROY: release_buffers(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY: kv::screen::release_cell_buffers(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -4,40 +4,18 @@
 // 64-bit library wrote: its F1 entry box, a customer number and the left
 // mouse button find the customer's record.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tmux_session.h"
+#include "generated_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quoted(const std::string &text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string read_file(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Exit status of a shell command, its output in `output`.
-int run(const std::string &command, std::string &output, const fs::path &log) {
-  const int status = std::system((command + " >" + quoted(log.string()) + " 2>&1").c_str());
-  output = read_file(log);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class GeneratedProgramTest : public ::testing::Test {
  protected:
@@ -45,9 +23,9 @@ class GeneratedProgramTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kvgen-" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    const std::string mksample = std::string(KV_TEST_BIN_DIR) + "/mksample " + quoted(dir_.string());
+    const std::string mksample = std::string(KV_TEST_BIN_DIR) + "/mksample " + kvtest::shell_quoted(dir_.string());
     std::string output;
-    ASSERT_EQ(run(mksample, output, dir_ / "mksample.log"), 0) << output;
+    ASSERT_EQ(kvtest::run_logged(mksample, output, dir_ / "mksample.log"), 0) << output;
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -55,33 +33,12 @@ class GeneratedProgramTest : public ::testing::Test {
   int build(const fs::path &source, std::string &output) {
     if (source.parent_path() != dir_)
       fs::copy_file(source, dir_ / source.filename(), fs::copy_options::overwrite_existing);
-    const std::string command = "KV_M32_BUILD=" + quoted(std::string(KV_TEST_BIN_DIR) + "/../m32") + " " +
-                                quoted(std::string(KV_TEST_SOURCE_DIR) + "/scripts/build-program") + " " +
-                                quoted((dir_ / source.filename()).string());
-    return run(command, output, dir_ / "build.log");
+    return kvtest::build_program(dir_ / source.filename(), output);
   }
 
-  // Runs the program in the sample's folder with the script; the screens it
-  // wrote, one string of 29 lines each.
+  // Runs the program in the sample's folder with the script; its screens.
   std::vector<std::string> play(const std::string &program, const std::string &script) {
-    std::ofstream(dir_ / "script.txt") << script;
-    const std::string command = "cd " + quoted(dir_.string()) + " && KORVANE_DRIVE_C=" + quoted(dir_.string()) +
-                                " KORVANE_HEADLESS_SCRIPT=script.txt KORVANE_HEADLESS_SCREENS=screens.txt" +
-                                " timeout 60 ./" + program + " </dev/null";
-    std::string output;
-    EXPECT_EQ(run(command, output, dir_ / "run.log"), 0) << output;
-    std::vector<std::string> screens;
-    std::istringstream in(read_file(dir_ / "screens.txt"));
-    std::string screen;
-    for (std::string line; std::getline(in, line);) {
-      if (line == "-- screen") {
-        screens.push_back(screen);
-        screen.clear();
-      } else {
-        screen += line + "\n";
-      }
-    }
-    return screens;
+    return kvtest::play_program(dir_, program, script, 60);
   }
 
   fs::path dir_;
@@ -126,21 +83,9 @@ TEST_F(GeneratedProgramTest, RunsInATerminal) {
   if (!kvtest::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
   std::string output;
   ASSERT_EQ(build(kHello, output), 0) << output;
-  kvtest::TmuxOptions options;
-  options.program = dir_ / "hello_program";
-  options.working_directory = dir_;
-  options.environment = {{"KORVANE_DRIVE_C", dir_.string()}};
-  kvtest::TmuxKorvane tmux(options);
+  kvtest::TmuxKorvane tmux(kvtest::generated_program_in(dir_, dir_ / "hello_program"));
   ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
-  tmux.keys("M-F10");
-  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Point-and-click") == std::string::npos; }))
-      << tmux.screen();
-  tmux.keys("F1");
-  ASSERT_TRUE(tmux.wait_for_text("SELECT  customer_number")) << tmux.screen();
-  tmux.type("1002");
-  ASSERT_TRUE(tmux.wait_for_text("FROM  1002")) << tmux.screen();
-  tmux.click(7, 18);
+  ASSERT_NO_FATAL_FAILURE(kvtest::look_up_in_tmux(tmux, "SELECT  customer_number", "1002"));
   EXPECT_TRUE(tmux.wait_for_text("Name........: Baker Bros")) << tmux.screen() << tmux.errors();
 }
 

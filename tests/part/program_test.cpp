@@ -37,9 +37,10 @@ class ShopProgram : public PartTest {
     // its labels give two members of one name.
     const std::string include = std::string(KV_TEST_SOURCE_DIR) + "/platform/include";
     const std::string all = std::string(KV_TEST_SOURCE_DIR) + "/tests/data/part/all.c";
-    EXPECT_EQ(shell("gcc -m32 -std=gnu99 -fno-strict-aliasing -fsyntax-only -I " + quoted(include + "/generated") +
-                        " -I " + quoted(include) + " " + quoted(all),
-                    output, host("all.log")),
+    EXPECT_EQ(kvtest::run_logged("gcc -m32 -std=gnu99 -fno-strict-aliasing -fsyntax-only -I " +
+                                     kvtest::shell_quoted(include + "/generated") + " -I " +
+                                     kvtest::shell_quoted(include) + " " + kvtest::shell_quoted(all),
+                                 output, host("all.log")),
               0)
         << output;
   }
@@ -48,9 +49,10 @@ class ShopProgram : public PartTest {
   void add_customers(const std::string &rows) {
     write_file(host("add.csv"), "Customer no,Name,Contact,City,Phone,Customer since,$\n" + rows);
     std::string output;
-    const std::string command = "cd " + quoted(root_.string()) + " && KORVANE_DRIVE_C=" + quoted(root_.string()) + " " +
-                                quoted(std::string(KV_TEST_BIN_DIR) + "/kvtool") + " load SHOP.FRM 1 add.csv";
-    ASSERT_EQ(shell(command, output, host("kvtool.log")), 0) << output;
+    const std::string command =
+        "cd " + kvtest::shell_quoted(root_.string()) + " && KORVANE_DRIVE_C=" + kvtest::shell_quoted(root_.string()) +
+        " " + kvtest::shell_quoted(std::string(KV_TEST_BIN_DIR) + "/kvtool") + " load SHOP.FRM 1 add.csv";
+    ASSERT_EQ(kvtest::run_logged(command, output, host("kvtool.log")), 0) << output;
   }
 
   // F1, the number typed into the entry box, the left button.
@@ -133,21 +135,9 @@ TEST_F(ShopProgram, RunsInATerminal) {
   make_sample();
   generate_with_credit_limit();
   build_shop();
-  kvtest::TmuxOptions options;
-  options.program = host("SHOP");
-  options.working_directory = root_;
-  options.environment = {{"KORVANE_DRIVE_C", root_.string()}};
-  kvtest::TmuxKorvane tmux(options);
+  kvtest::TmuxKorvane tmux(kvtest::generated_program_in(root_, host("SHOP")));
   ASSERT_TRUE(tmux.started());
-  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
-  tmux.keys("M-F10");
-  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Point-and-click") == std::string::npos; }))
-      << tmux.screen();
-  tmux.keys("F1");
-  ASSERT_TRUE(tmux.wait_for_text("SELECT  customer_tomer")) << tmux.screen();
-  tmux.type("1032");
-  ASSERT_TRUE(tmux.wait_for_text("FROM  1032")) << tmux.screen();
-  tmux.click(7, 18);
+  ASSERT_NO_FATAL_FAILURE(kvtest::look_up_in_tmux(tmux, "SELECT  customer_tomer", "1032"));
   ASSERT_TRUE(tmux.wait_for_text("Credit limit: $ 8250.00")) << tmux.screen() << tmux.errors();
 
   // While the program runs, after its lookup, the library still adds a

@@ -31,12 +31,7 @@ MRESULT EXPENTRY ProbeWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: {
       HPS hps = WinGetPS(hwnd);
-      ImfQueryFonts(hps);
-      toCreateLogFont(hps, LCID_FIXEDFONT, FONTFACE_MONO, FONTSIZE_10, 0);
-      GpiSetCharSet(hps, LCID_FIXEDFONT);
-      GetCharXY(hps, &cxChar, &cyChar, &cyDesc);
-      GpiSetCharSet(hps, LCID_DEFAULT);
-      GpiDeleteSetId(hps, LCID_FIXEDFONT);
+      kv::screen::load_cell_metrics(hps);
       WinReleasePS(hps);
       return 0;
     }

@@ -64,9 +64,6 @@ void choose(HWND dlg, const TypeButton &b) {
 
 // Template 3: 292 by 105 dialog units (73 by 13 cells); four columns of six
 // radio buttons in the "Types" group, the push buttons below.
-constexpr SHORT col(int c) { return static_cast<SHORT>(c * 4); }
-constexpr SHORT row(int r) { return static_cast<SHORT>(r * 8); }
-
 struct Items {
   kv::res::DialogItem items[std::size(kTypeButtons) + 3];
 };

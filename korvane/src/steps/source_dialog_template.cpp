@@ -7,13 +7,6 @@
 namespace korvane {
 namespace {
 
-using kv::res::kEntryField;
-using kv::res::kPushButton;
-using kv::res::kStatic;
-
-constexpr SHORT col(int c) { return static_cast<SHORT>(c * 4); }
-constexpr SHORT row(int r) { return static_cast<SHORT>(r * 8); }
-
 const kv::res::DialogItem kItems[] = {
     {kStatic, SID_STEP_LABEL, "Step #", col(2), row(6), col(7), row(1), DT_LEFT},
     {kEntryField, SID_STEP, "", col(10), row(6), col(5), row(1), WS_TABSTOP | WS_GROUP, 3},

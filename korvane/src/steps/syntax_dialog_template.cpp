@@ -7,14 +7,6 @@
 namespace korvane {
 namespace {
 
-using kv::res::kAutoRadio;
-using kv::res::kEntryField;
-using kv::res::kGroupBox;
-using kv::res::kPushButton;
-using kv::res::kStatic;
-
-constexpr SHORT col(int c) { return static_cast<SHORT>(c * 4); }
-constexpr SHORT row(int r) { return static_cast<SHORT>(r * 8); }
 // A radio button is its label and four cells for the mark.
 constexpr SHORT radio_width(const char *label) {
   int n = 0;

@@ -42,6 +42,11 @@
 
 namespace kv::res {
 
+// Dialog units of a number of cells: across (col) and up (row), for
+// templates written in cells.
+constexpr SHORT col(int cells) { return static_cast<SHORT>(cells * 4); }
+constexpr SHORT row(int cells) { return static_cast<SHORT>(cells * 8); }
+
 // Menu tables are flat: a kSubmenu entry starts an action-bar entry, and
 // the kItem and kSeparator entries after it, up to the next kSubmenu, are the
 // items of its pull-down. A kItem before any kSubmenu stands on the action
@@ -100,6 +105,20 @@ struct Dialog {
   SHORT x = -1, y = -1;  // position over the parent; -1: centred
   ULONG style = 0;       // WS_VISIBLE shows the dialog on WinLoadDlg
 };
+
+// The names dialog templates are written with, for a template's
+// `using namespace kv::res::template_names;`.
+namespace template_names {
+using kv::res::col;
+using kv::res::kAutoCheckBox;
+using kv::res::kAutoRadio;
+using kv::res::kEntryField;
+using kv::res::kGroupBox;
+using kv::res::kPushButton;
+using kv::res::kRadio;
+using kv::res::kStatic;
+using kv::res::row;
+}  // namespace template_names
 
 struct ResourceSet {
   std::span<const Menu> menus;

@@ -188,6 +188,25 @@ inline void mvaddstr(HWND hwnd, int row, int col, const char *text) {
 }
 
 namespace kv::screen {
+// The client window's set-up, shared by the programs' window procedures.
+// Selects the monospaced font (System Monospaced, 10 points) in hps just
+// long enough to read cxChar, cyChar and cyDesc; false, with the metrics
+// untouched, where the device has no such font.
+bool load_cell_metrics(HPS hps);
+// Takes a new client size in pixels (cxClient, cyClient) and in cells
+// (xMax, yMax) and allocates the cell buffers afresh: pBuffer blank, the
+// others zero, the typewriter cursor home. False when memory ran out: then
+// there are no buffers and no cells.
+bool size_cell_buffers(INT width, INT height);
+// Frees the cell buffers and leaves their pointers null.
+void release_cell_buffers();
+
+// How a window procedure's command ends: the text cursor hidden, moved to
+// the form cursor (restore_cursor) or home through hom_cur (home_cursor),
+// and shown again. Both return 0, the message's result.
+MRESULT restore_cursor(HWND hwnd);
+MRESULT home_cursor(HWND hwnd);
+
 // Makes dspClock read this local time instead of the system clock (for
 // tests); a null pointer returns to the system clock.
 void set_clock_override(const struct tm *local_time);

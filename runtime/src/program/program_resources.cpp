@@ -8,11 +8,9 @@
 namespace kv::program {
 namespace {
 
-using kv::res::kEntryField;
+using namespace kv::res::template_names;
 using kv::res::kItem;
-using kv::res::kPushButton;
 using kv::res::kSeparator;
-using kv::res::kStatic;
 using kv::res::kSubmenu;
 
 const kv::res::MenuItem kActionBar[] = {
@@ -35,9 +33,6 @@ const kv::res::StringEntry kStrings[] = {
     {7, "Thread error: %s"},
     {8, "Project"},
 };
-
-constexpr SHORT col(int c) { return static_cast<SHORT>(c * 4); }
-constexpr SHORT row(int r) { return static_cast<SHORT>(r * 8); }
 
 const kv::res::DialogItem kPathFileItems[] = {
     {kStatic, kPathFileLabel, "Path/File:", col(2), row(4), col(10), row(1), DT_LEFT},

@@ -40,8 +40,9 @@ MRESULT default_dialog_message(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 // The caller window of a dialog, NULLHANDLE when unknown.
 HWND dialog_caller(HWND dlg);
 
-// Moves dlg so that it stands centred over owner, kept inside the screen.
-void center_dialog(HWND dlg, HWND owner);
+// Moves dlg so that it stands centred over owner, kept inside the screen;
+// false when either window's position is unknown or the move failed.
+bool center_dialog(HWND dlg, HWND owner);
 
 // Loads dialog template `id` owned by hwnd and runs it modally with the
 // control data pointing at the caller's handle; returns its result.

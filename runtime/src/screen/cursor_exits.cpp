@@ -1,8 +1,10 @@
-// The two exits shared by every branch of the window procedure.
-#include "handlers.h"
+// The text cursor put back after a command: hidden while it moves, so that
+// it never shows at a passing place.
+#include <os2.h>
+
 #include "korvane/screen.h"
 
-namespace korvane {
+namespace kv::screen {
 
 MRESULT restore_cursor(HWND hwnd) {
   WinShowCursor(hwnd, FALSE);
@@ -18,4 +20,4 @@ MRESULT home_cursor(HWND hwnd) {
   return 0;
 }
 
-}  // namespace korvane
+}  // namespace kv::screen

@@ -1,0 +1,107 @@
+// What the record benchmarks share: the clock, a scratch drive C:, and a
+// form of two key fields in cell buffers of their own with its files made.
+#pragma once
+
+#include <korvane/forms.h>
+#include <korvane/records.h>
+#include <kv/drives.h>
+#include <stdlib.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A new empty folder under the temporary directory, made drive C: and the
+// default disk; empty when it cannot be made.
+inline std::filesystem::path make_drive_c() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  kv::dos::set_drive('C', pattern);
+  DosSetDefaultDisk(3);
+  return pattern;
+}
+
+// The cell buffers of the benchmark's form.
+inline std::array<char, 24 * 79> types, data, spare;
+
+// The memory of this program: its peak resident set (VmHWM; the rusage
+// figure would also count the process that started it), which includes the
+// pages of the files it maps, and its private memory now (RssAnon), taken
+// while its files are still open.
+inline void print_memory() {
+  std::FILE *f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
+    if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
+  }
+  std::fclose(f);
+}
+
+// Text into the cell types (the form) or into the typed data.
+inline void put(int row, int col, const char *text, bool typed) {
+  std::memcpy((typed ? wdbuf : wbuf) + row * 79 + col, text, std::strlen(text));
+}
+
+// Form n of C:\BENCH.FRM: NumKy (R) 8 cells at (2, 5), AlpKy (L) 12 cells at
+// (3, 7), AlpNum 20 cells at (4, 7), laid out in the buffers above; then its
+// set file base.SET and its indexes baseNO.IDX and baseNM.IDX created.
+inline bool create_form(int n, const std::string &base) {
+  types.fill(0);
+  data.fill(' ');
+  wbuf = types.data();
+  wdbuf = data.data();
+  temp_buffer = spare.data();
+  const std::string no = "0" + std::to_string(n);
+  put(0, 0, no.c_str(), false);
+  std::memset(wbuf + 3, 9, 13);
+  put(2, 1, "No:", false);
+  std::memset(wbuf + 2 * 79 + 5, 29, 8);
+  put(3, 1, "Name:", false);
+  std::memset(wbuf + 3 * 79 + 7, 25, 12);
+  put(4, 1, "City:", false);
+  std::memset(wbuf + 4 * 79 + 7, 19, 20);
+  put(23, 77, no.c_str(), false);
+  spare = types;
+  wdbuf[4 * 79 + 27] = 0x15;
+  eod_row = 4;
+  eod_col = 27;
+  cur_form = n - 1;
+  FPT = (n - 1) * FORM_BYTES;
+  std::strcpy(fmname, "C:\\BENCH.FRM");
+  std::strcpy(dlg_file_name, (base + ".SET").c_str());
+  records_flag = 0;
+  if (do_Create(0) != NEXT_INDEX_NAME) return false;
+  records_flag = 1;
+  std::strcpy(dlg_file_name, (base + "NO.IDX").c_str());
+  if (do_Create(0) != NEXT_INDEX_NAME) return false;
+  std::strcpy(dlg_file_name, (base + "NM.IDX").c_str());
+  return do_Create(0) == 0;
+}
+
+// Record i of the open form typed and added with do_Add.
+inline bool add_record(int i, const char *no, const char *name, const char *city) {
+  put(2, 5, no, true);
+  put(3, 7, name, true);
+  put(4, 7, city, true);
+  if (const int rc = do_Add(0, 0, 0); rc != 0) {
+    std::fprintf(stderr, "do_Add %d: %d %s\n", i, rc, errfunc);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace bench
