@@ -6,9 +6,12 @@
 // has CUSTOMER.DBF.JNL. Every other file the operation changes gets a
 // marker of the same kind of name (CUSTNO.IDX.JNL) that points at the
 // journal, so that a program opening only that file finds it too. The
-// files stay between operations: an operation ends its journal (and then
-// its markers) by writing zeros over the first word, so that no operation
-// changes a directory or gives back and takes again the file's pages.
+// files stay between operations: an operation ends its journal by writing
+// zeros over the first word, so that no operation changes a directory or
+// gives back and takes again the file's pages. A marker stays as it is: it
+// only points at a journal, and counts while that journal is live and names
+// the marker's file in a FILE record. An operation rewrites a marker only
+// when it points at another journal.
 //
 // Journal layout, 32-bit little-endian words, records appended in order:
 //
@@ -31,9 +34,10 @@
 // or carrying another operation's number (what a longer, earlier operation
 // left behind).
 //
-// Marker layout: "KVJM" (zeros: ended), the operation number, the length
-// of the journal's host path, the path. A marker whose journal has ended
-// or carries another number is stale (its operation finished).
+// Marker layout: "KVJM" (zeros: ended by a rollback), 0 (reserved; markers
+// written before held an operation number, never read), the length of the
+// journal's host path, the path. A marker whose journal has ended, or whose
+// live journal has no FILE record for the marker's file, is stale.
 //
 // Rolling back: the bytes of every SAVE record go back, latest first, and
 // every file is cut back to its former size; then the journal is ended
@@ -46,10 +50,12 @@
 
 #include <fcntl.h>
 #include <kv/host_files.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -199,6 +205,7 @@ struct Transaction {
   bool broken = false;                 // a journal write failed: only a rollback is left
   std::vector<Covered> files;
   std::vector<Saved> saved;
+  std::vector<std::string> marked;  // files whose marker already points at the journal
   sigset_t mask{};
 };
 Transaction g_txn;
@@ -206,10 +213,20 @@ int journal_fd_in_use() { return g_txn.fd; }
 unsigned long g_generation = 1;  // counts transactions begun
 bool g_enabled = true;
 
+// The process's part of every operation number, asked of the system once
+// (again in a child after fork).
+std::uint32_t g_pid_part = 0;
+std::uint32_t pid_part() {
+  static const bool registered = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_pid_part = 0; }) == 0; }();
+  (void)registered;
+  if (g_pid_part == 0) g_pid_part = static_cast<std::uint32_t>(::getpid()) * 2654435761u | 1u;
+  return g_pid_part;
+}
+
 std::uint32_t next_number() {
   static std::uint32_t counter = 0;
   const auto now = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return (static_cast<std::uint32_t>(::getpid()) * 2654435761u) ^ now ^ ++counter;
+  return pid_part() ^ now ^ ++counter;
 }
 
 Covered *covered(HFILE handle) {
@@ -256,7 +273,7 @@ bool open_journal() {
 bool write_marker(const Covered &c) {
   std::vector<unsigned char> bytes;
   put_tag(bytes, kMarkerMagic);
-  put_word(bytes, g_txn.number);
+  put_word(bytes, 0);
   put_word(bytes, static_cast<std::uint32_t>(g_txn.journal.size()));
   bytes.insert(bytes.end(), g_txn.journal.begin(), g_txn.journal.end());
   const int fd = cached_fd(journal_name(c.host));
@@ -281,7 +298,8 @@ bool announce(std::size_t index) {
   rec.insert(rec.end(), c.host.begin(), c.host.end());
   // Written with the file's first SAVE record (or alone, see before_write).
   g_txn.pending.insert(g_txn.pending.end(), rec.begin(), rec.end());
-  if (journal_name(c.host) != g_txn.journal && !write_marker(c)) {
+  const bool marked = std::find(g_txn.marked.begin(), g_txn.marked.end(), c.host) != g_txn.marked.end();
+  if (journal_name(c.host) != g_txn.journal && !marked && !write_marker(c)) {
     g_txn.broken = true;
     return false;
   }
@@ -294,11 +312,9 @@ void remove_files() {
   constexpr off_t kKeptBytes = 1 << 20;
   if (g_txn.fd >= 0 && g_txn.end > kKeptBytes) ::ftruncate(g_txn.fd, 0);
   g_txn.fd = -1;
-  // The journal first: once it is empty the operation is over; markers left
-  // behind are stale.
+  // Once the journal is empty the operation is over; its markers stay (they
+  // count only while it is live), ready for the next operation.
   empty(g_txn.journal);
-  for (const Covered &c : g_txn.files)
-    if (c.announced && journal_name(c.host) != g_txn.journal) empty(journal_name(c.host));
 }
 
 void end_transaction() {
@@ -387,14 +403,13 @@ std::optional<Parsed> parse_journal(const std::vector<unsigned char> &b) {
 }
 
 struct Marker {
-  std::uint32_t number = 0;
   std::string journal;
 };
 std::optional<Marker> parse_marker(const std::vector<unsigned char> &b) {
   if (b.size() < 12 || std::memcmp(b.data(), kMarkerMagic, 4) != 0) return std::nullopt;
   const std::uint32_t length = word_at(b, 8);
   if (length > 4096 || 12 + length > b.size()) return std::nullopt;
-  return Marker{word_at(b, 4), std::string(reinterpret_cast<const char *>(&b[12]), length)};
+  return Marker{std::string(reinterpret_cast<const char *>(&b[12]), length)};
 }
 
 bool lock_exclusive(int fd, const LockSpan &span) {
@@ -410,6 +425,20 @@ bool lock_exclusive(int fd, const LockSpan &span) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+// The number of the operation in the live journal at path when it changed
+// the file at host (a FILE record names it); nullopt when it did not: a
+// writer under way that has not reached the file, or an operation that
+// never changed it, leaves the file as it is.
+std::optional<std::uint32_t> live_operation_of(const std::string &path, const std::string &host) {
+  const auto bytes = read_whole(path);
+  if (!bytes) return std::nullopt;
+  const auto parsed = parse_journal(*bytes);
+  if (!parsed) return std::nullopt;
+  for (const Covered &c : parsed->files)
+    if (c.announced && c.host == host) return parsed->number;
+  return std::nullopt;
 }
 
 // Rolls back the journal at path, expecting operation `number` (any when
@@ -603,15 +632,23 @@ bool needs_recovery(HFILE handle) {
     for (const Covered &c : g_txn.files)
       if (c.host == *host) return false;
   }
-  const std::vector<unsigned char> head = head_of(name, 12 + 4096);
+  // Enough for the header and a marker's usual path; a longer path is read
+  // again whole.
+  std::vector<unsigned char> head = head_of(name, 12 + 244);
   if (head.size() < 12) return false;
   if (std::memcmp(head.data(), kJournalMagic, 4) == 0) return true;
+  if (head.size() == 12 + 244 && 12 + word_at(head, 8) > head.size()) head = head_of(name, 12 + 4096);
   const auto marker = parse_marker(head);
   if (!marker) return false;  // ended, or not one of ours
+  if (g_txn.depth > 0 && marker->journal == g_txn.journal) {
+    // Points at this operation's journal, which was settled when the
+    // operation began: nothing to roll back, and no marker to write.
+    g_txn.marked.push_back(*host);
+    return false;
+  }
   const std::vector<unsigned char> anchor = head_of(marker->journal, 12);
-  // A marker whose journal ended, or belongs to a later operation, is stale.
-  return anchor.size() == 12 && std::memcmp(anchor.data(), kJournalMagic, 4) == 0 &&
-         word_at(anchor, 4) == marker->number;
+  if (anchor.size() < 12 || std::memcmp(anchor.data(), kJournalMagic, 4) != 0) return false;  // ended
+  return live_operation_of(marker->journal, *host).has_value();
 }
 
 int recover(HFILE handle) {
@@ -621,8 +658,10 @@ int recover(HFILE handle) {
   const auto bytes = read_whole(name);
   if (!bytes) return 0;
   if (parse_journal(*bytes)) return roll_back(name, std::nullopt);
-  // The rollback removes the marker with the journal, under every lock.
-  if (const auto marker = parse_marker(*bytes)) return roll_back(marker->journal, marker->number);
+  // The rollback ends the journal and the markers, under every lock.
+  if (const auto marker = parse_marker(*bytes)) {
+    if (const auto number = live_operation_of(marker->journal, *host)) return roll_back(marker->journal, *number);
+  }
   return 0;
 }
 
