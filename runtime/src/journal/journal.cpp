@@ -52,6 +52,7 @@
 #include <kv/host_files.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "files/locks.h"
@@ -161,11 +163,50 @@ int cached_fd(const std::string &path, bool create = true) {
   return fd;
 }
 
+// The first kMappedBytes of a journal this process anchors are mapped
+// shared: records and the word that ends the journal are stored into the
+// system's pages without a call, and a killed process leaves them there
+// as a write would. The space is allocated before it is mapped (a full
+// disk refuses it then, and the journal is written by calls instead), and
+// no program makes a journal shorter than that.
+constexpr std::size_t kMappedBytes = 64 * 1024;
+struct Mapped {
+  std::string path;
+  unsigned char *bytes = nullptr;
+};
+std::array<Mapped, 4> g_maps;
+std::size_t g_next_map = 0;
+
+unsigned char *mapped(const std::string &path) {
+  for (const Mapped &m : g_maps)
+    if (m.bytes != nullptr && m.path == path) return m.bytes;
+  return nullptr;
+}
+
+unsigned char *map_journal(const std::string &path, int fd) {
+  if (unsigned char *m = mapped(path)) return m;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return nullptr;
+  if (static_cast<std::size_t>(st.st_size) < kMappedBytes && ::posix_fallocate(fd, 0, kMappedBytes) != 0)
+    return nullptr;
+  void *at = ::mmap(nullptr, kMappedBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) return nullptr;
+  Mapped &slot = g_maps[g_next_map++ % g_maps.size()];
+  if (slot.bytes != nullptr) ::munmap(slot.bytes, kMappedBytes);
+  slot = Mapped{path, static_cast<unsigned char *>(at)};
+  return slot.bytes;
+}
+
 // Ends a journal or marker by writing zeros over its first word: for a
 // journal this is the moment its operation ends. The file keeps its pages,
 // so the next operation allocates nothing.
 void empty(const std::string &path) {
   static const unsigned char zeros[4] = {};
+  if (unsigned char *m = mapped(path)) {
+    std::memcpy(m, zeros, sizeof zeros);
+    if (sync_wanted()) ::msync(m, sizeof zeros, MS_SYNC);
+    return;
+  }
   int fd = cached_fd(path, false);
   if (fd < 0) return;
   ::pwrite(fd, zeros, sizeof zeros, 0);
@@ -173,6 +214,7 @@ void empty(const std::string &path) {
 
 // The first bytes of a journal or marker, up to n; empty when there is none.
 std::vector<unsigned char> head_of(const std::string &path, std::size_t n) {
+  if (const unsigned char *m = mapped(path); m != nullptr && n <= kMappedBytes) return {m, m + n};
   const int fd = cached_fd(path, false);
   if (fd < 0) return {};
   std::vector<unsigned char> bytes(n);
@@ -200,6 +242,7 @@ struct Transaction {
   std::uint32_t number = 0;
   std::string journal;  // the anchor's journal
   int fd = -1;
+  unsigned char *map = nullptr;  // its first kMappedBytes, when mapped
   off_t end = 0;
   std::vector<unsigned char> pending;  // written with the next record
   bool broken = false;                 // a journal write failed: only a rollback is left
@@ -247,7 +290,14 @@ bool append(const std::vector<unsigned char> &bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
     what = &out;
   }
-  if (!write_all(g_txn.fd, *what, g_txn.end) || (sync_wanted() && ::fdatasync(g_txn.fd) != 0)) {
+  const auto end = static_cast<std::size_t>(g_txn.end);
+  if (g_txn.map != nullptr && end + what->size() <= kMappedBytes) {
+    std::memcpy(g_txn.map + end, what->data(), what->size());
+    if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
+      g_txn.broken = true;
+      return false;
+    }
+  } else if (!write_all(g_txn.fd, *what, g_txn.end) || (sync_wanted() && ::fdatasync(g_txn.fd) != 0)) {
     g_txn.broken = true;
     return false;
   }
@@ -259,6 +309,7 @@ bool open_journal() {
   if (g_txn.fd >= 0) return !g_txn.broken;
   g_txn.fd = cached_fd(g_txn.journal);
   if (g_txn.fd < 0) return false;
+  g_txn.map = map_journal(g_txn.journal, g_txn.fd);
   // What an earlier operation left after this one's records is never read
   // as this one's: every record carries the operation's number. The header
   // goes out with the first record.
@@ -310,7 +361,7 @@ bool announce(std::size_t index) {
 void remove_files() {
   // A journal that grew large (a rebuild) gives its space back.
   constexpr off_t kKeptBytes = 1 << 20;
-  if (g_txn.fd >= 0 && g_txn.end > kKeptBytes) ::ftruncate(g_txn.fd, 0);
+  if (g_txn.fd >= 0 && g_txn.end > kKeptBytes) ::ftruncate(g_txn.fd, static_cast<off_t>(kMappedBytes));
   g_txn.fd = -1;
   // Once the journal is empty the operation is over; its markers stay (they
   // count only while it is live), ready for the next operation.
@@ -588,7 +639,17 @@ bool active() { return g_txn.depth > 0; }
 
 void set_enabled(bool enabled) { g_enabled = enabled; }
 
-bool before_write(HFILE file, unsigned long offset, unsigned long n) {
+namespace {
+
+bool covered_by_saved(std::size_t index, off_t from, off_t to) {
+  for (const Saved &s : g_txn.saved)
+    if (s.file == index && s.offset <= from && s.offset + static_cast<off_t>(s.bytes.size()) >= to) return true;
+  return false;
+}
+
+}  // namespace
+
+bool before_write(HFILE file, unsigned long offset, unsigned long n, const void *replacement) {
   if (g_txn.depth == 0 || n == 0) return true;
   Covered *c = covered(file);
   if (c == nullptr) return true;  // not a file of the operation
@@ -597,28 +658,53 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n) {
   // What is pending (a FILE record) must be written before the change even
   // when nothing is saved.
   const auto nothing_to_save = [] { return g_txn.pending.empty() || append({}); };
-  const off_t from = static_cast<off_t>(offset);
+  off_t from = static_cast<off_t>(offset);
   off_t to = from + static_cast<off_t>(n);
   if (to > g_txn.files[index].size) to = g_txn.files[index].size;  // beyond: cut off at rollback
-  if (to <= from) return nothing_to_save();
-  for (const Saved &s : g_txn.saved)
-    if (s.file == index && s.offset <= from && s.offset + static_cast<off_t>(s.bytes.size()) >= to)
-      return nothing_to_save();
-  Saved s{index, from, std::vector<unsigned char>(static_cast<std::size_t>(to - from))};
+  if (to <= from || covered_by_saved(index, from, to)) return nothing_to_save();
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(to - from));
   const int fd = kv::dos::handle_descriptor(file);
   if (fd < 0) return false;
-  const ssize_t got = ::pread(fd, s.bytes.data(), s.bytes.size(), from);
+  const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), from);
   if (got < 0) return false;
-  s.bytes.resize(static_cast<std::size_t>(got));
+  bytes.resize(static_cast<std::size_t>(got));
+  // The spans to save: all of it, or given the bytes about to be written,
+  // only the runs they change (runs closer than a record's own size are
+  // one). The rest stay as they were. A later write of the same bytes saves
+  // what it finds, which is still the original wherever no earlier write
+  // changed it.
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  if (replacement == nullptr) {
+    spans.emplace_back(0, bytes.size());
+  } else {
+    // Compared a block at a time; a span starts and ends at blocks.
+    constexpr std::size_t kBlock = 32;
+    const auto *now = static_cast<const unsigned char *>(replacement);
+    for (std::size_t k = 0; k < bytes.size(); k += kBlock) {
+      const std::size_t stop = std::min(bytes.size(), k + kBlock);
+      if (std::memcmp(bytes.data() + k, now + k, stop - k) == 0) continue;
+      if (!spans.empty() && k - spans.back().second <= kBlock) spans.back().second = stop;
+      else spans.emplace_back(k, stop);
+    }
+  }
   std::vector<unsigned char> rec;
-  put_tag(rec, kSaveTag);
-  put_word(rec, g_txn.number);
-  put_word(rec, static_cast<std::uint32_t>(index));
-  put_word(rec, static_cast<std::uint32_t>(from));
-  put_word(rec, static_cast<std::uint32_t>(s.bytes.size()));
-  rec.insert(rec.end(), s.bytes.begin(), s.bytes.end());
+  std::vector<Saved> kept;
+  for (const auto &[first, last] : spans) {
+    const off_t at = from + static_cast<off_t>(first);
+    if (covered_by_saved(index, at, from + static_cast<off_t>(last))) continue;
+    put_tag(rec, kSaveTag);
+    put_word(rec, g_txn.number);
+    put_word(rec, static_cast<std::uint32_t>(index));
+    put_word(rec, static_cast<std::uint32_t>(at));
+    put_word(rec, static_cast<std::uint32_t>(last - first));
+    rec.insert(rec.end(), bytes.begin() + static_cast<long>(first), bytes.begin() + static_cast<long>(last));
+    kept.push_back(Saved{
+        index, at,
+        std::vector<unsigned char>(bytes.begin() + static_cast<long>(first), bytes.begin() + static_cast<long>(last))});
+  }
+  if (rec.empty()) return nothing_to_save();
   if (!append(rec)) return false;
-  g_txn.saved.push_back(std::move(s));
+  for (Saved &k : kept) g_txn.saved.push_back(std::move(k));
   return true;
 }
 
