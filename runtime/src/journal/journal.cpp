@@ -13,31 +13,10 @@
 // the marker's file in a FILE record. An operation rewrites a marker only
 // when it points at another journal.
 //
-// Journal layout, 32-bit little-endian words, records appended in order:
-//
-//   | Offset | Width | Field                                         |
-//   |--------|-------|-----------------------------------------------|
-//   | 0      | 4     | "KVJ1" (zeros: no operation under way)        |
-//   | 4      | 4     | operation number                              |
-//   | 8      | 4     | 0 (reserved)                                  |
-//   | 12     | ...   | records, each starting with its tag           |
-//
-//   FILE record: "FILE", operation number, file number, lock offset, lock
-//                length, size the file had before the operation, name
-//                length, host path
-//   SAVE record: "SAVE", operation number, file number, offset, length,
-//                the original bytes
-//
-// A FILE record comes before the first SAVE record of its file, and every
-// record is written before the change it allows. The journal ends at the
-// first record cut short (a full disk: the change after it never happened)
-// or carrying another operation's number (what a longer, earlier operation
-// left behind).
-//
-// Marker layout: "KVJM" (zeros: ended by a rollback), 0 (reserved; markers
-// written before held an operation number, never read), the length of the
-// journal's host path, the path. A marker whose journal has ended, or whose
-// live journal has no FILE record for the marker's file, is stale.
+// The layout of journals and markers is described once, in README.md
+// ("Operations that stop half way: the journal"); parse_journal and
+// parse_marker below read it, before_write, announce and write_marker
+// write it. A journal's first 64 KB stay allocated (see kMappedBytes).
 //
 // Rolling back: the bytes of every SAVE record go back, latest first, and
 // every file is cut back to its former size; then the journal is ended
@@ -45,7 +24,8 @@
 //
 // The journal's own files are host files named by absolute host path,
 // because programs with different drive letters must find the same
-// journal; they are read and written with the host's calls.
+// journal; they are read and written with the host's calls (a journal's
+// first 64 KB through a shared mapping).
 #include "korvane/journal.h"
 
 #include <fcntl.h>
