@@ -88,8 +88,10 @@ void set_enabled(bool enabled);
 
 // Called before every write of a file under way: saves the bytes
 // [offset, offset + n) of a file of the transaction as they are, once.
-// false when the journal could not be written: the write must not happen.
-bool before_write(HFILE file, unsigned long offset, unsigned long n);
+// Given the n bytes about to be written (replacement), saves only the span
+// they change. false when the journal could not be written: the write must
+// not happen.
+bool before_write(HFILE file, unsigned long offset, unsigned long n, const void *replacement = nullptr);
 
 // Whether a journal names the file open on handle and must be rolled back
 // before the file is used (a stale marker of a finished operation is

@@ -60,7 +60,7 @@ extern "C" int do_Update(long recno) {
     }
     const ULONG length =
         static_cast<ULONG>(map.visits + 1 < static_cast<int>(hdr.rec_size) ? map.visits + 1 : hdr.rec_size);
-    return kv::journal::before_write(handle, range.offset, length) &&
+    return kv::journal::before_write(handle, range.offset, length, bytes.data()) &&
            kv::files::seek_to(handle, range.offset) == NO_ERROR &&
            kv::files::write_block(handle, bytes.data(), length) == NO_ERROR;
   });

@@ -58,8 +58,8 @@ TransferResult locked_write(const LockedRange &range, const void *buffer, ULONG 
   // The bytes about to be overwritten go into the journal of the operation
   // under way first; a journal that cannot take them refuses the write.
   return locked_transfer(range, [&](ULONG *got) {
-    return journal::before_write(range.file, range.offset, n) && DosWrite(range.file, buffer, n, got) == NO_ERROR &&
-           *got == n;
+    return journal::before_write(range.file, range.offset, n, buffer) &&
+           DosWrite(range.file, buffer, n, got) == NO_ERROR && *got == n;
   });
 }
 

@@ -6,34 +6,17 @@
 // has CUSTOMER.DBF.JNL. Every other file the operation changes gets a
 // marker of the same kind of name (CUSTNO.IDX.JNL) that points at the
 // journal, so that a program opening only that file finds it too. The
-// files stay between operations: an operation ends its journal (and then
-// its markers) by writing zeros over the first word, so that no operation
-// changes a directory or gives back and takes again the file's pages.
+// files stay between operations: an operation ends its journal by writing
+// zeros over the first word, so that no operation changes a directory or
+// gives back and takes again the file's pages. A marker stays as it is: it
+// only points at a journal, and counts while that journal is live and names
+// the marker's file in a FILE record. An operation rewrites a marker only
+// when it points at another journal.
 //
-// Journal layout, 32-bit little-endian words, records appended in order:
-//
-//   | Offset | Width | Field                                         |
-//   |--------|-------|-----------------------------------------------|
-//   | 0      | 4     | "KVJ1" (zeros: no operation under way)        |
-//   | 4      | 4     | operation number                              |
-//   | 8      | 4     | 0 (reserved)                                  |
-//   | 12     | ...   | records, each starting with its tag           |
-//
-//   FILE record: "FILE", operation number, file number, lock offset, lock
-//                length, size the file had before the operation, name
-//                length, host path
-//   SAVE record: "SAVE", operation number, file number, offset, length,
-//                the original bytes
-//
-// A FILE record comes before the first SAVE record of its file, and every
-// record is written before the change it allows. The journal ends at the
-// first record cut short (a full disk: the change after it never happened)
-// or carrying another operation's number (what a longer, earlier operation
-// left behind).
-//
-// Marker layout: "KVJM" (zeros: ended), the operation number, the length
-// of the journal's host path, the path. A marker whose journal has ended
-// or carries another number is stale (its operation finished).
+// The layout of journals and markers is described once, in README.md
+// ("Operations that stop half way: the journal"); parse_journal and
+// parse_marker below read it, before_write, announce and write_marker
+// write it. A journal's first 64 KB stay allocated (see kMappedBytes).
 //
 // Rolling back: the bytes of every SAVE record go back, latest first, and
 // every file is cut back to its former size; then the journal is ended
@@ -41,15 +24,19 @@
 //
 // The journal's own files are host files named by absolute host path,
 // because programs with different drive letters must find the same
-// journal; they are read and written with the host's calls.
+// journal; they are read and written with the host's calls (a journal's
+// first 64 KB through a shared mapping).
 #include "korvane/journal.h"
 
 #include <fcntl.h>
 #include <kv/host_files.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -58,6 +45,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "files/locks.h"
@@ -155,11 +143,50 @@ int cached_fd(const std::string &path, bool create = true) {
   return fd;
 }
 
+// The first kMappedBytes of a journal this process anchors are mapped
+// shared: records and the word that ends the journal are stored into the
+// system's pages without a call, and a killed process leaves them there
+// as a write would. The space is allocated before it is mapped (a full
+// disk refuses it then, and the journal is written by calls instead), and
+// no program makes a journal shorter than that.
+constexpr std::size_t kMappedBytes = 64 * 1024;
+struct Mapped {
+  std::string path;
+  unsigned char *bytes = nullptr;
+};
+std::array<Mapped, 4> g_maps;
+std::size_t g_next_map = 0;
+
+unsigned char *mapped(const std::string &path) {
+  for (const Mapped &m : g_maps)
+    if (m.bytes != nullptr && m.path == path) return m.bytes;
+  return nullptr;
+}
+
+unsigned char *map_journal(const std::string &path, int fd) {
+  if (unsigned char *m = mapped(path)) return m;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return nullptr;
+  if (static_cast<std::size_t>(st.st_size) < kMappedBytes && ::posix_fallocate(fd, 0, kMappedBytes) != 0)
+    return nullptr;
+  void *at = ::mmap(nullptr, kMappedBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) return nullptr;
+  Mapped &slot = g_maps[g_next_map++ % g_maps.size()];
+  if (slot.bytes != nullptr) ::munmap(slot.bytes, kMappedBytes);
+  slot = Mapped{path, static_cast<unsigned char *>(at)};
+  return slot.bytes;
+}
+
 // Ends a journal or marker by writing zeros over its first word: for a
 // journal this is the moment its operation ends. The file keeps its pages,
 // so the next operation allocates nothing.
 void empty(const std::string &path) {
   static const unsigned char zeros[4] = {};
+  if (unsigned char *m = mapped(path)) {
+    std::memcpy(m, zeros, sizeof zeros);
+    if (sync_wanted()) ::msync(m, sizeof zeros, MS_SYNC);
+    return;
+  }
   int fd = cached_fd(path, false);
   if (fd < 0) return;
   ::pwrite(fd, zeros, sizeof zeros, 0);
@@ -167,6 +194,7 @@ void empty(const std::string &path) {
 
 // The first bytes of a journal or marker, up to n; empty when there is none.
 std::vector<unsigned char> head_of(const std::string &path, std::size_t n) {
+  if (const unsigned char *m = mapped(path); m != nullptr && n <= kMappedBytes) return {m, m + n};
   const int fd = cached_fd(path, false);
   if (fd < 0) return {};
   std::vector<unsigned char> bytes(n);
@@ -194,11 +222,13 @@ struct Transaction {
   std::uint32_t number = 0;
   std::string journal;  // the anchor's journal
   int fd = -1;
+  unsigned char *map = nullptr;  // its first kMappedBytes, when mapped
   off_t end = 0;
   std::vector<unsigned char> pending;  // written with the next record
   bool broken = false;                 // a journal write failed: only a rollback is left
   std::vector<Covered> files;
   std::vector<Saved> saved;
+  std::vector<std::string> marked;  // files whose marker already points at the journal
   sigset_t mask{};
 };
 Transaction g_txn;
@@ -206,10 +236,20 @@ int journal_fd_in_use() { return g_txn.fd; }
 unsigned long g_generation = 1;  // counts transactions begun
 bool g_enabled = true;
 
+// The process's part of every operation number, asked of the system once
+// (again in a child after fork).
+std::uint32_t g_pid_part = 0;
+std::uint32_t pid_part() {
+  static const bool registered = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_pid_part = 0; }) == 0; }();
+  (void)registered;
+  if (g_pid_part == 0) g_pid_part = static_cast<std::uint32_t>(::getpid()) * 2654435761u | 1u;
+  return g_pid_part;
+}
+
 std::uint32_t next_number() {
   static std::uint32_t counter = 0;
   const auto now = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return (static_cast<std::uint32_t>(::getpid()) * 2654435761u) ^ now ^ ++counter;
+  return pid_part() ^ now ^ ++counter;
 }
 
 Covered *covered(HFILE handle) {
@@ -230,7 +270,14 @@ bool append(const std::vector<unsigned char> &bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
     what = &out;
   }
-  if (!write_all(g_txn.fd, *what, g_txn.end) || (sync_wanted() && ::fdatasync(g_txn.fd) != 0)) {
+  const auto end = static_cast<std::size_t>(g_txn.end);
+  if (g_txn.map != nullptr && end + what->size() <= kMappedBytes) {
+    std::memcpy(g_txn.map + end, what->data(), what->size());
+    if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
+      g_txn.broken = true;
+      return false;
+    }
+  } else if (!write_all(g_txn.fd, *what, g_txn.end) || (sync_wanted() && ::fdatasync(g_txn.fd) != 0)) {
     g_txn.broken = true;
     return false;
   }
@@ -242,6 +289,7 @@ bool open_journal() {
   if (g_txn.fd >= 0) return !g_txn.broken;
   g_txn.fd = cached_fd(g_txn.journal);
   if (g_txn.fd < 0) return false;
+  g_txn.map = map_journal(g_txn.journal, g_txn.fd);
   // What an earlier operation left after this one's records is never read
   // as this one's: every record carries the operation's number. The header
   // goes out with the first record.
@@ -256,7 +304,7 @@ bool open_journal() {
 bool write_marker(const Covered &c) {
   std::vector<unsigned char> bytes;
   put_tag(bytes, kMarkerMagic);
-  put_word(bytes, g_txn.number);
+  put_word(bytes, 0);
   put_word(bytes, static_cast<std::uint32_t>(g_txn.journal.size()));
   bytes.insert(bytes.end(), g_txn.journal.begin(), g_txn.journal.end());
   const int fd = cached_fd(journal_name(c.host));
@@ -281,7 +329,8 @@ bool announce(std::size_t index) {
   rec.insert(rec.end(), c.host.begin(), c.host.end());
   // Written with the file's first SAVE record (or alone, see before_write).
   g_txn.pending.insert(g_txn.pending.end(), rec.begin(), rec.end());
-  if (journal_name(c.host) != g_txn.journal && !write_marker(c)) {
+  const bool marked = std::find(g_txn.marked.begin(), g_txn.marked.end(), c.host) != g_txn.marked.end();
+  if (journal_name(c.host) != g_txn.journal && !marked && !write_marker(c)) {
     g_txn.broken = true;
     return false;
   }
@@ -292,13 +341,11 @@ bool announce(std::size_t index) {
 void remove_files() {
   // A journal that grew large (a rebuild) gives its space back.
   constexpr off_t kKeptBytes = 1 << 20;
-  if (g_txn.fd >= 0 && g_txn.end > kKeptBytes) ::ftruncate(g_txn.fd, 0);
+  if (g_txn.fd >= 0 && g_txn.end > kKeptBytes) ::ftruncate(g_txn.fd, static_cast<off_t>(kMappedBytes));
   g_txn.fd = -1;
-  // The journal first: once it is empty the operation is over; markers left
-  // behind are stale.
+  // Once the journal is empty the operation is over; its markers stay (they
+  // count only while it is live), ready for the next operation.
   empty(g_txn.journal);
-  for (const Covered &c : g_txn.files)
-    if (c.announced && journal_name(c.host) != g_txn.journal) empty(journal_name(c.host));
 }
 
 void end_transaction() {
@@ -387,14 +434,13 @@ std::optional<Parsed> parse_journal(const std::vector<unsigned char> &b) {
 }
 
 struct Marker {
-  std::uint32_t number = 0;
   std::string journal;
 };
 std::optional<Marker> parse_marker(const std::vector<unsigned char> &b) {
   if (b.size() < 12 || std::memcmp(b.data(), kMarkerMagic, 4) != 0) return std::nullopt;
   const std::uint32_t length = word_at(b, 8);
   if (length > 4096 || 12 + length > b.size()) return std::nullopt;
-  return Marker{word_at(b, 4), std::string(reinterpret_cast<const char *>(&b[12]), length)};
+  return Marker{std::string(reinterpret_cast<const char *>(&b[12]), length)};
 }
 
 bool lock_exclusive(int fd, const LockSpan &span) {
@@ -410,6 +456,20 @@ bool lock_exclusive(int fd, const LockSpan &span) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+// The number of the operation in the live journal at path when it changed
+// the file at host (a FILE record names it); nullopt when it did not: a
+// writer under way that has not reached the file, or an operation that
+// never changed it, leaves the file as it is.
+std::optional<std::uint32_t> live_operation_of(const std::string &path, const std::string &host) {
+  const auto bytes = read_whole(path);
+  if (!bytes) return std::nullopt;
+  const auto parsed = parse_journal(*bytes);
+  if (!parsed) return std::nullopt;
+  for (const Covered &c : parsed->files)
+    if (c.announced && c.host == host) return parsed->number;
+  return std::nullopt;
 }
 
 // Rolls back the journal at path, expecting operation `number` (any when
@@ -559,7 +619,17 @@ bool active() { return g_txn.depth > 0; }
 
 void set_enabled(bool enabled) { g_enabled = enabled; }
 
-bool before_write(HFILE file, unsigned long offset, unsigned long n) {
+namespace {
+
+bool covered_by_saved(std::size_t index, off_t from, off_t to) {
+  for (const Saved &s : g_txn.saved)
+    if (s.file == index && s.offset <= from && s.offset + static_cast<off_t>(s.bytes.size()) >= to) return true;
+  return false;
+}
+
+}  // namespace
+
+bool before_write(HFILE file, unsigned long offset, unsigned long n, const void *replacement) {
   if (g_txn.depth == 0 || n == 0) return true;
   Covered *c = covered(file);
   if (c == nullptr) return true;  // not a file of the operation
@@ -568,28 +638,53 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n) {
   // What is pending (a FILE record) must be written before the change even
   // when nothing is saved.
   const auto nothing_to_save = [] { return g_txn.pending.empty() || append({}); };
-  const off_t from = static_cast<off_t>(offset);
+  off_t from = static_cast<off_t>(offset);
   off_t to = from + static_cast<off_t>(n);
   if (to > g_txn.files[index].size) to = g_txn.files[index].size;  // beyond: cut off at rollback
-  if (to <= from) return nothing_to_save();
-  for (const Saved &s : g_txn.saved)
-    if (s.file == index && s.offset <= from && s.offset + static_cast<off_t>(s.bytes.size()) >= to)
-      return nothing_to_save();
-  Saved s{index, from, std::vector<unsigned char>(static_cast<std::size_t>(to - from))};
+  if (to <= from || covered_by_saved(index, from, to)) return nothing_to_save();
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(to - from));
   const int fd = kv::dos::handle_descriptor(file);
   if (fd < 0) return false;
-  const ssize_t got = ::pread(fd, s.bytes.data(), s.bytes.size(), from);
+  const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), from);
   if (got < 0) return false;
-  s.bytes.resize(static_cast<std::size_t>(got));
+  bytes.resize(static_cast<std::size_t>(got));
+  // The spans to save: all of it, or given the bytes about to be written,
+  // only the runs they change (runs closer than a record's own size are
+  // one). The rest stay as they were. A later write of the same bytes saves
+  // what it finds, which is still the original wherever no earlier write
+  // changed it.
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  if (replacement == nullptr) {
+    spans.emplace_back(0, bytes.size());
+  } else {
+    // Compared a block at a time; a span starts and ends at blocks.
+    constexpr std::size_t kBlock = 32;
+    const auto *now = static_cast<const unsigned char *>(replacement);
+    for (std::size_t k = 0; k < bytes.size(); k += kBlock) {
+      const std::size_t stop = std::min(bytes.size(), k + kBlock);
+      if (std::memcmp(bytes.data() + k, now + k, stop - k) == 0) continue;
+      if (!spans.empty() && k - spans.back().second <= kBlock) spans.back().second = stop;
+      else spans.emplace_back(k, stop);
+    }
+  }
   std::vector<unsigned char> rec;
-  put_tag(rec, kSaveTag);
-  put_word(rec, g_txn.number);
-  put_word(rec, static_cast<std::uint32_t>(index));
-  put_word(rec, static_cast<std::uint32_t>(from));
-  put_word(rec, static_cast<std::uint32_t>(s.bytes.size()));
-  rec.insert(rec.end(), s.bytes.begin(), s.bytes.end());
+  std::vector<Saved> kept;
+  for (const auto &[first, last] : spans) {
+    const off_t at = from + static_cast<off_t>(first);
+    if (covered_by_saved(index, at, from + static_cast<off_t>(last))) continue;
+    put_tag(rec, kSaveTag);
+    put_word(rec, g_txn.number);
+    put_word(rec, static_cast<std::uint32_t>(index));
+    put_word(rec, static_cast<std::uint32_t>(at));
+    put_word(rec, static_cast<std::uint32_t>(last - first));
+    rec.insert(rec.end(), bytes.begin() + static_cast<long>(first), bytes.begin() + static_cast<long>(last));
+    kept.push_back(Saved{
+        index, at,
+        std::vector<unsigned char>(bytes.begin() + static_cast<long>(first), bytes.begin() + static_cast<long>(last))});
+  }
+  if (rec.empty()) return nothing_to_save();
   if (!append(rec)) return false;
-  g_txn.saved.push_back(std::move(s));
+  for (Saved &k : kept) g_txn.saved.push_back(std::move(k));
   return true;
 }
 
@@ -603,15 +698,23 @@ bool needs_recovery(HFILE handle) {
     for (const Covered &c : g_txn.files)
       if (c.host == *host) return false;
   }
-  const std::vector<unsigned char> head = head_of(name, 12 + 4096);
+  // Enough for the header and a marker's usual path; a longer path is read
+  // again whole.
+  std::vector<unsigned char> head = head_of(name, 12 + 244);
   if (head.size() < 12) return false;
   if (std::memcmp(head.data(), kJournalMagic, 4) == 0) return true;
+  if (head.size() == 12 + 244 && 12 + word_at(head, 8) > head.size()) head = head_of(name, 12 + 4096);
   const auto marker = parse_marker(head);
   if (!marker) return false;  // ended, or not one of ours
+  if (g_txn.depth > 0 && marker->journal == g_txn.journal) {
+    // Points at this operation's journal, which was settled when the
+    // operation began: nothing to roll back, and no marker to write.
+    g_txn.marked.push_back(*host);
+    return false;
+  }
   const std::vector<unsigned char> anchor = head_of(marker->journal, 12);
-  // A marker whose journal ended, or belongs to a later operation, is stale.
-  return anchor.size() == 12 && std::memcmp(anchor.data(), kJournalMagic, 4) == 0 &&
-         word_at(anchor, 4) == marker->number;
+  if (anchor.size() < 12 || std::memcmp(anchor.data(), kJournalMagic, 4) != 0) return false;  // ended
+  return live_operation_of(marker->journal, *host).has_value();
 }
 
 int recover(HFILE handle) {
@@ -621,8 +724,10 @@ int recover(HFILE handle) {
   const auto bytes = read_whole(name);
   if (!bytes) return 0;
   if (parse_journal(*bytes)) return roll_back(name, std::nullopt);
-  // The rollback removes the marker with the journal, under every lock.
-  if (const auto marker = parse_marker(*bytes)) return roll_back(marker->journal, marker->number);
+  // The rollback ends the journal and the markers, under every lock.
+  if (const auto marker = parse_marker(*bytes)) {
+    if (const auto number = live_operation_of(marker->journal, *host)) return roll_back(marker->journal, *number);
+  }
   return 0;
 }
 
