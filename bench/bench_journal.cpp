@@ -18,18 +18,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_support.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::seconds_since;
 const int kRows = getenv("KV_BENCH_ROWS") ? atoi(getenv("KV_BENCH_ROWS")) : 20000;
-
-std::array<char, 24 * 79> types, data, spare;
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-void put(int row, int col, const char *text, bool typed) {
-  std::memcpy((typed ? wdbuf : wbuf) + row * 79 + col, text, std::strlen(text));
-}
 
 void row_text(int i, char *no, char *name, char *city) {
   std::snprintf(no, 9, "%08d", (i * 7919) % 100003);  // not in insertion order
@@ -37,48 +32,20 @@ void row_text(int i, char *no, char *name, char *city) {
   std::snprintf(city, 21, "City %-15d", i % 977);
 }
 
-// Form 1: NumKy (R) 8 cells, AlpKy (L) 12 cells, AlpNum 20 cells, in the
-// files named by `tag`.
-bool make_form(const std::string &tag) {
-  types.fill(0);
-  data.fill(' ');
-  wbuf = types.data();
-  wdbuf = data.data();
-  temp_buffer = spare.data();
-  put(0, 0, "01", false);
-  std::memset(wbuf + 3, 9, 13);
-  std::memset(wbuf + 2 * 79 + 5, 29, 8);
-  std::memset(wbuf + 3 * 79 + 7, 25, 12);
-  std::memset(wbuf + 4 * 79 + 7, 19, 20);
-  put(23, 77, "01", false);
-  spare = types;
-  wdbuf[4 * 79 + 27] = 0x15;
-  eod_row = 4;
-  eod_col = 27;
-  std::strcpy(fmname, ("C:\\" + tag + ".FRM").c_str());
-  std::strcpy(dlg_file_name, ("C:\\" + tag + ".SET").c_str());
-  records_flag = 0;
-  if (do_Create(0) != NEXT_INDEX_NAME) return false;
-  records_flag = 1;
-  std::strcpy(dlg_file_name, ("C:\\" + tag + "NO.IDX").c_str());
-  if (do_Create(0) != NEXT_INDEX_NAME) return false;
-  std::strcpy(dlg_file_name, ("C:\\" + tag + "NM.IDX").c_str());
-  if (do_Create(0) != 0) return false;
-  if (do_Open(0) != 0) return false;
-  spare = types;
+// Form n of C:\BENCH.FRM with its files named by `tag`, opened.
+bool make_form(int n, const std::string &tag) {
+  if (!bench::create_form(n, "C:\\" + tag) || do_Open(0) != 0) return false;
+  bench::spare = bench::types;
   return true;
 }
 
-double run_do_add(const std::string &tag) {
-  if (!make_form(tag)) return 0;
+double run_do_add(int n, const std::string &tag) {
+  if (!make_form(n, tag)) return 0;
   char no[16], name[16], city[24];
   const auto start = Clock::now();
   for (int i = 0; i < kRows; ++i) {
     row_text(i, no, name, city);
-    put(2, 5, no, true);
-    put(3, 7, name, true);
-    put(4, 7, city, true);
-    if (do_Add(0, 0, 0) != 0) return 0;
+    if (!bench::add_record(i, no, name, city)) return 0;
   }
   const double rate = kRows / seconds_since(start);
   do_Close();
@@ -157,20 +124,15 @@ bool run_sqlite(const std::string &path, Sqlite &rates) {
 }  // namespace
 
 int main() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return 1;
-  const std::filesystem::path dir = pattern;
-  kv::dos::set_drive('C', dir.string());
-  DosSetDefaultDisk(3);
-  for (const char *f : {"ON.FRM", "OFF.FRM"}) {
-    std::FILE *file = std::fopen((dir / f).c_str(), "wb");  // form_wr needs an existing form file
-    if (file == nullptr) return 1;
-    std::fclose(file);
-  }
-  const double add_on = run_do_add("ON");
+  const std::filesystem::path dir = bench::make_drive_c();
+  if (dir.empty()) return 1;
+  // form_wr needs an existing form file.
+  if (std::FILE *file = std::fopen((dir / "BENCH.FRM").c_str(), "wb")) std::fclose(file);
+  else return 1;
+  const double add_on = run_do_add(1, "ON");
   const double avl_on = run_avl_insert("C:\\KEYS1.IDX");
   kv::journal::set_enabled(false);
-  const double add_off = run_do_add("OFF");
+  const double add_off = run_do_add(2, "OFF");
   const double avl_off = run_avl_insert("C:\\KEYS2.IDX");
   kv::journal::set_enabled(true);
   Sqlite sqlite;
