@@ -1,5 +1,6 @@
 // Creating an empty form file: 17 slots, each of 24 rows of 80 bytes.
 #include "files/form_file.h"
+#include "kv/dialogs/directory_commands.h"
 #include "korvane/forms.h"
 #include "korvane/status.h"
 
@@ -24,7 +25,7 @@ bool name_is_taken(const char *name) {
   const APIRET rc = DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                             OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
   if (rc == NO_ERROR) DosClose(h);
-  return rc != ERROR_FILE_NOT_FOUND && rc != ERROR_PATH_NOT_FOUND;
+  return !kv::dialogs::missing(rc);
 }
 
 }  // namespace
