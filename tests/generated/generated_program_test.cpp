@@ -4,6 +4,7 @@
 // 64-bit library wrote: its F1 entry box, a customer number and the left
 // mouse button find the customer's record.
 #include <gtest/gtest.h>
+#include <os2dos.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,6 +88,29 @@ TEST_F(GeneratedProgramTest, RunsInATerminal) {
   ASSERT_TRUE(tmux.started());
   ASSERT_NO_FATAL_FAILURE(kvtest::look_up_in_tmux(tmux, "SELECT  customer_number", "1002"));
   EXPECT_TRUE(tmux.wait_for_text("Name........: Baker Bros")) << tmux.screen() << tmux.errors();
+}
+
+// A 32-bit program addresses 2 GB: a larger file (here a sparse one) is
+// refused when it is opened, with a code of its own, and the program reports
+// the failure instead of reading what lies in the first 2 GB.
+TEST_F(GeneratedProgramTest, AFileBeyondTwoGigabytesIsRefused) {
+  std::string output;
+  ASSERT_EQ(build(fs::path(KV_TEST_SOURCE_DIR) / "tests/data/generated/open_large.c", output), 0) << output;
+  ASSERT_EQ(build(kHello, output), 0) << output;
+  fs::copy_file(dir_ / "CUSTOMER.DBF", dir_ / "BIG.DBF");
+  fs::resize_file(dir_ / "BIG.DBF", 3ULL << 30);
+  const std::string open_both = "cd " + kvtest::shell_quoted(dir_.string()) +
+                                " && KORVANE_DRIVE_C=" + kvtest::shell_quoted(dir_.string()) +
+                                " ./open_large BIG.DBF CUSTOMER.DBF";
+  ASSERT_EQ(kvtest::run_logged(open_both, output, dir_ / "open.log"), 0) << output;
+  EXPECT_NE(output.find("BIG.DBF open " + std::to_string(ERROR_FILE_TOO_LARGE) + "\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("CUSTOMER.DBF open 0 end 0"), std::string::npos) << output;
+
+  fs::resize_file(dir_ / "CUSTNO.IDX", (2ULL << 30) + 4096);
+  const auto screens = play("hello_program", "key F10 alt\nkey F1\ntype 1002\nscreen\nclick 7 18\n");
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_NE(screens[1].find("Disk I/O error."), std::string::npos) << screens[1];
+  EXPECT_EQ(screens[1].find("Baker Bros"), std::string::npos) << screens[1];
 }
 
 TEST_F(GeneratedProgramTest, ABrokenProgramIsNotBuilt) {

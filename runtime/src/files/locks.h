@@ -13,8 +13,17 @@ inline constexpr ULONG kLockWaitMs = 2000;
 
 enum class LockMode { exclusive, shared };
 
+// Locking and unlocking the operation lock (korvane/operation_lock.h) of a
+// handle is noted, for transfer_lock_bytes.
 APIRET lock_range(HFILE handle, long offset, long nbytes, LockMode mode);
 APIRET unlock_range(HFILE handle, long offset, long nbytes);
+
+// How many of the nbytes at offset a transfer locks through handle: all of
+// them, except that a handle holding the operation lock leaves out the part
+// inside it (0 when the transfer lies wholly inside). That part is guarded
+// by the operation lock, and a lock of it through the same handle would
+// merge with the operation lock and, once released, cut a hole into it.
+long transfer_lock_bytes(HFILE handle, long offset, long nbytes);
 
 }  // namespace kv::files
 
