@@ -19,18 +19,18 @@ constexpr long kFirstNodeBeyond = 524288;  // node 524288 holds byte 0x7FFFFFF0
 
 class LargeIndex : public IndexTest {
  protected:
-  // An empty index for keys of width 77 whose nodes 1..kFirstNodeBeyond - 1
-  // were never written (a hole): the next node it takes is kFirstNodeBeyond.
-  void create_sparse(const std::string &name) {
+  // An empty index for keys of width 77 whose nodes 1..first - 1 were never
+  // written (a hole): the next node it takes is `first`.
+  void create_sparse(const std::string &name, long first = kFirstNodeBeyond) {
     create(0, name, 77);
     {
       std::fstream f(host(name), std::ios::in | std::ios::out | std::ios::binary);
       unsigned char end[4];
-      kv::put_le32s(end, static_cast<std::int32_t>(kFirstNodeBeyond - 1));
+      kv::put_le32s(end, static_cast<std::int32_t>(first - 1));
       f.seekp(kEndNode);
       f.write(reinterpret_cast<const char *>(end), 4);
     }
-    std::filesystem::resize_file(host(name), node_at(kFirstNodeBeyond));
+    std::filesystem::resize_file(host(name), node_at(first));
     open(0, name);
   }
 };
@@ -70,6 +70,22 @@ TEST_F(LargeIndex, ATreeBeyondTwoGigabytesInsertsFindsAndDeletes) {
     ASSERT_EQ(std::sscanf(p.c_str(), "node %ld: neither in the tree nor on the free list", &n), 1) << p;
     EXPECT_LT(n, kFirstNodeBeyond) << p;
   }
+}
+
+// The journal's words hold sizes and offsets below 4 GB: an operation on a
+// larger file is refused as a write before it changes anything, rather than
+// being rolled back to a wrong size later.
+TEST_F(LargeIndex, AFileTheJournalCannotDescribeIsNotChanged) {
+  const long first = (4L << 30) / 4096 + 1;
+  create_sparse("H.IDX", first);
+  const auto size = std::filesystem::file_size(host("H.IDX"));
+  EXPECT_EQ(avl_insert(0, key(numbered(1), 77), 1, 0), -1);
+  EXPECT_EQ(errcde, -3);
+  EXPECT_EQ(std::filesystem::file_size(host("H.IDX")), size);
+  INDEX hdr{};
+  ASSERT_EQ(read_index_header(RDBMS[0].Handle, &hdr), 0);
+  EXPECT_EQ(hdr.End_Node, first - 1);
+  EXPECT_EQ(hdr.Root, 0);
 }
 
 // Two open file descriptions of one file, as two programs have.
