@@ -3,7 +3,9 @@
 // its own on the scripted headless display, over the sample shop that the
 // 64-bit library wrote: its F1 entry box, a customer number and the left
 // mouse button find the customer's record.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <korvane/operation_lock.h>
 #include <os2dos.h>
 #include <unistd.h>
 
@@ -111,6 +113,39 @@ TEST_F(GeneratedProgramTest, AFileBeyondTwoGigabytesIsRefused) {
   ASSERT_EQ(screens.size(), 2u);
   EXPECT_NE(screens[1].find("Disk I/O error."), std::string::npos) << screens[1];
   EXPECT_EQ(screens[1].find("Baker Bros"), std::string::npos) << screens[1];
+}
+
+// The operation lock of a 64-bit program (one range from 0x7FFFFFF0 on)
+// against the 32-bit program's lock byte: a writer keeps its search out (the
+// look-up's lock times out and it reports the failure), a search lets it in.
+TEST_F(GeneratedProgramTest, ASixtyFourBitWriterKeepsItsSearchOut) {
+  std::string output;
+  ASSERT_EQ(build(kHello, output), 0) << output;
+  const int fd = ::open((dir_ / "CUSTNO.IDX").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const auto hold = [&](short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = KV_OPERATION_LOCK_OFFSET;
+    fl.l_len = KV_OPERATION_LOCK_BYTES;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+  };
+  const std::string look_up = "key F10 alt\nkey F1\ntype 1002\nscreen\nclick 7 18\n";
+  struct Case {
+    const char *what;
+    short held;
+    const char *shown;
+  };
+  for (const Case &c : {Case{"writer", F_WRLCK, "Disk I/O error."}, Case{"search", F_RDLCK, "Baker Bros"}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(hold(c.held));
+    const auto screens = play("hello_program", look_up);
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_NE(screens[1].find(c.shown), std::string::npos) << screens[1];
+    ASSERT_TRUE(hold(F_UNLCK));
+  }
+  ::close(fd);
 }
 
 TEST_F(GeneratedProgramTest, ABrokenProgramIsNotBuilt) {

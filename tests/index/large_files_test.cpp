@@ -165,6 +165,12 @@ TEST_F(OperationLock, TransfersInsideTheRangeLeaveItWhole) {
     EXPECT_FALSE(free_for_b(at, 1)) << std::hex << at;
   }
   EXPECT_TRUE(free_for_b(static_cast<long>(kAcross), 100)) << "the part below the range";
+  // Another handle of this process (a record update holds the range through
+  // a handle of its own) transfers there without waiting for itself.
+  const HFILE c = open_file("O.IDX", OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW);
+  EXPECT_TRUE(kv::locked_write(kv::range_of(c, kBeyond + 4096, 4096), node.data(), 4096).ok());
+  DosClose(c);
+  EXPECT_FALSE(free_for_b(static_cast<long>(kBeyond) + 4096, 1));
   ASSERT_EQ(unlock(a_, KV_OPERATION_LOCK_OFFSET, KV_OPERATION_LOCK_BYTES), static_cast<APIRET>(NO_ERROR));
   EXPECT_TRUE(free_for_b(KV_OPERATION_LOCK_OFFSET, KV_OPERATION_LOCK_BYTES));
   // Without the range held, a transfer there locks its bytes itself.
