@@ -3,6 +3,8 @@
 // range of a 64-bit program against a 32-bit program's lock byte.
 #include <korvane/operation_lock.h>
 #include <korvane/transfer.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,20 @@ class LargeIndex : public IndexTest {
     std::filesystem::resize_file(host(name), node_at(first));
     open(0, name);
   }
+
+  // The check reads the whole tree beyond 2 GB and finds it sound; the only
+  // complaints are the fixture's hole, nodes that no program ever used.
+  static void expect_sound_but_the_hole(long keys) {
+    const auto report = kv::idx::check_index(RDBMS[0].Handle, 50);
+    EXPECT_EQ(report.keys, keys);
+    EXPECT_GT(report.depth, 1);
+    ASSERT_FALSE(report.problems.empty());
+    for (const std::string &p : report.problems) {
+      long n = 0;
+      ASSERT_EQ(std::sscanf(p.c_str(), "node %ld: neither in the tree nor on the free list", &n), 1) << p;
+      EXPECT_LT(n, kFirstNodeBeyond) << p;
+    }
+  }
 };
 
 TEST_F(LargeIndex, ATreeBeyondTwoGigabytesInsertsFindsAndDeletes) {
@@ -59,17 +75,47 @@ TEST_F(LargeIndex, ATreeBeyondTwoGigabytesInsertsFindsAndDeletes) {
 
   const auto listed = entries(0);
   EXPECT_EQ(listed, (std::vector<std::pair<std::string, long>>(model.begin(), model.end())));
-  // The check reads the whole tree beyond 2 GB and finds it sound; the only
-  // complaints are the fixture's hole, nodes that no program ever used.
-  const auto report = kv::idx::check_index(RDBMS[0].Handle, 50);
-  EXPECT_EQ(report.keys, static_cast<long>(model.size()));
-  EXPECT_GT(report.depth, 1);
-  ASSERT_FALSE(report.problems.empty());
-  for (const std::string &p : report.problems) {
-    long n = 0;
-    ASSERT_EQ(std::sscanf(p.c_str(), "node %ld: neither in the tree nor on the free list", &n), 1) << p;
-    EXPECT_LT(n, kFirstNodeBeyond) << p;
+  expect_sound_but_the_hole(static_cast<long>(model.size()));
+}
+
+// Programs at once on a tree beyond 2 GB, where every node lies inside the
+// 64-bit operation range: three processes insert interleaved keys, delete
+// some, and look up each key of theirs as soon as it is in, while the others
+// split and join the nodes around it.
+TEST_F(LargeIndex, ProcessesShareATreeBeyondTwoGigabytes) {
+  create_sparse("P.IDX");
+  constexpr int kProcesses = 3, kPerProcess = 300;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      open(0, "P.IDX");  // a handle of its own, as another program has
+      for (int j = 0; j < kPerProcess; ++j) {
+        const int mine = j * kProcesses + p;
+        if (avl_insert(0, key(numbered(mine), 77), mine, 0) != 0) _exit(10);
+        if (locate_index(0, key(numbered(mine), 77)) != mine) _exit(11);
+        if (j % 3 == 2 && avl_delete(0, key(numbered(mine - 2 * kProcesses), 77), mine - 2 * kProcesses) != 0)
+          _exit(12);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
   }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  open(0, "P.IDX");
+  std::vector<std::pair<std::string, long>> expected;
+  for (int k = 0; k < kProcesses * kPerProcess; ++k) {
+    const int j = k / kProcesses;
+    if (j % 3 != 0 || j + 2 >= kPerProcess) expected.emplace_back(padded(numbered(k), 77), k);
+  }
+  EXPECT_EQ(entries(0), expected);
+  expect_sound_but_the_hole(static_cast<long>(expected.size()));
 }
 
 // The journal's words hold sizes and offsets below 4 GB: an operation on a
