@@ -22,14 +22,18 @@
  * of at most 1922 bytes below 2^42), so the files may grow to the formats'
  * own limits.
  *
- * Data beyond 0x7FFFFFF0 lies inside the 64-bit range. A program that holds
- * the range on a handle does not lock the part of a node or record transfer
- * that lies inside it (kv::files::transfer_lock_bytes): the operation lock
- * already guards those bytes against every program that can reach them, and
- * locks taken and released through the same open file description would
- * merge with the range and cut holes into it. A transfer made without the
- * operation lock locks its bytes in full, and so waits for the operations of
- * other programs there. */
+ * Data beyond 0x7FFFFFF0 lies inside the 64-bit range. While a program
+ * holds the range of a file (through any of its handles) it does not lock the
+ * part of a node or record transfer that lies inside it
+ * (kv::files::transfer_lock_bytes): the operation lock already guards those
+ * bytes against every program that can reach them, locks taken and released
+ * through the same open file description would merge with the range and cut
+ * holes into it, and one through another handle would wait for the program
+ * itself. A transfer made without the operation lock locks its bytes in
+ * full, and so waits for the operations of other programs there.
+ *
+ * The rollback journal records sizes and offsets in 32-bit words: an
+ * operation refuses to change a file of 4 GB or more (korvane/journal.h). */
 #ifndef KORVANE_OPERATION_LOCK_H
 #define KORVANE_OPERATION_LOCK_H
 
