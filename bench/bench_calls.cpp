@@ -5,6 +5,7 @@
 // bench/run_bench.py.
 #include <kv/drives.h>
 #include <kv/file_views.h>
+#include <korvane/operation_lock.h>
 #include <os2.h>
 #include <stdlib.h>
 #include <fcntl.h>
@@ -49,7 +50,7 @@ int main() {
   auto at = [](int i) { return static_cast<ULONG>((i % kNodes) * 4096); };
   bool ok = true;
   time_call("lock_and_unlock", [&](int) {
-    const FILELOCK range{0x7FFFFFF0L, 1};
+    const FILELOCK range{KV_OPERATION_LOCK_OFFSET, KV_OPERATION_LOCK_BYTES};
     ok &= DosSetFileLocks(h, nullptr, &range, 2000, LOCK_SHARED) == NO_ERROR;
     ok &= DosSetFileLocks(h, &range, nullptr, 2000, 0) == NO_ERROR;
   });

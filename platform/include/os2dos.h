@@ -40,6 +40,9 @@ KV_EXTERN_C_BEGIN
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_INVALID_ADDRESS 487
 #define ERROR_TIMEOUT 640
+/* Of this layer: the file is larger than a program whose LONG has 32 bits
+ * can address (2 GB); DosOpen refuses it, DosSetFilePtr a position beyond. */
+#define ERROR_FILE_TOO_LARGE 1001
 
 /* Longest path, terminating NUL included. */
 #define CCHMAXPATH 260

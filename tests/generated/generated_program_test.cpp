@@ -3,7 +3,10 @@
 // its own on the scripted headless display, over the sample shop that the
 // 64-bit library wrote: its F1 entry box, a customer number and the left
 // mouse button find the customer's record.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <korvane/operation_lock.h>
+#include <os2dos.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,6 +90,62 @@ TEST_F(GeneratedProgramTest, RunsInATerminal) {
   ASSERT_TRUE(tmux.started());
   ASSERT_NO_FATAL_FAILURE(kvtest::look_up_in_tmux(tmux, "SELECT  customer_number", "1002"));
   EXPECT_TRUE(tmux.wait_for_text("Name........: Baker Bros")) << tmux.screen() << tmux.errors();
+}
+
+// A 32-bit program addresses 2 GB: a larger file (here a sparse one) is
+// refused when it is opened, with a code of its own, and the program reports
+// the failure instead of reading what lies in the first 2 GB.
+TEST_F(GeneratedProgramTest, AFileBeyondTwoGigabytesIsRefused) {
+  std::string output;
+  ASSERT_EQ(build(fs::path(KV_TEST_SOURCE_DIR) / "tests/data/generated/open_large.c", output), 0) << output;
+  ASSERT_EQ(build(kHello, output), 0) << output;
+  fs::copy_file(dir_ / "CUSTOMER.DBF", dir_ / "BIG.DBF");
+  fs::resize_file(dir_ / "BIG.DBF", 3ULL << 30);
+  const std::string open_both = "cd " + kvtest::shell_quoted(dir_.string()) +
+                                " && KORVANE_DRIVE_C=" + kvtest::shell_quoted(dir_.string()) +
+                                " ./open_large BIG.DBF CUSTOMER.DBF";
+  ASSERT_EQ(kvtest::run_logged(open_both, output, dir_ / "open.log"), 0) << output;
+  EXPECT_NE(output.find("BIG.DBF open " + std::to_string(ERROR_FILE_TOO_LARGE) + "\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("CUSTOMER.DBF open 0 end 0"), std::string::npos) << output;
+
+  fs::resize_file(dir_ / "CUSTNO.IDX", (2ULL << 30) + 4096);
+  const auto screens = play("hello_program", "key F10 alt\nkey F1\ntype 1002\nscreen\nclick 7 18\n");
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_NE(screens[1].find("Disk I/O error."), std::string::npos) << screens[1];
+  EXPECT_EQ(screens[1].find("Baker Bros"), std::string::npos) << screens[1];
+}
+
+// The operation lock of a 64-bit program (one range from 0x7FFFFFF0 on)
+// against the 32-bit program's lock byte: a writer keeps its search out (the
+// look-up's lock times out and it reports the failure), a search lets it in.
+TEST_F(GeneratedProgramTest, ASixtyFourBitWriterKeepsItsSearchOut) {
+  std::string output;
+  ASSERT_EQ(build(kHello, output), 0) << output;
+  const int fd = ::open((dir_ / "CUSTNO.IDX").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const auto hold = [&](short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = KV_OPERATION_LOCK_OFFSET;
+    fl.l_len = KV_OPERATION_LOCK_BYTES;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+  };
+  const std::string look_up = "key F10 alt\nkey F1\ntype 1002\nscreen\nclick 7 18\n";
+  struct Case {
+    const char *what;
+    short held;
+    const char *shown;
+  };
+  for (const Case &c : {Case{"writer", F_WRLCK, "Disk I/O error."}, Case{"search", F_RDLCK, "Baker Bros"}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(hold(c.held));
+    const auto screens = play("hello_program", look_up);
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_NE(screens[1].find(c.shown), std::string::npos) << screens[1];
+    ASSERT_TRUE(hold(F_UNLCK));
+  }
+  ::close(fd);
 }
 
 TEST_F(GeneratedProgramTest, ABrokenProgramIsNotBuilt) {

@@ -3,6 +3,7 @@
 // end of its command stay in the index file. The other program is a second
 // process; it inserts exactly when the repair's deletion has let go of the
 // index's operation lock.
+#include <korvane/operation_lock.h>
 #include <kv/faults.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -16,7 +17,7 @@ namespace {
 
 using namespace entry_test;
 
-constexpr long kOperationLock = 0x7FFFFFF0L;
+constexpr long kOperationLock = KV_OPERATION_LOCK_OFFSET;
 constexpr int kInserted = 1000;  // enough to split the leaf and grow the tree
 
 int g_go[2];    // the repair tells the inserting process to start

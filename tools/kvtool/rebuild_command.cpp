@@ -33,8 +33,9 @@ namespace {
 constexpr int kSpare = _NFILE - 1;  // the index slot the new files are built through
 
 bool take_lock(HFILE h) {
-  const auto lock = [&] { return ::lock(h, kv::journal::kOperationLock.offset, 1) == NO_ERROR ? 0 : -8; };
-  const auto unlock = [&] { ::unlock(h, kv::journal::kOperationLock.offset, 1); };
+  constexpr kv::journal::LockSpan span = kv::journal::kOperationLock;
+  const auto lock = [&] { return ::lock(h, span.offset, span.bytes) == NO_ERROR ? 0 : -8; };
+  const auto unlock = [&] { ::unlock(h, span.offset, span.bytes); };
   return kv::journal::settle(h, lock, unlock) == 0;
 }
 

@@ -79,7 +79,7 @@ bool show_record(HWND hwnd) {
   const unsigned long offset = hdr.hdr_size + static_cast<unsigned long>(cursor.SaveKey) * hdr.rec_size;
   // A record number whose record would lie beyond what a file position
   // reaches cannot be read.
-  const bool reachable = cursor.SaveKey >= 0 && offset + hdr.rec_size <= static_cast<unsigned long>(RECNO_LOCK_OFFSET);
+  const bool reachable = cursor.SaveKey >= 0 && offset + hdr.rec_size <= static_cast<unsigned long>(DBF_FILE_LIMIT);
   std::vector<unsigned char> bytes;
   const kv::TransferResult r = reachable ? kv::records::read_record_bytes(handle, header, cursor.SaveKey, bytes)
                                          : kv::TransferResult{kv::TransferStep::seek, 0};

@@ -33,11 +33,12 @@ std::vector<unsigned char> record_image(const std::vector<int> &cells, unsigned 
   return bytes;
 }
 
-// Records end below the reserved range that insertions lock.
+// Records end where the data file may end (below a 32-bit program's
+// record-number lock).
 bool reachable(const dfile &hdr, long number) {
   const unsigned long long end =
       hdr.hdr_size + (static_cast<unsigned long long>(number) + 1) * static_cast<unsigned long long>(hdr.rec_size);
-  return end <= static_cast<unsigned long long>(RECNO_LOCK_OFFSET);
+  return end <= static_cast<unsigned long long>(DBF_FILE_LIMIT);
 }
 
 kv::records::DataHeader header_of(const dfile &hdr) {

@@ -216,6 +216,8 @@ extern "C" APIRET APIENTRY DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PUL
   off_t target = 0;
   if (__builtin_add_overflow(base, static_cast<off_t>(ib), &target)) return ERROR_INVALID_PARAMETER;
   if (target < 0) return ERROR_NEGATIVE_SEEK;
+  // A position that LONG cannot hold (a 32-bit program) is not reported cut short.
+  if (target > static_cast<off_t>(LONG_MAX)) return ERROR_FILE_TOO_LARGE;
   file->position = target;
   if (ibActual != nullptr) *ibActual = static_cast<ULONG>(target);
   return NO_ERROR;

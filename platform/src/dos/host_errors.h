@@ -30,6 +30,7 @@ inline APIRET from_errno(int err, APIRET fallback) {
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
     case EBADF: return ERROR_INVALID_HANDLE;
+    case EOVERFLOW: return ERROR_FILE_TOO_LARGE;
     default: return fallback;
   }
 }

@@ -16,7 +16,8 @@ bool inside(const std::string &root, const std::string &path) {
   return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
 }
 
-enum class Found { yes, no, error };
+// too_large: the entry is there, but a 32-bit program cannot describe its size.
+enum class Found { yes, no, error, too_large };
 
 // The entry of dir that matches name: the exact spelling when it exists,
 // else the first match without regard to case (in byte order, so that the
@@ -26,6 +27,7 @@ Found find_entry(const std::string &dir, const std::string &name, std::string &a
     actual = name;
     return Found::yes;
   }
+  if (errno == EOVERFLOW) return Found::too_large;
   if (errno != ENOENT) return errno == ENOTDIR ? Found::no : Found::error;
   host::count_calls(3);  // opendir, getdents, closedir
   DIR *d = opendir(dir.c_str());
@@ -37,7 +39,7 @@ Found find_entry(const std::string &dir, const std::string &name, std::string &a
   }
   closedir(d);
   if (!best) return Found::no;
-  if (host::lstat(dir + "/" + *best, &lst) != 0) return Found::no;  // gone meanwhile
+  if (host::lstat(dir + "/" + *best, &lst) != 0) return errno == EOVERFLOW ? Found::too_large : Found::no;  // or gone
   actual = *best;
   return Found::yes;
 }
@@ -67,6 +69,7 @@ APIRET resolve(const Os2Path &path, HostPath &out) {
     struct stat lst {};
     Found found = find_entry(dir, path.names[i], actual, lst);
     if (found == Found::error) return ERROR_ACCESS_DENIED;
+    if (found == Found::too_large) return ERROR_FILE_TOO_LARGE;
     if (found == Found::no) {
       if (i == 0 && missing_root()) return ERROR_NOT_READY;
       if (!leaf) return ERROR_PATH_NOT_FOUND;
@@ -79,7 +82,8 @@ APIRET resolve(const Os2Path &path, HostPath &out) {
       through_link = true;
       // A link that leads nowhere cannot be opened, and creating through it
       // would create a file wherever it points.
-      if (host::stat(dir + "/" + actual, &st) != 0) return leaf ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
+      if (host::stat(dir + "/" + actual, &st) != 0)
+        return errno == EOVERFLOW ? ERROR_FILE_TOO_LARGE : leaf ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
     }
     out.names.push_back(actual);
     if (!leaf) {

@@ -27,8 +27,10 @@
  * -8 lock failed, -9 unlock failed, -999 duplicate key refused.
  *
  * Between programs: each insertion and deletion holds an exclusive lock, and
- * each search a shared one, on byte 0x7FFFFFF0 of the index file, which no
- * node reaches (node numbers stop at 524287, whose node ends at 0x7FFFF020).
+ * each search a shared one, on the operation lock of the index file
+ * (operation_lock.h): byte 0x7FFFFFF0 for a 32-bit program, whose node
+ * numbers stop at 524287 (its node ends at 0x7FFFF020), a range from that
+ * byte on for a 64-bit program, whose node numbers go up to 2^31 - 1.
  * Node writes and header transfers also lock their own bytes. Korvane[i] is
  * a cache of the header that the routines read again when they need it. */
 #ifndef KORVANE_INDEX_H
@@ -39,6 +41,7 @@
 
 #include <os2.h>
 
+#include "operation_lock.h"
 #include "status.h"
 
 KV_EXTERN_C_BEGIN

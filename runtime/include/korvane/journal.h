@@ -21,6 +21,7 @@
 #ifndef KORVANE_JOURNAL_H
 #define KORVANE_JOURNAL_H
 
+#include <korvane/operation_lock.h>
 #include <os2.h>
 
 namespace kv::journal {
@@ -32,9 +33,9 @@ struct LockSpan {
   long bytes = 0;
 };
 
-// The operation lock of an index file (its reserved byte) and of a data
-// file (its reserved record-number byte): the same place in both.
-inline constexpr LockSpan kOperationLock{0x7FFFFFF0L, 1};
+// The operation lock of an index file and of a data file (its reserved
+// record-number range): the same place in both (korvane/operation_lock.h).
+inline constexpr LockSpan kOperationLock{KV_OPERATION_LOCK_OFFSET, KV_OPERATION_LOCK_BYTES};
 
 // A reader's shared hold on a file's operation lock, taken after any
 // operation left half done on the file has been rolled back; released when
@@ -64,7 +65,8 @@ class Scope {
   Scope(const Scope &) = delete;
   Scope &operator=(const Scope &) = delete;
   // Begins or joins; the file open on `file` is changed under `span`. false
-  // when the file cannot be named on the host (nothing may be written).
+  // when the file cannot be named on the host, or is larger than the
+  // journal's 32-bit words describe (4 GB): nothing may be written.
   bool begin(HFILE file, LockSpan span);
   // The outermost scope makes the changes final and discards the journal;
   // 0, or -3 when the journal could not be discarded (the changes will be

@@ -22,8 +22,9 @@
  * appended; a deleted record stays in the file, unreachable from the indexes.
  *
  * Concurrent insertions take their record number under an exclusive lock on
- * the reserved range RECNO_LOCK_OFFSET.. of the data file, which lies beyond
- * any header and record, held until the header has been rewritten.
+ * the reserved range RECNO_LOCK_OFFSET.. of the data file, held until the
+ * header has been rewritten. A 32-bit program's records end below it; a
+ * 64-bit program's may lie inside it (see operation_lock.h).
  *
  * Compiles as C99 and as C++; the names have C linkage because generated
  * programs call them. */
@@ -41,9 +42,13 @@ KV_EXTERN_C_BEGIN
 #define DBF_HEADER_BYTES 32
 /* The data file may hold records numbered 0..2147483646. */
 #define DBF_MAX_RECORDS 2147483647UL
-/* Reserved range locked while a record number is taken (never transferred). */
-#define RECNO_LOCK_OFFSET 0x7FFFFFF0L
-#define RECNO_LOCK_BYTES 1L
+/* Reserved range locked while a record number is taken (never transferred):
+ * the operation lock of the data file (operation_lock.h), one byte for a
+ * 32-bit program, a range far beyond every record for a 64-bit one. */
+#define RECNO_LOCK_OFFSET KV_OPERATION_LOCK_OFFSET
+#define RECNO_LOCK_BYTES KV_OPERATION_LOCK_BYTES
+/* Records end at or below this offset: 0x7FFFFFF0 for a 32-bit program. */
+#define DBF_FILE_LIMIT KV_FILE_LIMIT
 
 /* Results of the record operations. */
 #define DUPLICATE_KEY (-999)
@@ -65,6 +70,7 @@ KV_EXTERN_C_BEGIN
 #define OPEN_KEY_WIDTH (-7782)   /* an index holds keys of another width than its key field */
 #define OPEN_RECORD_SIZE (-7783) /* the data file's records are not the form's */
 #define OPEN_DATA_SIZE (-7784)   /* the data file's size disagrees with its header */
+#define OPEN_TOO_LARGE (-7785)   /* a file is larger than a 32-bit program addresses */
 
 struct DRec {
   HFILE File;                               /* handle for opened data file */

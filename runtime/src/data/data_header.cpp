@@ -58,7 +58,7 @@ int write_header_type(HFILE handle, const DataHeader &header) {
 bool room_for_record(const DataHeader &h) {
   if (h.num_recs > DBF_MAX_RECORDS - 1) return false;
   const unsigned long long end = h.hdr_size + (static_cast<unsigned long long>(h.num_recs) + 1) * h.rec_size;
-  return end <= static_cast<unsigned long long>(RECNO_LOCK_OFFSET);
+  return end <= static_cast<unsigned long long>(DBF_FILE_LIMIT);
 }
 
 }  // namespace kv::data

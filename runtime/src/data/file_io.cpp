@@ -1,6 +1,7 @@
 #include "data/file_io.h"
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 
 namespace kv::files {
@@ -54,7 +55,7 @@ APIRET open_or_create(const std::string &path, HFILE *handle) {
 }
 
 APIRET seek_to(HFILE handle, unsigned long offset) {
-  if (offset > 0x7FFFFFFFUL) return ERROR_NEGATIVE_SEEK;
+  if (offset > static_cast<unsigned long>(LONG_MAX)) return ERROR_NEGATIVE_SEEK;
   ULONG at = 0;
   return DosSetFilePtr(handle, static_cast<LONG>(offset), FILE_BEGIN, &at);
 }

@@ -1,17 +1,91 @@
 // The lock pair shared by form, index and data file transfers.
 #include "files/locks.h"
 
+#include <korvane/operation_lock.h>
+#include <kv/host_files.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+
 namespace kv::files {
+namespace {
+
+// The handles of this process that hold an operation lock now (a record
+// operation holds its data file and every index of its form), with the
+// file each is open on once a transfer needed to know it.
+struct Holder {
+  HFILE handle = 0;
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+std::array<Holder, 32> g_holders{};
+
+bool is_operation_lock(long offset, long nbytes) {
+  return offset == KV_OPERATION_LOCK_OFFSET && nbytes == KV_OPERATION_LOCK_BYTES;
+}
+
+Holder *holder_of(HFILE handle) {
+  for (Holder &h : g_holders)
+    if (h.handle == handle) return &h;
+  return nullptr;
+}
+
+bool file_of(HFILE handle, dev_t &device, ino_t &inode) {
+  struct stat st {};
+  const int fd = kv::dos::handle_descriptor(handle);
+  if (fd < 0 || ::fstat(fd, &st) != 0) return false;
+  device = st.st_dev;
+  inode = st.st_ino;
+  return true;
+}
+
+// Whether another handle of this process holds the operation lock of the
+// file open on handle: a record update may hold it through a handle of its
+// own and transfer through the form's.
+bool file_held_elsewhere(HFILE handle) {
+  bool any = false;
+  for (const Holder &h : g_holders) any = any || h.handle != 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+  if (!any || !file_of(handle, device, inode)) return false;
+  for (Holder &h : g_holders) {
+    if (h.handle == 0) continue;
+    if (!h.known) h.known = file_of(h.handle, h.device, h.inode);
+    if (h.known && h.device == device && h.inode == inode) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 APIRET lock_range(HFILE handle, long offset, long nbytes, LockMode mode) {
   const FILELOCK range{offset, nbytes};
   const ULONG flags = mode == LockMode::shared ? LOCK_SHARED : 0;
-  return DosSetFileLocks(handle, nullptr, &range, kLockWaitMs, flags);
+  const APIRET rc = DosSetFileLocks(handle, nullptr, &range, kLockWaitMs, flags);
+  if (rc == NO_ERROR && is_operation_lock(offset, nbytes) && holder_of(handle) == nullptr) {
+    // holder_of(0) is a free entry. Without one, transfers inside the range
+    // lock in full and fail (the layer refuses a handle's overlapping locks):
+    // refused, never unguarded.
+    if (Holder *free = holder_of(0)) *free = Holder{handle};
+  }
+  return rc;
 }
 
 APIRET unlock_range(HFILE handle, long offset, long nbytes) {
   const FILELOCK range{offset, nbytes};
-  return DosSetFileLocks(handle, &range, nullptr, kLockWaitMs, 0);
+  const APIRET rc = DosSetFileLocks(handle, &range, nullptr, kLockWaitMs, 0);
+  if (rc == NO_ERROR && is_operation_lock(offset, nbytes))
+    if (Holder *h = holder_of(handle)) *h = Holder{};
+  return rc;
+}
+
+long transfer_lock_bytes(HFILE handle, long offset, long nbytes) {
+  // A 32-bit program's transfers all end below its one-byte operation lock.
+  if (KV_OPERATION_LOCK_BYTES == 1 || offset + nbytes <= KV_OPERATION_LOCK_OFFSET) return nbytes;
+  if (handle == 0 || (holder_of(handle) == nullptr && !file_held_elsewhere(handle))) return nbytes;
+  return std::max(0L, KV_OPERATION_LOCK_OFFSET - offset);
 }
 
 }  // namespace kv::files

@@ -13,8 +13,19 @@ inline constexpr ULONG kLockWaitMs = 2000;
 
 enum class LockMode { exclusive, shared };
 
+// Locking and unlocking the operation lock (korvane/operation_lock.h) of a
+// handle is noted, for transfer_lock_bytes.
 APIRET lock_range(HFILE handle, long offset, long nbytes, LockMode mode);
 APIRET unlock_range(HFILE handle, long offset, long nbytes);
+
+// How many of the nbytes at offset a transfer locks through handle: all of
+// them, except that while this process holds the operation lock of the file
+// (through this handle or another) the part inside it is left out (0 when
+// the transfer lies wholly inside). That part is guarded by the operation
+// lock; a lock of it through the same handle would merge with the operation
+// lock and, once released, cut a hole into it, and one through another
+// handle would wait for this process itself.
+long transfer_lock_bytes(HFILE handle, long offset, long nbytes);
 
 }  // namespace kv::files
 

@@ -2,6 +2,7 @@
 #include "korvane/transfer.h"
 
 #include "data/file_io.h"
+#include "files/locks.h"
 #include "korvane/journal.h"
 #include "korvane/status.h"
 
@@ -9,6 +10,12 @@ namespace kv {
 namespace {
 
 bool position(HFILE file, unsigned long offset) { return files::seek_to(file, offset) == NO_ERROR; }
+
+// The bytes of the range its transfer locks (see files::transfer_lock_bytes).
+long locked_bytes(const LockedRange &range) {
+  if (range.bytes == 0) return 0;
+  return files::transfer_lock_bytes(range.locker, static_cast<long>(range.offset), static_cast<long>(range.bytes));
+}
 
 }  // namespace
 
@@ -31,8 +38,7 @@ bool begin(const LockedRange &range, TransferResult &result) {
     result.failed = TransferStep::seek;
     return false;
   }
-  if (range.bytes > 0 &&
-      lock(range.locker, static_cast<long>(range.offset), static_cast<long>(range.bytes)) != NO_ERROR) {
+  if (const long n = locked_bytes(range); n > 0 && lock(range.locker, static_cast<long>(range.offset), n) != NO_ERROR) {
     result.failed = TransferStep::lock;
     return false;
   }
@@ -43,8 +49,8 @@ void end(const LockedRange &range, TransferResult &result) {
   if (!position(range.file, range.offset) && result.ok()) result.failed = TransferStep::reposition;
   // Released whatever failed before: a lock left behind would keep every
   // other program out of the range until this one ends.
-  if (range.bytes > 0 &&
-      unlock(range.locker, static_cast<long>(range.offset), static_cast<long>(range.bytes)) != NO_ERROR && result.ok())
+  if (const long n = locked_bytes(range);
+      n > 0 && unlock(range.locker, static_cast<long>(range.offset), n) != NO_ERROR && result.ok())
     result.failed = TransferStep::unlock;
 }
 

@@ -119,6 +119,8 @@ struct Checker {
               " give " + std::to_string(t.shape.cap));
     if (hdr.End_Node < 0 || hdr.End_Node > kMaxNodes)
       return problem("header: End_Node " + std::to_string(hdr.End_Node) + " is out of range");
+    if (!nodes_in_file(t.file, hdr.End_Node))
+      return problem("header: End_Node " + std::to_string(hdr.End_Node) + " lies beyond the end of the file");
     for (const auto &[name, n] : {std::pair{"Root", hdr.Root},
                                   {"Nxt_Node", hdr.Nxt_Node},
                                   {"L_Justified", hdr.L_Justified},
@@ -197,7 +199,8 @@ int walk_index(HFILE handle, const std::function<void(std::string_view key, long
   INDEX hdr{};
   if (const int code = read_index_header(handle, &hdr); code != 0) return code;
   const auto shape = shape_for_width(hdr.Key_Len - 1);
-  if (!shape || hdr.End_Node < 0 || hdr.End_Node > kMaxNodes) return kReadFailed;
+  if (!shape || hdr.End_Node < 0 || hdr.End_Node > kMaxNodes || !nodes_in_file(handle, hdr.End_Node))
+    return kReadFailed;
   Tree t;
   t.file = t.locker = handle;
   t.hdr = &hdr;

@@ -8,7 +8,7 @@ namespace kv::idx {
 int load_root(const Tree &t, AVL_TREE *dst, const char *routine) {
   for (;;) {
     const bool fresh = header_is_fresh(t);
-    if (!fresh && !header_sane(*t.hdr)) {
+    if (!fresh && !header_sane(*t.hdr, t.file)) {
       if (ensure_fresh_header(t, routine) != 0) return -1;
       continue;
     }

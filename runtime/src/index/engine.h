@@ -7,6 +7,7 @@
 #include <korvane/index.h>
 #include <korvane/index_node.h>
 #include <korvane/le32.h>
+#include <korvane/operation_lock.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,13 +24,17 @@ inline constexpr long kNodeBytes = KV_INDEX_NODE_BYTES;
 inline constexpr long kEntryArea = KV_NODE_ENTRY_BYTES;
 inline constexpr long kHeadBytes = kNodeBytes - kEntryArea;
 
-// Every insertion and deletion holds an exclusive lock on this byte, every
-// search a shared one, for the whole operation. Programs that only follow
-// the per-transfer locks never touch it: the highest node number the engine
-// assigns (kMaxNodes) ends at 0x7FFFF020, below it.
-inline constexpr long kOperationLockOffset = 0x7FFFFFF0L;
-inline constexpr long kOperationLockBytes = 1;
-inline constexpr long kMaxNodes = (kOperationLockOffset - kHeaderBytes) / kNodeBytes;
+// Every insertion and deletion holds an exclusive lock on this range, every
+// search a shared one, for the whole operation (korvane/operation_lock.h:
+// one byte for a 32-bit program, from that byte far beyond any node for a
+// 64-bit one). Programs that only follow the per-transfer locks never touch
+// it: a 32-bit program's last node (kMaxNodes, 524287) ends at 0x7FFFF020,
+// below it; a 64-bit program's nodes inside the range are guarded by it.
+inline constexpr long kOperationLockOffset = KV_OPERATION_LOCK_OFFSET;
+inline constexpr long kOperationLockBytes = KV_OPERATION_LOCK_BYTES;
+inline constexpr long kMaxNodes = (KV_FILE_LIMIT - kHeaderBytes) / kNodeBytes < KV_MAX_NODE_NUMBER
+                                      ? (KV_FILE_LIMIT - kHeaderBytes) / kNodeBytes
+                                      : KV_MAX_NODE_NUMBER;
 
 // Bounds on descents: a tree of nodes holding at least 48 entries never comes
 // near this depth, so reaching it means the file has a cycle.
@@ -155,8 +160,14 @@ int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine);
 int refresh_header(const Tree &t, const char *routine);
 int store_header(const Tree &t, const char *routine);
 bool same_header(const INDEX &a, const INDEX &b);
-// Node numbers of the header within 0..End_Node, End_Node within the file limit.
-bool header_sane(const INDEX &h);
+// Node numbers of the header within 0..End_Node, End_Node within the file
+// limit and within the index file open on `file` (nodes_in_file).
+bool header_sane(const INDEX &h, HFILE file);
+// Whether the file holds nodes 1..end_node. Headers that a 32-bit program's
+// file can hold pass without a look; beyond, the file's size is asked once
+// per growth, so that a damaged End_Node neither makes an insertion extend
+// the file by terabytes nor lets a guard against cycles run for 2^31 steps.
+bool nodes_in_file(HFILE file, long end_node);
 
 // ---- Buffers and operations ----------------------------------------------
 

@@ -5,6 +5,9 @@
 //           24..4095 entries
 //   header: 0 locked  4 Root  8 Key_Len  12 Max_Obj  16 Nxt_Node
 //           20 End_Node  24 L_Justified  28 R_Justified
+#include <kv/host_files.h>
+#include <sys/stat.h>
+
 #include <array>
 
 #include "index/engine.h"
@@ -126,7 +129,7 @@ int refresh_header(const Tree &t, const char *routine) {
     code = read_index_header(t.file, &h);
   }
   if (code != 0) return fail(code, routine);
-  if (!header_sane(h)) return fail(kReadFailed, routine);
+  if (!header_sane(h, t.file)) return fail(kReadFailed, routine);
   h.locked = t.hdr->locked;
   *t.hdr = h;
   return 0;
@@ -137,10 +140,47 @@ int store_header(const Tree &t, const char *routine) {
   return code == 0 ? 0 : fail(code, routine);
 }
 
-bool header_sane(const INDEX &h) {
+namespace {
+
+// The nodes files of a 32-bit program hold at most: a header naming no more
+// needs no look at the file's size.
+constexpr long kSmallFileNodes = (KV_OPERATION_LOCK_OFFSET - kHeaderBytes) / kNodeBytes;
+
+// Index files found to hold End_Node nodes, by handle, so that a file is
+// asked its size once each time it grew beyond what was seen.
+struct KnownSize {
+  HFILE file = 0;
+  long nodes = 0;
+};
+std::array<KnownSize, 24> g_known{};
+
+}  // namespace
+
+bool nodes_in_file(HFILE file, long end_node) {
+  if (end_node <= kSmallFileNodes) return true;
+  for (const KnownSize &k : g_known)
+    if (k.file == file && end_node <= k.nodes) return true;
+  struct stat st {};
+  const int fd = kv::dos::handle_descriptor(file);
+  if (fd < 0 || ::fstat(fd, &st) != 0) return false;
+  const long nodes = (static_cast<long>(st.st_size) - kHeaderBytes) / kNodeBytes;
+  if (end_node > nodes) return false;
+  KnownSize *slot = &g_known[0];
+  for (KnownSize &k : g_known) {
+    if (k.file == file) {
+      slot = &k;
+      break;
+    }
+    if (k.nodes < slot->nodes) slot = &k;
+  }
+  *slot = KnownSize{file, nodes};
+  return true;
+}
+
+bool header_sane(const INDEX &h, HFILE file) {
   const auto in_tree = [&](long n) { return n >= 0 && n <= h.End_Node; };
   return h.End_Node >= 0 && h.End_Node <= kMaxNodes && in_tree(h.Root) && in_tree(h.Nxt_Node) &&
-         in_tree(h.L_Justified) && in_tree(h.R_Justified);
+         in_tree(h.L_Justified) && in_tree(h.R_Justified) && nodes_in_file(file, h.End_Node);
 }
 
 bool same_header(const INDEX &a, const INDEX &b) {

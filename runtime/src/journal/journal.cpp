@@ -60,6 +60,9 @@ constexpr char kFileTag[] = "FILE";
 constexpr char kSaveTag[] = "SAVE";
 constexpr std::size_t kHeaderBytes = 12;
 constexpr long kLockWaitMs = 2000;
+// The largest file an operation may change: its size before the operation
+// and every offset saved must fit the journal's 32-bit words.
+constexpr std::uint64_t kMaxJournaledSize = 0xFFFFFFFFULL;
 
 std::string journal_name(const std::string &host) { return host + ".JNL"; }
 
@@ -322,8 +325,11 @@ bool announce(std::size_t index) {
   put_tag(rec, kFileTag);
   put_word(rec, g_txn.number);
   put_word(rec, static_cast<std::uint32_t>(index));
+  // The lock's first byte: every holder of the operation lock holds it, a
+  // 32-bit program's one byte as well as a 64-bit program's range, so a
+  // rollback that takes it excludes them all (and it fits a word).
   put_word(rec, static_cast<std::uint32_t>(c.span.offset));
-  put_word(rec, static_cast<std::uint32_t>(c.span.bytes));
+  put_word(rec, static_cast<std::uint32_t>(std::min(c.span.bytes, 1L)));
   put_word(rec, static_cast<std::uint32_t>(c.size));
   put_word(rec, static_cast<std::uint32_t>(c.host.size()));
   rec.insert(rec.end(), c.host.begin(), c.host.end());
@@ -564,7 +570,9 @@ bool Scope::begin(HFILE file, LockSpan span) {
     c.span = span;
     struct stat st {};
     const int fd = kv::dos::handle_descriptor(file);
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+    // Sizes and offsets are 32-bit words of the journal: a file that
+    // could not be put back exactly is not changed.
+    if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > kMaxJournaledSize) {
       --g_txn.depth;
       joined_ = false;
       if (outer_) end_transaction();

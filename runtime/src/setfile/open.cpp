@@ -82,9 +82,9 @@ int open_index(HWND hwnd, struct DRec &rec, int i) {
   const std::string name = kv::files::name_in(rec.keyList[i]);
   paint_text(hwnd, 0, 3, name.c_str(), Ink::file_name);
   struct ISAM &cursor = RDBMS[i];
-  if (kv::files::open_existing(name, &cursor.Handle) != NO_ERROR) {
+  if (const APIRET rc = kv::files::open_existing(name, &cursor.Handle); rc != NO_ERROR) {
     cursor.Handle = 0;
-    return -1;
+    return rc == ERROR_FILE_TOO_LARGE ? refuse(OPEN_TOO_LARGE, name) : -1;
   }
   const int rc = read_index_header(cursor.Handle, &Korvane[i]);
   if (rc == -8 || rc == -9) return rc;
@@ -99,9 +99,9 @@ int open_data_file(struct DRec &rec, struct dfile &hdr) {
   if (rec.File != 0) DosClose(rec.File);
   rec.File = rec.locked = 0;
   const std::string path = kv::files::with_extension(form_path(), "DBF");
-  if (kv::files::open_existing(path, &rec.File) != NO_ERROR) {
+  if (const APIRET rc = kv::files::open_existing(path, &rec.File); rc != NO_ERROR) {
     rec.File = 0;
-    return -1;
+    return rc == ERROR_FILE_TOO_LARGE ? refuse(OPEN_TOO_LARGE, path) : -1;
   }
   rec.locked = rec.File;
   kv::data::DataHeader h;
@@ -162,6 +162,7 @@ std::string kv::records::open_problem_text(int code) {
     case OPEN_KEY_WIDTH: return "the index file " + f + " holds keys of another width than its key field";
     case OPEN_RECORD_SIZE: return "the records of " + f + " are not the size the form gives";
     case OPEN_DATA_SIZE: return "the size of " + f + " disagrees with the record count in its header";
+    case OPEN_TOO_LARGE: return "the file " + f + " is larger than the 2 GB this program can address";
     default: return {};
   }
 }
