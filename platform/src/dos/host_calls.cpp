@@ -18,6 +18,7 @@ std::atomic<unsigned long long> syscalls{0};
 
 unsigned long long syscall_count() { return syscalls.load(std::memory_order_relaxed); }
 void reset_syscall_count() { syscalls.store(0, std::memory_order_relaxed); }
+void count_syscalls(unsigned long long n) { syscalls.fetch_add(n, std::memory_order_relaxed); }
 
 namespace host {
 

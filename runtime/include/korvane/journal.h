@@ -93,6 +93,11 @@ void set_enabled(bool enabled);
 // not happen.
 bool before_write(HFILE file, unsigned long offset, unsigned long n, const void *replacement = nullptr);
 
+// Tells the operation under way the size of one of its files, learned under
+// its operation lock before any write of it, so that a write beyond it
+// needs no call to learn it again.
+void note_size(HFILE file, long long size);
+
 // Whether a journal names the file open on handle and must be rolled back
 // before the file is used (a stale marker of a finished operation is
 // removed and does not count). The caller holds the file's operation lock.

@@ -172,7 +172,8 @@ int insert_record(HWND hwnd) {
   if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
   // A file whose size and header disagree is damaged: records beyond the
   // count would be written over.
-  if (const int rc = check_data_size(turn.handle(), h); rc != 0) return fail_as(rc, kWhere);
+  long long size = 0;
+  if (const int rc = check_data_size(turn.handle(), h, &size); rc != 0) return fail_as(rc, kWhere);
   if (cur_form != state.base && state.base_written && keys.count == 0) return insert_related(turn, map);
 
   state.phase = Phase::keys;
@@ -184,6 +185,7 @@ int insert_record(HWND hwnd) {
   IndexHolds holds;
   kv::journal::Scope scope;
   if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
+  kv::journal::note_size(turn.handle(), size);
   if (const int rc = hold_indexes(hwnd, keys, holds); rc != 0) return rc;
   if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
 
