@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <kv/file_views.h>
+#include <kv/held_unlocks.h>
 
 #include "data/file_io.h"
 #include "index/engine.h"
@@ -70,12 +71,16 @@ int DataFileTurn::begin() {
       [&] { unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); });
   if (rc != 0) return rc == -2 ? -2 : -8;
   locked_ = true;
+  // The record and header locks of the writes stay until the turn ends, and
+  // go with the record-number lock in one call.
+  kv::dos::hold_unlocks(handle_);
   return read_held_data_header(handle_, header_);
 }
 
 int DataFileTurn::end() {
   int rc = 0;
   if (locked_ && unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR) rc = -9;
+  if (locked_ && kv::dos::release_held_unlocks(handle_) != NO_ERROR) rc = -9;
   locked_ = false;
   if (owned_ && handle_ != 0) DosClose(handle_);
   owned_ = false;

@@ -12,6 +12,8 @@
 // commit discards them, a failure puts them back. Whoever takes the lock
 // and finds a journal left by a program that was cut short rolls it back
 // first, searches too.
+#include <kv/held_unlocks.h>
+
 #include <array>
 
 #include "index/engine.h"
@@ -86,6 +88,10 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
     return;
   }
   *slot = Active{t.locker, false, {}};
+  // The node and header locks of the writes stay until the operation lock
+  // goes (readers that lock node by node wait a little longer), and go
+  // with it in one call.
+  if (mode == files::LockMode::exclusive) kv::dos::hold_unlocks(t.locker);
   held_ = true;
   ok_ = true;
 }
@@ -106,6 +112,7 @@ int Operation::commit() {
   held_ = false;
   if (files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes) != NO_ERROR && result == 0)
     result = fail(kUnlockFailed, routine_);
+  if (kv::dos::release_held_unlocks(tree_.locker) != NO_ERROR && result == 0) result = fail(kUnlockFailed, routine_);
   return result;
 }
 
@@ -119,6 +126,7 @@ void Operation::abandon() {
   }
   held_ = false;
   files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes);
+  kv::dos::release_held_unlocks(tree_.locker);
 }
 
 }  // namespace kv::idx
