@@ -115,9 +115,9 @@ ViewRead read_view(HFILE handle, unsigned long offset, void *dst, std::size_t n,
   if (end > v.known_size) {
     // Pages beyond the end of the file must never be touched (SIGBUS), so
     // the size is learned again before reading past the last size known.
-    struct stat st {};
-    if (host::fstat(file->fd, &st) != 0) return ViewRead::unavailable;
-    v.known_size = st.st_size;
+    const off_t size = host::size_of(file->fd);
+    if (size < 0) return ViewRead::unavailable;
+    v.known_size = size;
     if (end > v.known_size) return ViewRead::unavailable;
   }
   // Counted as a read (once it is sure no DosRead follows), so that a test's
@@ -154,10 +154,10 @@ long long learn_size(HFILE handle) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
   if (file == nullptr || file->kind != OpenFile::Kind::file) return -1;
-  struct stat st {};
-  if (host::fstat(file->fd, &st) != 0) return -1;
-  file->view.known_size = st.st_size;
-  return static_cast<long long>(st.st_size);
+  const off_t size = host::size_of(file->fd);
+  if (size < 0) return -1;
+  file->view.known_size = size;
+  return static_cast<long long>(size);
 }
 
 void forget_size(HFILE handle) {

@@ -58,6 +58,9 @@ int ftruncate(int fd, off_t size) {
 int fstat(int fd, struct stat *st) {
   return retrying([&] { return ::fstat(fd, st); });
 }
+off_t size_of(int fd) {
+  return retrying([&] { return ::lseek(fd, 0, SEEK_END); });
+}
 int lstat(const std::string &path, struct stat *st) {
   return retrying([&] { return ::lstat(path.c_str(), st); });
 }
