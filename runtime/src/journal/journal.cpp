@@ -826,6 +826,17 @@ long read_original(HFILE file, off_t from, std::size_t n, std::vector<unsigned c
   return got < 0 ? -1 : static_cast<long>(got);
 }
 
+// Whether n (at most 32) bytes are the same: whole blocks as four 8-byte
+// words, which the compiler keeps in registers (a call of memcmp per block
+// cost more than the comparison).
+bool same_block(const unsigned char *a, const unsigned char *b, std::size_t n) {
+  if (n != 32) return std::memcmp(a, b, n) == 0;
+  std::uint64_t x[4], y[4];
+  std::memcpy(x, a, 32);
+  std::memcpy(y, b, 32);
+  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
+}
+
 // Work space of before_write, kept from one write to the next.
 std::vector<unsigned char> g_original;
 std::vector<unsigned char> g_record;
@@ -875,7 +886,7 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
     const auto *now = static_cast<const unsigned char *>(replacement);
     for (std::size_t k = 0; k < bytes.size(); k += kBlock) {
       const std::size_t stop = std::min(bytes.size(), k + kBlock);
-      if (std::memcmp(bytes.data() + k, now + k, stop - k) == 0) continue;
+      if (same_block(bytes.data() + k, now + k, stop - k)) continue;
       if (!spans.empty() && k - spans.back().second <= kBlock) spans.back().second = stop;
       else spans.emplace_back(k, stop);
     }
