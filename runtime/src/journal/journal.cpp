@@ -826,17 +826,6 @@ long read_original(HFILE file, off_t from, std::size_t n, std::vector<unsigned c
   return got < 0 ? -1 : static_cast<long>(got);
 }
 
-// Whether n (at most 32) bytes are the same: whole blocks as four 8-byte
-// words, which the compiler keeps in registers (a call of memcmp per block
-// cost more than the comparison).
-bool same_block(const unsigned char *a, const unsigned char *b, std::size_t n) {
-  if (n != 32) return std::memcmp(a, b, n) == 0;
-  std::uint64_t x[4], y[4];
-  std::memcpy(x, a, 32);
-  std::memcpy(y, b, 32);
-  return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3])) == 0;
-}
-
 // Work space of before_write, kept from one write to the next.
 std::vector<unsigned char> g_original;
 std::vector<unsigned char> g_record;
@@ -872,8 +861,8 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
   }
   bytes.resize(static_cast<std::size_t>(got));
   // The spans to save: all of it, or given the bytes about to be written,
-  // only the runs they change (runs closer than a record's own size are
-  // one). The rest stay as they were. A later write of the same bytes saves
+  // only the blocks they change (runs of them closer than a block are one).
+  // The rest stay as they were. A later write of the same bytes saves
   // what it finds, which is still the original wherever no earlier write
   // changed it.
   std::vector<std::pair<std::size_t, std::size_t>> &spans = g_spans;
@@ -881,12 +870,13 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
   if (replacement == nullptr) {
     spans.emplace_back(0, bytes.size());
   } else {
-    // Compared a block at a time; a span starts and ends at blocks.
-    constexpr std::size_t kBlock = 32;
+    // Compared a block at a time; a span starts and ends at blocks (of 256
+    // bytes: a node is 16 comparisons, a record or header one).
+    constexpr std::size_t kBlock = 256;
     const auto *now = static_cast<const unsigned char *>(replacement);
     for (std::size_t k = 0; k < bytes.size(); k += kBlock) {
       const std::size_t stop = std::min(bytes.size(), k + kBlock);
-      if (same_block(bytes.data() + k, now + k, stop - k)) continue;
+      if (std::memcmp(bytes.data() + k, now + k, stop - k) == 0) continue;
       if (!spans.empty() && k - spans.back().second <= kBlock) spans.back().second = stop;
       else spans.emplace_back(k, stop);
     }
