@@ -65,6 +65,11 @@ constexpr std::size_t kHeaderBytes = 12;
 constexpr long kLockWaitMs = 2000;
 
 std::string journal_name(const std::string &host) { return host + ".JNL"; }
+// Whether `journal` is the journal name of host (no string is made).
+bool is_journal_of(const std::string &journal, const std::string &host) {
+  return journal.size() == host.size() + 4 && journal.compare(0, host.size(), host) == 0 &&
+         journal.compare(host.size(), 4, ".JNL") == 0;
+}
 
 bool sync_wanted() {
   static const bool wanted = [] {
@@ -512,7 +517,7 @@ bool announce(std::size_t index) {
   rec.insert(rec.end(), c.host.begin(), c.host.end());
   if (!c.marked) {
     const bool marked = std::find(g_txn.marked.begin(), g_txn.marked.end(), c.host) != g_txn.marked.end();
-    if (journal_name(c.host) != g_txn.journal && !marked && !write_marker(c)) {
+    if (!is_journal_of(g_txn.journal, c.host) && !marked && !write_marker(c)) {
       g_txn.broken = true;
       return false;
     }
@@ -742,7 +747,7 @@ bool Scope::begin(HFILE file, LockSpan span) {
     // Its size is learned when a write needs it (before_write).
     Covered c;
     c.handle = file;
-    c.host = *host;
+    c.host = std::move(*host);
     c.span = span;
     g_txn.files.push_back(std::move(c));
   }
@@ -917,9 +922,11 @@ void note_size(HFILE file, long long size) {
 }
 
 bool needs_recovery(HFILE handle) {
-  const auto host = kv::dos::handle_host_path(handle);
-  if (!host) return false;
-  const std::string name = journal_name(*host);
+  // Asked at every operation: the names are made in space kept between calls.
+  static std::string host_path, name;
+  if (!kv::dos::handle_host_path(handle, host_path)) return false;
+  const std::string *host = &host_path;
+  name.assign(host_path).append(".JNL");
   if (g_txn.depth > 0) {
     // This process's own operation under way.
     if (name == g_txn.journal) return false;
@@ -933,14 +940,19 @@ bool needs_recovery(HFILE handle) {
   if (head.size() < 12) return false;
   if (std::memcmp(head.data(), kJournalMagic, 4) == 0) return true;
   if (head.size() == 12 + 244 && 12 + word_at(head, 8) > head.size()) head = head_of(name, 12 + 4096);
-  const auto marker = parse_marker(head);
-  if (!marker) return false;  // ended, or not one of ours
-  if (g_txn.depth > 0 && marker->journal == g_txn.journal) {
+  const auto points_at_own = [&] {
+    const std::string &own = g_txn.journal;
+    return g_txn.depth > 0 && std::memcmp(head.data(), kMarkerMagic, 4) == 0 && word_at(head, 8) == own.size() &&
+           12 + own.size() <= head.size() && std::memcmp(head.data() + 12, own.data(), own.size()) == 0;
+  };
+  if (points_at_own()) {
     // Points at this operation's journal, which was settled when the
     // operation began: nothing to roll back, and no marker to write.
     g_txn.marked.push_back(*host);
     return false;
   }
+  const auto marker = parse_marker(head);
+  if (!marker) return false;  // ended, or not one of ours
   const std::vector<unsigned char> anchor = head_of(marker->journal, 12);
   if (anchor.size() < 12 || std::memcmp(anchor.data(), kJournalMagic, 4) != 0) return false;  // ended
   return live_operation_of(marker->journal, *host).has_value();
