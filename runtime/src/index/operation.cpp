@@ -1,11 +1,13 @@
 // The operation lock: consistency of whole operations between programs.
 //
-// Node and header locks cover one transfer each, so a descent or a split is
-// not protected by them. Each insertion and deletion therefore also holds an
-// exclusive lock, and each search a shared one, on the reserved byte at
-// kOperationLockOffset, from before it reads the header or a node until
-// after it wrote its last node and the header. Routines of one operation
-// that call each other join the operation already under way on the file.
+// Node and header locks are taken for one transfer each, so a descent or a
+// split is not protected by them (a writer's stay held until its operation
+// lock goes, and go with it in one call). Each insertion and deletion
+// therefore also holds an exclusive lock, and each search a shared one, on
+// the reserved byte at kOperationLockOffset, from before it reads the
+// header or a node until after it wrote its last node and the header.
+// Routines of one operation that call each other join the operation
+// already under way on the file.
 //
 // An insertion or deletion is also one step of the rollback journal
 // (korvane/journal.h): its first write saves the bytes it overwrites, its
