@@ -6,8 +6,8 @@
 #include <os2dos.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,11 +56,27 @@ std::vector<LockedRange>::iterator held(OpenFile &file, const Range &range) {
                       [&](const LockedRange &r) { return !r.held_back && range.same(r); });
 }
 
-// Lets go of the ranges held back that `keep` does not want to stay: their
-// offsets go to `released` for the unlock hook. With every lock of the
-// handle held back, one call unlocks the whole file.
-APIRET release_held_back(OpenFile &file, const std::function<bool(const LockedRange &)> &going,
-                         std::vector<off_t> &released) {
+// The offsets of ranges let go of, for the unlock hook: a few in place,
+// more on the heap.
+struct Released {
+  std::array<off_t, 16> first{};
+  std::size_t count = 0;
+  std::vector<off_t> more;
+  void add(off_t offset) {
+    if (count < first.size()) first[count++] = offset;
+    else more.push_back(offset);
+  }
+  template <typename Each>
+  void for_each(Each &&each) const {
+    for (std::size_t i = 0; i < count; ++i) each(first[i]);
+    for (const off_t offset : more) each(offset);
+  }
+};
+
+// Lets go of the ranges held back that `going` picks. With every lock of the
+// handle among them, one call unlocks the whole file.
+template <typename Going>
+APIRET release_held_back(OpenFile &file, Going &&going, Released &released) {
   const bool all =
       std::all_of(file.locks.begin(), file.locks.end(), [&](const LockedRange &r) { return r.held_back && going(r); });
   APIRET rc = NO_ERROR;
@@ -73,7 +89,7 @@ APIRET release_held_back(OpenFile &file, const std::function<bool(const LockedRa
   }
   for (auto it = file.locks.begin(); it != file.locks.end();) {
     if (it->held_back && going(*it)) {
-      released.push_back(it->offset);
+      released.add(it->offset);
       it = file.locks.erase(it);
     } else {
       ++it;
@@ -175,11 +191,11 @@ APIRET release_held_unlocks(HFILE handle) {
   OpenFile *file = find_handle(handle);
   if (file == nullptr) return ERROR_INVALID_HANDLE;
   file->holding_unlocks = false;
-  std::vector<off_t> released;
+  Released released;
   const APIRET rc = release_held_back(
       *file, [](const LockedRange &) { return true; }, released);
   guard.unlock();
-  for (const off_t offset : released) unlocked(static_cast<long>(offset));
+  released.for_each([](off_t offset) { unlocked(static_cast<long>(offset)); });
   return rc;
 }
 
@@ -225,7 +241,7 @@ extern "C" APIRET APIENTRY DosSetFileLocks(HFILE hFile, const FILELOCK *pflUnloc
         return NO_ERROR;
       }
       // One held back that the new lock overlaps goes first.
-      std::vector<off_t> released;
+      Released released;
       release_held_back(
           *file, [&](const LockedRange &r) { return lock->overlaps(r); }, released);
     }
