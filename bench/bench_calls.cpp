@@ -1,6 +1,7 @@
 // What each system call left on our index and record paths costs here: an
 // uncontended byte-range lock and its release, a 4096-byte pread and
-// pwrite, an fstat, and beside them a node copied out of the file's
+// pwrite, a 42-byte pwrite (a record), an fstat, the seek to the end that learns a file's size instead,
+// and beside them a node copied out of the file's
 // mapping (no call). Prints "call NAME NANOSECONDS" lines for
 // bench/run_bench.py.
 #include <kv/drives.h>
@@ -64,11 +65,17 @@ int main() {
     DosSetFilePtr(h, static_cast<LONG>(at(i)), FILE_BEGIN, &pos);
     ok &= DosWrite(h, node.data(), node.size(), &done) == NO_ERROR;
   });
+  time_call("pwrite_42", [&](int i) {
+    ULONG pos = 0;
+    DosSetFilePtr(h, static_cast<LONG>(at(i)), FILE_BEGIN, &pos);
+    ok &= DosWrite(h, node.data(), 42, &done) == NO_ERROR;
+  });
   const int fd = ::open((dir + "/CALLS.IDX").c_str(), O_RDONLY);
   time_call("fstat", [&](int) {
     struct stat st {};
     ok &= ::fstat(fd, &st) == 0;
   });
+  time_call("lseek_end", [&](int) { ok &= ::lseek(fd, 0, SEEK_END) >= 0; });
   ::close(fd);
   time_call("mapped_copy_4096",
             [&](int i) { ok &= kv::dos::read_mapped(h, at(i), node.data(), node.size()) == kv::dos::ViewRead::done; });

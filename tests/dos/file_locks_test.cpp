@@ -3,6 +3,7 @@
 // locks between processes.
 #include <fcntl.h>
 #include <kv/faults.h>
+#include <kv/held_unlocks.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +70,45 @@ TEST_F(FileLocks, AHandleNeitherNestsNorUnlocksWhatItDoesNotHold) {
   EXPECT_EQ(unlock(b_, 0, 32), ERROR_LOCK_VIOLATION);  // another handle's lock
   EXPECT_EQ(unlock(a_, 0, 32), NO_ERROR);
   EXPECT_EQ(unlock(a_, 0, 32), ERROR_LOCK_VIOLATION);
+}
+
+// Unlocks held back stay locked for everyone else until they are released;
+// the holder sees them unlocked, takes them back without a call, and an
+// overlapping lock of its own lets the held one go first.
+TEST_F(FileLocks, HeldBackUnlocksStayLockedUntilReleased) {
+  kv::dos::hold_unlocks(a_);
+  ASSERT_EQ(lock(a_, 0x7FFFFFF0L, 1), NO_ERROR);
+  ASSERT_EQ(lock(a_, 32, 4096), NO_ERROR);
+  ASSERT_EQ(unlock(a_, 32, 4096), NO_ERROR);
+  EXPECT_EQ(lock(b_, 32, 4096), ERROR_LOCK_VIOLATION) << "still locked for another";
+  EXPECT_EQ(unlock(a_, 32, 4096), ERROR_LOCK_VIOLATION) << "unlocked for the holder";
+  kv::dos::reset_syscall_count();
+  EXPECT_EQ(lock(a_, 32, 4096), NO_ERROR);
+  EXPECT_EQ(kv::dos::syscall_count(), 0u) << "taken back without a call";
+  ASSERT_EQ(unlock(a_, 32, 4096), NO_ERROR);
+  ASSERT_EQ(lock(a_, 0, 16), NO_ERROR);
+  ASSERT_EQ(unlock(a_, 0, 16), NO_ERROR);
+  EXPECT_EQ(lock(a_, 0, 4), NO_ERROR) << "overlapping: the held one goes first";
+  ASSERT_EQ(unlock(a_, 0, 4), NO_ERROR);
+  EXPECT_EQ(lock(b_, 4, 12), NO_ERROR);
+  ASSERT_EQ(unlock(b_, 4, 12), NO_ERROR);
+  ASSERT_EQ(unlock(a_, 0x7FFFFFF0L, 1), NO_ERROR);
+  kv::dos::reset_syscall_count();
+  EXPECT_EQ(kv::dos::release_held_unlocks(a_), NO_ERROR);
+  EXPECT_EQ(kv::dos::syscall_count(), 1u) << "every range in one call";
+  EXPECT_EQ(lock(b_, 32, 4096), NO_ERROR);
+  EXPECT_EQ(lock(b_, 0x7FFFFFF0L, 1), NO_ERROR);
+
+  // A lock the holder keeps is not let go of with the rest.
+  ASSERT_EQ(unlock(b_, 32, 4096), NO_ERROR);
+  kv::dos::hold_unlocks(a_);
+  ASSERT_EQ(lock(a_, 0, 32), NO_ERROR);
+  ASSERT_EQ(lock(a_, 32, 4096), NO_ERROR);
+  ASSERT_EQ(unlock(a_, 32, 4096), NO_ERROR);
+  EXPECT_EQ(kv::dos::release_held_unlocks(a_), NO_ERROR);
+  EXPECT_EQ(lock(b_, 32, 4096), NO_ERROR);
+  EXPECT_EQ(lock(b_, 0, 32), ERROR_LOCK_VIOLATION);
+  EXPECT_EQ(unlock(a_, 0, 32), NO_ERROR) << "and stays the holder's to unlock";
 }
 
 TEST_F(FileLocks, RangesFarBeyondTheEndLock) {

@@ -2,6 +2,7 @@
 // a sparse index whose tree lies in nodes past byte 0x7FFFFFF0, and the lock
 // range of a 64-bit program against a 32-bit program's lock byte.
 #include <korvane/operation_lock.h>
+#include <kv/dos_calls.h>
 #include <korvane/transfer.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "index_fixture.h"
 #include "raw_file.h"
@@ -118,20 +120,65 @@ TEST_F(LargeIndex, ProcessesShareATreeBeyondTwoGigabytes) {
   expect_sound_but_the_hole(static_cast<long>(expected.size()));
 }
 
-// The journal's words hold sizes and offsets below 4 GB: an operation on a
-// larger file is refused as a write before it changes anything, rather than
-// being rolled back to a wrong size later.
-TEST_F(LargeIndex, AFileTheJournalCannotDescribeIsNotChanged) {
+// Ends the process at the second write of an operation: a split whose new
+// nodes lie beyond 4 GB is cut short with its journal live.
+class DieAtSecondWrite : public kv::dos::CallHook {
+ public:
+  std::optional<APIRET> before_call(kv::dos::Op op) override {
+    if (op == kv::dos::Op::write && ++writes_ == 2) _exit(0);
+    return std::nullopt;
+  }
+
+ private:
+  int writes_ = 0;
+};
+
+// The journal holds sizes and offsets beyond 4 GB: an insertion cut short in
+// an index past 4 GB is put back by the next program to its exact size and
+// tree, not to a size taken modulo 4 GB.
+TEST_F(LargeIndex, AnOperationCutShortBeyondFourGigabytesIsPutBackExactly) {
   const long first = (4L << 30) / 4096 + 1;
   create_sparse("H.IDX", first);
-  const auto size = std::filesystem::file_size(host("H.IDX"));
-  EXPECT_EQ(avl_insert(0, key(numbered(1), 77), 1, 0), -1);
-  EXPECT_EQ(errcde, -3);
-  EXPECT_EQ(std::filesystem::file_size(host("H.IDX")), size);
+  std::map<std::string, long> model;
+  int k = 0;
+  long end_node = first - 1;
+  // Fill the first leaf until one more key splits it.
+  for (;; ++k) {
+    INDEX hdr{};
+    ASSERT_EQ(read_index_header(RDBMS[0].Handle, &hdr), 0);
+    if (hdr.End_Node > first && k > 0) break;
+    end_node = hdr.End_Node;
+    ASSERT_EQ(avl_insert(0, key(numbered(k), 77), k, 0), 0);
+    model[numbered(k)] = k;
+  }
+  // Start again from a full leaf: build the same index without the last key.
+  create_sparse("G.IDX", first);
+  model.erase(numbered(k - 1));
+  for (const auto &[text, recno] : model) ASSERT_EQ(avl_insert(0, key(text, 77), recno, 0), 0);
   INDEX hdr{};
   ASSERT_EQ(read_index_header(RDBMS[0].Handle, &hdr), 0);
-  EXPECT_EQ(hdr.End_Node, first - 1);
-  EXPECT_EQ(hdr.Root, 0);
+  ASSERT_EQ(hdr.End_Node, end_node);
+  const auto size = std::filesystem::file_size(host("G.IDX"));
+  ASSERT_GT(size, 4ULL << 30);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    static DieAtSecondWrite die;
+    kv::dos::set_call_hook(&die);
+    avl_insert(0, key(numbered(k - 1), 77), k - 1, 0);
+    _exit(20);  // the split was not cut short
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  open(0, "G.IDX");
+  std::vector<std::pair<std::string, long>> expected;
+  for (const auto &[text, recno] : model) expected.emplace_back(padded(text, 77), recno);
+  EXPECT_EQ(entries(0), expected);  // the search rolled the split back first
+  EXPECT_EQ(std::filesystem::file_size(host("G.IDX")), size);
+  ASSERT_EQ(read_index_header(RDBMS[0].Handle, &hdr), 0);
+  EXPECT_EQ(hdr.End_Node, end_node);
 }
 
 // Two open file descriptions of one file, as two programs have.

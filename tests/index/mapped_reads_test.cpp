@@ -27,6 +27,24 @@ unsigned long long calls_of_look_up(int i, long *found) {
   return kv::dos::syscall_count();
 }
 
+// An insertion or deletion that changes one leaf costs the operation lock,
+// the leaf's lock and write, and one release of both; the journal adds no
+// call.
+TEST_F(IndexTest, ALeafInsertionOrDeletionCostsFourCalls) {
+  create(0, "WRITES.IDX", kWidth);
+  // Two full leaves and one with room, under a root.
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
+  const auto calls = [](auto &&op) {
+    kv::dos::reset_syscall_count();
+    EXPECT_EQ(op(), 0);
+    return kv::dos::syscall_count();
+  };
+  EXPECT_EQ(calls([] { return avl_insert(0, key(numbered(600), kWidth), 600, 0); }), 4u);
+  EXPECT_EQ(calls([] { return avl_delete(0, key(numbered(10), kWidth), 10); }), 4u);
+  EXPECT_EQ(look_up(600), 600);
+  EXPECT_EQ(look_up(10), -2);
+}
+
 TEST_F(IndexTest, LookUpsReadThroughTheMappingOrFallBackToReads) {
   create(0, "MAPPED.IDX", kWidth);
   constexpr int kKeys = 3000;  // two levels of 270 keys a node at most

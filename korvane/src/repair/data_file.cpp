@@ -91,7 +91,14 @@ int append_record(long number, bool &written) {
   }
   kv::records::DataHeader head = header_of(hdr);
   head.num_recs = static_cast<unsigned long>(number) + 1;
-  const int rc = kv::records::write_header_start(CurDat[cur_form].locked, head);
+  // Under the record-number lock too, which insertions hold when they read
+  // the header without its own lock.
+  const HFILE file = CurDat[cur_form].locked;
+  int rc = lock(file, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -8;
+  if (rc == 0) {
+    rc = kv::records::write_header_start(file, head);
+    if (unlock(file, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR && rc == 0) rc = -9;
+  }
   close_data_file();
   if (rc != 0) return fail(rc);
   hdr.num_recs = static_cast<unsigned long>(number) + 1;

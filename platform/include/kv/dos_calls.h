@@ -48,6 +48,9 @@ void set_call_hook(CallHook* hook);
 // Real system calls made by the layer since the start (or reset_syscall_count()).
 unsigned long long syscall_count();
 void reset_syscall_count();
+// Counts n system calls made on host files outside the layer (the runtime's
+// journal reads and writes its own files with the host's calls).
+void count_syscalls(unsigned long long n = 1);
 
 }  // namespace kv::dos
 

@@ -14,6 +14,9 @@ namespace kv::dos {
 // The absolute host path of the file open on handle; nullopt for the printer,
 // a closed handle, or a file whose path can no longer be resolved.
 std::optional<std::string> handle_host_path(HFILE handle);
+// The same into out (whose space is reused): false where the other gives
+// nullopt.
+bool handle_host_path(HFILE handle, std::string &out);
 
 // The host descriptor of handle (for fsync and ftruncate); -1 when none.
 int handle_descriptor(HFILE handle);

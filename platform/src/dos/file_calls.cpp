@@ -206,9 +206,9 @@ extern "C" APIRET APIENTRY DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PUL
     case FILE_BEGIN: break;
     case FILE_CURRENT: base = file->position; break;
     case FILE_END: {
-      struct stat st {};
-      if (host::fstat(file->fd, &st) != 0) return from_errno(errno, ERROR_READ_FAULT);
-      base = st.st_size;
+      const off_t size = host::size_of(file->fd);
+      if (size < 0) return from_errno(errno, ERROR_READ_FAULT);
+      base = size;
       break;
     }
     default: return ERROR_INVALID_FUNCTION;

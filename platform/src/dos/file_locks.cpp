@@ -2,11 +2,14 @@
 // open file description, not the process, so two handles of one process
 // conflict exactly as two programs do, and closing a handle drops its locks.
 #include <fcntl.h>
+#include <kv/held_unlocks.h>
 #include <os2dos.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "drive_table.h"
 #include "fault_points.h"
@@ -47,8 +50,52 @@ int set_lock(int fd, short type, const Range &range) {
   return host::fcntl_lock(fd, F_OFD_SETLK, &fl);
 }
 
+// A range the caller holds (not one held back: that one it unlocked).
 std::vector<LockedRange>::iterator held(OpenFile &file, const Range &range) {
-  return std::find_if(file.locks.begin(), file.locks.end(), [&](const LockedRange &r) { return range.same(r); });
+  return std::find_if(file.locks.begin(), file.locks.end(),
+                      [&](const LockedRange &r) { return !r.held_back && range.same(r); });
+}
+
+// The offsets of ranges let go of, for the unlock hook: a few in place,
+// more on the heap.
+struct Released {
+  std::array<off_t, 16> first{};
+  std::size_t count = 0;
+  std::vector<off_t> more;
+  void add(off_t offset) {
+    if (count < first.size()) first[count++] = offset;
+    else more.push_back(offset);
+  }
+  template <typename Each>
+  void for_each(Each &&each) const {
+    for (std::size_t i = 0; i < count; ++i) each(first[i]);
+    for (const off_t offset : more) each(offset);
+  }
+};
+
+// Lets go of the ranges held back that `going` picks. With every lock of the
+// handle among them, one call unlocks the whole file.
+template <typename Going>
+APIRET release_held_back(OpenFile &file, Going &&going, Released &released) {
+  const bool all =
+      std::all_of(file.locks.begin(), file.locks.end(), [&](const LockedRange &r) { return r.held_back && going(r); });
+  APIRET rc = NO_ERROR;
+  if (all && !file.locks.empty()) {
+    if (set_lock(file.fd, F_UNLCK, Range{0, 0}) != 0) rc = ERROR_LOCK_VIOLATION;
+  } else {
+    for (const LockedRange &r : file.locks)
+      if (r.held_back && going(r) && set_lock(file.fd, F_UNLCK, Range{r.offset, r.length}) != 0)
+        rc = ERROR_LOCK_VIOLATION;
+  }
+  for (auto it = file.locks.begin(); it != file.locks.end();) {
+    if (it->held_back && going(*it)) {
+      released.add(it->offset);
+      it = file.locks.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return rc;
 }
 
 APIRET unlock_range(OpenFile &file, const Range &range) {
@@ -132,6 +179,26 @@ APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range
 }
 
 }  // namespace
+
+void hold_unlocks(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  if (OpenFile *file = find_handle(handle); file != nullptr && file->kind == OpenFile::Kind::file)
+    file->holding_unlocks = true;
+}
+
+APIRET release_held_unlocks(HFILE handle) {
+  std::unique_lock guard(layer_mutex());
+  OpenFile *file = find_handle(handle);
+  if (file == nullptr) return ERROR_INVALID_HANDLE;
+  file->holding_unlocks = false;
+  Released released;
+  const APIRET rc = release_held_back(
+      *file, [](const LockedRange &) { return true; }, released);
+  guard.unlock();
+  released.for_each([](off_t offset) { unlocked(static_cast<long>(offset)); });
+  return rc;
+}
+
 }  // namespace kv::dos
 
 using namespace kv::dos;
@@ -156,6 +223,29 @@ extern "C" APIRET APIENTRY DosSetFileLocks(HFILE hFile, const FILELOCK *pflUnloc
   // fcntl, which either converts the lock or leaves it as it was.
   bool switching = (flags & LOCK_ATOMIC) && unlock && lock && unlock->offset == lock->offset &&
                    unlock->length == lock->length && held(*file, *unlock) != file->locks.end();
+  if (file->holding_unlocks) {
+    if (unlock && !lock) {
+      // Held back: still locked, unlocked for the caller.
+      auto it = held(*file, *unlock);
+      if (it == file->locks.end()) return ERROR_LOCK_VIOLATION;
+      it->held_back = true;
+      return NO_ERROR;
+    }
+    if (lock && !switching) {
+      const bool shared = (flags & LOCK_SHARED) != 0;
+      auto back = std::find_if(file->locks.begin(), file->locks.end(), [&](const LockedRange &r) {
+        return r.held_back && lock->same(r) && r.shared == shared;
+      });
+      if (back != file->locks.end() && !unlock) {
+        back->held_back = false;  // taken back without a call
+        return NO_ERROR;
+      }
+      // One held back that the new lock overlaps goes first.
+      Released released;
+      release_held_back(
+          *file, [&](const LockedRange &r) { return lock->overlaps(r); }, released);
+    }
+  }
   if (unlock && !switching) {
     if (APIRET rc = unlock_range(*file, *unlock)) return rc;
   }

@@ -101,7 +101,9 @@ FileView::~FileView() {
   }
 }
 
-ViewRead read_mapped(HFILE handle, unsigned long offset, void *dst, std::size_t n) {
+namespace {
+
+ViewRead read_view(HFILE handle, unsigned long offset, void *dst, std::size_t n, bool as_read) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
   if (file == nullptr || !file->can_read || file->kind != OpenFile::Kind::file) return ViewRead::unavailable;
@@ -113,19 +115,54 @@ ViewRead read_mapped(HFILE handle, unsigned long offset, void *dst, std::size_t 
   if (end > v.known_size) {
     // Pages beyond the end of the file must never be touched (SIGBUS), so
     // the size is learned again before reading past the last size known.
-    struct stat st {};
-    if (host::fstat(file->fd, &st) != 0) return ViewRead::unavailable;
-    v.known_size = st.st_size;
+    const off_t size = host::size_of(file->fd);
+    if (size < 0) return ViewRead::unavailable;
+    v.known_size = size;
     if (end > v.known_size) return ViewRead::unavailable;
   }
   // Counted as a read (once it is sure no DosRead follows), so that a test's
   // read fault strikes here as it would strike DosRead.
-  if (injected_failure(Op::read)) return ViewRead::failed;
+  if (as_read && injected_failure(Op::read)) return ViewRead::failed;
   if (!guarded_copy(dst, v.base + offset, n)) {
     v.known_size = 0;  // the file is shorter now: learn its size again
     return ViewRead::unavailable;
   }
   return ViewRead::done;
+}
+
+}  // namespace
+
+ViewRead read_mapped(HFILE handle, unsigned long offset, void *dst, std::size_t n) {
+  return read_view(handle, offset, dst, n, true);
+}
+
+ViewRead read_mapped_for_write(HFILE handle, unsigned long offset, void *dst, std::size_t n) {
+  return read_view(handle, offset, dst, n, false);
+}
+
+bool copy_from_mapping(void *dst, const unsigned char *src, std::size_t n) {
+  return bus_guard_ready() && guarded_copy(dst, src, n);
+}
+
+long long known_size(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  const OpenFile *file = find_handle(handle);
+  return file == nullptr ? 0 : static_cast<long long>(file->view.known_size);
+}
+
+long long learn_size(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  OpenFile *file = find_handle(handle);
+  if (file == nullptr || file->kind != OpenFile::Kind::file) return -1;
+  const off_t size = host::size_of(file->fd);
+  if (size < 0) return -1;
+  file->view.known_size = size;
+  return static_cast<long long>(size);
+}
+
+void forget_size(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  if (OpenFile *file = find_handle(handle)) file->view.known_size = 0;
 }
 
 }  // namespace kv::dos

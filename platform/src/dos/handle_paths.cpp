@@ -6,17 +6,24 @@
 
 namespace kv::dos {
 
-std::optional<std::string> handle_host_path(HFILE handle) {
+bool handle_host_path(HFILE handle, std::string &out) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
-  if (file == nullptr || file->kind != OpenFile::Kind::file || file->host_name.empty()) return std::nullopt;
+  if (file == nullptr || file->kind != OpenFile::Kind::file || file->host_name.empty()) return false;
   if (file->host_name.front() != '/') {
     // Made absolute once: the journal must name the file for every program.
     const auto full = host::realpath(file->host_name);
-    if (!full) return std::nullopt;
+    if (!full) return false;
     file->host_name = *full;
   }
-  return file->host_name;
+  out.assign(file->host_name);
+  return true;
+}
+
+std::optional<std::string> handle_host_path(HFILE handle) {
+  std::string path;
+  if (!handle_host_path(handle, path)) return std::nullopt;
+  return path;
 }
 
 int handle_descriptor(HFILE handle) {

@@ -20,6 +20,7 @@ struct LockedRange {
   off_t offset;
   off_t length;
   bool shared;
+  bool held_back = false;  // unlocked for the caller, still locked (kv/held_unlocks.h)
 };
 
 struct PrinterJob;  // printer.cpp: a printer command fed in the background
@@ -47,7 +48,8 @@ struct OpenFile {
   bool can_read = false;
   bool can_write = false;
   std::vector<LockedRange> locks;
-  std::string host_name;  // the host file opened (a file, not the printer)
+  bool holding_unlocks = false;  // kv/held_unlocks.h
+  std::string host_name;         // the host file opened (a file, not the printer)
   FileView view;
 };
 

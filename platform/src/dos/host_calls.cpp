@@ -18,6 +18,7 @@ std::atomic<unsigned long long> syscalls{0};
 
 unsigned long long syscall_count() { return syscalls.load(std::memory_order_relaxed); }
 void reset_syscall_count() { syscalls.store(0, std::memory_order_relaxed); }
+void count_syscalls(unsigned long long n) { syscalls.fetch_add(n, std::memory_order_relaxed); }
 
 namespace host {
 
@@ -56,6 +57,9 @@ int ftruncate(int fd, off_t size) {
 }
 int fstat(int fd, struct stat *st) {
   return retrying([&] { return ::fstat(fd, st); });
+}
+off_t size_of(int fd) {
+  return retrying([&] { return ::lseek(fd, 0, SEEK_END); });
 }
 int lstat(const std::string &path, struct stat *st) {
   return retrying([&] { return ::lstat(path.c_str(), st); });

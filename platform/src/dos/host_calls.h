@@ -25,6 +25,11 @@ ssize_t pwrite(int fd, const void *buf, size_t n, off_t offset);
 ssize_t write(int fd, const void *buf, size_t n);
 int ftruncate(int fd, off_t size);
 int fstat(int fd, struct stat *st);
+// The size of the open file, by seeking to its end: unlike fstat it does not
+// ask for the file's times, after which the system would store new
+// fine-grained times with every later write (a journaled inode update per
+// write). The descriptor's own offset is not used by the layer. -1 on failure.
+off_t size_of(int fd);
 int lstat(const std::string &path, struct stat *st);
 int stat(const std::string &path, struct stat *st);
 int fcntl_lock(int fd, int cmd, struct flock *fl);

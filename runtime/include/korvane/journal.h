@@ -65,8 +65,7 @@ class Scope {
   Scope(const Scope &) = delete;
   Scope &operator=(const Scope &) = delete;
   // Begins or joins; the file open on `file` is changed under `span`. false
-  // when the file cannot be named on the host, or is larger than the
-  // journal's 32-bit words describe (4 GB): nothing may be written.
+  // when the file cannot be named on the host (nothing may be written).
   bool begin(HFILE file, LockSpan span);
   // The outermost scope makes the changes final and discards the journal;
   // 0, or -3 when the journal could not be discarded (the changes will be
@@ -94,6 +93,11 @@ void set_enabled(bool enabled);
 // they change. false when the journal could not be written: the write must
 // not happen.
 bool before_write(HFILE file, unsigned long offset, unsigned long n, const void *replacement = nullptr);
+
+// Tells the operation under way the size of one of its files, learned under
+// its operation lock before any write of it, so that a write beyond it
+// needs no call to learn it again.
+void note_size(HFILE file, long long size);
 
 // Whether a journal names the file open on handle and must be rolled back
 // before the file is used (a stale marker of a finished operation is

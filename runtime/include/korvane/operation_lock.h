@@ -30,10 +30,7 @@
  * through the same open file description would merge with the range and cut
  * holes into it, and one through another handle would wait for the program
  * itself. A transfer made without the operation lock locks its bytes in
- * full, and so waits for the operations of other programs there.
- *
- * The rollback journal records sizes and offsets in 32-bit words: an
- * operation refuses to change a file of 4 GB or more (korvane/journal.h). */
+ * full, and so waits for the operations of other programs there. */
 #ifndef KORVANE_OPERATION_LOCK_H
 #define KORVANE_OPERATION_LOCK_H
 

@@ -1,5 +1,7 @@
 #include "data/data_header.h"
 
+#include <kv/file_views.h>
+
 #include <array>
 
 #include "data/file_io.h"
@@ -24,13 +26,7 @@ bool plausible(const DataHeader &h) {
 // (position again), -9 (unlock).
 constexpr kv::TransferCodes codes_for(int transfer) { return kv::TransferCodes{-1, -8, transfer, -1, -9}; }
 
-}  // namespace
-
-int read_data_header(HFILE handle, DataHeader &header) {
-  std::array<unsigned char, 16> bytes{};
-  const kv::TransferResult r = kv::locked_read(kv::range_of(handle, 0, 16), bytes.data(), 16);
-  if (r.ok() && r.got != 16) return -2;
-  if (const int rc = kv::transfer_code(r, codes_for(-2)); rc != 0) return rc;
+int decode_header(const std::array<unsigned char, 16> &bytes, DataHeader &header) {
   DataHeader read;
   read.dbf_type = bytes[0];
   read.num_recs = get_le32(&bytes[4]);
@@ -39,6 +35,26 @@ int read_data_header(HFILE handle, DataHeader &header) {
   if (!plausible(read)) return -2;
   header = read;
   return 0;
+}
+
+}  // namespace
+
+int read_data_header(HFILE handle, DataHeader &header) {
+  std::array<unsigned char, 16> bytes{};
+  const kv::TransferResult r = kv::locked_read(kv::range_of(handle, 0, 16), bytes.data(), 16);
+  if (r.ok() && r.got != 16) return -2;
+  if (const int rc = kv::transfer_code(r, codes_for(-2)); rc != 0) return rc;
+  return decode_header(bytes, header);
+}
+
+int read_held_data_header(HFILE handle, DataHeader &header) {
+  std::array<unsigned char, 16> bytes{};
+  switch (kv::dos::read_mapped(handle, 0, bytes.data(), bytes.size())) {
+    case kv::dos::ViewRead::done: return decode_header(bytes, header);
+    case kv::dos::ViewRead::failed: return -2;
+    case kv::dos::ViewRead::unavailable: break;
+  }
+  return read_data_header(handle, header);
 }
 
 int write_new_data_header(HFILE handle, const DataHeader &header) {

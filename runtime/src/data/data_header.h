@@ -23,6 +23,10 @@ using DataHeader = kv::records::DataHeader;
 // 0, -1 (position), -8 (lock), -2 (read failed or the header is damaged),
 // -9 (unlock).
 int read_data_header(HFILE handle, DataHeader &header);
+// The same for a caller that holds the record-number lock, which every
+// writer of the header holds: without the header's own lock, through the
+// file's mapping where it has one. The same codes.
+int read_held_data_header(HFILE handle, DataHeader &header);
 // Writes the whole 32-byte header of a new data file under lock(0, 32):
 // 0 or -2.
 int write_new_data_header(HFILE handle, const DataHeader &header);

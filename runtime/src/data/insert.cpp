@@ -11,6 +11,7 @@
 // key, a lock that timed out, a full disk) or a killed program leaves
 // nothing of it behind, and the next call starts it over. Empty keys are
 // found before anything is written.
+#include <cstring>
 #include <vector>
 
 #include "data/file_io.h"
@@ -41,6 +42,35 @@ struct Insertion {
 Insertion state;
 
 const char *const kWhere = "do_Add() : ";
+
+// The record map and key fields of the form in the buffers, worked out
+// again only when what they depend on changed: the form's cells before the
+// End-of-data marker, and where that marker stands. An insertion after
+// another on the same form finds them with one comparison.
+struct FormLayout {
+  std::vector<char> cells;  // wbuf up to the marker
+  int end = -1;             // the marker's cell (the cell count when there is none)
+  int cell_count = -1;
+  RecordMap map;
+  KeyFields keys;
+};
+FormLayout layout;
+
+const FormLayout &form_layout() {
+  const int cells = max_row * max_col;
+  const void *marker = cells > 0 ? std::memchr(wdbuf, END_OF_DATA, static_cast<std::size_t>(cells)) : nullptr;
+  const int end = marker == nullptr ? cells : static_cast<int>(static_cast<const char *>(marker) - wdbuf);
+  const auto n = static_cast<std::size_t>(end > 0 ? end : 0);
+  if (layout.cell_count == cells && layout.end == end && layout.cells.size() == n &&
+      std::memcmp(layout.cells.data(), wbuf, n) == 0)
+    return layout;
+  layout.cells.assign(wbuf, wbuf + n);
+  layout.end = end;
+  layout.cell_count = cells;
+  map_record(layout.map);
+  layout.keys = key_fields(true);
+  return layout;
+}
 constexpr int kInsertStep = 20;  // the step program's INSERT statement
 
 void place_cursor(HWND hwnd, const KeyField &field) {
@@ -159,11 +189,11 @@ int insert_related(DataFileTurn &turn, const RecordMap &map) {
 // Keys and record of the form in the buffers: one operation under the
 // record-number lock and the locks of every index, whole or not at all.
 int insert_record(HWND hwnd) {
-  const KeyFields keys = key_fields(true);
+  const FormLayout &form = form_layout();
+  const KeyFields &keys = form.keys;
   if (keys.too_wide) return fail_as(LAYOUT_KEY_TOO_WIDE, kWhere);
   if (keys.too_many) return fail_as(-88, kWhere);
-  RecordMap map;
-  map_record(map);
+  const RecordMap &map = form.map;
 
   DataFileTurn turn;
   if (const int rc = turn.begin(); rc != 0) return fail_as(rc, kWhere);
@@ -172,7 +202,8 @@ int insert_record(HWND hwnd) {
   if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
   // A file whose size and header disagree is damaged: records beyond the
   // count would be written over.
-  if (const int rc = check_data_size(turn.handle(), h); rc != 0) return fail_as(rc, kWhere);
+  long long size = 0;
+  if (const int rc = check_data_size(turn.handle(), h, &size); rc != 0) return fail_as(rc, kWhere);
   if (cur_form != state.base && state.base_written && keys.count == 0) return insert_related(turn, map);
 
   state.phase = Phase::keys;
@@ -184,6 +215,7 @@ int insert_record(HWND hwnd) {
   IndexHolds holds;
   kv::journal::Scope scope;
   if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
+  kv::journal::note_size(turn.handle(), size);
   if (const int rc = hold_indexes(hwnd, keys, holds); rc != 0) return rc;
   if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
 

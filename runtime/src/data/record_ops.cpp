@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include <kv/file_views.h>
+#include <kv/held_unlocks.h>
+
 #include "data/file_io.h"
 #include "index/engine.h"
 #include "korvane/index_node.h"
@@ -68,12 +71,16 @@ int DataFileTurn::begin() {
       [&] { unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); });
   if (rc != 0) return rc == -2 ? -2 : -8;
   locked_ = true;
-  return read_data_header(handle_, header_);
+  // The record and header locks of the writes stay until the turn ends, and
+  // go with the record-number lock in one call.
+  kv::dos::hold_unlocks(handle_);
+  return read_held_data_header(handle_, header_);
 }
 
 int DataFileTurn::end() {
   int rc = 0;
   if (locked_ && unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR) rc = -9;
+  if (locked_ && kv::dos::release_held_unlocks(handle_) != NO_ERROR) rc = -9;
   locked_ = false;
   if (owned_ && handle_ != 0) DosClose(handle_);
   owned_ = false;
@@ -126,11 +133,12 @@ bool begin_record_scope(kv::journal::Scope &scope, HFILE handle) {
   return scope.begin(handle, kv::journal::LockSpan{RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES});
 }
 
-int check_data_size(HFILE handle, const DataHeader &h) {
-  ULONG end = 0;
-  if (DosSetFilePtr(handle, 0, FILE_END, &end) != NO_ERROR) return -1;
+int check_data_size(HFILE handle, const DataHeader &h, long long *size) {
+  const long long end = kv::dos::learn_size(handle);
+  if (end < 0) return -1;
   const unsigned long long expected = h.hdr_size + static_cast<unsigned long long>(h.num_recs) * h.rec_size;
-  return end == expected ? 0 : -2;
+  *size = end;
+  return static_cast<unsigned long long>(end) == expected ? 0 : -2;
 }
 
 kv::LockedRange record_range(HFILE handle, const DataHeader &h, unsigned long recno) {

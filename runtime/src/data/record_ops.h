@@ -79,10 +79,10 @@ class IndexHolds {
 // its record-number lock.
 bool begin_record_scope(kv::journal::Scope &scope, HFILE handle);
 
-// 0 when the data file holds exactly its header and num_recs records;
-// -2 (the file is damaged: records would be written over or shown from
-// beyond its end) or -1 (its size cannot be told).
-int check_data_size(HFILE handle, const DataHeader &h);
+// 0 when the data file holds exactly its header and num_recs records (its
+// size then in *size); -2 (the file is damaged: records would be written
+// over or shown from beyond its end) or -1 (its size cannot be told).
+int check_data_size(HFILE handle, const DataHeader &h, long long *size);
 
 // The locked range of record recno: rec_size bytes at hdr_size + recno *
 // rec_size.

@@ -1,17 +1,21 @@
 // The operation lock: consistency of whole operations between programs.
 //
-// Node and header locks cover one transfer each, so a descent or a split is
-// not protected by them. Each insertion and deletion therefore also holds an
-// exclusive lock, and each search a shared one, on the reserved byte at
-// kOperationLockOffset, from before it reads the header or a node until
-// after it wrote its last node and the header. Routines of one operation
-// that call each other join the operation already under way on the file.
+// Node and header locks are taken for one transfer each, so a descent or a
+// split is not protected by them (a writer's stay held until its operation
+// lock goes, and go with it in one call). Each insertion and deletion
+// therefore also holds an exclusive lock, and each search a shared one, on
+// the reserved byte at kOperationLockOffset, from before it reads the
+// header or a node until after it wrote its last node and the header.
+// Routines of one operation that call each other join the operation
+// already under way on the file.
 //
 // An insertion or deletion is also one step of the rollback journal
 // (korvane/journal.h): its first write saves the bytes it overwrites, its
 // commit discards them, a failure puts them back. Whoever takes the lock
 // and finds a journal left by a program that was cut short rolls it back
 // first, searches too.
+#include <kv/held_unlocks.h>
+
 #include <array>
 
 #include "index/engine.h"
@@ -86,6 +90,10 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
     return;
   }
   *slot = Active{t.locker, false, {}};
+  // The node and header locks of the writes stay until the operation lock
+  // goes (readers that lock node by node wait a little longer), and go
+  // with it in one call.
+  if (mode == files::LockMode::exclusive) kv::dos::hold_unlocks(t.locker);
   held_ = true;
   ok_ = true;
 }
@@ -106,6 +114,7 @@ int Operation::commit() {
   held_ = false;
   if (files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes) != NO_ERROR && result == 0)
     result = fail(kUnlockFailed, routine_);
+  if (kv::dos::release_held_unlocks(tree_.locker) != NO_ERROR && result == 0) result = fail(kUnlockFailed, routine_);
   return result;
 }
 
@@ -119,6 +128,7 @@ void Operation::abandon() {
   }
   held_ = false;
   files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes);
+  kv::dos::release_held_unlocks(tree_.locker);
 }
 
 }  // namespace kv::idx
