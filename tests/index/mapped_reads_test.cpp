@@ -1,8 +1,8 @@
-// Nodes read through the file's mapping while the operation lock is held: a
-// look-up costs its two lock calls and nothing per level; where the file
-// cannot be mapped the reads fall back to one pread per node; and readers in
-// other processes on the mapping see every look-up as a model of the
-// writer's progress says, while the writer inserts and deletes.
+// Nodes read through the file's mapping: a look-up while no change is under
+// way costs no system call at all, and nothing per level; where the file
+// cannot be mapped the reads fall back to the lock and one pread per node;
+// and readers in other processes on the mapping see every look-up as a
+// model of the writer's progress says, while the writer inserts and deletes.
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,10 +32,10 @@ TEST_F(IndexTest, LookUpsReadThroughTheMappingOrFallBackToReads) {
   constexpr int kKeys = 3000;  // two levels of 270 keys a node at most
   for (int i = 0; i < kKeys; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
   long found = -1;
-  look_up(0);                                     // maps the file and learns its size
-  EXPECT_EQ(calls_of_look_up(1234, &found), 2u);  // the operation lock and its release
+  look_up(0);  // maps the file and its shared state
+  EXPECT_EQ(calls_of_look_up(1234, &found), 0u);
   EXPECT_EQ(found, 1234);
-  EXPECT_EQ(calls_of_look_up(kKeys, &found), 2u);
+  EXPECT_EQ(calls_of_look_up(kKeys, &found), 0u);
   EXPECT_EQ(found, -2);
 
   // A handle whose file cannot be mapped reads each node with one pread.

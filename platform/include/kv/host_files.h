@@ -18,6 +18,10 @@ std::optional<std::string> handle_host_path(HFILE handle);
 // The host descriptor of handle (for fsync and ftruncate); -1 when none.
 int handle_descriptor(HFILE handle);
 
+// The size of the file open on handle, asked of the system (one call);
+// nullopt for a closed handle or when the system cannot tell.
+std::optional<unsigned long long> handle_file_size(HFILE handle);
+
 }  // namespace kv::dos
 
 #endif

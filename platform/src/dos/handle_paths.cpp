@@ -4,6 +4,8 @@
 #include "handle_table.h"
 #include "host_calls.h"
 
+#include <sys/stat.h>
+
 namespace kv::dos {
 
 std::optional<std::string> handle_host_path(HFILE handle) {
@@ -23,6 +25,14 @@ int handle_descriptor(HFILE handle) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
   return file == nullptr || file->kind != OpenFile::Kind::file ? -1 : file->fd;
+}
+
+std::optional<unsigned long long> handle_file_size(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  OpenFile *file = find_handle(handle);
+  struct stat st {};
+  if (file == nullptr || file->kind != OpenFile::Kind::file || host::fstat(file->fd, &st) != 0) return std::nullopt;
+  return static_cast<unsigned long long>(st.st_size);
 }
 
 }  // namespace kv::dos

@@ -7,6 +7,7 @@
 #include "korvane/le32.h"
 #include "korvane/records.h"
 #include "korvane/transfer.h"
+#include "shared_state/shared_state.h"
 
 namespace kv::data {
 
@@ -26,11 +27,9 @@ constexpr kv::TransferCodes codes_for(int transfer) { return kv::TransferCodes{-
 
 }  // namespace
 
-int read_data_header(HFILE handle, DataHeader &header) {
-  std::array<unsigned char, 16> bytes{};
-  const kv::TransferResult r = kv::locked_read(kv::range_of(handle, 0, 16), bytes.data(), 16);
-  if (r.ok() && r.got != 16) return -2;
-  if (const int rc = kv::transfer_code(r, codes_for(-2)); rc != 0) return rc;
+namespace {
+
+int decode_header(const std::array<unsigned char, 16> &bytes, DataHeader &header) {
   DataHeader read;
   read.dbf_type = bytes[0];
   read.num_recs = get_le32(&bytes[4]);
@@ -39,6 +38,26 @@ int read_data_header(HFILE handle, DataHeader &header) {
   if (!plausible(read)) return -2;
   header = read;
   return 0;
+}
+
+}  // namespace
+
+int read_data_header(HFILE handle, DataHeader &header) {
+  std::array<unsigned char, 16> bytes{};
+  const kv::TransferResult r = kv::locked_read(kv::range_of(handle, 0, 16), bytes.data(), 16);
+  if (r.ok() && r.got != 16) return -2;
+  if (const int rc = kv::transfer_code(r, codes_for(-2)); rc != 0) return rc;
+  return decode_header(bytes, header);
+}
+
+int read_data_header_unlocked(HFILE handle, DataHeader &header) {
+  std::array<unsigned char, 16> bytes{};
+  switch (kv::shared::read_unlocked(handle, 0, bytes.data(), bytes.size())) {
+    case kv::shared::Unlocked::done: return decode_header(bytes, header);
+    case kv::shared::Unlocked::failed: return -2;
+    case kv::shared::Unlocked::must_lock: break;
+  }
+  return read_data_header(handle, header);
 }
 
 int write_new_data_header(HFILE handle, const DataHeader &header) {

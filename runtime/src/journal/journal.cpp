@@ -50,6 +50,7 @@
 
 #include "files/locks.h"
 #include "korvane/le32.h"
+#include "shared_state/shared_state.h"
 
 namespace kv::journal {
 namespace {
@@ -346,6 +347,7 @@ void remove_files() {
   // Once the journal is empty the operation is over; its markers stay (they
   // count only while it is live), ready for the next operation.
   empty(g_txn.journal);
+  for (const Covered &c : g_txn.files) kv::shared::changed(c.handle);
 }
 
 void end_transaction() {
@@ -526,6 +528,8 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
     empty(path);
     for (const Covered &c : now->files)
       if (c.announced && journal_name(c.host) != path) empty(journal_name(c.host));
+    for (std::size_t i = 0; i < now->files.size() && i < fds.size(); ++i)
+      if (fds[i] >= 0) kv::shared::settle_path(now->files[i].host, fds[i]);
   }
   close_all();
   return ok ? 0 : -2;
@@ -573,6 +577,7 @@ bool Scope::begin(HFILE file, LockSpan span) {
     }
     c.size = st.st_size;
     g_txn.files.push_back(std::move(c));
+    kv::shared::changing(file);  // readers without a lock stay away until it ends
   }
   return true;
 }
