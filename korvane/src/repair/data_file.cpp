@@ -83,14 +83,21 @@ int append_record(long number, bool &written) {
   // The record an insertion left unwritten is now written by hand: that
   // insertion is over.
   reset_insertion();
+  kv::records::HandChange change;
+  if (const int rc = change.begin(CurDat[cur_form].locked); rc != 0) {
+    close_data_file();
+    return fail(rc);
+  }
   const std::vector<unsigned char> image = record_image(cells, 0);
   if (const int rc = write_record(hdr, number, image.data(), hdr.rec_size); rc != 0) {
+    change.end();
     close_data_file();
     return fail(rc);
   }
   kv::records::DataHeader head = header_of(hdr);
   head.num_recs = static_cast<unsigned long>(number) + 1;
-  const int rc = kv::records::write_header_start(CurDat[cur_form].locked, head);
+  int rc = kv::records::write_header_start(CurDat[cur_form].locked, head);
+  if (const int ended = change.end(); rc == 0) rc = ended;
   close_data_file();
   if (rc != 0) return fail(rc);
   hdr.num_recs = static_cast<unsigned long>(number) + 1;
@@ -107,8 +114,13 @@ int patch_record(long number) {
     close_data_file();
     return fail(-1);
   }
-  const std::vector<unsigned char> image = record_image(cells, END_OF_DATA);
-  const int rc = write_record(hdr, number, image.data(), cells.size() + 1);
+  kv::records::HandChange change;
+  int rc = change.begin(CurDat[cur_form].locked);
+  if (rc == 0) {
+    const std::vector<unsigned char> image = record_image(cells, END_OF_DATA);
+    rc = write_record(hdr, number, image.data(), cells.size() + 1);
+    if (const int ended = change.end(); rc == 0) rc = ended;
+  }
   close_data_file();
   return rc == 0 ? (errcde = 0) : fail(rc);
 }
