@@ -22,6 +22,12 @@ int handle_descriptor(HFILE handle);
 // nullopt for a closed handle or when the system cannot tell.
 std::optional<unsigned long long> handle_file_size(HFILE handle);
 
+// The end of the furthest write (DosWrite) made through handle since the
+// last mark_writes (0: none), which tells a writer how far it made its file
+// grow without asking the system.
+void mark_writes(HFILE handle);
+unsigned long long written_end(HFILE handle);
+
 }  // namespace kv::dos
 
 #endif

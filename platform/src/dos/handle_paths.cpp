@@ -35,4 +35,15 @@ std::optional<unsigned long long> handle_file_size(HFILE handle) {
   return static_cast<unsigned long long>(st.st_size);
 }
 
+void mark_writes(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  if (OpenFile *file = find_handle(handle)) file->written_end = 0;
+}
+
+unsigned long long written_end(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  const OpenFile *file = find_handle(handle);
+  return file == nullptr ? 0 : static_cast<unsigned long long>(file->written_end);
+}
+
 }  // namespace kv::dos

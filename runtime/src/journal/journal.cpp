@@ -230,6 +230,7 @@ struct Transaction {
   std::vector<Covered> files;
   std::vector<Saved> saved;
   std::vector<std::string> marked;  // files whose marker already points at the journal
+  bool restored = false;            // rolled back: every file is cut back to its size before
   sigset_t mask{};
 };
 Transaction g_txn;
@@ -347,7 +348,8 @@ void remove_files() {
   // Once the journal is empty the operation is over; its markers stay (they
   // count only while it is live), ready for the next operation.
   empty(g_txn.journal);
-  for (const Covered &c : g_txn.files) kv::shared::changed(c.handle);
+  for (const Covered &c : g_txn.files)
+    kv::shared::changed(c.handle, static_cast<unsigned long long>(c.size), g_txn.restored);
 }
 
 void end_transaction() {
@@ -384,6 +386,7 @@ bool restore_own() {
     }
     if (st.st_size > c.size && ::ftruncate(fd, c.size) != 0) ok = false;
   }
+  g_txn.restored = ok;
   return ok;
 }
 

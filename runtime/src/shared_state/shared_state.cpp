@@ -82,8 +82,18 @@ Unlocked read_unlocked(HFILE file, unsigned long offset, void *dst, std::size_t 
   return Unlocked::must_lock;
 }
 
+void changed(HFILE file, unsigned long long size_before, bool rolled_back) {
+  unsigned char *base = writable_words(file);
+  if (base == nullptr) return;
+  const unsigned long long end = kv::dos::written_end(file);
+  publish(base, rolled_back || end < size_before ? size_before : end);
+}
+
 void changing(HFILE file) {
-  if (unsigned char *base = writable_words(file)) make_odd(base);
+  unsigned char *base = writable_words(file);
+  if (base == nullptr) return;
+  make_odd(base);
+  kv::dos::mark_writes(file);
 }
 
 void changed(HFILE file) {

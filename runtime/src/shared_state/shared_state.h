@@ -57,8 +57,12 @@ Unlocked read_unlocked(HFILE file, unsigned long offset, void *dst, std::size_t 
 
 // A writer under the exclusive operation lock, before its first change.
 void changing(HFILE file);
-// The same writer after its last change or its rollback: the size is
-// learned from the file.
+// The same writer after its last change, the file's size before its first
+// being size_before: the size is now that or the end of its furthest write
+// beyond it, or size_before again after a rollback.
+void changed(HFILE file, unsigned long long size_before, bool rolled_back);
+// The same for a writer that does not know the size before: it is learned
+// from the file (one call).
 void changed(HFILE file);
 // A program that holds the operation lock and knows that no change is under
 // way and none is left to roll back: makes an odd version even.
