@@ -44,6 +44,17 @@ TEST_F(IndexTest, LookUpsReadThroughTheMappingOrFallBackToReads) {
   EXPECT_EQ(calls_of_look_up(kKeys, &found), 0u);
   EXPECT_EQ(found, -2);
 
+  // Where the shared state cannot be made (a directory stands in its place),
+  // a look-up takes the lock, and nothing else.
+  std::filesystem::rename(host("MAPPED.IDX.SHM"), host("MAPPED.IDX.OLD"));
+  std::filesystem::create_directory(host("MAPPED.IDX.SHM"));
+  open(0, "MAPPED.IDX");
+  look_up(0);
+  EXPECT_EQ(calls_of_look_up(1234, &found), 2u);  // the operation lock and its release
+  EXPECT_EQ(found, 1234);
+  std::filesystem::remove(host("MAPPED.IDX.SHM"));
+  std::filesystem::rename(host("MAPPED.IDX.OLD"), host("MAPPED.IDX.SHM"));
+
   // A handle whose file cannot be mapped reads each node with one pread.
   kv::dos::fail_call(kv::dos::Op::map, 1, ERROR_NOT_ENOUGH_MEMORY, kv::dos::Repeat::from_then_on);
   open(0, "MAPPED.IDX");
