@@ -136,8 +136,7 @@ int read_into_form(HWND hwnd, bool show) {
   struct DRec &rec = *current_drec();
   struct dfile &hdr = *current_dhdr();
   struct ISAM &cursor = RDBMS[cur_index];
-  kv::data::RecordMap map;
-  kv::data::map_record(map);
+  const kv::data::RecordMap &map = kv::data::form_record_map();
   if (cursor.SaveKey < 0) return errcde = -1;
   kv::data::DataHeader h;
   h.hdr_size = hdr.hdr_size;
