@@ -24,9 +24,11 @@ std::optional<unsigned long long> handle_file_size(HFILE handle);
 
 // The end of the furthest write (DosWrite) made through handle since the
 // last mark_writes (0: none), which tells a writer how far it made its file
-// grow without asking the system.
+// grow without asking the system; nullopt when the file was cut short since
+// (note_cut), or the handle is closed.
 void mark_writes(HFILE handle);
-unsigned long long written_end(HFILE handle);
+std::optional<unsigned long long> written_end(HFILE handle);
+void note_cut(HFILE handle);
 
 }  // namespace kv::dos
 

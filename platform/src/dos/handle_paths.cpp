@@ -40,10 +40,16 @@ void mark_writes(HFILE handle) {
   if (OpenFile *file = find_handle(handle)) file->written_end = 0;
 }
 
-unsigned long long written_end(HFILE handle) {
+std::optional<unsigned long long> written_end(HFILE handle) {
   std::lock_guard guard(layer_mutex());
   const OpenFile *file = find_handle(handle);
-  return file == nullptr ? 0 : static_cast<unsigned long long>(file->written_end);
+  if (file == nullptr || file->written_end < 0) return std::nullopt;
+  return static_cast<unsigned long long>(file->written_end);
+}
+
+void note_cut(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  if (OpenFile *file = find_handle(handle)) file->written_end = -1;
 }
 
 }  // namespace kv::dos

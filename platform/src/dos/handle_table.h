@@ -65,7 +65,7 @@ struct OpenFile {
   FILE *pipe = nullptr;             // the printer command's input, when printing into a command
   std::shared_ptr<PrinterJob> job;  // what feeds it
   off_t position = 0;
-  off_t written_end = 0;  // the end of the furthest write since mark_writes
+  off_t written_end = 0;  // the end of the furthest write since mark_writes; -1: cut short since
   bool can_read = false;
   bool can_write = false;
   std::vector<LockedRange> locks;

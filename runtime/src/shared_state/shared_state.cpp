@@ -85,8 +85,15 @@ Unlocked read_unlocked(HFILE file, unsigned long offset, void *dst, std::size_t 
 void changed(HFILE file, unsigned long long size_before, bool rolled_back) {
   unsigned char *base = writable_words(file);
   if (base == nullptr) return;
-  const unsigned long long end = kv::dos::written_end(file);
-  publish(base, rolled_back || end < size_before ? size_before : end);
+  if (rolled_back) {
+    publish(base, size_before);
+    return;
+  }
+  // Cut short during the operation (a rebuild): the size is learned.
+  const auto end = kv::dos::written_end(file);
+  const auto size = end ? std::optional<unsigned long long>(*end < size_before ? size_before : *end)
+                        : kv::dos::handle_file_size(file);
+  if (size) publish(base, *size);
 }
 
 void changing(HFILE file) {

@@ -59,7 +59,8 @@ Unlocked read_unlocked(HFILE file, unsigned long offset, void *dst, std::size_t 
 void changing(HFILE file);
 // The same writer after its last change, the file's size before its first
 // being size_before: the size is now that or the end of its furthest write
-// beyond it, or size_before again after a rollback.
+// beyond it (learned from the file when the writer cut it short,
+// kv::dos::note_cut), or size_before again after a rollback.
 void changed(HFILE file, unsigned long long size_before, bool rolled_back);
 // The same for a writer that does not know the size before: it is learned
 // from the file (one call).
