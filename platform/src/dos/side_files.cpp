@@ -19,7 +19,7 @@ namespace {
 // path. Where it cannot be written, an existing one long enough is mapped
 // for reading. The space is allocated before it is mapped: a store into a
 // page the disk has no room for would raise SIGBUS.
-SideWords map_path(const std::string &path, std::size_t bytes, mode_t mode, bool create) {
+SideWords map_path(const std::string &path, std::size_t bytes, mode_t mode, gid_t group, bool create) {
   bool writable = true;
   int fd = host::open(path, O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC, mode);
   if (fd < 0) {
@@ -33,6 +33,14 @@ SideWords map_path(const std::string &path, std::size_t bytes, mode_t mode, bool
   if (ok && static_cast<std::size_t>(st.st_size) < bytes) {
     host::count_calls();
     ok = writable && ::posix_fallocate(fd, 0, static_cast<off_t>(bytes)) == 0;
+    // Made here: it gets the file's group and permissions (as far as this
+    // program may give them, whatever its umask), so that whoever may write
+    // the file may write it too.
+    if (ok && group != static_cast<gid_t>(-1)) {
+      host::count_calls(2);
+      if (st.st_gid != group) (void)::fchown(fd, static_cast<uid_t>(-1), group);
+      (void)::fchmod(fd, mode);
+    }
   }
   void *at = MAP_FAILED;
   if (ok) {
@@ -62,14 +70,16 @@ SideWords side_words(HFILE handle, const char *suffix, std::size_t bytes) {
     side.state = SideView::State::refused;
     struct stat st {};
     // Whoever may write the file may write its side file.
-    const mode_t mode = host::fstat(file->fd, &st) == 0 ? (st.st_mode & 0666) : 0644;
+    const bool known = host::fstat(file->fd, &st) == 0;
+    const mode_t mode = known ? (st.st_mode & 0666) : 0644;
+    const gid_t group = known ? st.st_gid : static_cast<gid_t>(-1);
     std::string path = file->host_name;
     if (path.front() != '/') {
       const auto full = host::realpath(path);
       if (!full) return {};
       path = *full;
     }
-    const SideWords words = map_path(path + suffix, bytes, mode, true);
+    const SideWords words = map_path(path + suffix, bytes, mode, group, true);
     if (words.base == nullptr) return {};
     side.base = words.base;
     side.bytes = bytes;
@@ -80,7 +90,9 @@ SideWords side_words(HFILE handle, const char *suffix, std::size_t bytes) {
   return SideWords{side.base, side.writable};
 }
 
-SideWords map_side_file(const std::string &path, std::size_t bytes) { return map_path(path, bytes, 0644, false); }
+SideWords map_side_file(const std::string &path, std::size_t bytes) {
+  return map_path(path, bytes, 0644, static_cast<gid_t>(-1), false);
+}
 
 void unmap_side_file(SideWords words, std::size_t bytes) {
   if (words.base == nullptr) return;
