@@ -118,6 +118,8 @@ TEST_F(GeneratedProgramTest, AFileBeyondTwoGigabytesIsRefused) {
 // The operation lock of a 64-bit program (one range from 0x7FFFFFF0 on)
 // against the 32-bit program's lock byte: a writer keeps its search out (the
 // look-up's lock times out and it reports the failure), a search lets it in.
+// The index's shared state says a change is under way, as a writer's does,
+// so the look-up cannot read without the lock.
 TEST_F(GeneratedProgramTest, ASixtyFourBitWriterKeepsItsSearchOut) {
   std::string output;
   ASSERT_EQ(build(kHello, output), 0) << output;
@@ -137,8 +139,29 @@ TEST_F(GeneratedProgramTest, ASixtyFourBitWriterKeepsItsSearchOut) {
     short held;
     const char *shown;
   };
+  const auto change_under_way = [&] {
+    const auto size = static_cast<std::uint32_t>(fs::file_size(dir_ / "CUSTNO.IDX"));
+    const unsigned char words[16] = {'K',
+                                     'V',
+                                     'S',
+                                     '1',
+                                     1,
+                                     0,
+                                     0,
+                                     0,
+                                     static_cast<unsigned char>(size),
+                                     static_cast<unsigned char>(size >> 8),
+                                     static_cast<unsigned char>(size >> 16),
+                                     static_cast<unsigned char>(size >> 24),
+                                     0,
+                                     0,
+                                     0,
+                                     0};
+    std::ofstream(dir_ / "CUSTNO.IDX.SHM", std::ios::binary).write(reinterpret_cast<const char *>(words), 16);
+  };
   for (const Case &c : {Case{"writer", F_WRLCK, "Disk I/O error."}, Case{"search", F_RDLCK, "Baker Bros"}}) {
     SCOPED_TRACE(c.what);
+    change_under_way();
     ASSERT_TRUE(hold(c.held));
     const auto screens = play("hello_program", look_up);
     ASSERT_EQ(screens.size(), 2u);

@@ -1,16 +1,22 @@
-// Nodes read through the file's mapping while the operation lock is held: a
-// look-up costs its two lock calls and nothing per level; where the file
-// cannot be mapped the reads fall back to one pread per node; and readers in
-// other processes on the mapping see every look-up as a model of the
-// writer's progress says, while the writer inserts and deletes.
+// Nodes read through the file's mapping: a look-up while no change is under
+// way costs no system call at all, and nothing per level; where the file
+// cannot be mapped the reads fall back to the lock and one pread per node;
+// and readers in other processes on the mapping see every look-up as a
+// model of the writer's progress says, while the writer inserts and deletes.
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <korvane/le32.h>
+#include <kv/dos_calls.h>
+
 #include <atomic>
+#include <fstream>
+#include <optional>
 #include <random>
 
 #include "index_fixture.h"
+#include "raw_file.h"
 
 namespace {
 
@@ -50,11 +56,22 @@ TEST_F(IndexTest, LookUpsReadThroughTheMappingOrFallBackToReads) {
   constexpr int kKeys = 3000;  // two levels of 270 keys a node at most
   for (int i = 0; i < kKeys; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
   long found = -1;
-  look_up(0);                                     // maps the file and learns its size
+  look_up(0);  // maps the file and its shared state
+  EXPECT_EQ(calls_of_look_up(1234, &found), 0u);
+  EXPECT_EQ(found, 1234);
+  EXPECT_EQ(calls_of_look_up(kKeys, &found), 0u);
+  EXPECT_EQ(found, -2);
+
+  // Where the shared state cannot be made (a directory stands in its place),
+  // a look-up takes the lock, and nothing else.
+  std::filesystem::rename(host("MAPPED.IDX.SHM"), host("MAPPED.IDX.OLD"));
+  std::filesystem::create_directory(host("MAPPED.IDX.SHM"));
+  open(0, "MAPPED.IDX");
+  look_up(0);
   EXPECT_EQ(calls_of_look_up(1234, &found), 2u);  // the operation lock and its release
   EXPECT_EQ(found, 1234);
-  EXPECT_EQ(calls_of_look_up(kKeys, &found), 2u);
-  EXPECT_EQ(found, -2);
+  std::filesystem::remove(host("MAPPED.IDX.SHM"));
+  std::filesystem::rename(host("MAPPED.IDX.OLD"), host("MAPPED.IDX.SHM"));
 
   // A handle whose file cannot be mapped reads each node with one pread.
   kv::dos::fail_call(kv::dos::Op::map, 1, ERROR_NOT_ENOUGH_MEMORY, kv::dos::Repeat::from_then_on);
@@ -101,14 +118,18 @@ int write_all(Progress &p) {
 }
 
 // Every look-up must agree with what the writer had done before it began and
-// may only add what the writer did meanwhile.
+// may only add what the writer did meanwhile. Look-ups made while the writer
+// is between operations need no system call; some must have been made so.
 int read_until_done(Progress &p, unsigned seed) {
   std::mt19937 rng(seed);
-  long checked = 0;
+  long checked = 0, unlocked = 0;
   while (!p.done.load() || checked < 1000) {
     const int i = static_cast<int>(rng() % (kKeys + 100));
     const int ins0 = p.inserted.load(), del0 = p.deleted.load();
+    const bool writing = !p.done.load();
+    kv::dos::reset_syscall_count();
     const long found = look_up(i);
+    if (writing && kv::dos::syscall_count() == 0) ++unlocked;
     const int ins1 = p.inserted.load(), del1 = p.deleted.load();
     const bool even = i % 2 == 0;
     // The writer counts a key after its operation: key ins1 (and even key
@@ -121,7 +142,7 @@ int read_until_done(Progress &p, unsigned seed) {
     if (surely_out && found != -2) return 23;
     ++checked;
   }
-  return 0;
+  return unlocked > 0 ? 0 : 24;
 }
 
 TEST_F(IndexTest, ReadersOnTheMappingAgreeWithTheWriter) {
@@ -149,6 +170,69 @@ TEST_F(IndexTest, ReadersOnTheMappingAgreeWithTheWriter) {
   open(0, "SHARED.IDX");
   EXPECT_EQ(problems(0), "");
   EXPECT_EQ(entries(0).size(), static_cast<std::size_t>(kKeys / 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Ends the process, as a kill would, when it is about to make its nth write.
+struct DieAtWrite final : kv::dos::CallHook {
+  unsigned long left;
+  explicit DieAtWrite(unsigned long nth) : left(nth) {}
+  std::optional<APIRET> before_call(kv::dos::Op op) override {
+    if (op == kv::dos::Op::write && --left == 0) _exit(0);
+    return std::nullopt;
+  }
+};
+
+// The version word of a file's shared state (NAME.SHM, bytes 4..7).
+unsigned long shared_version(const std::string &path) {
+  std::ifstream in(path + ".SHM", std::ios::binary);
+  unsigned char b[8] = {};
+  in.read(reinterpret_cast<char *>(b), sizeof b);
+  return kv::get_le32(b + 4);
+}
+
+// A writer that ends half way through a split leaves the version odd and its
+// journal live: look-ups take the lock, which rolls the insertion back, and
+// once it is gone they need no system call again.
+TEST_F(IndexTest, AWriterCutShortSendsLookUpsToTheLockUntilRolledBack) {
+  create(0, "CUT.IDX", kWidth);
+  constexpr int kKeys = 270;  // one full leaf: the next insertion splits it
+  for (int i = 0; i < kKeys; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i * 2), kWidth), i * 2, 0), 0);
+  const auto before = file_bytes(host("CUT.IDX"));
+  long found = -1;
+  look_up(0);
+  EXPECT_EQ(calls_of_look_up(21, &found), 0u);
+  EXPECT_EQ(found, -2);
+  EXPECT_EQ(shared_version(host("CUT.IDX")) % 2, 0u);
+
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    open(0, "CUT.IDX");
+    static DieAtWrite die(2);  // after the first node of the split is written
+    kv::dos::set_call_hook(&die);
+    avl_insert(0, key(numbered(3), kWidth), 3, 0);
+    _exit(1);  // the write never came
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_NE(file_bytes(host("CUT.IDX")), before) << "the split was under way";
+  EXPECT_EQ(shared_version(host("CUT.IDX")) % 2, 1u);
+  const auto journal = file_bytes(host("CUT.IDX.JNL"));
+  EXPECT_EQ(std::string(journal.begin(), journal.begin() + std::min<std::size_t>(4, journal.size())), "KVJ1");
+
+  EXPECT_GT(calls_of_look_up(3, &found), 2u) << "the lock, and the rollback";
+  EXPECT_EQ(found, -2) << "the insertion is undone";
+  EXPECT_EQ(file_bytes(host("CUT.IDX")), before);
+  EXPECT_EQ(shared_version(host("CUT.IDX")) % 2, 0u);
+  EXPECT_EQ(calls_of_look_up(100, &found), 0u);
+  EXPECT_EQ(found, 100);
+  EXPECT_EQ(problems(0), "");
 }
 
 }  // namespace

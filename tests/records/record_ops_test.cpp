@@ -138,9 +138,9 @@ TEST_F(RecordOps, ReadBackIntoTheForm) {
 }
 
 // do_Fetch leaves the form's buffers as do_Read does, record by record,
-// with only the record's own transfer (lock, read, unlock) inside the shared
-// record-number lock that keeps it clear of a half-done operation: the
-// header kept since the file was opened stands.
+// without a system call: no change is under way, so the record is read
+// through the file's mapping, and the header kept since the file was opened
+// stands.
 TEST_F(RecordOps, FetchFillsTheFormAsReadDoes) {
   insert("10101", "Alpha   ");
   insert("   12", "Beta    ");
@@ -154,7 +154,7 @@ TEST_F(RecordOps, FetchFillsTheFormAsReadDoes) {
     RDBMS[0].fndfg = 0;
     kv::dos::reset_syscall_count();
     ASSERT_EQ(do_Fetch(), 0);
-    EXPECT_EQ(kv::dos::syscall_count(), 5u);
+    EXPECT_EQ(kv::dos::syscall_count(), 0u);
     EXPECT_EQ(std::string(wbuf, KV_CELLS), types);
     EXPECT_EQ(std::string(wdbuf, KV_CELLS), data);
     EXPECT_EQ(RDBMS[0].fndfg, 1u);
@@ -359,9 +359,13 @@ TEST_F(RecordOps, ReadAndUpdateFailures) {
   do_Close();  // do_Read then opens the data file itself
   kv::dos::fail_call(Op::open, 1, ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(do_Read(0), -1);
+  // A data file whose shared state is new is read under the locks.
+  const auto unsettle = [&] { std::filesystem::remove(host("CUST.DBF.SHM")); };
+  unsettle();
   kv::dos::fail_call(Op::lock, 2, ERROR_LOCK_VIOLATION);
   EXPECT_EQ(do_Read(0), -8) << "the record lock";
   kv::dos::reset_faults();
+  unsettle();
   kv::dos::fail_call(Op::unlock, 2, ERROR_LOCK_VIOLATION);
   EXPECT_EQ(do_Read(0), -9);
   kv::dos::reset_faults();

@@ -71,7 +71,10 @@ bool replace(HFILE old_file, const std::vector<unsigned char> &bytes) {
   if (!kv::locked_write(kv::range_of(old_file, 0, 0), bytes.data(), static_cast<ULONG>(bytes.size())).ok())
     return false;
   const int fd = kv::dos::handle_descriptor(old_file);
-  return fd >= 0 && (bytes.size() >= size || ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0);
+  if (fd < 0) return false;
+  if (bytes.size() >= size) return true;
+  kv::dos::note_cut(old_file);  // the size published at the end is learned from the file
+  return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
 }
 
 int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {

@@ -33,12 +33,11 @@ std::vector<unsigned char> record_image(const std::vector<int> &cells, unsigned 
   return bytes;
 }
 
-// Records end where the data file may end (below a 32-bit program's
-// record-number lock).
+// Records end below the reserved range that insertions lock.
 bool reachable(const dfile &hdr, long number) {
   const unsigned long long end =
       hdr.hdr_size + (static_cast<unsigned long long>(number) + 1) * static_cast<unsigned long long>(hdr.rec_size);
-  return end <= static_cast<unsigned long long>(DBF_FILE_LIMIT);
+  return end <= static_cast<unsigned long long>(RECNO_LOCK_OFFSET);
 }
 
 kv::records::DataHeader header_of(const dfile &hdr) {
@@ -84,21 +83,21 @@ int append_record(long number, bool &written) {
   // The record an insertion left unwritten is now written by hand: that
   // insertion is over.
   reset_insertion();
+  kv::records::HandChange change;
+  if (const int rc = change.begin(CurDat[cur_form].locked); rc != 0) {
+    close_data_file();
+    return fail(rc);
+  }
   const std::vector<unsigned char> image = record_image(cells, 0);
   if (const int rc = write_record(hdr, number, image.data(), hdr.rec_size); rc != 0) {
+    change.end();
     close_data_file();
     return fail(rc);
   }
   kv::records::DataHeader head = header_of(hdr);
   head.num_recs = static_cast<unsigned long>(number) + 1;
-  // Under the record-number lock too, which insertions hold when they read
-  // the header without its own lock.
-  const HFILE file = CurDat[cur_form].locked;
-  int rc = lock(file, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -8;
-  if (rc == 0) {
-    rc = kv::records::write_header_start(file, head);
-    if (unlock(file, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR && rc == 0) rc = -9;
-  }
+  int rc = kv::records::write_header_start(CurDat[cur_form].locked, head);
+  if (const int ended = change.end(); rc == 0) rc = ended;
   close_data_file();
   if (rc != 0) return fail(rc);
   hdr.num_recs = static_cast<unsigned long>(number) + 1;
@@ -115,8 +114,13 @@ int patch_record(long number) {
     close_data_file();
     return fail(-1);
   }
-  const std::vector<unsigned char> image = record_image(cells, END_OF_DATA);
-  const int rc = write_record(hdr, number, image.data(), cells.size() + 1);
+  kv::records::HandChange change;
+  int rc = change.begin(CurDat[cur_form].locked);
+  if (rc == 0) {
+    const std::vector<unsigned char> image = record_image(cells, END_OF_DATA);
+    rc = write_record(hdr, number, image.data(), cells.size() + 1);
+    if (const int ended = change.end(); rc == 0) rc = ended;
+  }
   close_data_file();
   return rc == 0 ? (errcde = 0) : fail(rc);
 }

@@ -8,6 +8,7 @@
 #include <os2def.h>
 
 #include <cstddef>
+#include <string>
 
 namespace kv::dos {
 
@@ -46,6 +47,37 @@ void forget_size(HFILE handle);
 // false, with nothing else happening, when a page lies beyond the file's
 // end (the file was cut short since it was mapped).
 bool copy_from_mapping(void *dst, const unsigned char *src, std::size_t n);
+
+// The same for a reader that knows a bound on the file's size itself (and
+// must not learn it from the system each time): bytes beyond `size` are
+// unavailable, and a page the file no longer has ends the copy as
+// unavailable too. The first such read of a handle checks the bound against
+// the file's size (one fstat); while the file is shorter than the bound
+// (cut short by hand) every read is unavailable.
+// counted: the read counts as a DosRead for injected faults.
+ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::size_t n, unsigned long long size,
+                            bool counted = true);
+
+// A small file beside a file of ours, mapped shared: its words are seen by
+// every process that maps it the moment they are stored.
+struct SideWords {
+  unsigned char *base = nullptr;  // null: none could be made
+  bool writable = false;          // false: mapped for reading only
+};
+
+// The side file of the file open as handle: its host name with suffix
+// appended, `bytes` long (made so, zero-filled, with the file's own
+// permissions, when it is missing or shorter). Mapped at the first call and
+// let go with the handle; the first call's suffix and size hold for the
+// handle. None on a network file system, or where it can neither be made
+// nor read.
+SideWords side_words(HFILE handle, const char *suffix, std::size_t bytes);
+
+// The side file at path, when it exists, for a program that has no handle
+// of the file open (a rollback's): the caller lets the mapping go with
+// unmap_side_file.
+SideWords map_side_file(const std::string &path, std::size_t bytes);
+void unmap_side_file(SideWords words, std::size_t bytes);
 
 }  // namespace kv::dos
 

@@ -21,6 +21,18 @@ bool handle_host_path(HFILE handle, std::string &out);
 // The host descriptor of handle (for fsync and ftruncate); -1 when none.
 int handle_descriptor(HFILE handle);
 
+// The size of the file open on handle, asked of the system (one call);
+// nullopt for a closed handle or when the system cannot tell.
+std::optional<unsigned long long> handle_file_size(HFILE handle);
+
+// The end of the furthest write (DosWrite) made through handle since the
+// last mark_writes (0: none), which tells a writer how far it made its file
+// grow without asking the system; nullopt when the file was cut short since
+// (note_cut), or the handle is closed.
+void mark_writes(HFILE handle);
+std::optional<unsigned long long> written_end(HFILE handle);
+void note_cut(HFILE handle);
+
 }  // namespace kv::dos
 
 #endif

@@ -185,6 +185,7 @@ extern "C" APIRET APIENTRY DosWrite(HFILE hFile, const void *pBuffer, ULONG cbWr
       return from_errno(n < 0 ? errno : ENOSPC, ERROR_WRITE_FAULT);
     }
     file->position += n;
+    if (file->written_end >= 0 && file->position > file->written_end) file->written_end = file->position;
     done += static_cast<ULONG>(n);
   }
   *pcbActual = done;

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "drive_table.h"
+#include "file_systems.h"
 #include "fault_points.h"
 #include "handle_table.h"
 #include "host_calls.h"
@@ -20,22 +21,6 @@ namespace {
 // Every offset a file of ours can address (32-bit signed offsets): address
 // space only, the pages come from the page cache as they are read.
 constexpr std::size_t kViewBytes = std::size_t{1} << 31;
-
-// File systems whose mappings need not see what other machines write.
-bool remote(long type) {
-  switch (static_cast<unsigned long>(type)) {
-    case 0x6969:      // NFS
-    case 0x517B:      // SMB
-    case 0xFF534D42:  // CIFS
-    case 0xFE534D42:  // SMB2
-    case 0x65735546:  // FUSE
-    case 0x01021997:  // 9P
-    case 0x00C36400:  // Ceph
-    case 0x5346414F:  // AFS
-      return true;
-    default: return false;
-  }
-}
 
 // A page of the mapping beyond the end of the file (cut short by another
 // program since its size was learned) raises SIGBUS. The copy out of the
@@ -80,9 +65,7 @@ void map_view(OpenFile &file) {
   FileView &v = file.view;
   v.state = FileView::State::refused;
   if (injected_failure(Op::map) || !bus_guard_ready()) return;
-  struct statfs fs {};
-  host::count_calls();
-  if (::fstatfs(file.fd, &fs) != 0 || remote(fs.f_type)) return;
+  if (on_remote_file_system(file.fd)) return;
   host::count_calls();
   void *base = ::mmap(nullptr, kViewBytes, PROT_READ, MAP_SHARED, file.fd, 0);
   if (base == MAP_FAILED) return;
@@ -93,6 +76,24 @@ void map_view(OpenFile &file) {
 }
 
 }  // namespace
+
+bool on_remote_file_system(int fd) {
+  struct statfs fs {};
+  host::count_calls();
+  if (::fstatfs(fd, &fs) != 0) return true;  // not known: not trusted
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+      return true;
+    default: return false;
+  }
+}
 
 FileView::~FileView() {
   if (base != nullptr) {
@@ -163,6 +164,30 @@ long long learn_size(HFILE handle) {
 void forget_size(HFILE handle) {
   std::lock_guard guard(layer_mutex());
   if (OpenFile *file = find_handle(handle)) file->view.known_size = 0;
+}
+
+}  // namespace kv::dos
+
+namespace kv::dos {
+
+ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::size_t n, unsigned long long size,
+                            bool counted) {
+  std::lock_guard guard(layer_mutex());
+  OpenFile *file = find_handle(handle);
+  if (file == nullptr || !file->can_read || file->kind != OpenFile::Kind::file) return ViewRead::unavailable;
+  if (offset > kViewBytes || n > kViewBytes - offset || offset + n > size) return ViewRead::unavailable;
+  FileView &v = file->view;
+  if (v.state == FileView::State::untried) map_view(*file);
+  if (v.state != FileView::State::mapped) return ViewRead::unavailable;
+  if (v.bound != FileView::Bound::trusted) {
+    struct stat st {};
+    if (host::fstat(file->fd, &st) != 0) return ViewRead::unavailable;
+    v.known_size = st.st_size;
+    v.bound = size > static_cast<unsigned long long>(st.st_size) ? FileView::Bound::refused : FileView::Bound::trusted;
+  }
+  if (v.bound != FileView::Bound::trusted) return ViewRead::unavailable;
+  if (counted && injected_failure(Op::read)) return ViewRead::failed;
+  return guarded_copy(dst, v.base + offset, n) ? ViewRead::done : ViewRead::unavailable;
 }
 
 }  // namespace kv::dos

@@ -4,6 +4,8 @@
 #include "handle_table.h"
 #include "host_calls.h"
 
+#include <sys/stat.h>
+
 namespace kv::dos {
 
 bool handle_host_path(HFILE handle, std::string &out) {
@@ -30,6 +32,31 @@ int handle_descriptor(HFILE handle) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
   return file == nullptr || file->kind != OpenFile::Kind::file ? -1 : file->fd;
+}
+
+std::optional<unsigned long long> handle_file_size(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  OpenFile *file = find_handle(handle);
+  struct stat st {};
+  if (file == nullptr || file->kind != OpenFile::Kind::file || host::fstat(file->fd, &st) != 0) return std::nullopt;
+  return static_cast<unsigned long long>(st.st_size);
+}
+
+void mark_writes(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  if (OpenFile *file = find_handle(handle)) file->written_end = 0;
+}
+
+std::optional<unsigned long long> written_end(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  const OpenFile *file = find_handle(handle);
+  if (file == nullptr || file->written_end < 0) return std::nullopt;
+  return static_cast<unsigned long long>(file->written_end);
+}
+
+void note_cut(HFILE handle) {
+  std::lock_guard guard(layer_mutex());
+  if (OpenFile *file = find_handle(handle)) file->written_end = -1;
 }
 
 }  // namespace kv::dos

@@ -32,10 +32,31 @@ struct FileView {
   const unsigned char *base = nullptr;
   std::size_t reserved = 0;  // bytes of address space mapped
   off_t known_size = 0;      // the file's size when last learned
+  // Reads bounded by a size the caller knows (read_mapped_within): the bound
+  // is checked against the file's size until it once held; a file shorter
+  // than the bound was cut short behind its writers' backs, and the bound is
+  // not to be trusted.
+  enum class Bound { unchecked, trusted, refused };
+  Bound bound = Bound::unchecked;
   FileView() = default;
   FileView(const FileView &) = delete;
   FileView &operator=(const FileView &) = delete;
   ~FileView();
+};
+
+// A small file beside this one (its host name with a suffix appended),
+// mapped shared for reading and, where allowed, writing at its first use
+// (side_files.cpp), and let go with the handle.
+struct SideView {
+  enum class State { untried, mapped, refused };
+  State state = State::untried;
+  unsigned char *base = nullptr;
+  std::size_t bytes = 0;
+  bool writable = false;
+  SideView() = default;
+  SideView(const SideView &) = delete;
+  SideView &operator=(const SideView &) = delete;
+  ~SideView();
 };
 
 struct OpenFile {
@@ -45,12 +66,14 @@ struct OpenFile {
   FILE *pipe = nullptr;             // the printer command's input, when printing into a command
   std::shared_ptr<PrinterJob> job;  // what feeds it
   off_t position = 0;
+  off_t written_end = 0;  // the end of the furthest write since mark_writes; -1: cut short since
   bool can_read = false;
   bool can_write = false;
   std::vector<LockedRange> locks;
   bool holding_unlocks = false;  // kv/held_unlocks.h
   std::string host_name;         // the host file opened (a file, not the printer)
   FileView view;
+  SideView side;
 };
 
 // Handles 0 to 2 stay the standard handles of OS/2 and are never given out.

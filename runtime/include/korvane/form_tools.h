@@ -98,6 +98,26 @@ TransferResult write_record_bytes(HFILE handle, const DataHeader &header, unsign
 // of header bytes 0..15: 0, -1 (position), -8 (lock), -3 (write), -9 (unlock).
 int write_header_start(HFILE handle, const DataHeader &header);
 
+// A change of the data file made by hand, outside a record operation (the
+// repair mode's record writes): holds the record-number lock exclusively, so
+// that no record operation is under way meanwhile, and sends readers that
+// read without a lock to the locked way until it ends.
+class HandChange {
+ public:
+  HandChange() = default;
+  ~HandChange();
+  HandChange(const HandChange &) = delete;
+  HandChange &operator=(const HandChange &) = delete;
+  // 0, -8 (the lock was not granted in time), or the code of a rollback of
+  // an operation left half done that failed.
+  int begin(HFILE handle);
+  // Ends the change (before the handle is closed); 0 or -9.
+  int end();
+
+ private:
+  HFILE handle_ = 0;
+};
+
 }  // namespace kv::records
 
 #endif

@@ -13,6 +13,7 @@
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "setfile/form_files.h"
+#include "shared_state/shared_state.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ extern "C" int rdDBFhd(void) {
   struct DRec &rec = *current_drec();
   rec.locked = rec.File;
   kv::data::DataHeader h;
-  if (const int rc = kv::data::read_data_header(rec.locked, h); rc != 0) return fail_as(rc, "rdDBFhd() : ");
+  if (const int rc = kv::data::read_data_header_unlocked(rec.locked, h); rc != 0) return fail_as(rc, "rdDBFhd() : ");
   kv::data::keep_header(*current_dhdr(), h);
   return errcde = 0;
 }
@@ -95,6 +96,37 @@ bool header_kept() {
          hdr->rec_size > 0 && hdr->hdr_size > 0;
 }
 
+// Reads record recno under the shared record-number lock: an operation
+// another program left half done is rolled back first, and none can be under
+// way meanwhile (this process's own operation holds the lock already). 0 with
+// the transfer's result in r, or the code of a lock or rollback that failed.
+int read_locked(struct DRec &rec, struct dfile &hdr, const kv::data::DataHeader &h, long recno, unsigned char *dst,
+                bool own_operation, kv::TransferResult &r) {
+  const auto share = [&] {
+    return kv::files::lock_range(rec.locked, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES, kv::files::LockMode::shared) ==
+                   NO_ERROR
+               ? 0
+               : -8;
+  };
+  const auto unshare = [&] { kv::files::unlock_range(rec.locked, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); };
+  if (!own_operation) {
+    if (share() != 0) return -8;
+    if (kv::journal::needs_recovery(rec.locked)) {
+      unshare();
+      if (const int rc = kv::journal::recover(rec.locked); rc != 0) return rc;
+      if (share() != 0) return -8;
+      kv::data::DataHeader now;
+      if (kv::data::read_data_header(rec.locked, now) == 0) kv::data::keep_header(hdr, now);
+    }
+    // Nothing under way and nothing left to roll back: readers without a
+    // lock may read again.
+    kv::shared::settle(rec.locked);
+  }
+  r = kv::locked_read(kv::data::record_range(rec.locked, h, static_cast<unsigned long>(recno)), dst, h.rec_size);
+  if (!own_operation) unshare();
+  return 0;
+}
+
 // Reads record SaveKey into the form; shows it in hwnd when show is set.
 // Showing reads the header again, as generated programs expect of do_Read;
 // a read for printing or export uses the header kept since the file was opened.
@@ -104,39 +136,27 @@ int read_into_form(HWND hwnd, bool show) {
   struct DRec &rec = *current_drec();
   struct dfile &hdr = *current_dhdr();
   struct ISAM &cursor = RDBMS[cur_index];
-  kv::data::RecordMap map;
-  kv::data::map_record(map);
+  const kv::data::RecordMap &map = kv::data::form_record_map();
   if (cursor.SaveKey < 0) return errcde = -1;
   kv::data::DataHeader h;
   h.hdr_size = hdr.hdr_size;
   h.rec_size = hdr.rec_size;
   std::vector<unsigned char> bytes(hdr.rec_size);
-  // Under the shared record-number lock: an operation another program left
-  // half done is rolled back first, and none can be under way meanwhile.
   const bool own_operation = kv::journal::active();
-  const auto share = [&] {
-    return kv::files::lock_range(rec.locked, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES, kv::files::LockMode::shared) ==
-                   NO_ERROR
-               ? 0
-               : -8;
-  };
-  const auto unshare = [&] { kv::files::unlock_range(rec.locked, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); };
-  if (!own_operation) {
-    if (share() != 0) return fail_as(-8, "do_Read() : ");
-    if (kv::journal::needs_recovery(rec.locked)) {
-      unshare();
-      if (const int rc = kv::journal::recover(rec.locked); rc != 0) return fail_as(rc, "do_Read() : ");
-      if (share() != 0) return fail_as(-8, "do_Read() : ");
-      kv::data::DataHeader now;
-      if (kv::data::read_data_header(rec.locked, now) == 0) kv::data::keep_header(hdr, now);
-    }
+  // Without a lock first: no system call when no change is under way.
+  const unsigned long long at = h.hdr_size + static_cast<unsigned long long>(cursor.SaveKey) * h.rec_size;
+  const bool addressable = at + h.rec_size <= static_cast<unsigned long long>(RECNO_LOCK_OFFSET);
+  const kv::shared::Unlocked unlocked =
+      own_operation || !addressable
+          ? kv::shared::Unlocked::must_lock
+          : kv::shared::read_unlocked(rec.locked, static_cast<unsigned long>(at), bytes.data(), h.rec_size);
+  if (unlocked == kv::shared::Unlocked::failed) return fail_as(-2, "do_Read() : ");
+  kv::TransferResult r;
+  r.got = hdr.rec_size;
+  if (unlocked == kv::shared::Unlocked::must_lock) {
+    if (const int rc = read_locked(rec, hdr, h, cursor.SaveKey, bytes.data(), own_operation, r); rc != 0)
+      return fail_as(rc, "do_Read() : ");
   }
-  // A short read of a record beyond the count leaves the cells as they
-  // are; one of a record the header counts means the file was cut short,
-  // and a read the system refused is a failure, not an empty record.
-  const kv::TransferResult r = kv::locked_read(
-      kv::data::record_range(rec.locked, h, static_cast<unsigned long>(cursor.SaveKey)), bytes.data(), hdr.rec_size);
-  if (!own_operation) unshare();
   const bool counted = static_cast<unsigned long>(cursor.SaveKey) < hdr.num_recs;
   if (r.failed == kv::TransferStep::transfer || (r.ok() && counted && r.got != hdr.rec_size))
     return fail_as(-2, "do_Read() : ");

@@ -9,6 +9,7 @@
 #include "korvane/le32.h"
 #include "korvane/records.h"
 #include "korvane/transfer.h"
+#include "shared_state/shared_state.h"
 
 namespace kv::data {
 
@@ -53,6 +54,16 @@ int read_held_data_header(HFILE handle, DataHeader &header) {
     case kv::dos::ViewRead::done: return decode_header(bytes, header);
     case kv::dos::ViewRead::failed: return -2;
     case kv::dos::ViewRead::unavailable: break;
+  }
+  return read_data_header(handle, header);
+}
+
+int read_data_header_unlocked(HFILE handle, DataHeader &header) {
+  std::array<unsigned char, 16> bytes{};
+  switch (kv::shared::read_unlocked(handle, 0, bytes.data(), bytes.size())) {
+    case kv::shared::Unlocked::done: return decode_header(bytes, header);
+    case kv::shared::Unlocked::failed: return -2;
+    case kv::shared::Unlocked::must_lock: break;
   }
   return read_data_header(handle, header);
 }

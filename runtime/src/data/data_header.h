@@ -27,6 +27,9 @@ int read_data_header(HFILE handle, DataHeader &header);
 // writer of the header holds: without the header's own lock, through the
 // file's mapping where it has one. The same codes.
 int read_held_data_header(HFILE handle, DataHeader &header);
+// The same without a lock, through the file's mapping, when no change is
+// under way (shared_state/shared_state.h); else as read_data_header.
+int read_data_header_unlocked(HFILE handle, DataHeader &header);
 // Writes the whole 32-byte header of a new data file under lock(0, 32):
 // 0 or -2.
 int write_new_data_header(HFILE handle, const DataHeader &header);

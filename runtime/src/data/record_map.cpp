@@ -3,6 +3,8 @@
 #include "korvane/cells.h"
 #include "korvane/screen.h"
 
+#include <cstring>
+
 namespace kv::data {
 
 namespace {
@@ -31,6 +33,24 @@ void map_record(RecordMap &map) {
       ++map.visits;
     }
   }
+}
+
+const RecordMap &form_record_map() {
+  static RecordMap kept;
+  static std::array<char, KV_CELLS> types{};
+  static int kept_end = -1;
+  // The scan ends at the first End-of-data byte; the map depends on the
+  // type bytes up to it and on where it stands.
+  const int cells = max_row * max_col;
+  const void *marker = std::memchr(wdbuf, END_OF_DATA, static_cast<std::size_t>(cells));
+  const int end = marker != nullptr ? static_cast<int>(static_cast<const char *>(marker) - wdbuf) : cells;
+  const auto compared = static_cast<std::size_t>(end < cells ? end + 1 : cells);
+  if (end != kept_end || std::memcmp(types.data(), wbuf, compared) != 0) {
+    map_record(kept);
+    std::memcpy(types.data(), wbuf, compared);
+    kept_end = end;
+  }
+  return kept;
 }
 
 void record_image(const RecordMap &map, unsigned char *out, unsigned char tail) {

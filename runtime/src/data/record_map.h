@@ -21,6 +21,10 @@ struct RecordMap {
 
 // The map of the form in wbuf/wdbuf.
 void map_record(RecordMap &map);
+// The same, kept from the last call while the type bytes it depends on and
+// the place of the End-of-data marker stay as they were (a record read after
+// another of the same form scans nothing).
+const RecordMap &form_record_map();
 
 // The record bytes of the form's data (rec_size bytes: D data bytes, then
 // `tail` at byte D and 0 at byte D + 1).

@@ -7,7 +7,9 @@
 #include "data/record_map.h"
 #include "data/record_ops.h"
 #include "korvane/status.h"
+#include "korvane/journal.h"
 #include "setfile/form_files.h"
+#include "shared_state/shared_state.h"
 
 namespace kv::records {
 
@@ -139,6 +141,27 @@ TransferResult read_record_bytes(HFILE handle, const DataHeader &h, unsigned lon
 TransferResult write_record_bytes(HFILE handle, const DataHeader &h, unsigned long recno, const unsigned char *bytes,
                                   ULONG n) {
   return locked_write(data::record_range(handle, h, recno), bytes, n < h.rec_size ? n : h.rec_size);
+}
+
+HandChange::~HandChange() { end(); }
+
+int HandChange::begin(HFILE handle) {
+  end();
+  const int rc = kv::journal::settle(
+      handle, [&] { return lock(handle, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -8; },
+      [&] { unlock(handle, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); });
+  if (rc != 0) return rc;
+  handle_ = handle;
+  kv::shared::changing(handle);
+  return 0;
+}
+
+int HandChange::end() {
+  if (handle_ == 0) return 0;
+  kv::shared::changed(handle_);
+  const int rc = unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -9;
+  handle_ = 0;
+  return rc;
 }
 
 }  // namespace kv::records

@@ -207,6 +207,10 @@ const RedrawTable kRedraw;
 
 void restore_form(HWND hwnd) {
   std::memmove(wbuf, temp_buffer, kCells);
+  if (!painting()) {
+    set_data(eod_row * max_col + eod_col, END_OF_DATA);  // nothing to draw: a read for printing or export
+    return;
+  }
   const unsigned char *all = types();
   char text[max_col + 1];
   for (int row = 0; row < max_row; ++row) {

@@ -27,6 +27,8 @@ void select(Ink ink) {
 NoPainting::NoPainting() { ++painting_off; }
 NoPainting::~NoPainting() { --painting_off; }
 
+bool painting() { return painting_off == 0; }
+
 void paint_cell(HWND hwnd, int row, int col, char ch, Ink ink) {
   if (painting_off > 0) return;
   select(ink);

@@ -31,6 +31,9 @@ class NoPainting {
   NoPainting &operator=(const NoPainting &) = delete;
 };
 
+// Whether the calls below draw (no NoPainting lasts).
+bool painting();
+
 void paint_cell(HWND hwnd, int row, int col, char ch, Ink ink);
 void paint_text(HWND hwnd, int row, int col, const char *text, Ink ink);
 void show_cursor(HWND hwnd, bool show);

@@ -192,9 +192,18 @@ WorkBuffers *work_buffers(const char *routine);
 // lies beyond the cached End_Node. Under the operation lock no other
 // program of ours changes the file, so the header read then stays valid to
 // the end of the operation.
+//
+// A look-up may first try without any lock (Operation::optimistic): its
+// reads come from the file's mapping, bounded by the size in the file's
+// shared state, and its commit keeps the result only when that state's
+// version did not move meanwhile (shared_state/shared_state.h). When it
+// cannot stand (fell_through), the look-up is made again under the lock.
 class Operation {
  public:
+  struct Optimistic {};
+  static constexpr Optimistic optimistic{};
   Operation(const Tree &t, files::LockMode mode, const char *routine);
+  Operation(const Tree &t, Optimistic, const char *routine);
   ~Operation();
   Operation(const Operation &) = delete;
   Operation &operator=(const Operation &) = delete;
@@ -203,6 +212,10 @@ class Operation {
   int commit();
   // Releases the lock; keeps errcde of the failure being reported.
   void abandon();
+  // An optimistic look-up that could not start, read what it needed, or
+  // see the same version at its commit, or failed for any reason but an
+  // injected read fault: its result must not be used.
+  bool fell_through() const;
 
  private:
   const Tree &tree_;
@@ -211,6 +224,10 @@ class Operation {
   bool outer_ = false;
   bool held_ = false;
   bool ok_ = false;
+  bool optimistic_ = false;
+  bool stale_ = false;       // the version moved, or a read was not to be had
+  bool read_fault_ = false;  // a read failed as DosRead fails
+  INDEX cached_{};           // the header cache before an optimistic look-up
 };
 
 // Whether an operation holds the operation lock of this lock handle.
@@ -220,6 +237,15 @@ bool in_operation(HFILE locker);
 int ensure_fresh_header(const Tree &t, const char *routine);
 // Whether the header was read in the operation under way.
 bool header_is_fresh(const Tree &t);
+
+// Where an optimistic look-up is under way on the lock handle: the bound on
+// its reads, and what became of them.
+struct OptimisticReads {
+  unsigned long long size = 0;  // the file's size in its shared state
+  bool unavailable = false;     // a read could not be made from the mapping
+  bool failed = false;          // a read failed as DosRead fails
+};
+OptimisticReads *optimistic_reads(HFILE locker);
 
 }  // namespace kv::idx
 

@@ -92,7 +92,7 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
     // Every writer holds the exclusive operation lock, so while an operation
     // lock is held no node can change: the node lock would guard nothing.
     // Writes keep theirs, for readers that lock node by node only.
-    code = read_in_operation(t.file, node_offset(n), raw.data(), kNodeBytes, &got);
+    code = read_in_operation(t, node_offset(n), raw.data(), kNodeBytes, &got);
   } else {
     code = read_upto(LockedRange{t.file, t.locker, static_cast<unsigned long>(node_offset(n)), kNodeBytes}, raw.data(),
                      kNodeBytes, &got);
@@ -122,7 +122,7 @@ int refresh_header(const Tree &t, const char *routine) {
     // As for nodes: no writer can change the header under the operation lock.
     unsigned char raw[kHeaderBytes];
     ULONG got = 0;
-    code = read_in_operation(t.file, 0, raw, kHeaderBytes, &got);
+    code = read_in_operation(t, 0, raw, kHeaderBytes, &got);
     if (code == 0 && got != static_cast<ULONG>(kHeaderBytes)) code = kReadFailed;
     if (code == 0) decode_header(raw, &h);
   } else {

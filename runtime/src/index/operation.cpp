@@ -17,8 +17,10 @@
 #include <kv/held_unlocks.h>
 
 #include <array>
+#include <optional>
 
 #include "index/engine.h"
+#include "shared_state/shared_state.h"
 
 namespace kv::idx {
 namespace {
@@ -27,8 +29,10 @@ namespace {
 // while one is active).
 struct Active {
   HFILE locker = 0;
-  bool fresh = false;  // the header was read under this operation
-  INDEX before{};      // the header as read, to tell whether it changed
+  bool fresh = false;                        // the header was read under this operation
+  INDEX before{};                            // the header as read, to tell whether it changed
+  std::optional<shared::Snapshot> snapshot;  // an optimistic look-up's
+  OptimisticReads reads;
 };
 std::array<Active, 24> g_active{};  // a record operation holds every index of its form
 
@@ -42,6 +46,11 @@ Active *find(HFILE locker) {
 }  // namespace
 
 bool in_operation(HFILE locker) { return find(locker) != nullptr; }
+
+OptimisticReads *optimistic_reads(HFILE locker) {
+  Active *a = find(locker);
+  return a != nullptr && a->snapshot ? &a->reads : nullptr;
+}
 
 bool header_is_fresh(const Tree &t) {
   const Active *a = find(t.locker);
@@ -89,7 +98,11 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
     fail(kWriteFailed, routine);
     return;
   }
-  *slot = Active{t.locker, false, {}};
+  // Under the shared lock nothing is under way and nothing is left to roll
+  // back: a version a writer left odd may be made even, and readers without
+  // a lock may read again.
+  if (mode == files::LockMode::shared && !journal::active()) shared::settle(t.file);
+  *slot = Active{t.locker, false, {}, std::nullopt, {}};
   // The node and header locks of the writes stay until the operation lock
   // goes (readers that lock node by node wait a little longer), and go
   // with it in one call.
@@ -98,11 +111,50 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   ok_ = true;
 }
 
+Operation::Operation(const Tree &t, Optimistic, const char *routine) : tree_(t), routine_(routine) {
+  if (in_operation(t.locker)) {
+    ok_ = true;  // joins the outer operation: its lock is held
+    return;
+  }
+  optimistic_ = true;
+  Active *slot = nullptr;
+  for (Active &a : g_active)
+    if (a.locker == 0) slot = &a;
+  // This process's own change under way makes the version odd anyway.
+  const auto snapshot =
+      t.locker == 0 || slot == nullptr || journal::active() ? std::nullopt : shared::begin_read(t.file);
+  if (!snapshot) return;
+  outer_ = true;
+  cached_ = *t.hdr;
+  *slot = Active{t.locker, false, {}, snapshot, OptimisticReads{snapshot->size, false, false}};
+  held_ = true;
+  ok_ = true;
+}
+
+bool Operation::fell_through() const {
+  if (!optimistic_) return false;
+  if (!ok_ || stale_) return true;
+  if (held_) {
+    // The look-up failed before its commit.
+    const Active *a = find(tree_.locker);
+    return a == nullptr || !a->reads.failed || a->reads.unavailable;
+  }
+  return read_fault_;
+}
+
 Operation::~Operation() { abandon(); }
 
 int Operation::commit() {
   if (!outer_ || !held_) return 0;
   Active *a = find(tree_.locker);
+  if (optimistic_) {
+    const bool stands = !a->reads.unavailable && shared::still_valid(*a->snapshot);
+    if (!stands) *tree_.hdr = cached_;  // what was read of the header may be torn
+    *a = Active{};
+    held_ = false;
+    stale_ = !stands;
+    return stands ? 0 : -1;
+  }
   int result = 0;
   if (a->fresh && !same_header(a->before, *tree_.hdr)) result = store_header(tree_, routine_);
   if (result == 0 && scope_.commit() != 0) result = fail(kWriteFailed, routine_);
@@ -120,6 +172,15 @@ int Operation::commit() {
 
 void Operation::abandon() {
   if (!outer_ || !held_) return;
+  if (optimistic_) {
+    Active *a = find(tree_.locker);
+    read_fault_ = a->reads.failed && !a->reads.unavailable;
+    stale_ = !read_fault_;
+    *tree_.hdr = cached_;
+    *a = Active{};
+    held_ = false;
+    return;
+  }
   scope_.rollback();  // under the lock: nobody sees the half-done change
   if (Active *a = find(tree_.locker)) {
     // The cache must not keep what the failed operation changed in memory.

@@ -4,45 +4,66 @@
 using namespace kv::idx;
 using kv::files::LockMode;
 
-extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
-  WorkBuffers *w = work_buffers(who::locate_index);
-  if (w == nullptr) return -1;
-  const auto t = slot_tree(fdcnt, key_width(buf1_ptr), who::locate_index);
-  if (!t) return -1;
-  Operation op(*t, LockMode::shared, who::locate_index);
-  if (!op.ok()) return -1;
-  if (load_root(*t, B_tree, who::locate_index) != 0) return -1;
-  if (t->hdr->Root == 0) {
+namespace {
+
+// The look-up of locate_index within op (locked or optimistic).
+long locate(const Tree &t, Operation &op, WorkBuffers *w, const unsigned char *key) {
+  if (load_root(t, B_tree, who::locate_index) != 0) return -1;
+  if (t.hdr->Root == 0) {
     if (op.commit() != 0) return -1;
     return errcde = kReadFailed;
   }
   Path path;
-  if (descend(*t, t->hdr->Root, true, buf1_ptr, B_tree, path, nullptr, who::locate_index) != 0) return -1;
-  const Shape &s = t->shape;
-  const unsigned pos = lower_bound(B_tree, s, buf1_ptr);
+  if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::locate_index) != 0) return -1;
+  const Shape &s = t.shape;
+  const unsigned pos = lower_bound(B_tree, s, key);
   long result = kReadFailed;
   if (pos < B_tree->Used) {
-    t->cursor->Curr_Node = path.leaf();
-    t->cursor->Curr_No = pos + 1;
-    if (compare_key(entry(B_tree, s, pos), buf1_ptr, s) == 0) result = entry_long(B_tree, s, pos);
+    t.cursor->Curr_Node = path.leaf();
+    t.cursor->Curr_No = pos + 1;
+    if (compare_key(entry(B_tree, s, pos), key, s) == 0) result = entry_long(B_tree, s, pos);
   } else {
     // Past the last entry: the key, if present, starts the next leaf.
     long next = B_tree->RChild;
-    const int eq = equal_at_right(*t, next, buf1_ptr, w->sibling, &next, who::locate_index);
+    const int eq = equal_at_right(t, next, key, w->sibling, &next, who::locate_index);
     if (eq < 0) return -1;
     if (eq == 1) {
       *B_tree = *w->sibling;
-      t->cursor->Curr_Node = next;
-      t->cursor->Curr_No = 1;
+      t.cursor->Curr_Node = next;
+      t.cursor->Curr_No = 1;
       result = entry_long(B_tree, s, 0);
     } else {
-      t->cursor->Curr_Node = B_tree->RChild;
-      t->cursor->Curr_No = 0;
+      t.cursor->Curr_Node = B_tree->RChild;
+      t.cursor->Curr_No = 0;
     }
   }
   if (op.commit() != 0) return -1;
   errcde = result >= 0 ? 0 : kReadFailed;
   return result;
+}
+
+}  // namespace
+
+extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
+  WorkBuffers *w = work_buffers(who::locate_index);
+  if (w == nullptr) return -1;
+  const auto t = slot_tree(fdcnt, key_width(buf1_ptr), who::locate_index);
+  if (!t) return -1;
+  {
+    // Without a lock first: no system call when no change is under way.
+    const long node = t->cursor->Curr_Node;
+    const unsigned no = t->cursor->Curr_No;
+    Operation op(*t, Operation::optimistic, who::locate_index);
+    if (op.ok()) {
+      const long result = locate(*t, op, w, buf1_ptr);
+      if (!op.fell_through()) return result;
+      t->cursor->Curr_Node = node;
+      t->cursor->Curr_No = no;
+    }
+  }
+  Operation op(*t, LockMode::shared, who::locate_index);
+  if (!op.ok()) return -1;
+  return locate(*t, op, w, buf1_ptr);
 }
 
 extern "C" int search_tree(int index, long *node, unsigned char *key, unsigned char **cursor) {

@@ -54,6 +54,7 @@
 
 #include "files/locks.h"
 #include "korvane/le32.h"
+#include "shared_state/shared_state.h"
 
 namespace kv::journal {
 namespace {
@@ -320,6 +321,7 @@ struct Transaction {
   std::vector<Kept> kept;
   std::vector<unsigned char> kept_bytes;
   std::vector<std::string> marked;  // files whose marker already points at the journal
+  bool restored = false;            // rolled back: every file is cut back to its size before
 };
 Transaction g_txn;
 int journal_fd_in_use() { return g_txn.fd; }
@@ -554,6 +556,11 @@ void remove_files() {
   // Once the journal is empty the operation is over; its markers stay (they
   // count only while it is live), ready for the next operation.
   empty(g_txn.journal);
+  for (const Covered &c : g_txn.files) {
+    // A file whose size was never learned was written only within itself.
+    if (c.size == kSizeUnknown) kv::shared::changed_within(c.handle);
+    else kv::shared::changed(c.handle, static_cast<unsigned long long>(c.size), g_txn.restored);
+  }
 }
 
 void end_transaction() {
@@ -594,6 +601,7 @@ bool restore_own() {
       kv::dos::forget_size(c.handle);
     }
   }
+  g_txn.restored = ok;
   return ok;
 }
 
@@ -758,6 +766,8 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
     empty(path);
     for (const Covered &c : now->files)
       if (c.announced && journal_name(c.host) != path) empty(journal_name(c.host));
+    for (std::size_t i = 0; i < now->files.size() && i < fds.size(); ++i)
+      if (fds[i] >= 0) kv::shared::settle_path(now->files[i].host, fds[i]);
   }
   close_all();
   return ok ? 0 : -2;
@@ -789,6 +799,7 @@ bool Scope::begin(HFILE file, LockSpan span) {
     c.host = std::move(*host);
     c.span = span;
     g_txn.files.push_back(std::move(c));
+    kv::shared::changing(file);  // readers without a lock stay away until it ends
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shared_state/shared_state.h"
 #include "data/data_header.h"
 #include "data/file_io.h"
 #include "korvane/status.h"
@@ -56,7 +57,11 @@ int create_index(const std::string &name, const KeyField &field) {
   INDEX header{};
   header.Key_Len = static_cast<unsigned>(field.width) + 1;
   header.Max_Obj = kv::node_capacity(header.Key_Len);
+  // A shared state left by a file of that name before must not tell readers
+  // that this one is still that one.
+  kv::shared::changing(file.get());
   if (write_index_header(file.get(), &header) != 0) return -2;
+  kv::shared::changed(file.get());
   return 0;
 }
 
@@ -72,7 +77,9 @@ int write_data_and_set_files(const std::vector<std::string> &index_names) {
     kv::data::map_record(map);
     kv::data::DataHeader h;
     h.rec_size = map.rec_size();
+    kv::shared::changing(data.get());  // as for an index (create_index)
     if (kv::data::write_new_data_header(data.get(), h) != 0) return -2;
+    kv::shared::changed(data.get());
     current_dhdr()->rec_size = static_cast<unsigned>(h.rec_size);
   }
   std::string bytes;

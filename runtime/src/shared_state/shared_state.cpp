@@ -1,0 +1,139 @@
+// The shared state of a file (layout and rules in shared_state.h), written
+// by the writers through the journal's transaction and read by look-ups.
+#include "shared_state/shared_state.h"
+
+#include <kv/file_views.h>
+#include <kv/host_files.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <bit>
+
+namespace kv::shared {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the words are stored as the host has them");
+
+constexpr std::size_t kBytes = 16;
+constexpr std::uint32_t kMagic = 0x3153564BU;  // "KVS1"
+constexpr std::size_t kMagicAt = 0, kVersionAt = 4, kSizeLowAt = 8, kSizeHighAt = 12;
+
+std::atomic_ref<std::uint32_t> word(unsigned char *base, std::size_t at) {
+  return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t *>(base + at));
+}
+
+// The words of a file that may be written: none where they are read-only.
+unsigned char *writable_words(HFILE file) {
+  const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
+  return w.writable ? w.base : nullptr;
+}
+
+void make_odd(unsigned char *base) {
+  auto version = word(base, kVersionAt);
+  std::uint32_t now = version.load(std::memory_order_relaxed);
+  while ((now & 1U) == 0 && !version.compare_exchange_weak(now, now | 1U, std::memory_order_seq_cst)) {}
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+// Stores the size while the version is odd, then makes it even and greater.
+void publish(unsigned char *base, unsigned long long size) {
+  make_odd(base);
+  word(base, kSizeLowAt).store(static_cast<std::uint32_t>(size), std::memory_order_relaxed);
+  word(base, kSizeHighAt).store(static_cast<std::uint32_t>(size >> 32), std::memory_order_relaxed);
+  word(base, kMagicAt).store(kMagic, std::memory_order_relaxed);
+  auto version = word(base, kVersionAt);
+  std::uint32_t now = version.load(std::memory_order_relaxed);
+  while (!version.compare_exchange_weak(now, (now | 1U) + 1U, std::memory_order_seq_cst)) {}
+}
+
+bool settled(unsigned char *base) {
+  return (word(base, kVersionAt).load(std::memory_order_acquire) & 1U) == 0 &&
+         word(base, kMagicAt).load(std::memory_order_acquire) == kMagic;
+}
+
+}  // namespace
+
+std::optional<Snapshot> begin_read(HFILE file) {
+  const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
+  if (w.base == nullptr) return std::nullopt;
+  const std::uint32_t version = word(w.base, kVersionAt).load(std::memory_order_acquire);
+  if ((version & 1U) != 0 || word(w.base, kMagicAt).load(std::memory_order_relaxed) != kMagic) return std::nullopt;
+  const unsigned long long size =
+      word(w.base, kSizeLowAt).load(std::memory_order_relaxed) |
+      static_cast<unsigned long long>(word(w.base, kSizeHighAt).load(std::memory_order_relaxed)) << 32;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return Snapshot{w.base, version, size};
+}
+
+bool still_valid(const Snapshot &s) {
+  // What was read before this check is ordered before it.
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return word(s.base, kVersionAt).load(std::memory_order_relaxed) == s.version;
+}
+
+Unlocked read_unlocked(HFILE file, unsigned long offset, void *dst, std::size_t n) {
+  const auto s = begin_read(file);
+  if (!s) return Unlocked::must_lock;
+  switch (kv::dos::read_mapped_within(file, offset, dst, n, s->size)) {
+    case kv::dos::ViewRead::done: return still_valid(*s) ? Unlocked::done : Unlocked::must_lock;
+    case kv::dos::ViewRead::failed: return Unlocked::failed;
+    case kv::dos::ViewRead::unavailable: break;
+  }
+  return Unlocked::must_lock;
+}
+
+void changed(HFILE file, unsigned long long size_before, bool rolled_back) {
+  unsigned char *base = writable_words(file);
+  if (base == nullptr) return;
+  if (rolled_back) {
+    publish(base, size_before);
+    return;
+  }
+  // Cut short during the operation (a rebuild): the size is learned.
+  const auto end = kv::dos::written_end(file);
+  const auto size = end ? std::optional<unsigned long long>(*end < size_before ? size_before : *end)
+                        : kv::dos::handle_file_size(file);
+  if (size) publish(base, *size);
+}
+
+void changing(HFILE file) {
+  unsigned char *base = writable_words(file);
+  if (base == nullptr) return;
+  make_odd(base);
+  kv::dos::mark_writes(file);
+}
+
+void changed(HFILE file) {
+  unsigned char *base = writable_words(file);
+  if (base == nullptr) return;
+  // A size that cannot be learned leaves the version odd: readers lock.
+  if (const auto size = kv::dos::handle_file_size(file)) publish(base, *size);
+}
+
+void changed_within(HFILE file) {
+  unsigned char *base = writable_words(file);
+  if (base == nullptr) return;
+  if (word(base, kMagicAt).load(std::memory_order_acquire) != kMagic) {
+    changed(file);
+    return;
+  }
+  const unsigned long long size =
+      word(base, kSizeLowAt).load(std::memory_order_relaxed) |
+      static_cast<unsigned long long>(word(base, kSizeHighAt).load(std::memory_order_relaxed)) << 32;
+  publish(base, size);
+}
+
+void settle(HFILE file) {
+  unsigned char *base = writable_words(file);
+  if (base == nullptr || settled(base)) return;
+  if (const auto size = kv::dos::handle_file_size(file)) publish(base, *size);
+}
+
+void settle_path(const std::string &host, int fd) {
+  const kv::dos::SideWords w = kv::dos::map_side_file(host + kSuffix, kBytes);
+  struct stat st {};
+  if (w.writable && ::fstat(fd, &st) == 0) publish(w.base, static_cast<unsigned long long>(st.st_size));
+  kv::dos::unmap_side_file(w, kBytes);
+}
+
+}  // namespace kv::shared
