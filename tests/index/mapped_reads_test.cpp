@@ -7,13 +7,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <korvane/index_node.h>
 #include <korvane/le32.h>
 #include <kv/dos_calls.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "index_fixture.h"
 #include "raw_file.h"
@@ -145,17 +150,60 @@ int read_until_done(Progress &p, unsigned seed) {
   return unlocked > 0 ? 0 : 24;
 }
 
+// Walks in key order from the first key to the last, again and again while
+// the writer works: every entry met is a whole key with its own record (a
+// torn leaf would break that). A walk is no snapshot (entries may move
+// between a leaf it has passed and the next), so only a walk made after the
+// writer is done must come strictly ascending and meet every key. Crossings from leaf to leaf are made without a lock
+// when no change is under way.
+int walk_until_done(Progress &p) {
+  long walks = 0;
+  while (!p.done.load() || walks < 3) {
+    const bool after = p.done.load();
+    std::vector<bool> met(kKeys, false);
+    std::memset(indexKey, ' ', kWidth);
+    const long first = locate_index(0, reinterpret_cast<unsigned char *>(indexKey));
+    if (first == -1) return 30;
+    long node = RDBMS[0].Curr_Node;
+    if (node != 0) {
+      if (locate_file(0, node, nullptr) == nullptr && errcde != 0) return 31;
+      unsigned char *cursor = B_tree->buffer;
+      std::string last;
+      for (int steps = 0; B_tree->Used > 0; ++steps) {
+        if (steps > 3 * kKeys) return 32;  // the walk does not end
+        const std::string k(reinterpret_cast<const char *>(cursor), kWidth);
+        if (after && !last.empty() && k <= last) return 33;
+        const int n = std::atoi(k.c_str());
+        if (n < 0 || n >= kKeys || k != IndexTest::padded(numbered(n), kWidth)) return 34;
+        if (kv::entry_number(cursor, static_cast<std::size_t>(Korvane[0].Key_Len), 0) != n) return 35;
+        met[static_cast<std::size_t>(n)] = true;
+        last = k;
+        const long at = node;
+        const unsigned char *was = cursor;
+        if (search_next(0, &node, &cursor) < 0) return 36;
+        if (node == at && cursor == was) break;  // the last entry
+      }
+    }
+    if (after)
+      for (int i = 1; i < kKeys; i += 2)
+        if (!met[static_cast<std::size_t>(i)]) return 37;
+    ++walks;
+  }
+  return 0;
+}
+
 TEST_F(IndexTest, ReadersOnTheMappingAgreeWithTheWriter) {
   create(0, "SHARED.IDX", kWidth);
   void *shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(shared, MAP_FAILED);
   auto *progress = new (shared) Progress{};
   std::vector<pid_t> children;
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < 4; ++p) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       open(0, "SHARED.IDX");  // a handle (and a mapping) of its own
+      if (p == 3) _exit(walk_until_done(*progress));
       _exit(p == 0 ? write_all(*progress) : read_until_done(*progress, static_cast<unsigned>(p)));
     }
     children.push_back(pid);

@@ -30,30 +30,55 @@ long step(int index, long *node, unsigned char **cursor, Dir dir, const char *ro
       return entry_long(B_tree, s, static_cast<unsigned>(i - 1));
     }
   }
-  Operation op(*t, LockMode::shared, routine);
-  if (!op.ok()) return -1;
-  long leaf = 0;
-  if (B_tree->Leaf == 0) {
-    const long next = dir == Dir::forward ? B_tree->RChild : B_tree->LChild;
-    const int got = filled_leaf(*t, next, dir, B_tree, &leaf, routine);
-    if (got < 0) return -1;
-    if (got == 0) {
-      // End (or beginning) of the index: the cursor stays where it was.
-      if (op.commit() != 0) return -1;
-      errcde = 0;
-      return 0;
-    }
+  // Across a leaf boundary. What the crossing starts from is taken from the
+  // leaf now, since a crossing that must be made again (below) may have
+  // overwritten it.
+  const bool from_leaf = B_tree->Leaf == 0;
+  long start = 0;
+  if (from_leaf) {
+    start = dir == Dir::forward ? B_tree->RChild : B_tree->LChild;
   } else {
     if (i >= used) return fail(kReadFailed, routine);
-    const long child = dir == Dir::forward ? entry_long(B_tree, s, static_cast<unsigned>(i))
-                                           : child_at(B_tree, s, static_cast<unsigned>(i));
-    if (edge_leaf(*t, child, dir, B_tree, &leaf, routine) != 0) return -1;
-    if (B_tree->Used == 0 && filled_leaf(*t, leaf, dir, B_tree, &leaf, routine) <= 0) {
-      if (errcde >= 0) fail(kReadFailed, routine);
-      return -1;
+    start = dir == Dir::forward ? entry_long(B_tree, s, static_cast<unsigned>(i))
+                                : child_at(B_tree, s, static_cast<unsigned>(i));
+  }
+  long leaf = 0;
+  // 1 on the next leaf, 0 at the end of the index, -1 on failure.
+  const auto cross = [&](Operation &op) -> int {
+    if (from_leaf) {
+      const int got = filled_leaf(*t, start, dir, B_tree, &leaf, routine);
+      if (got < 0) return -1;
+      if (got == 0) return op.commit() != 0 ? -1 : 0;
+    } else {
+      if (edge_leaf(*t, start, dir, B_tree, &leaf, routine) != 0) return -1;
+      if (B_tree->Used == 0 && filled_leaf(*t, leaf, dir, B_tree, &leaf, routine) <= 0) {
+        if (errcde >= 0) fail(kReadFailed, routine);
+        return -1;
+      }
+    }
+    return op.commit() != 0 ? -1 : 1;
+  };
+  int crossed = -1;
+  {
+    // Without a lock first: no system call when no change is under way.
+    Operation op(*t, Operation::optimistic, routine);
+    bool stands = false;
+    if (op.ok()) {
+      crossed = cross(op);
+      stands = !op.fell_through();
+    }
+    if (!stands) {
+      Operation locked(*t, LockMode::shared, routine);
+      if (!locked.ok()) return -1;
+      crossed = cross(locked);
     }
   }
-  if (op.commit() != 0) return -1;
+  if (crossed < 0) return -1;
+  if (crossed == 0) {
+    // End (or beginning) of the index: the cursor stays where it was.
+    errcde = 0;
+    return 0;
+  }
   const unsigned at = dir == Dir::forward ? 0 : B_tree->Used - 1;
   *node = leaf;
   *cursor = entry(B_tree, s, at);
