@@ -7,6 +7,7 @@
 #include <korvane/form_tools.h>
 #include <korvane/index.h>
 #include <korvane/le32.h>
+#include <korvane/operation_lock.h>
 #include <korvane/transfer.h>
 
 #include <array>
@@ -132,6 +133,26 @@ TEST_F(TransferPolicy, ARangeOfNoBytesLocksNothing) {
   EXPECT_TRUE(kv::locked_read(kv::range_of(mine_, 0, 0), bytes.data(), 4).ok());
   EXPECT_EQ(kv::dos::call_count(Op::lock), 1u);  // the other handle's only
   EXPECT_EQ(unlock(other_, 0, 32), NO_ERROR);
+}
+
+// A lock of the whole file (a record insertion's) keeps every byte from
+// others, its transfers lock nothing more and cut no hole into it, and once
+// it is given back the file is free and transfers lock again.
+TEST_F(TransferPolicy, TransfersUnderALockOfTheWholeFileLockNothingMore) {
+  const std::array<unsigned char, 10> bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  ASSERT_EQ(lock(mine_, 0, KV_WHOLE_FILE_LOCK_BYTES), NO_ERROR);
+  kv::dos::reset_faults();
+  EXPECT_TRUE(kv::locked_write(kv::range_of(mine_, 42, 10), bytes.data(), 10).ok());
+  EXPECT_TRUE(kv::locked_write(kv::range_of(mine_, 0, 16), bytes.data(), 10).ok());
+  EXPECT_EQ(kv::dos::call_count(Op::lock) + kv::dos::call_count(Op::unlock), 0u);
+  const std::array<std::pair<long, long>, 4> ranges{
+      {{0, 16}, {42, 10}, {KV_OPERATION_LOCK_OFFSET, 1}, {KV_OPERATION_LOCK_LAST, 1}}};
+  for (const auto &[offset, n] : ranges) EXPECT_FALSE(free_for_others(offset, n)) << offset;
+  ASSERT_EQ(unlock(mine_, 0, KV_WHOLE_FILE_LOCK_BYTES), NO_ERROR);
+  for (const auto &[offset, n] : ranges) EXPECT_TRUE(free_for_others(offset, n)) << offset;
+  kv::dos::reset_faults();
+  EXPECT_TRUE(kv::locked_write(kv::range_of(mine_, 42, 10), bytes.data(), 10).ok());
+  EXPECT_EQ(kv::dos::call_count(Op::lock), 1u);
 }
 
 // The routines over the transfer keep their documented codes and the policy.

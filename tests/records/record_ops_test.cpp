@@ -53,17 +53,18 @@ TEST_F(RecordOps, InsertWithTwoKeyFields) {
   EXPECT_EQ(check.status, 0) << check.out;
 }
 
-// The system calls of an insertion with two keys: the record-number lock,
-// the size check, each index's operation lock, a lock and a write for each
-// leaf, the record and the header, and one release per file (the journal
-// and the header read add none).
+// The system calls of an insertion with two keys: one lock of the whole
+// data file, the size check, each index's operation lock, a lock and a write
+// for each leaf, a write each for the record and the header (locked by the
+// whole-file lock already), and one release per file (the journal and the
+// header read add none).
 TEST_F(RecordOps, AnInsertionCostsItsLocksItsWritesAndOneReleasePerFile) {
   insert("10101", "Alpha   ");
   insert("10102", "Beta    ");
   type_customer(form, "10103", "Gamma   ");
   kv::dos::reset_syscall_count();
   ASSERT_EQ(do_Add(0, 0, 0), 0) << errfunc << " " << errcde;
-  EXPECT_EQ(kv::dos::syscall_count(), 15u);
+  EXPECT_EQ(kv::dos::syscall_count(), 13u);
   EXPECT_EQ(entries(0, "10103"), std::vector<long>{2});
   EXPECT_EQ(record(2), expected_record("10103", "Gamma   "));
 }

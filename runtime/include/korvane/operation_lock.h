@@ -47,6 +47,11 @@
 #endif
 #define KV_OPERATION_LOCK_BYTES (KV_OPERATION_LOCK_LAST - KV_OPERATION_LOCK_OFFSET + 1L)
 
+/* A record insertion locks the whole of its data file in one call: from
+ * byte 0 through the last byte of the operation lock. It holds the
+ * operation lock with it, and its transfers of the file lock nothing more. */
+#define KV_WHOLE_FILE_LOCK_BYTES (KV_OPERATION_LOCK_LAST + 1L)
+
 /* Node numbers are signed 32-bit words. */
 #define KV_MAX_NODE_NUMBER 0x7FFFFFFFL
 

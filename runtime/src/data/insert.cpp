@@ -4,8 +4,9 @@
 // by one, each filled in by the user and inserted by the next call.
 //
 // The record number is taken, the keys inserted, the record written and the
-// header rewritten while this program holds the lock on the data file's
-// reserved record-number range and the operation locks of every index, so
+// header rewritten while this program holds a lock of the whole data file
+// (its reserved record-number range with it) and the operation locks of
+// every index, so
 // that insertions by several programs get distinct numbers. The whole of
 // it is one step of the rollback journal: a failure (a duplicate unique
 // key, a lock that timed out, a full disk) or a killed program leaves
@@ -196,7 +197,7 @@ int insert_record(HWND hwnd) {
   const RecordMap &map = form.map;
 
   DataFileTurn turn;
-  if (const int rc = turn.begin(); rc != 0) return fail_as(rc, kWhere);
+  if (const int rc = turn.begin(true); rc != 0) return fail_as(rc, kWhere);
   DataHeader &h = turn.header();
   if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
   if (!room_for_record(h)) return errcde = DATA_FILE_FULL;

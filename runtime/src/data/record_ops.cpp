@@ -51,8 +51,10 @@ int open_index_slot(int k) {
 
 DataFileTurn::~DataFileTurn() { end(); }
 
-int DataFileTurn::begin() {
+int DataFileTurn::begin(bool whole_file) {
   end();
+  lock_offset_ = whole_file ? 0L : RECNO_LOCK_OFFSET;
+  lock_bytes_ = whole_file ? KV_WHOLE_FILE_LOCK_BYTES : RECNO_LOCK_BYTES;
   const struct DRec *rec = kv::setfile::current_drec();
   if (rec != nullptr && rec->Flag == '0' && rec->File != 0) {
     handle_ = rec->File;
@@ -67,19 +69,19 @@ int DataFileTurn::begin() {
   // A record operation cut short by a program that ended is rolled back
   // before the header is read.
   const int rc = kv::journal::settle(
-      handle_, [&] { return lock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -8; },
-      [&] { unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); });
+      handle_, [&] { return lock(handle_, lock_offset_, lock_bytes_) == NO_ERROR ? 0 : -8; },
+      [&] { unlock(handle_, lock_offset_, lock_bytes_); });
   if (rc != 0) return rc == -2 ? -2 : -8;
   locked_ = true;
   // The record and header locks of the writes stay until the turn ends, and
   // go with the record-number lock in one call.
-  kv::dos::hold_unlocks(handle_);
+  if (!whole_file) kv::dos::hold_unlocks(handle_);
   return read_held_data_header(handle_, header_);
 }
 
 int DataFileTurn::end() {
   int rc = 0;
-  if (locked_ && unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) != NO_ERROR) rc = -9;
+  if (locked_ && unlock(handle_, lock_offset_, lock_bytes_) != NO_ERROR) rc = -9;
   if (locked_ && kv::dos::release_held_unlocks(handle_) != NO_ERROR) rc = -9;
   locked_ = false;
   if (owned_ && handle_ != 0) DosClose(handle_);

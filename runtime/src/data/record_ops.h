@@ -37,8 +37,11 @@ class DataFileTurn {
   DataFileTurn(const DataFileTurn &) = delete;
   DataFileTurn &operator=(const DataFileTurn &) = delete;
   // 0, -1 (open), -8 (lock), or the header read's code. Uses the data file
-  // do_Open opened when it is open.
-  int begin();
+  // do_Open opened when it is open. With whole_file the turn locks the
+  // whole file in one call instead of the record-number range: it keeps out
+  // every other writer and every locked reader, and the record and header
+  // transfers made meanwhile lock nothing more.
+  int begin(bool whole_file = false);
   // Gives up the lock (and closes the file if begin opened it); the
   // unlock's failure as -9.
   int end();
@@ -49,6 +52,8 @@ class DataFileTurn {
   HFILE handle_ = 0;
   bool owned_ = false;
   bool locked_ = false;
+  long lock_offset_ = RECNO_LOCK_OFFSET;
+  long lock_bytes_ = RECNO_LOCK_BYTES;
   DataHeader header_;
 };
 

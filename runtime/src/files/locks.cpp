@@ -16,6 +16,7 @@ namespace {
 // file each is open on once a transfer needed to know it.
 struct Holder {
   HFILE handle = 0;
+  bool whole = false;  // the lock covers the whole file (KV_WHOLE_FILE_LOCK_BYTES)
   bool known = false;
   dev_t device = 0;
   ino_t inode = 0;
@@ -25,6 +26,8 @@ std::array<Holder, 32> g_holders{};
 bool is_operation_lock(long offset, long nbytes) {
   return offset == KV_OPERATION_LOCK_OFFSET && nbytes == KV_OPERATION_LOCK_BYTES;
 }
+
+bool is_whole_file_lock(long offset, long nbytes) { return offset == 0 && nbytes == KV_WHOLE_FILE_LOCK_BYTES; }
 
 Holder *holder_of(HFILE handle) {
   for (Holder &h : g_holders)
@@ -41,21 +44,22 @@ bool file_of(HFILE handle, dev_t &device, ino_t &inode) {
   return true;
 }
 
-// Whether another handle of this process holds the operation lock of the
-// file open on handle: a record update may hold it through a handle of its
-// own and transfer through the form's.
-bool file_held_elsewhere(HFILE handle) {
+// The holder, through another handle of this process, of the operation lock
+// of the file open on handle (nullptr when none): a record update may hold it
+// through a handle of its own and transfer through the form's. With
+// whole_only, only a holder of the whole file counts.
+const Holder *held_elsewhere(HFILE handle, bool whole_only) {
   bool any = false;
-  for (const Holder &h : g_holders) any = any || h.handle != 0;
+  for (const Holder &h : g_holders) any = any || (h.handle != 0 && (h.whole || !whole_only));
   dev_t device = 0;
   ino_t inode = 0;
-  if (!any || !file_of(handle, device, inode)) return false;
+  if (!any || !file_of(handle, device, inode)) return nullptr;
   for (Holder &h : g_holders) {
-    if (h.handle == 0) continue;
+    if (h.handle == 0 || (whole_only && !h.whole)) continue;
     if (!h.known) h.known = file_of(h.handle, h.device, h.inode);
-    if (h.known && h.device == device && h.inode == inode) return true;
+    if (h.known && h.device == device && h.inode == inode) return &h;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
@@ -64,11 +68,12 @@ APIRET lock_range(HFILE handle, long offset, long nbytes, LockMode mode) {
   const FILELOCK range{offset, nbytes};
   const ULONG flags = mode == LockMode::shared ? LOCK_SHARED : 0;
   const APIRET rc = DosSetFileLocks(handle, nullptr, &range, kLockWaitMs, flags);
-  if (rc == NO_ERROR && is_operation_lock(offset, nbytes) && holder_of(handle) == nullptr) {
+  const bool whole = is_whole_file_lock(offset, nbytes);
+  if (rc == NO_ERROR && (whole || is_operation_lock(offset, nbytes)) && holder_of(handle) == nullptr) {
     // holder_of(0) is a free entry. Without one, transfers inside the range
     // lock in full and fail (the layer refuses a handle's overlapping locks):
     // refused, never unguarded.
-    if (Holder *free = holder_of(0)) *free = Holder{handle};
+    if (Holder *free = holder_of(0)) *free = Holder{handle, whole};
   }
   return rc;
 }
@@ -76,15 +81,21 @@ APIRET lock_range(HFILE handle, long offset, long nbytes, LockMode mode) {
 APIRET unlock_range(HFILE handle, long offset, long nbytes) {
   const FILELOCK range{offset, nbytes};
   const APIRET rc = DosSetFileLocks(handle, &range, nullptr, kLockWaitMs, 0);
-  if (rc == NO_ERROR && is_operation_lock(offset, nbytes))
+  if (rc == NO_ERROR && (is_operation_lock(offset, nbytes) || is_whole_file_lock(offset, nbytes)))
     if (Holder *h = holder_of(handle)) *h = Holder{};
   return rc;
 }
 
 long transfer_lock_bytes(HFILE handle, long offset, long nbytes) {
+  if (handle == 0) return nbytes;
+  // Under a lock of the whole file every transfer of it is guarded already.
+  // A handle holding an operation lock of its own is open on another file
+  // (an index of the same operation): no need to find out.
+  const Holder *own = holder_of(handle);
+  if (own != nullptr ? own->whole : held_elsewhere(handle, true) != nullptr) return 0;
   // A 32-bit program's transfers all end below its one-byte operation lock.
   if (KV_OPERATION_LOCK_BYTES == 1 || offset + nbytes <= KV_OPERATION_LOCK_OFFSET) return nbytes;
-  if (handle == 0 || (holder_of(handle) == nullptr && !file_held_elsewhere(handle))) return nbytes;
+  if (own == nullptr && held_elsewhere(handle, false) == nullptr) return nbytes;
   return std::max(0L, KV_OPERATION_LOCK_OFFSET - offset);
 }
 
