@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 
+#include "child_processes.h"
 #include "index_fixture.h"
 #include "raw_file.h"
 
@@ -104,12 +105,7 @@ TEST_F(LargeIndex, ProcessesShareATreeBeyondTwoGigabytes) {
     }
     children.push_back(pid);
   }
-  for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
+  kvtest::expect_children_succeed(children);
   open(0, "P.IDX");
   std::vector<std::pair<std::string, long>> expected;
   for (int k = 0; k < kProcesses * kPerProcess; ++k) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "child_processes.h"
 #include "index_fixture.h"
 #include "raw_file.h"
 
@@ -208,12 +209,7 @@ TEST_F(IndexTest, ReadersOnTheMappingAgreeWithTheWriter) {
     }
     children.push_back(pid);
   }
-  for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
+  kvtest::expect_children_succeed(children);
   munmap(shared, sizeof(Progress));
   open(0, "SHARED.IDX");
   EXPECT_EQ(problems(0), "");

@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "child_processes.h"
 #include "index_fixture.h"
 
 namespace {
@@ -44,12 +45,7 @@ TEST_F(IndexTest, FourProcessesInsertAndDeleteAtOnce) {
     }
     children.push_back(pid);
   }
-  for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
+  kvtest::expect_children_succeed(children);
   open(0, "SHARED.IDX");
   EXPECT_EQ(problems(0), "");
   std::set<std::pair<std::string, long>> expected;

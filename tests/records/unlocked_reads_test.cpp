@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 
+#include "child_processes.h"
 #include "records_fixture.h"
 
 namespace {
@@ -115,12 +116,7 @@ TEST_F(UnlockedReads, ReadersNeverSeeAHalfWrittenRecord) {
       _exit(c == 0 ? write_all(form, *progress) : read_until_done(form, *progress, static_cast<unsigned>(c)));
     children.push_back(pid);
   }
-  for (const pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
+  kvtest::expect_children_succeed(children);
   munmap(shared, sizeof(Progress));
   EXPECT_EQ(index_keys(0), kBase + kAdded);
 }
