@@ -180,10 +180,10 @@ ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::
   if (v.state == FileView::State::untried) map_view(*file);
   if (v.state != FileView::State::mapped) return ViewRead::unavailable;
   if (v.bound != FileView::Bound::trusted) {
-    struct stat st {};
-    if (host::fstat(file->fd, &st) != 0) return ViewRead::unavailable;
-    v.known_size = st.st_size;
-    v.bound = size > static_cast<unsigned long long>(st.st_size) ? FileView::Bound::refused : FileView::Bound::trusted;
+    const off_t now = host::size_of(file->fd);
+    if (now < 0) return ViewRead::unavailable;
+    v.known_size = now;
+    v.bound = size > static_cast<unsigned long long>(now) ? FileView::Bound::refused : FileView::Bound::trusted;
   }
   if (v.bound != FileView::Bound::trusted) return ViewRead::unavailable;
   if (counted && injected_failure(Op::read)) return ViewRead::failed;

@@ -4,21 +4,24 @@
 #include "handle_table.h"
 #include "host_calls.h"
 
-#include <sys/stat.h>
-
 namespace kv::dos {
+
+const std::string *absolute_host_name(OpenFile &file) {
+  if (file.kind != OpenFile::Kind::file || file.host_name.empty()) return nullptr;
+  if (file.host_name.front() != '/') {
+    const auto full = host::realpath(file.host_name);
+    if (!full) return nullptr;
+    file.host_name = *full;
+  }
+  return &file.host_name;
+}
 
 bool handle_host_path(HFILE handle, std::string &out) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
-  if (file == nullptr || file->kind != OpenFile::Kind::file || file->host_name.empty()) return false;
-  if (file->host_name.front() != '/') {
-    // Made absolute once: the journal must name the file for every program.
-    const auto full = host::realpath(file->host_name);
-    if (!full) return false;
-    file->host_name = *full;
-  }
-  out.assign(file->host_name);
+  const std::string *name = file == nullptr ? nullptr : absolute_host_name(*file);
+  if (name == nullptr) return false;
+  out.assign(*name);
   return true;
 }
 
@@ -37,9 +40,10 @@ int handle_descriptor(HFILE handle) {
 std::optional<unsigned long long> handle_file_size(HFILE handle) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
-  struct stat st {};
-  if (file == nullptr || file->kind != OpenFile::Kind::file || host::fstat(file->fd, &st) != 0) return std::nullopt;
-  return static_cast<unsigned long long>(st.st_size);
+  if (file == nullptr || file->kind != OpenFile::Kind::file) return std::nullopt;
+  const off_t size = host::size_of(file->fd);
+  if (size < 0) return std::nullopt;
+  return static_cast<unsigned long long>(size);
 }
 
 void mark_writes(HFILE handle) {

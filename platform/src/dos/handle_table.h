@@ -84,6 +84,11 @@ HFILE add_handle(std::unique_ptr<OpenFile> file);
 OpenFile *find_handle(HFILE handle);
 std::unique_ptr<OpenFile> remove_handle(HFILE handle);
 
+// The absolute host name of a file (made so once: the journal and the side
+// files must name it alike for every program); null for the printer or a
+// name that can no longer be resolved. The caller holds layer_mutex().
+const std::string *absolute_host_name(OpenFile &file);
+
 }  // namespace kv::dos
 
 #endif

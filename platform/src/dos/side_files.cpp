@@ -73,13 +73,9 @@ SideWords side_words(HFILE handle, const char *suffix, std::size_t bytes) {
     const bool known = host::fstat(file->fd, &st) == 0;
     const mode_t mode = known ? (st.st_mode & 0666) : 0644;
     const gid_t group = known ? st.st_gid : static_cast<gid_t>(-1);
-    std::string path = file->host_name;
-    if (path.front() != '/') {
-      const auto full = host::realpath(path);
-      if (!full) return {};
-      path = *full;
-    }
-    const SideWords words = map_path(path + suffix, bytes, mode, group, true);
+    const std::string *path = absolute_host_name(*file);
+    if (path == nullptr) return {};
+    const SideWords words = map_path(*path + suffix, bytes, mode, group, true);
     if (words.base == nullptr) return {};
     side.base = words.base;
     side.bytes = bytes;

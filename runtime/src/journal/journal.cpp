@@ -528,12 +528,7 @@ bool announce(std::size_t index) {
   // rollback that takes it excludes them all (and it fits a word).
   put_word(rec, static_cast<std::uint32_t>(c.span.offset));
   put_word(rec, static_cast<std::uint32_t>(std::min(c.span.bytes, 1L)));
-  if (c.size == kSizeUnknown) {
-    put_word(rec, kUnknownSizeWord);
-    put_word(rec, kUnknownSizeWord);
-  } else {
-    put_wide(rec, static_cast<std::uint64_t>(c.size));
-  }
+  put_wide(rec, c.size == kSizeUnknown ? ~std::uint64_t{0} : static_cast<std::uint64_t>(c.size));
   put_word(rec, static_cast<std::uint32_t>(c.host.size()));
   rec.insert(rec.end(), c.host.begin(), c.host.end());
   if (!c.marked) {

@@ -46,6 +46,11 @@ void publish(unsigned char *base, unsigned long long size) {
   while (!version.compare_exchange_weak(now, (now | 1U) + 1U, std::memory_order_seq_cst)) {}
 }
 
+unsigned long long stored_size(unsigned char *base) {
+  return word(base, kSizeLowAt).load(std::memory_order_relaxed) |
+         static_cast<unsigned long long>(word(base, kSizeHighAt).load(std::memory_order_relaxed)) << 32;
+}
+
 bool settled(unsigned char *base) {
   return (word(base, kVersionAt).load(std::memory_order_acquire) & 1U) == 0 &&
          word(base, kMagicAt).load(std::memory_order_acquire) == kMagic;
@@ -58,9 +63,7 @@ std::optional<Snapshot> begin_read(HFILE file) {
   if (w.base == nullptr) return std::nullopt;
   const std::uint32_t version = word(w.base, kVersionAt).load(std::memory_order_acquire);
   if ((version & 1U) != 0 || word(w.base, kMagicAt).load(std::memory_order_relaxed) != kMagic) return std::nullopt;
-  const unsigned long long size =
-      word(w.base, kSizeLowAt).load(std::memory_order_relaxed) |
-      static_cast<unsigned long long>(word(w.base, kSizeHighAt).load(std::memory_order_relaxed)) << 32;
+  const unsigned long long size = stored_size(w.base);
   std::atomic_thread_fence(std::memory_order_acquire);
   return Snapshot{w.base, version, size};
 }
@@ -117,10 +120,7 @@ void changed_within(HFILE file) {
     changed(file);
     return;
   }
-  const unsigned long long size =
-      word(base, kSizeLowAt).load(std::memory_order_relaxed) |
-      static_cast<unsigned long long>(word(base, kSizeHighAt).load(std::memory_order_relaxed)) << 32;
-  publish(base, size);
+  publish(base, stored_size(base));
 }
 
 void settle(HFILE file) {
