@@ -11,6 +11,7 @@
 #include <korvane/le32.h>
 #include <kv/dos_calls.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -39,10 +40,11 @@ unsigned long long calls_of_look_up(int i, long *found) {
   return kv::dos::syscall_count();
 }
 
-// An insertion or deletion that changes one leaf costs the operation lock,
-// the leaf's lock and write, and one release of both; the journal adds no
-// call.
-TEST_F(IndexTest, ALeafInsertionOrDeletionCostsFourCalls) {
+// An insertion or deletion that changes one leaf costs the lock of the whole
+// file, one seek that learns its size, and the lock's release: the leaf is
+// written through the mapping, and the journal adds no call. What it wrote
+// is in the file for plain reads at once.
+TEST_F(IndexTest, ALeafInsertionOrDeletionCostsThreeCalls) {
   create(0, "WRITES.IDX", kWidth);
   // Two full leaves and one with room, under a root.
   for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
@@ -51,8 +53,15 @@ TEST_F(IndexTest, ALeafInsertionOrDeletionCostsFourCalls) {
     EXPECT_EQ(op(), 0);
     return kv::dos::syscall_count();
   };
-  EXPECT_EQ(calls([] { return avl_insert(0, key(numbered(600), kWidth), 600, 0); }), 4u);
-  EXPECT_EQ(calls([] { return avl_delete(0, key(numbered(10), kWidth), 10); }), 4u);
+  const auto in_file = [&](int i) {
+    const auto bytes = file_bytes(host("WRITES.IDX"));
+    const std::string text = numbered(i);
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+  };
+  EXPECT_EQ(calls([] { return avl_insert(0, key(numbered(600), kWidth), 600, 0); }), 3u);
+  EXPECT_TRUE(in_file(600));
+  EXPECT_EQ(calls([] { return avl_delete(0, key(numbered(10), kWidth), 10); }), 3u);
+  EXPECT_FALSE(in_file(10));
   EXPECT_EQ(look_up(600), 600);
   EXPECT_EQ(look_up(10), -2);
 }

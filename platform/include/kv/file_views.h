@@ -1,5 +1,5 @@
-// Reads through a read-only shared mapping of an open file: no system call
-// per read once the file is mapped. For readers that hold a lock excluding
+// Reads through a shared mapping of an open file: no system call per read
+// once the file is mapped. For readers that hold a lock excluding
 // every writer of the bytes they read (the mapping shows the page cache,
 // which writes through DosWrite change at once).
 #ifndef KV_FILE_VIEWS_H
@@ -42,6 +42,18 @@ long long known_size(HFILE handle);
 long long learn_size(HFILE handle);
 // Forgets the size learned: the file was cut back.
 void forget_size(HFILE handle);
+
+// The caller now holds, through handle, a lock that keeps every other
+// program from writing or cutting the file (false: it lets go of it). While
+// it does, a DosWrite of bytes that lie within the file copies them into a
+// writable shared mapping of the file instead of calling pwrite: no system
+// call, and the same bytes in the page cache that every reader sees. The
+// file's size is learned once per hold (one seek to the end, or the
+// caller's own: DosSetFilePtr to the end, learn_size), and kept up to date
+// by the hold's own writes; a write reaching beyond it, a handle that cannot
+// map the file writable, and a page the file lost anyway (cut by hand) go
+// to pwrite.
+void set_sole_writer(HFILE handle, bool sole);
 
 // Copies n bytes out of a read-only mapping the caller made of a host file:
 // false, with nothing else happening, when a page lies beyond the file's

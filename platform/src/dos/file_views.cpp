@@ -1,4 +1,5 @@
-// read_mapped: reads through a read-only shared mapping of the file.
+// read_mapped: reads through a shared mapping of the file; write_in_place:
+// a sole writer's writes within the file through the same mapping.
 #include <kv/file_views.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include "fault_points.h"
 #include "handle_table.h"
 #include "host_calls.h"
+#include "view_writes.h"
 
 namespace kv::dos {
 namespace {
@@ -23,10 +25,11 @@ namespace {
 constexpr std::size_t kViewBytes = std::size_t{1} << 31;
 
 // A page of the mapping beyond the end of the file (cut short by another
-// program since its size was learned) raises SIGBUS. The copy out of the
-// mapping is guarded: the signal then ends the copy, which the caller
-// makes again with pread, and the program goes on. A SIGBUS anywhere else
-// goes to the handler that was there before.
+// program since its size was learned), or one the disk has no room for,
+// raises SIGBUS. Copies out of and into the mapping are guarded: the signal
+// then ends the copy, which the caller makes again with pread or pwrite, and
+// the program goes on. A SIGBUS anywhere else goes to the handler that was
+// there before.
 thread_local sigjmp_buf *g_copying = nullptr;
 struct sigaction g_previous_bus {};
 
@@ -49,7 +52,7 @@ bool bus_guard_ready() {
   return ready;
 }
 
-bool guarded_copy(void *dst, const unsigned char *src, std::size_t n) {
+bool guarded_copy(void *dst, const void *src, std::size_t n) {
   sigjmp_buf here;
   if (sigsetjmp(here, 0) != 0) {
     g_copying = nullptr;
@@ -66,10 +69,13 @@ void map_view(OpenFile &file) {
   v.state = FileView::State::refused;
   if (injected_failure(Op::map) || !bus_guard_ready()) return;
   if (on_remote_file_system(file.fd)) return;
+  // Writable only for a handle that writes, through a descriptor that may.
+  const bool writable = file.can_write && file.read_write_fd;
   host::count_calls();
-  void *base = ::mmap(nullptr, kViewBytes, PROT_READ, MAP_SHARED, file.fd, 0);
+  void *base = ::mmap(nullptr, kViewBytes, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, file.fd, 0);
   if (base == MAP_FAILED) return;
   v.base = static_cast<const unsigned char *>(base);
+  if (writable) v.writable = static_cast<unsigned char *>(base);
   v.reserved = kViewBytes;
   v.known_size = 0;
   v.state = FileView::State::mapped;
@@ -158,12 +164,51 @@ long long learn_size(HFILE handle) {
   const off_t size = host::size_of(file->fd);
   if (size < 0) return -1;
   file->view.known_size = size;
+  if (file->sole_writer) file->sole_size = size;
   return static_cast<long long>(size);
 }
 
 void forget_size(HFILE handle) {
   std::lock_guard guard(layer_mutex());
-  if (OpenFile *file = find_handle(handle)) file->view.known_size = 0;
+  if (OpenFile *file = find_handle(handle)) {
+    file->view.known_size = 0;
+    file->sole_size = -1;
+  }
+}
+
+void set_sole_writer(HFILE handle, bool sole) {
+  std::lock_guard guard(layer_mutex());
+  if (OpenFile *file = find_handle(handle)) {
+    file->sole_writer = sole && file->kind == OpenFile::Kind::file;
+    file->sole_size = -1;  // learned again under each hold
+  }
+}
+
+bool write_in_place(OpenFile &file, const void *bytes, std::size_t n) {
+  if (!file.sole_writer || file.kind != OpenFile::Kind::file) return false;
+  FileView &v = file.view;
+  if (v.state == FileView::State::untried) map_view(file);
+  if (v.state != FileView::State::mapped || v.writable == nullptr) return false;
+  const off_t at = file.position;
+  if (at < 0 || static_cast<std::size_t>(at) > kViewBytes || n > kViewBytes - static_cast<std::size_t>(at))
+    return false;
+  if (file.sole_size < 0) {
+    // No other program changes the size while the hold lasts: learned once.
+    const off_t size = host::size_of(file.fd);
+    if (size < 0) return false;
+    file.sole_size = size;
+  }
+  // Bytes beyond the end would land in the last page without making the
+  // file longer: those are pwrite's.
+  const off_t end = at + static_cast<off_t>(n);
+  if (end > file.sole_size) return false;
+  if (!guarded_copy(v.writable + at, bytes, n)) {
+    file.sole_size = -1;  // shorter than learned after all (cut by hand), or no room on the disk
+    return false;
+  }
+  file.position = end;
+  if (file.written_end >= 0 && end > file.written_end) file.written_end = end;
+  return true;
 }
 
 }  // namespace kv::dos
@@ -180,9 +225,10 @@ ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::
   if (v.state == FileView::State::untried) map_view(*file);
   if (v.state != FileView::State::mapped) return ViewRead::unavailable;
   if (v.bound != FileView::Bound::trusted) {
+    // Not kept as the known size: without a lock it may count the growth of
+    // an operation under way that is yet to be rolled back.
     const off_t now = host::size_of(file->fd);
     if (now < 0) return ViewRead::unavailable;
-    v.known_size = now;
     v.bound = size > static_cast<unsigned long long>(now) ? FileView::Bound::refused : FileView::Bound::trusted;
   }
   if (v.bound != FileView::Bound::trusted) return ViewRead::unavailable;

@@ -1,21 +1,22 @@
 // The operation lock: consistency of whole operations between programs.
 //
 // Node and header locks are taken for one transfer each, so a descent or a
-// split is not protected by them (a writer's stay held until its operation
-// lock goes, and go with it in one call). Each insertion and deletion
-// therefore also holds an exclusive lock, and each search a shared one, on
-// the reserved byte at kOperationLockOffset, from before it reads the
-// header or a node until after it wrote its last node and the header.
-// Routines of one operation that call each other join the operation
-// already under way on the file.
+// split is not protected by them. Each search therefore holds a shared lock
+// on the reserved range at kOperationLockOffset, from before it reads the
+// header or a node until it is done; each insertion and deletion an
+// exclusive lock of the whole file, the reserved range with every node and
+// the header, from before its first read until after its last write. That
+// keeps out every other writer and search, and every reader that locks node
+// by node, without a lock per node; and it makes this program the file's
+// sole writer, whose writes within the file are copies into its mapping
+// (kv/file_views.h). Routines of one operation that call each other join
+// the operation already under way on the file.
 //
 // An insertion or deletion is also one step of the rollback journal
 // (korvane/journal.h): its first write saves the bytes it overwrites, its
 // commit discards them, a failure puts them back. Whoever takes the lock
 // and finds a journal left by a program that was cut short rolls it back
 // first, searches too.
-#include <kv/held_unlocks.h>
-
 #include <array>
 #include <optional>
 
@@ -77,10 +78,14 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   Active *slot = nullptr;
   for (Active &a : g_active)
     if (a.locker == 0) slot = &a;
+  // An insertion or deletion locks the whole file in one call: the
+  // operation range with every node and the header. Its node and header
+  // writes then lock nothing more, and go through the file's mapping.
+  exclusive_ = mode == files::LockMode::exclusive;
   const auto lock = [&] {
-    return files::lock_range(t.locker, kOperationLockOffset, kOperationLockBytes, mode) == NO_ERROR ? 0 : kLockFailed;
+    return files::lock_range(t.locker, lock_offset(), lock_bytes(), mode) == NO_ERROR ? 0 : kLockFailed;
   };
-  const auto unlock = [&] { files::unlock_range(t.locker, kOperationLockOffset, kOperationLockBytes); };
+  const auto unlock = [&] { files::unlock_range(t.locker, lock_offset(), lock_bytes()); };
   bool rolled_back = false;
   if (t.locker == 0 || slot == nullptr || journal::settle(t.file, lock, unlock, &rolled_back) != 0) {
     fail(kLockFailed, routine);
@@ -103,10 +108,6 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   // a lock may read again.
   if (mode == files::LockMode::shared && !journal::active()) shared::settle(t.file);
   *slot = Active{t.locker, false, {}, std::nullopt, {}};
-  // The node and header locks of the writes stay until the operation lock
-  // goes (readers that lock node by node wait a little longer), and go
-  // with it in one call.
-  if (mode == files::LockMode::exclusive) kv::dos::hold_unlocks(t.locker);
   held_ = true;
   ok_ = true;
 }
@@ -164,9 +165,8 @@ int Operation::commit() {
   }
   *a = Active{};
   held_ = false;
-  if (files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes) != NO_ERROR && result == 0)
+  if (files::unlock_range(tree_.locker, lock_offset(), lock_bytes()) != NO_ERROR && result == 0)
     result = fail(kUnlockFailed, routine_);
-  if (kv::dos::release_held_unlocks(tree_.locker) != NO_ERROR && result == 0) result = fail(kUnlockFailed, routine_);
   return result;
 }
 
@@ -188,8 +188,7 @@ void Operation::abandon() {
     *a = Active{};
   }
   held_ = false;
-  files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes);
-  kv::dos::release_held_unlocks(tree_.locker);
+  files::unlock_range(tree_.locker, lock_offset(), lock_bytes());
 }
 
 }  // namespace kv::idx
