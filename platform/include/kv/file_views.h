@@ -18,6 +18,15 @@ enum class ViewRead {
   failed,       // the read failed as DosRead would have (an injected read fault)
 };
 
+// Where a read's bytes go: the first head_bytes into head, the rest into
+// tail (an index node's words and its entries, each straight into its own
+// place). A read that fails may have filled part of either.
+struct SplitCopy {
+  void *head = nullptr;
+  std::size_t head_bytes = 0;
+  void *tail = nullptr;
+};
+
 // Copies n bytes at offset of the file open as handle into dst. The file is
 // mapped at its first such read, for every offset up to 2 GiB; the reads
 // stay within its size as last learned, which is learned again (one fstat)
@@ -26,6 +35,7 @@ enum class ViewRead {
 // other machines' writes), the mapping failed, or the bytes lie beyond the
 // end of the file.
 ViewRead read_mapped(HFILE handle, unsigned long offset, void *dst, std::size_t n);
+ViewRead read_mapped(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n);
 // The same for the copy of bytes that a write is about to change (the
 // journal's): part of that write, so a test's injected read fault does not
 // strike it. Never `failed`.
@@ -69,6 +79,8 @@ bool copy_from_mapping(void *dst, const unsigned char *src, std::size_t n);
 // counted: the read counts as a DosRead for injected faults.
 ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::size_t n, unsigned long long size,
                             bool counted = true);
+ViewRead read_mapped_within(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n,
+                            unsigned long long size, bool counted = true);
 
 // A small file beside a file of ours, mapped shared: its words are seen by
 // every process that maps it the moment they are stored.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -64,6 +65,21 @@ bool guarded_copy(void *dst, const void *src, std::size_t n) {
   return true;
 }
 
+// The same into a read's two places (SplitCopy): one guard for both.
+bool guarded_copy(const SplitCopy &to, const unsigned char *src, std::size_t n) {
+  const std::size_t head = std::min(n, to.head_bytes);
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0) != 0) {
+    g_copying = nullptr;
+    return false;
+  }
+  g_copying = &here;
+  std::memcpy(to.head, src, head);
+  if (n > head) std::memcpy(to.tail, src + head, n - head);
+  g_copying = nullptr;
+  return true;
+}
+
 void map_view(OpenFile &file) {
   FileView &v = file.view;
   v.state = FileView::State::refused;
@@ -110,7 +126,7 @@ FileView::~FileView() {
 
 namespace {
 
-ViewRead read_view(HFILE handle, unsigned long offset, void *dst, std::size_t n, bool as_read) {
+ViewRead read_view(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n, bool as_read) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
   if (file == nullptr || !file->can_read || file->kind != OpenFile::Kind::file) return ViewRead::unavailable;
@@ -140,11 +156,15 @@ ViewRead read_view(HFILE handle, unsigned long offset, void *dst, std::size_t n,
 }  // namespace
 
 ViewRead read_mapped(HFILE handle, unsigned long offset, void *dst, std::size_t n) {
+  return read_view(handle, offset, SplitCopy{dst, n, nullptr}, n, true);
+}
+
+ViewRead read_mapped(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n) {
   return read_view(handle, offset, dst, n, true);
 }
 
 ViewRead read_mapped_for_write(HFILE handle, unsigned long offset, void *dst, std::size_t n) {
-  return read_view(handle, offset, dst, n, false);
+  return read_view(handle, offset, SplitCopy{dst, n, nullptr}, n, false);
 }
 
 bool copy_from_mapping(void *dst, const unsigned char *src, std::size_t n) {
@@ -217,6 +237,11 @@ namespace kv::dos {
 
 ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::size_t n, unsigned long long size,
                             bool counted) {
+  return read_mapped_within(handle, offset, SplitCopy{dst, n, nullptr}, n, size, counted);
+}
+
+ViewRead read_mapped_within(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n,
+                            unsigned long long size, bool counted) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
   if (file == nullptr || !file->can_read || file->kind != OpenFile::Kind::file) return ViewRead::unavailable;
