@@ -88,6 +88,20 @@ TEST_F(SoleWriter, PagesTheFileLostBehindTheWritersBackAreWrittenByPwrite) {
   EXPECT_EQ(read_back(c("DATA.DBF"), 100, 4), std::string(4, '\0'));
 }
 
+// A rollback cuts the file through whichever handle its journal names; the
+// sole writer's next write beyond the cut must make the file longer again,
+// not land in the last page beyond its end.
+TEST_F(SoleWriter, ACutThroughAnotherHandleIsNotWrittenPast) {
+  write_at(h_, 0, "x");
+  HFILE other = open_rw("C:\\DATA.DBF");
+  ASSERT_EQ(::truncate(c("DATA.DBF").c_str(), 100), 0);
+  kv::dos::forget_size(other);
+  write_at(h_, 200, "past the cut");
+  EXPECT_EQ(std::filesystem::file_size(c("DATA.DBF")), 212u);
+  EXPECT_EQ(read_back(c("DATA.DBF"), 200, 12), "past the cut");
+  DosClose(other);
+}
+
 TEST_F(InPlaceWrites, OnlyASoleWriterWritesInPlace) {
   put(c("DATA.DBF"), std::string(kPage, '.'));
   HFILE h = open_rw("C:\\DATA.DBF");

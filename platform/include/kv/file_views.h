@@ -50,7 +50,8 @@ long long known_size(HFILE handle);
 // Learns the size now (one fstat) and keeps it as the known size; -1 when
 // it cannot be told.
 long long learn_size(HFILE handle);
-// Forgets the size learned: the file was cut back.
+// Forgets the size learned: the file was cut back (sole writers of any
+// file learn theirs again too).
 void forget_size(HFILE handle);
 
 // The caller now holds, through handle, a lock that keeps every other

@@ -190,10 +190,10 @@ long long learn_size(HFILE handle) {
 
 void forget_size(HFILE handle) {
   std::lock_guard guard(layer_mutex());
-  if (OpenFile *file = find_handle(handle)) {
-    file->view.known_size = 0;
-    file->sole_size = -1;
-  }
+  if (OpenFile *file = find_handle(handle)) file->view.known_size = 0;
+  // Whichever handle of this process is the file's sole writer learns its
+  // size again: a write must never count on bytes the cut took away.
+  for_each_open_file([](OpenFile &file) { file.sole_size = -1; });
 }
 
 void set_sole_writer(HFILE handle, bool sole) {

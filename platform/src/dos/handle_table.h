@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,7 @@ constexpr HFILE first_handle = 3;
 HFILE add_handle(std::unique_ptr<OpenFile> file);
 OpenFile *find_handle(HFILE handle);
 std::unique_ptr<OpenFile> remove_handle(HFILE handle);
+void for_each_open_file(const std::function<void(OpenFile &)> &each);
 
 // The absolute host name of a file (made so once: the journal and the side
 // files must name it alike for every program); null for the printer or a
