@@ -53,19 +53,8 @@ bool bus_guard_ready() {
   return ready;
 }
 
-bool guarded_copy(void *dst, const void *src, std::size_t n) {
-  sigjmp_buf here;
-  if (sigsetjmp(here, 0) != 0) {
-    g_copying = nullptr;
-    return false;
-  }
-  g_copying = &here;
-  std::memcpy(dst, src, n);
-  g_copying = nullptr;
-  return true;
-}
-
-// The same into a read's two places (SplitCopy): one guard for both.
+// Copies n bytes from src, the first to.head_bytes into to.head and the
+// rest into to.tail (a read's two places, SplitCopy), under one guard.
 bool guarded_copy(const SplitCopy &to, const unsigned char *src, std::size_t n) {
   const std::size_t head = std::min(n, to.head_bytes);
   sigjmp_buf here;
@@ -78,6 +67,10 @@ bool guarded_copy(const SplitCopy &to, const unsigned char *src, std::size_t n) 
   if (n > head) std::memcpy(to.tail, src + head, n - head);
   g_copying = nullptr;
   return true;
+}
+
+bool guarded_copy(void *dst, const void *src, std::size_t n) {
+  return guarded_copy(SplitCopy{dst, n, nullptr}, static_cast<const unsigned char *>(src), n);
 }
 
 void map_view(OpenFile &file) {

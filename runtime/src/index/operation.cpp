@@ -19,6 +19,7 @@
 // first, searches too.
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "index/engine.h"
 #include "shared_state/shared_state.h"
@@ -36,12 +37,25 @@ struct Active {
   OptimisticReads reads;
 };
 std::array<Active, 24> g_active{};  // a record operation holds every index of its form
+std::size_t g_occupied = 0;         // slots with a locker: every node read asks, mostly of none or one
 
+// Slots are taken from the back, so the one operation under way, the usual
+// case, is found at the first look.
 Active *find(HFILE locker) {
-  if (locker == 0) return nullptr;
-  for (Active &a : g_active)
-    if (a.locker == locker) return &a;
+  if (locker == 0 || g_occupied == 0) return nullptr;
+  for (auto a = g_active.rbegin(); a != g_active.rend(); ++a)
+    if (a->locker == locker) return &*a;
   return nullptr;
+}
+
+void occupy(Active &slot, Active value) {
+  if (slot.locker == 0 && value.locker != 0) ++g_occupied;
+  slot = std::move(value);
+}
+
+void vacate(Active &slot) {
+  if (slot.locker != 0) --g_occupied;
+  slot = Active{};
 }
 
 }  // namespace
@@ -107,7 +121,7 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   // back: a version a writer left odd may be made even, and readers without
   // a lock may read again.
   if (mode == files::LockMode::shared && !journal::active()) shared::settle(t.file);
-  *slot = Active{t.locker, false, {}, std::nullopt, {}};
+  occupy(*slot, Active{t.locker, false, {}, std::nullopt, {}});
   held_ = true;
   ok_ = true;
 }
@@ -127,7 +141,7 @@ Operation::Operation(const Tree &t, Optimistic, const char *routine) : tree_(t),
   if (!snapshot) return;
   outer_ = true;
   cached_ = *t.hdr;
-  *slot = Active{t.locker, false, {}, snapshot, OptimisticReads{snapshot->size, false, false}};
+  occupy(*slot, Active{t.locker, false, {}, snapshot, OptimisticReads{snapshot->size, false, false}});
   held_ = true;
   ok_ = true;
 }
@@ -151,7 +165,7 @@ int Operation::commit() {
   if (optimistic_) {
     const bool stands = !a->reads.unavailable && shared::still_valid(*a->snapshot);
     if (!stands) *tree_.hdr = cached_;  // what was read of the header may be torn
-    *a = Active{};
+    vacate(*a);
     held_ = false;
     stale_ = !stands;
     return stands ? 0 : -1;
@@ -163,7 +177,7 @@ int Operation::commit() {
     scope_.rollback();
     if (a->fresh) *tree_.hdr = a->before;
   }
-  *a = Active{};
+  vacate(*a);
   held_ = false;
   if (files::unlock_range(tree_.locker, lock_offset(), lock_bytes()) != NO_ERROR && result == 0)
     result = fail(kUnlockFailed, routine_);
@@ -177,7 +191,7 @@ void Operation::abandon() {
     read_fault_ = a->reads.failed && !a->reads.unavailable;
     stale_ = !read_fault_;
     *tree_.hdr = cached_;
-    *a = Active{};
+    vacate(*a);
     held_ = false;
     return;
   }
@@ -185,7 +199,7 @@ void Operation::abandon() {
   if (Active *a = find(tree_.locker)) {
     // The cache must not keep what the failed operation changed in memory.
     if (a->fresh) *tree_.hdr = a->before;
-    *a = Active{};
+    vacate(*a);
   }
   held_ = false;
   files::unlock_range(tree_.locker, lock_offset(), lock_bytes());
