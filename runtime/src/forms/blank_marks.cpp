@@ -58,11 +58,23 @@ extern "C" void mark_blank_fields(void) {
   for (int i = next_field_or_end(types, data, 0, kCells); i < kCells && data[i] != END_OF_DATA;
        i = next_field_or_end(types, data, i, kCells)) {
     const unsigned char t = types[i];
-    if (in_alpha_group(t)) i = mark_if_blank(i, in_alpha_group, false);
-    else if (in_name_group(t)) i = mark_if_blank(i, in_name_group, false);
-    else if (in_number_group(t)) i = mark_if_blank(i, in_number_group, true);
-    else if (in_alpnum_group(t)) i = mark_if_blank(i, in_alpnum_group, false);
-    else if (in_ascii_group(t)) i = mark_if_blank(i, in_ascii_group, false);
+    // Each group as a lambda of its own, so that the walk along the field
+    // tests its cells inline rather than through a pointer.
+    if (in_alpha_group(t))
+      i = mark_if_blank(
+          i, [](unsigned char c) { return in_alpha_group(c); }, false);
+    else if (in_name_group(t))
+      i = mark_if_blank(
+          i, [](unsigned char c) { return in_name_group(c); }, false);
+    else if (in_number_group(t))
+      i = mark_if_blank(
+          i, [](unsigned char c) { return in_number_group(c); }, true);
+    else if (in_alpnum_group(t))
+      i = mark_if_blank(
+          i, [](unsigned char c) { return in_alpnum_group(c); }, false);
+    else if (in_ascii_group(t))
+      i = mark_if_blank(
+          i, [](unsigned char c) { return in_ascii_group(c); }, false);
     else ++i;
   }
 }
