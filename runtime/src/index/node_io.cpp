@@ -92,7 +92,26 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
   if (!node_in_range(t, n)) return fail(kReadFailed, routine);
   ULONG got = 0;
   int code = 0;
-  if (in_operation(t.locker)) {
+  if (OptimisticReads *reads = optimistic_reads(t.locker)) {
+    // A look-up without a lock only searches the node, so the entries in
+    // use are all it copies: a third less to bring in from the file at the
+    // usual fill, and nothing of it is ever written back (an insertion or
+    // deletion reads its nodes again, whole, under its lock). The node must
+    // still lie whole within the file, as a locked read requires.
+    const unsigned long long at = static_cast<unsigned long long>(node_offset(n));
+    if (at + kNodeBytes > reads->size) {
+      reads->unavailable = true;
+      return fail(kReadFailed, routine);
+    }
+    std::array<unsigned char, kHeadBytes> head;
+    code = read_in_operation(t, node_offset(n), head.data(), kHeadBytes, &got);
+    if (code != 0) return fail(code, routine);
+    decode_head(head.data(), head.size(), dst);
+    if (dst->Leaf > 1 || dst->Used > t.shape.cap) return fail(kReadFailed, routine);
+    const auto used = static_cast<ULONG>(dst->Used * t.shape.esize);
+    if (used > 0 && read_in_operation(t, node_offset(n) + kHeadBytes, dst->buffer, used, &got) != 0)
+      return fail(kReadFailed, routine);
+  } else if (in_operation(t.locker)) {
     // Every writer holds the exclusive operation lock, so while an operation
     // lock is held no node can change: the node lock would guard nothing.
     // The entries go straight into the node; a failed read may leave part
