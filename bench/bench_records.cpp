@@ -27,12 +27,25 @@ using bench::Clock;
 using bench::seconds_since;
 int kRecords = 0;
 
-// The keys and fields of record i.
+// v as `digits` decimal digits with leading zeros.
+void put_digits(char *at, long long v, int digits) {
+  for (int k = digits - 1; k >= 0; --k, v /= 10) at[k] = static_cast<char>('0' + v % 10);
+}
+
+// The keys and fields of record i: "%08lld", "N%011d" and "City %-15d",
+// made by hand, since both sides make them for every row they time and
+// printf would take a good part of a fast read.
 void record_text(int i, char *no, char *name, char *city) {
   // Not in insertion order, and distinct for every i below the prime.
-  std::snprintf(no, 9, "%08lld", static_cast<long long>(i) * 7919 % 99999989);
-  std::snprintf(name, 13, "N%011d", i);
-  std::snprintf(city, 21, "City %-15d", i % 977);
+  put_digits(no, static_cast<long long>(i) * 7919 % 99999989, 8);
+  no[8] = '\0';
+  name[0] = 'N';
+  put_digits(name + 1, i, 11);
+  name[12] = '\0';
+  std::memcpy(city, "City                ", 21);
+  const int town = i % 977;
+  const int digits = town >= 100 ? 3 : town >= 10 ? 2 : 1;
+  put_digits(city + 5, town, digits);
 }
 
 // Form 1 of C:\BENCH.FRM with its files C:\BENCH.SET, C:\BENCHNO.IDX and

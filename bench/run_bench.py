@@ -11,7 +11,9 @@ The three sides of a run go at once, one process each on its own core, and
 the ratios are taken within a run: a busy machine slows both sides of a
 ratio alike, and the whole table takes a few minutes. KV_BENCH_SERIAL=1 runs
 the sides one after another instead, KV_BENCH_RUNS sets the runs per size
-(default 3), KV_BENCH_SIZES the sizes (default 100000,1000000; 10,000 is
+(default 5 up to 100,000 and 3 above: on a shared machine one process in
+a few runs much slower than the rest, and short runs cost little),
+KV_BENCH_SIZES the sizes (default 100000,1000000; 10,000 is
 always run once, for the memory table), KV_BENCH_10M=1 adds ten million keys (one run; takes long).
 """
 import os
@@ -56,11 +58,14 @@ def spread(values):
 
 def main():
     bench_dir = sys.argv[1]
-    runs = int(os.environ.get("KV_BENCH_RUNS", "3"))
+    asked = os.environ.get("KV_BENCH_RUNS")
+
+    def runs_for(n):
+        return int(asked) if asked else (5 if n <= 100_000 else 3)
     serial = os.environ.get("KV_BENCH_SERIAL") == "1"
     sizes = [int(n) for n in os.environ.get("KV_BENCH_SIZES", "100000,1000000").split(",")]
     plan = [(bench, n, count) for bench in ("index", "records")
-            for n, count in [(10_000, 1)] + [(n, runs) for n in sizes]]
+            for n, count in [(10_000, 1)] + [(n, runs_for(n)) for n in sizes]]
     if os.environ.get("KV_BENCH_10M") == "1":
         plan += [("index", 10_000_000, 1), ("records", 10_000_000, 1)]
     table = []
@@ -85,7 +90,9 @@ def main():
         print(f"  ... {bench} N={n}: {count} run(s) done", file=sys.stderr, flush=True)
 
     how = "one after another" if serial else "side by side"
-    print(f"Korvane against SQLite (synchronous=OFF), medians of {runs} runs, sides {how}; ratio = korvane rate / SQLite rate,")
+    counts = ", ".join(f"{runs_for(n)} at N={n:,}" for n in sizes)
+    print(f"Korvane against SQLite (synchronous=OFF), medians of runs ({counts}), sides {how};")
+    print("ratio = korvane rate / SQLite rate,")
     print("[lowest-highest] of the runs. WAL: journal_mode=WAL. rollback: journal_mode=OFF. Index side: WITHOUT ROWID")
     print("primary key (key, record), records side: a table with two indexes. syscalls/op: ours.")
     print(f"{'bench':8} {'N':>9} {'operation':14} {'korvane op/s':>12} {'vs WAL':>20} {'vs rollback':>20} {'syscalls/op':>11}")

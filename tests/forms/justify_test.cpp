@@ -95,6 +95,38 @@ TEST(MarkBlankFields, MarksEmptyFieldsOnly) {
   EXPECT_EQ(form.type_at(5, 0), FLD_NUM_R) << "a field with data stays";
 }
 
+// Label cells are passed over many at a time: an empty field is marked
+// wherever it starts and ends among them, label bytes that lie between the
+// field codes (0x0F, and 0x15 as a type) are no fields, and a field after
+// the End-of-data marker is left alone.
+TEST(MarkBlankFields, FindsFieldsAnywhereAmongLabels) {
+  struct Case {
+    int start;  // cell of the field's first character
+    int width;
+  };
+  for (const Case c : {Case{0, 1}, Case{14, 3}, Case{15, 1}, Case{16, 2}, Case{31, 2}, Case{47, 20}, Case{100, 1},
+                       Case{23 * 79 + 70, 6}}) {
+    kvtest::FormCells form;
+    form.label(0, 0, std::string(79, 'L'));
+    form.label(1, 0, "\x0F\x15\x0F\x15");
+    form.field(c.start / 79, c.start % 79, FLD_ALPHA_L, c.width).finish();
+    mark_blank_fields();
+    for (int i = 0; i < c.width; ++i)
+      EXPECT_EQ(form.type_at((c.start + i) / 79, (c.start + i) % 79), MARK_ALPHA_L) << c.start << "+" << i;
+    if (c.start > 79 + 4) {
+      EXPECT_EQ(form.type_at(1, 0), 0x0F);
+      EXPECT_EQ(form.type_at(1, 1), 0x15);
+    }
+  }
+  // A field beyond the marker is not the form's.
+  kvtest::FormCells form;
+  form.nulls().field(0, 40, FLD_ALPHA_L, 3).field(3, 0, FLD_NUM_R, 2).finish();
+  form.type(0, 20, std::string(1, static_cast<char>(END_OF_DATA)));
+  mark_blank_fields();
+  EXPECT_EQ(form.type_at(0, 40), FLD_ALPHA_L);
+  EXPECT_EQ(form.type_at(3, 0), FLD_NUM_R);
+}
+
 // Entries that were never checked must not keep the passes going for ever.
 TEST(JustifyForm, UncheckedDataEnds) {
   kvtest::FormCells form;

@@ -11,6 +11,7 @@
 #include <korvane/le32.h>
 #include <kv/dos_calls.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -39,10 +40,11 @@ unsigned long long calls_of_look_up(int i, long *found) {
   return kv::dos::syscall_count();
 }
 
-// An insertion or deletion that changes one leaf costs the operation lock,
-// the leaf's lock and write, and one release of both; the journal adds no
-// call.
-TEST_F(IndexTest, ALeafInsertionOrDeletionCostsFourCalls) {
+// An insertion or deletion that changes one leaf costs the lock of the whole
+// file, one seek that learns its size, and the lock's release: the leaf is
+// written through the mapping, and the journal adds no call. What it wrote
+// is in the file for plain reads at once.
+TEST_F(IndexTest, ALeafInsertionOrDeletionCostsThreeCalls) {
   create(0, "WRITES.IDX", kWidth);
   // Two full leaves and one with room, under a root.
   for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
@@ -51,8 +53,15 @@ TEST_F(IndexTest, ALeafInsertionOrDeletionCostsFourCalls) {
     EXPECT_EQ(op(), 0);
     return kv::dos::syscall_count();
   };
-  EXPECT_EQ(calls([] { return avl_insert(0, key(numbered(600), kWidth), 600, 0); }), 4u);
-  EXPECT_EQ(calls([] { return avl_delete(0, key(numbered(10), kWidth), 10); }), 4u);
+  const auto in_file = [&](int i) {
+    const auto bytes = file_bytes(host("WRITES.IDX"));
+    const std::string text = numbered(i);
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+  };
+  EXPECT_EQ(calls([] { return avl_insert(0, key(numbered(600), kWidth), 600, 0); }), 3u);
+  EXPECT_TRUE(in_file(600));
+  EXPECT_EQ(calls([] { return avl_delete(0, key(numbered(10), kWidth), 10); }), 3u);
+  EXPECT_FALSE(in_file(10));
   EXPECT_EQ(look_up(600), 600);
   EXPECT_EQ(look_up(10), -2);
 }
@@ -193,18 +202,53 @@ int walk_until_done(Progress &p) {
   return 0;
 }
 
+// Reads every node as a generated program does, one lock of its bytes per
+// node and fread_, again and again while the writer works: the writer's
+// changes go through its mapping while it holds the whole file, so each node
+// read is a node as some operation left it, never one half written: its
+// keys whole and strictly ascending, each leaf entry numbered as its key.
+int read_nodes_until_done(Progress &p) {
+  const HFILE h = RDBMS[0].Handle;
+  long nodes = 0;
+  AVL_TREE node{};
+  while (!p.done.load() || nodes < 100) {
+    INDEX header{};
+    if (read_index_header(h, &header) != 0) return 40;
+    for (long n = 1; n <= header.End_Node; ++n) {
+      const long at = 32 + (n - 1) * 4096;
+      ULONG moved = 0;
+      if (lock(h, at, 4096) != NO_ERROR) return 41;
+      const bool read = DosSetFilePtr(h, at, FILE_BEGIN, &moved) == NO_ERROR && fread_(&node, h) == 0;
+      if (unlock(h, at, 4096) != NO_ERROR || !read) return 42;
+      if (node.Leaf > 1 || node.Used > header.Max_Obj) return 43;
+      std::string last;
+      for (unsigned e = 0; e < node.Used; ++e) {
+        const unsigned char *entry = node.buffer + e * (kWidth + 5);
+        const std::string k(reinterpret_cast<const char *>(entry), kWidth);
+        const int i = std::atoi(k.c_str());
+        if (k != IndexTest::padded(numbered(i), kWidth) || (!last.empty() && k <= last)) return 44;
+        if (node.Leaf == 0 && kv::entry_number(node.buffer, kWidth + 1, e) != i) return 45;
+        last = k;
+      }
+      ++nodes;
+    }
+  }
+  return 0;
+}
+
 TEST_F(IndexTest, ReadersOnTheMappingAgreeWithTheWriter) {
   create(0, "SHARED.IDX", kWidth);
   void *shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(shared, MAP_FAILED);
   auto *progress = new (shared) Progress{};
   std::vector<pid_t> children;
-  for (int p = 0; p < 4; ++p) {
+  for (int p = 0; p < 5; ++p) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       open(0, "SHARED.IDX");  // a handle (and a mapping) of its own
       if (p == 3) _exit(walk_until_done(*progress));
+      if (p == 4) _exit(read_nodes_until_done(*progress));
       _exit(p == 0 ? write_all(*progress) : read_until_done(*progress, static_cast<unsigned>(p)));
     }
     children.push_back(pid);

@@ -54,17 +54,17 @@ TEST_F(RecordOps, InsertWithTwoKeyFields) {
 }
 
 // The system calls of an insertion with two keys: one lock of the whole
-// data file, the size check, each index's operation lock, a lock and a write
-// for each leaf, a write each for the record and the header (locked by the
-// whole-file lock already), and one release per file (the journal and the
-// header read add none).
+// data file and the size check; for each index one lock of the whole file
+// and one seek that learns its size; the record's append; and one release
+// per file. The leaves and the data header are written through the files'
+// mappings; the journal and the header read add no call.
 TEST_F(RecordOps, AnInsertionCostsItsLocksItsWritesAndOneReleasePerFile) {
   insert("10101", "Alpha   ");
   insert("10102", "Beta    ");
   type_customer(form, "10103", "Gamma   ");
   kv::dos::reset_syscall_count();
   ASSERT_EQ(do_Add(0, 0, 0), 0) << errfunc << " " << errcde;
-  EXPECT_EQ(kv::dos::syscall_count(), 13u);
+  EXPECT_EQ(kv::dos::syscall_count(), 10u);
   EXPECT_EQ(entries(0, "10103"), std::vector<long>{2});
   EXPECT_EQ(record(2), expected_record("10103", "Gamma   "));
 }

@@ -3,7 +3,6 @@
 // end of its command stay in the index file. The other program is a second
 // process; it inserts exactly when the repair's deletion has let go of the
 // index's operation lock.
-#include <korvane/operation_lock.h>
 #include <kv/faults.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -17,7 +16,9 @@ namespace {
 
 using namespace entry_test;
 
-constexpr long kOperationLock = KV_OPERATION_LOCK_OFFSET;
+// An index insertion or deletion locks the whole index file, from byte 0
+// through its operation range, and lets go of it in one call.
+constexpr long kIndexOperationLock = 0;
 constexpr int kInserted = 1000;  // enough to split the leaf and grow the tree
 
 int g_go[2];    // the repair tells the inserting process to start
@@ -85,7 +86,7 @@ class ConcurrentRepair : public EntryTest {
   // The repair key, with the other program inserting right after the
   // repair's own index operation; then everything is in the index.
   void repair_beside_the_other_program(Key key, const std::vector<std::pair<std::string, long>> &own) {
-    kv::dos::after_unlock(kOperationLock, let_the_other_program_insert);
+    kv::dos::after_unlock(kIndexOperationLock, let_the_other_program_insert);
     s().key(key);
     if (!g_released) {
       ADD_FAILURE() << "the repair made no index operation";

@@ -1,5 +1,5 @@
-// Reads through a read-only shared mapping of an open file: no system call
-// per read once the file is mapped. For readers that hold a lock excluding
+// Reads through a shared mapping of an open file: no system call per read
+// once the file is mapped. For readers that hold a lock excluding
 // every writer of the bytes they read (the mapping shows the page cache,
 // which writes through DosWrite change at once).
 #ifndef KV_FILE_VIEWS_H
@@ -18,6 +18,15 @@ enum class ViewRead {
   failed,       // the read failed as DosRead would have (an injected read fault)
 };
 
+// Where a read's bytes go: the first head_bytes into head, the rest into
+// tail (an index node's words and its entries, each straight into its own
+// place). A read that fails may have filled part of either.
+struct SplitCopy {
+  void *head = nullptr;
+  std::size_t head_bytes = 0;
+  void *tail = nullptr;
+};
+
 // Copies n bytes at offset of the file open as handle into dst. The file is
 // mapped at its first such read, for every offset up to 2 GiB; the reads
 // stay within its size as last learned, which is learned again (one fstat)
@@ -26,6 +35,7 @@ enum class ViewRead {
 // other machines' writes), the mapping failed, or the bytes lie beyond the
 // end of the file.
 ViewRead read_mapped(HFILE handle, unsigned long offset, void *dst, std::size_t n);
+ViewRead read_mapped(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n);
 // The same for the copy of bytes that a write is about to change (the
 // journal's): part of that write, so a test's injected read fault does not
 // strike it. Never `failed`.
@@ -40,8 +50,21 @@ long long known_size(HFILE handle);
 // Learns the size now (one fstat) and keeps it as the known size; -1 when
 // it cannot be told.
 long long learn_size(HFILE handle);
-// Forgets the size learned: the file was cut back.
+// Forgets the size learned: the file was cut back (sole writers of any
+// file learn theirs again too).
 void forget_size(HFILE handle);
+
+// The caller now holds, through handle, a lock that keeps every other
+// program from writing or cutting the file (false: it lets go of it). While
+// it does, a DosWrite of bytes that lie within the file copies them into a
+// writable shared mapping of the file instead of calling pwrite: no system
+// call, and the same bytes in the page cache that every reader sees. The
+// file's size is learned once per hold (one seek to the end, or the
+// caller's own: DosSetFilePtr to the end, learn_size), and kept up to date
+// by the hold's own writes; a write reaching beyond it, a handle that cannot
+// map the file writable, and a page the file lost anyway (cut by hand) go
+// to pwrite.
+void set_sole_writer(HFILE handle, bool sole);
 
 // Copies n bytes out of a read-only mapping the caller made of a host file:
 // false, with nothing else happening, when a page lies beyond the file's
@@ -57,6 +80,8 @@ bool copy_from_mapping(void *dst, const unsigned char *src, std::size_t n);
 // counted: the read counts as a DosRead for injected faults.
 ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::size_t n, unsigned long long size,
                             bool counted = true);
+ViewRead read_mapped_within(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n,
+                            unsigned long long size, bool counted = true);
 
 // A small file beside a file of ours, mapped shared: its words are seen by
 // every process that maps it the moment they are stored.

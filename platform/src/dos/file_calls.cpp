@@ -12,6 +12,7 @@
 #include "host_errors.h"
 #include "host_resolve.h"
 #include "printer.h"
+#include "view_writes.h"
 
 namespace kv::dos {
 namespace {
@@ -59,9 +60,10 @@ int open_without_atime(const std::string &path, int flags) {
 // by DosRead and DosWrite.
 // O_NOFOLLOW: the path was checked to lead to no link, and must not turn
 // into one before it is opened.
-int open_host_file(const std::string &path, int extra, ULONG access) {
+int open_host_file(const std::string &path, int extra, ULONG access, bool &read_write) {
   extra |= O_NOFOLLOW;
   int fd = open_without_atime(path, O_RDWR | extra);
+  read_write = fd >= 0;
   bool refused = fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY);
   if (!refused || access == OPEN_ACCESS_READWRITE || (extra & O_TRUNC)) return fd;
   return open_without_atime(path, (access == OPEN_ACCESS_READONLY ? O_RDONLY : O_WRONLY) | extra);
@@ -74,11 +76,12 @@ APIRET open_file(std::string_view name, const OpenRequest &req, ULONG size, ULON
   HostPath host_file;
   if (APIRET rc = resolve(path, host_file)) return rc;
   int fd = -1;
+  bool read_write = true;
   if (host_file.exists) {
     if (host_file.is_root || S_ISDIR(host_file.st.st_mode)) return ERROR_ACCESS_DENIED;
     if (req.if_exists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_FILE_EXISTS;
     bool replace = req.if_exists == OPEN_ACTION_REPLACE_IF_EXISTS;
-    fd = open_host_file(host_file.target, replace ? O_TRUNC : 0, req.access);
+    fd = open_host_file(host_file.target, replace ? O_TRUNC : 0, req.access, read_write);
     action = replace ? FILE_TRUNCATED : FILE_EXISTED;
   } else {
     if (!req.create) return ERROR_FILE_NOT_FOUND;
@@ -97,6 +100,7 @@ APIRET open_file(std::string_view name, const OpenRequest &req, ULONG size, ULON
   file.host_name = host_file.exists ? host_file.target : host_file.entry;
   file.can_read = req.access != OPEN_ACCESS_WRITEONLY;
   file.can_write = req.access != OPEN_ACCESS_READONLY;
+  file.read_write_fd = read_write;
   return NO_ERROR;
 }
 
@@ -174,6 +178,11 @@ extern "C" APIRET APIENTRY DosWrite(HFILE hFile, const void *pBuffer, ULONG cbWr
   if (!file->can_write) return ERROR_ACCESS_DENIED;
   if (cbWrite == 0) return NO_ERROR;
   if (file->kind == OpenFile::Kind::printer) return write_printer(*file, pBuffer, cbWrite, *pcbActual);
+  // A sole writer's write within the file is a copy into its mapping.
+  if (file->sole_writer && write_in_place(*file, pBuffer, cbWrite)) {
+    *pcbActual = cbWrite;
+    return NO_ERROR;
+  }
   const char *bytes = static_cast<const char *>(pBuffer);
   ULONG done = 0;
   // One pwrite writes it all on a sound disk; the loop only finishes a short write.
@@ -182,12 +191,15 @@ extern "C" APIRET APIENTRY DosWrite(HFILE hFile, const void *pBuffer, ULONG cbWr
     ssize_t n = host::pwrite(file->fd, bytes + done, chunk, file->position);
     if (n <= 0) {
       *pcbActual = done;
+      file->sole_size = -1;  // what a failed write left is not known
       return from_errno(n < 0 ? errno : ENOSPC, ERROR_WRITE_FAULT);
     }
     file->position += n;
     if (file->written_end >= 0 && file->position > file->written_end) file->written_end = file->position;
     done += static_cast<ULONG>(n);
   }
+  // The write reached this far: a sole writer's file is at least this long.
+  if (file->sole_writer && file->sole_size >= 0 && file->position > file->sole_size) file->sole_size = file->position;
   *pcbActual = done;
   return NO_ERROR;
 }
@@ -209,6 +221,7 @@ extern "C" APIRET APIENTRY DosSetFilePtr(HFILE hFile, LONG ib, ULONG method, PUL
     case FILE_END: {
       const off_t size = host::size_of(file->fd);
       if (size < 0) return from_errno(errno, ERROR_READ_FAULT);
+      if (file->sole_writer) file->sole_size = size;
       base = size;
       break;
     }

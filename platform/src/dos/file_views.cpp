@@ -1,4 +1,5 @@
-// read_mapped: reads through a read-only shared mapping of the file.
+// read_mapped: reads through a shared mapping of the file; write_in_place:
+// a sole writer's writes within the file through the same mapping.
 #include <kv/file_views.h>
 #include <setjmp.h>
 #include <signal.h>
@@ -6,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -14,6 +16,7 @@
 #include "fault_points.h"
 #include "handle_table.h"
 #include "host_calls.h"
+#include "view_writes.h"
 
 namespace kv::dos {
 namespace {
@@ -23,10 +26,11 @@ namespace {
 constexpr std::size_t kViewBytes = std::size_t{1} << 31;
 
 // A page of the mapping beyond the end of the file (cut short by another
-// program since its size was learned) raises SIGBUS. The copy out of the
-// mapping is guarded: the signal then ends the copy, which the caller
-// makes again with pread, and the program goes on. A SIGBUS anywhere else
-// goes to the handler that was there before.
+// program since its size was learned), or one the disk has no room for,
+// raises SIGBUS. Copies out of and into the mapping are guarded: the signal
+// then ends the copy, which the caller makes again with pread or pwrite, and
+// the program goes on. A SIGBUS anywhere else goes to the handler that was
+// there before.
 thread_local sigjmp_buf *g_copying = nullptr;
 struct sigaction g_previous_bus {};
 
@@ -49,16 +53,24 @@ bool bus_guard_ready() {
   return ready;
 }
 
-bool guarded_copy(void *dst, const unsigned char *src, std::size_t n) {
+// Copies n bytes from src, the first to.head_bytes into to.head and the
+// rest into to.tail (a read's two places, SplitCopy), under one guard.
+bool guarded_copy(const SplitCopy &to, const unsigned char *src, std::size_t n) {
+  const std::size_t head = std::min(n, to.head_bytes);
   sigjmp_buf here;
   if (sigsetjmp(here, 0) != 0) {
     g_copying = nullptr;
     return false;
   }
   g_copying = &here;
-  std::memcpy(dst, src, n);
+  std::memcpy(to.head, src, head);
+  if (n > head) std::memcpy(to.tail, src + head, n - head);
   g_copying = nullptr;
   return true;
+}
+
+bool guarded_copy(void *dst, const void *src, std::size_t n) {
+  return guarded_copy(SplitCopy{dst, n, nullptr}, static_cast<const unsigned char *>(src), n);
 }
 
 void map_view(OpenFile &file) {
@@ -66,10 +78,13 @@ void map_view(OpenFile &file) {
   v.state = FileView::State::refused;
   if (injected_failure(Op::map) || !bus_guard_ready()) return;
   if (on_remote_file_system(file.fd)) return;
+  // Writable only for a handle that writes, through a descriptor that may.
+  const bool writable = file.can_write && file.read_write_fd;
   host::count_calls();
-  void *base = ::mmap(nullptr, kViewBytes, PROT_READ, MAP_SHARED, file.fd, 0);
+  void *base = ::mmap(nullptr, kViewBytes, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, file.fd, 0);
   if (base == MAP_FAILED) return;
   v.base = static_cast<const unsigned char *>(base);
+  if (writable) v.writable = static_cast<unsigned char *>(base);
   v.reserved = kViewBytes;
   v.known_size = 0;
   v.state = FileView::State::mapped;
@@ -104,7 +119,7 @@ FileView::~FileView() {
 
 namespace {
 
-ViewRead read_view(HFILE handle, unsigned long offset, void *dst, std::size_t n, bool as_read) {
+ViewRead read_view(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n, bool as_read) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
   if (file == nullptr || !file->can_read || file->kind != OpenFile::Kind::file) return ViewRead::unavailable;
@@ -134,11 +149,15 @@ ViewRead read_view(HFILE handle, unsigned long offset, void *dst, std::size_t n,
 }  // namespace
 
 ViewRead read_mapped(HFILE handle, unsigned long offset, void *dst, std::size_t n) {
+  return read_view(handle, offset, SplitCopy{dst, n, nullptr}, n, true);
+}
+
+ViewRead read_mapped(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n) {
   return read_view(handle, offset, dst, n, true);
 }
 
 ViewRead read_mapped_for_write(HFILE handle, unsigned long offset, void *dst, std::size_t n) {
-  return read_view(handle, offset, dst, n, false);
+  return read_view(handle, offset, SplitCopy{dst, n, nullptr}, n, false);
 }
 
 bool copy_from_mapping(void *dst, const unsigned char *src, std::size_t n) {
@@ -158,12 +177,51 @@ long long learn_size(HFILE handle) {
   const off_t size = host::size_of(file->fd);
   if (size < 0) return -1;
   file->view.known_size = size;
+  if (file->sole_writer) file->sole_size = size;
   return static_cast<long long>(size);
 }
 
 void forget_size(HFILE handle) {
   std::lock_guard guard(layer_mutex());
   if (OpenFile *file = find_handle(handle)) file->view.known_size = 0;
+  // Whichever handle of this process is the file's sole writer learns its
+  // size again: a write must never count on bytes the cut took away.
+  for_each_open_file([](OpenFile &file) { file.sole_size = -1; });
+}
+
+void set_sole_writer(HFILE handle, bool sole) {
+  std::lock_guard guard(layer_mutex());
+  if (OpenFile *file = find_handle(handle)) {
+    file->sole_writer = sole && file->kind == OpenFile::Kind::file;
+    file->sole_size = -1;  // learned again under each hold
+  }
+}
+
+bool write_in_place(OpenFile &file, const void *bytes, std::size_t n) {
+  if (!file.sole_writer || file.kind != OpenFile::Kind::file) return false;
+  FileView &v = file.view;
+  if (v.state == FileView::State::untried) map_view(file);
+  if (v.state != FileView::State::mapped || v.writable == nullptr) return false;
+  const off_t at = file.position;
+  if (at < 0 || static_cast<std::size_t>(at) > kViewBytes || n > kViewBytes - static_cast<std::size_t>(at))
+    return false;
+  if (file.sole_size < 0) {
+    // No other program changes the size while the hold lasts: learned once.
+    const off_t size = host::size_of(file.fd);
+    if (size < 0) return false;
+    file.sole_size = size;
+  }
+  // Bytes beyond the end would land in the last page without making the
+  // file longer: those are pwrite's.
+  const off_t end = at + static_cast<off_t>(n);
+  if (end > file.sole_size) return false;
+  if (!guarded_copy(v.writable + at, bytes, n)) {
+    file.sole_size = -1;  // shorter than learned after all (cut by hand), or no room on the disk
+    return false;
+  }
+  file.position = end;
+  if (file.written_end >= 0 && end > file.written_end) file.written_end = end;
+  return true;
 }
 
 }  // namespace kv::dos
@@ -172,6 +230,11 @@ namespace kv::dos {
 
 ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::size_t n, unsigned long long size,
                             bool counted) {
+  return read_mapped_within(handle, offset, SplitCopy{dst, n, nullptr}, n, size, counted);
+}
+
+ViewRead read_mapped_within(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n,
+                            unsigned long long size, bool counted) {
   std::lock_guard guard(layer_mutex());
   OpenFile *file = find_handle(handle);
   if (file == nullptr || !file->can_read || file->kind != OpenFile::Kind::file) return ViewRead::unavailable;
@@ -180,9 +243,10 @@ ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::
   if (v.state == FileView::State::untried) map_view(*file);
   if (v.state != FileView::State::mapped) return ViewRead::unavailable;
   if (v.bound != FileView::Bound::trusted) {
+    // Not kept as the known size: without a lock it may count the growth of
+    // an operation under way that is yet to be rolled back.
     const off_t now = host::size_of(file->fd);
     if (now < 0) return ViewRead::unavailable;
-    v.known_size = now;
     v.bound = size > static_cast<unsigned long long>(now) ? FileView::Bound::refused : FileView::Bound::trusted;
   }
   if (v.bound != FileView::Bound::trusted) return ViewRead::unavailable;

@@ -32,6 +32,11 @@ OpenFile *find_handle(HFILE handle) {
   return table[handle - first_handle].get();
 }
 
+void for_each_open_file(const std::function<void(OpenFile &)> &each) {
+  for (auto &slot : slots())
+    if (slot) each(*slot);
+}
+
 std::unique_ptr<OpenFile> remove_handle(HFILE handle) {
   auto &table = slots();
   if (find_handle(handle) == nullptr) return nullptr;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +31,9 @@ struct FileView {
   enum class State { untried, mapped, refused };
   State state = State::untried;
   const unsigned char *base = nullptr;
-  std::size_t reserved = 0;  // bytes of address space mapped
-  off_t known_size = 0;      // the file's size when last learned
+  unsigned char *writable = nullptr;  // the same mapping, when it may be written (a handle that writes)
+  std::size_t reserved = 0;           // bytes of address space mapped
+  off_t known_size = 0;               // the file's size when last learned
   // Reads bounded by a size the caller knows (read_mapped_within): the bound
   // is checked against the file's size until it once held; a file shorter
   // than the bound was cut short behind its writers' backs, and the bound is
@@ -69,6 +71,12 @@ struct OpenFile {
   off_t written_end = 0;  // the end of the furthest write since mark_writes; -1: cut short since
   bool can_read = false;
   bool can_write = false;
+  bool read_write_fd = false;  // the descriptor itself was opened for reading and writing
+  // While the caller keeps every other program from writing or cutting the
+  // file (set_sole_writer), writes within it go through the mapping
+  // (file_views.cpp), bounded by the size learned under that hold.
+  bool sole_writer = false;
+  off_t sole_size = -1;  // -1: not learned in this hold yet
   std::vector<LockedRange> locks;
   bool holding_unlocks = false;  // kv/held_unlocks.h
   std::string host_name;         // the host file opened (a file, not the printer)
@@ -83,6 +91,7 @@ constexpr HFILE first_handle = 3;
 HFILE add_handle(std::unique_ptr<OpenFile> file);
 OpenFile *find_handle(HFILE handle);
 std::unique_ptr<OpenFile> remove_handle(HFILE handle);
+void for_each_open_file(const std::function<void(OpenFile &)> &each);
 
 // The absolute host name of a file (made so once: the journal and the side
 // files must name it alike for every program); null for the printer or a

@@ -141,7 +141,9 @@ int read_into_form(HWND hwnd, bool show) {
   kv::data::DataHeader h;
   h.hdr_size = hdr.hdr_size;
   h.rec_size = hdr.rec_size;
-  std::vector<unsigned char> bytes(hdr.rec_size);
+  // Kept from one read to the next: a read is no allocation.
+  static std::vector<unsigned char> bytes;
+  bytes.assign(hdr.rec_size, 0);
   const bool own_operation = kv::journal::active();
   // Without a lock first: no system call when no change is under way.
   const unsigned long long at = h.hdr_size + static_cast<unsigned long long>(cursor.SaveKey) * h.rec_size;

@@ -19,6 +19,7 @@
 #include "data/record_ops.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
+#include "screen/painter.h"
 #include "setfile/form_files.h"
 
 namespace {
@@ -275,6 +276,8 @@ extern "C" void reset_insertion(void) { state = Insertion{}; }
 extern "C" int do_Add(HWND hwnd, int row, int column) {
   (void)row;
   (void)column;  // a resumed insertion checks every key again from the first
+  // The status, the cursor's field and the clock, drawn through one space.
+  const kv::screen::PaintSession session(hwnd);
   show_status(hwnd, 67, "Inserting....");
   if (init_tree_buffers() != 0) return fail_as(-7, "initTree() : ");
   if (wbuf == nullptr || current_drec() == nullptr) return fail_as(-1, kWhere);

@@ -2,6 +2,7 @@
 #include "files/locks.h"
 
 #include <korvane/operation_lock.h>
+#include <kv/file_views.h>
 #include <kv/host_files.h>
 #include <sys/stat.h>
 
@@ -75,10 +76,14 @@ APIRET lock_range(HFILE handle, long offset, long nbytes, LockMode mode) {
     // refused, never unguarded.
     if (Holder *free = holder_of(0)) *free = Holder{handle, whole};
   }
+  // An exclusive lock of the whole file keeps every other program from
+  // writing or cutting it: writes within it may go through the mapping.
+  if (rc == NO_ERROR && whole && mode == LockMode::exclusive) kv::dos::set_sole_writer(handle, true);
   return rc;
 }
 
 APIRET unlock_range(HFILE handle, long offset, long nbytes) {
+  if (is_whole_file_lock(offset, nbytes)) kv::dos::set_sole_writer(handle, false);
   const FILELOCK range{offset, nbytes};
   const APIRET rc = DosSetFileLocks(handle, &range, nullptr, kLockWaitMs, 0);
   if (rc == NO_ERROR && (is_operation_lock(offset, nbytes) || is_whole_file_lock(offset, nbytes)))

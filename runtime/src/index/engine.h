@@ -24,8 +24,9 @@ inline constexpr long kNodeBytes = KV_INDEX_NODE_BYTES;
 inline constexpr long kEntryArea = KV_NODE_ENTRY_BYTES;
 inline constexpr long kHeadBytes = kNodeBytes - kEntryArea;
 
-// Every insertion and deletion holds an exclusive lock on this range, every
-// search a shared one, for the whole operation (korvane/operation_lock.h:
+// Every search holds a shared lock on this range, every insertion and
+// deletion an exclusive lock of the whole file with it, for the whole
+// operation (korvane/operation_lock.h:
 // one byte for a 32-bit program, from that byte far beyond any node for a
 // 64-bit one). Programs that only follow the per-transfer locks never touch
 // it: a 32-bit program's last node (kMaxNodes, 524287) ends at 0x7FFFF020,
@@ -182,8 +183,9 @@ struct WorkBuffers {
 // memory runs out.
 WorkBuffers *work_buffers(const char *routine);
 
-// Holds the operation lock of a tree for the duration of one operation.
-// Nested operations (a routine calling another public routine) join the
+// Holds the operation lock of a tree for the duration of one operation (a
+// search the shared range, an insertion or deletion the whole file: see
+// operation.cpp). Nested operations (a routine calling another public routine) join the
 // outer one.
 //
 // The header in Korvane[i] is a cache: an operation reads it from the file
@@ -227,7 +229,10 @@ class Operation {
   bool optimistic_ = false;
   bool stale_ = false;       // the version moved, or a read was not to be had
   bool read_fault_ = false;  // a read failed as DosRead fails
+  bool exclusive_ = false;   // an insertion's or deletion's: the whole file is locked
   INDEX cached_{};           // the header cache before an optimistic look-up
+  long lock_offset() const { return exclusive_ ? 0L : kOperationLockOffset; }
+  long lock_bytes() const { return exclusive_ ? KV_WHOLE_FILE_LOCK_BYTES : kOperationLockBytes; }
 };
 
 // Whether an operation holds the operation lock of this lock handle.

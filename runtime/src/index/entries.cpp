@@ -1,5 +1,6 @@
 // Entry geometry and the in-node edits shared by search, insertion and
 // deletion.
+#include <array>
 #include <cstring>
 
 #include "index/engine.h"
@@ -13,13 +14,21 @@ int fail(int code, const char *routine) {
   return -1;
 }
 
+namespace {
+
+// Every width's shape, worked out once: every step of a walk asks for one.
+constexpr std::array<Shape, KV_MAX_KEY_WIDTH + 1> kShapes = [] {
+  std::array<Shape, KV_MAX_KEY_WIDTH + 1> shapes{};
+  for (std::size_t width = 1; width <= KV_MAX_KEY_WIDTH; ++width)
+    shapes[width] = Shape{width, kv::entry_bytes(width + 1), kv::node_capacity(width + 1)};
+  return shapes;
+}();
+
+}  // namespace
+
 std::optional<Shape> shape_for_width(std::size_t width) {
   if (width < 1 || width > KV_MAX_KEY_WIDTH) return std::nullopt;
-  Shape s;
-  s.width = width;
-  s.esize = kv::entry_bytes(width + 1);
-  s.cap = kv::node_capacity(width + 1);
-  return s;
+  return kShapes[width];
 }
 
 std::size_t key_width(const unsigned char *key) {

@@ -22,13 +22,18 @@ namespace {
 using Raw = std::array<unsigned char, kNodeBytes>;
 
 // Decodes the fields that the transfer of `got` bytes delivered completely.
-void decode_node(const unsigned char *raw, std::size_t got, AVL_TREE *n) {
+// The node's words from the first got bytes of its head.
+void decode_head(const unsigned char *raw, std::size_t got, AVL_TREE *n) {
   if (got >= 4) n->Leaf = static_cast<unsigned>(kv::get_le32(raw));
   if (got >= 8) n->Parent = get32(raw + 4);
   if (got >= 12) n->LChild = get32(raw + 8);
   if (got >= 16) n->RChild = get32(raw + 12);
   if (got >= 20) n->Used = static_cast<unsigned>(kv::get_le32(raw + 16));
   if (got >= 24) n->Offset = get32(raw + 20);
+}
+
+void decode_node(const unsigned char *raw, std::size_t got, AVL_TREE *n) {
+  decode_head(raw, got, n);
   if (got > static_cast<std::size_t>(kHeadBytes)) std::memcpy(n->buffer, raw + kHeadBytes, got - kHeadBytes);
 }
 
@@ -85,23 +90,48 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
   // A number beyond the cached End_Node may be a node another program added.
   if (n > t.hdr->End_Node && !header_is_fresh(t) && ensure_fresh_header(t, routine) != 0) return -1;
   if (!node_in_range(t, n)) return fail(kReadFailed, routine);
-  Raw raw;
   ULONG got = 0;
   int code = 0;
-  if (in_operation(t.locker)) {
+  if (OptimisticReads *reads = optimistic_reads(t.locker)) {
+    // A look-up without a lock only searches the node, so the entries in
+    // use are all it copies: a third less to bring in from the file at the
+    // usual fill, and nothing of it is ever written back (an insertion or
+    // deletion reads its nodes again, whole, under its lock). The node must
+    // still lie whole within the file, as a locked read requires.
+    const unsigned long long at = static_cast<unsigned long long>(node_offset(n));
+    if (at + kNodeBytes > reads->size) {
+      reads->unavailable = true;
+      return fail(kReadFailed, routine);
+    }
+    std::array<unsigned char, kHeadBytes> head;
+    code = read_in_operation(t, node_offset(n), head.data(), kHeadBytes, &got);
+    if (code != 0) return fail(code, routine);
+    decode_head(head.data(), head.size(), dst);
+    if (dst->Leaf > 1 || dst->Used > t.shape.cap) return fail(kReadFailed, routine);
+    const auto used = static_cast<ULONG>(dst->Used * t.shape.esize);
+    if (used > 0 && read_in_operation(t, node_offset(n) + kHeadBytes, dst->buffer, used, &got) != 0)
+      return fail(kReadFailed, routine);
+  } else if (in_operation(t.locker)) {
     // Every writer holds the exclusive operation lock, so while an operation
     // lock is held no node can change: the node lock would guard nothing.
-    // Writes keep theirs, for readers that lock node by node only.
-    code = read_in_operation(t, node_offset(n), raw.data(), kNodeBytes, &got);
+    // The entries go straight into the node; a failed read may leave part
+    // of them there.
+    std::array<unsigned char, kHeadBytes> head;
+    code = read_in_operation(t, node_offset(n), kv::dos::SplitCopy{head.data(), head.size(), dst->buffer}, kNodeBytes,
+                             &got);
+    if (code != 0) return fail(code, routine);
+    if (got != static_cast<ULONG>(kNodeBytes)) return fail(kReadFailed, routine);
+    decode_head(head.data(), head.size(), dst);
   } else {
+    Raw raw;
     code = read_upto(LockedRange{t.file, t.locker, static_cast<unsigned long>(node_offset(n)), kNodeBytes}, raw.data(),
                      kNodeBytes, &got);
+    if (code != 0) return fail(code, routine);
+    // A node cut short by the end of the file, or one whose words cannot be
+    // right, is a damaged index.
+    if (got != static_cast<ULONG>(kNodeBytes)) return fail(kReadFailed, routine);
+    decode_node(raw.data(), got, dst);
   }
-  if (code != 0) return fail(code, routine);
-  // A node cut short by the end of the file, or one whose words cannot be
-  // right, is a damaged index.
-  if (got != static_cast<ULONG>(kNodeBytes)) return fail(kReadFailed, routine);
-  decode_node(raw.data(), got, dst);
   if (dst->Leaf > 1 || dst->Used > t.shape.cap) return fail(kReadFailed, routine);
   return 0;
 }

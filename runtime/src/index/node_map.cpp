@@ -2,11 +2,15 @@
 
 #include <kv/file_views.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "index/engine.h"
 
 namespace kv::idx {
 
-int read_in_operation(const Tree &t, long offset, unsigned char *dst, ULONG n, ULONG *got) {
+int read_in_operation(const Tree &t, long offset, const kv::dos::SplitCopy &dst, ULONG n, ULONG *got) {
   *got = 0;
   if (offset < 0) return kSeekFailed;
   const HFILE file = t.file;
@@ -24,8 +28,18 @@ int read_in_operation(const Tree &t, long offset, unsigned char *dst, ULONG n, U
   }
   ULONG at = 0;
   if (DosSetFilePtr(file, offset, FILE_BEGIN, &at) != NO_ERROR) return kSeekFailed;
-  if (DosRead(file, dst, n, got) != NO_ERROR) return kReadFailed;
+  if (dst.head_bytes >= n) return DosRead(file, dst.head, n, got) == NO_ERROR ? 0 : kReadFailed;
+  // Read whole, then parted as the mapping parts it.
+  std::vector<unsigned char> whole(n);
+  if (DosRead(file, whole.data(), n, got) != NO_ERROR) return kReadFailed;
+  const std::size_t head = std::min<std::size_t>(*got, dst.head_bytes);
+  std::memcpy(dst.head, whole.data(), head);
+  if (*got > head) std::memcpy(dst.tail, whole.data() + head, *got - head);
   return 0;
+}
+
+int read_in_operation(const Tree &t, long offset, unsigned char *dst, ULONG n, ULONG *got) {
+  return read_in_operation(t, offset, kv::dos::SplitCopy{dst, n, nullptr}, n, got);
 }
 
 }  // namespace kv::idx

@@ -2,6 +2,7 @@
 #ifndef KV_INDEX_NODE_MAP_H
 #define KV_INDEX_NODE_MAP_H
 
+#include <kv/file_views.h>
 #include <os2.h>
 
 namespace kv::idx {
@@ -18,6 +19,9 @@ struct Tree;
 // the size of the file's shared state; a read it cannot make fails and is
 // noted, and the look-up is made again under the lock.
 int read_in_operation(const Tree &t, long offset, unsigned char *dst, ULONG n, ULONG *got);
+// The same into two places (a node's words and its entries, with no copy
+// between them); a read that fails may have filled part of either.
+int read_in_operation(const Tree &t, long offset, const kv::dos::SplitCopy &dst, ULONG n, ULONG *got);
 
 }  // namespace kv::idx
 

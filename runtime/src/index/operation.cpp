@@ -1,23 +1,25 @@
 // The operation lock: consistency of whole operations between programs.
 //
 // Node and header locks are taken for one transfer each, so a descent or a
-// split is not protected by them (a writer's stay held until its operation
-// lock goes, and go with it in one call). Each insertion and deletion
-// therefore also holds an exclusive lock, and each search a shared one, on
-// the reserved byte at kOperationLockOffset, from before it reads the
-// header or a node until after it wrote its last node and the header.
-// Routines of one operation that call each other join the operation
-// already under way on the file.
+// split is not protected by them. Each search therefore holds a shared lock
+// on the reserved range at kOperationLockOffset, from before it reads the
+// header or a node until it is done; each insertion and deletion an
+// exclusive lock of the whole file, the reserved range with every node and
+// the header, from before its first read until after its last write. That
+// keeps out every other writer and search, and every reader that locks node
+// by node, without a lock per node; and it makes this program the file's
+// sole writer, whose writes within the file are copies into its mapping
+// (kv/file_views.h). Routines of one operation that call each other join
+// the operation already under way on the file.
 //
 // An insertion or deletion is also one step of the rollback journal
 // (korvane/journal.h): its first write saves the bytes it overwrites, its
 // commit discards them, a failure puts them back. Whoever takes the lock
 // and finds a journal left by a program that was cut short rolls it back
 // first, searches too.
-#include <kv/held_unlocks.h>
-
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "index/engine.h"
 #include "shared_state/shared_state.h"
@@ -35,12 +37,25 @@ struct Active {
   OptimisticReads reads;
 };
 std::array<Active, 24> g_active{};  // a record operation holds every index of its form
+std::size_t g_occupied = 0;         // slots with a locker: every node read asks, mostly of none or one
 
+// Slots are taken from the back, so the one operation under way, the usual
+// case, is found at the first look.
 Active *find(HFILE locker) {
-  if (locker == 0) return nullptr;
-  for (Active &a : g_active)
-    if (a.locker == locker) return &a;
+  if (locker == 0 || g_occupied == 0) return nullptr;
+  for (auto a = g_active.rbegin(); a != g_active.rend(); ++a)
+    if (a->locker == locker) return &*a;
   return nullptr;
+}
+
+void occupy(Active &slot, Active value) {
+  if (slot.locker == 0 && value.locker != 0) ++g_occupied;
+  slot = std::move(value);
+}
+
+void vacate(Active &slot) {
+  if (slot.locker != 0) --g_occupied;
+  slot = Active{};
 }
 
 }  // namespace
@@ -77,10 +92,14 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   Active *slot = nullptr;
   for (Active &a : g_active)
     if (a.locker == 0) slot = &a;
+  // An insertion or deletion locks the whole file in one call: the
+  // operation range with every node and the header. Its node and header
+  // writes then lock nothing more, and go through the file's mapping.
+  exclusive_ = mode == files::LockMode::exclusive;
   const auto lock = [&] {
-    return files::lock_range(t.locker, kOperationLockOffset, kOperationLockBytes, mode) == NO_ERROR ? 0 : kLockFailed;
+    return files::lock_range(t.locker, lock_offset(), lock_bytes(), mode) == NO_ERROR ? 0 : kLockFailed;
   };
-  const auto unlock = [&] { files::unlock_range(t.locker, kOperationLockOffset, kOperationLockBytes); };
+  const auto unlock = [&] { files::unlock_range(t.locker, lock_offset(), lock_bytes()); };
   bool rolled_back = false;
   if (t.locker == 0 || slot == nullptr || journal::settle(t.file, lock, unlock, &rolled_back) != 0) {
     fail(kLockFailed, routine);
@@ -102,11 +121,7 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   // back: a version a writer left odd may be made even, and readers without
   // a lock may read again.
   if (mode == files::LockMode::shared && !journal::active()) shared::settle(t.file);
-  *slot = Active{t.locker, false, {}, std::nullopt, {}};
-  // The node and header locks of the writes stay until the operation lock
-  // goes (readers that lock node by node wait a little longer), and go
-  // with it in one call.
-  if (mode == files::LockMode::exclusive) kv::dos::hold_unlocks(t.locker);
+  occupy(*slot, Active{t.locker, false, {}, std::nullopt, {}});
   held_ = true;
   ok_ = true;
 }
@@ -126,7 +141,7 @@ Operation::Operation(const Tree &t, Optimistic, const char *routine) : tree_(t),
   if (!snapshot) return;
   outer_ = true;
   cached_ = *t.hdr;
-  *slot = Active{t.locker, false, {}, snapshot, OptimisticReads{snapshot->size, false, false}};
+  occupy(*slot, Active{t.locker, false, {}, snapshot, OptimisticReads{snapshot->size, false, false}});
   held_ = true;
   ok_ = true;
 }
@@ -150,7 +165,7 @@ int Operation::commit() {
   if (optimistic_) {
     const bool stands = !a->reads.unavailable && shared::still_valid(*a->snapshot);
     if (!stands) *tree_.hdr = cached_;  // what was read of the header may be torn
-    *a = Active{};
+    vacate(*a);
     held_ = false;
     stale_ = !stands;
     return stands ? 0 : -1;
@@ -162,11 +177,10 @@ int Operation::commit() {
     scope_.rollback();
     if (a->fresh) *tree_.hdr = a->before;
   }
-  *a = Active{};
+  vacate(*a);
   held_ = false;
-  if (files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes) != NO_ERROR && result == 0)
+  if (files::unlock_range(tree_.locker, lock_offset(), lock_bytes()) != NO_ERROR && result == 0)
     result = fail(kUnlockFailed, routine_);
-  if (kv::dos::release_held_unlocks(tree_.locker) != NO_ERROR && result == 0) result = fail(kUnlockFailed, routine_);
   return result;
 }
 
@@ -177,7 +191,7 @@ void Operation::abandon() {
     read_fault_ = a->reads.failed && !a->reads.unavailable;
     stale_ = !read_fault_;
     *tree_.hdr = cached_;
-    *a = Active{};
+    vacate(*a);
     held_ = false;
     return;
   }
@@ -185,11 +199,10 @@ void Operation::abandon() {
   if (Active *a = find(tree_.locker)) {
     // The cache must not keep what the failed operation changed in memory.
     if (a->fresh) *tree_.hdr = a->before;
-    *a = Active{};
+    vacate(*a);
   }
   held_ = false;
-  files::unlock_range(tree_.locker, kOperationLockOffset, kOperationLockBytes);
-  kv::dos::release_held_unlocks(tree_.locker);
+  files::unlock_range(tree_.locker, lock_offset(), lock_bytes());
 }
 
 }  // namespace kv::idx

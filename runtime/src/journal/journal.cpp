@@ -86,13 +86,16 @@ bool sync_wanted() {
   return wanted;
 }
 
+// Four bytes on the end at once: records are made of words, on every write.
 void put_word(std::vector<unsigned char> &out, std::uint32_t v) {
-  unsigned char b[4];
-  kv::put_le32(b, v);
-  for (unsigned char byte : b) out.push_back(byte);
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  kv::put_le32(out.data() + at, v);
 }
 void put_tag(std::vector<unsigned char> &out, const char *tag) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(tag[i]));
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  std::memcpy(out.data() + at, tag, 4);
 }
 
 // The system calls of an operation's path are counted with the platform's

@@ -1,5 +1,6 @@
 // The clock line (row 24) and the date line (row 25).
 #include <array>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -57,8 +58,31 @@ extern "C" void dspClock(HWND hwnd, int flg) {
   // stores is missing where no calendar was drawn (the generator) and stale
   // after midnight.
   const int weekday = (first_weekday(clock_tm.tm_mon + 1, clock_tm.tm_year + 1900) + clock_tm.tm_mday - 1) % 7;
+  const int month = clock_tm.tm_mon + 1, year = (clock_tm.tm_year + 1900) % 100;
   init_pair(CLR_BLACK, CLR_GREEN);
-  mvprintw(hwnd, ROW_CLOCK, 0, const_cast<char *>("%2d:%2d:%2d%s"), hour, clock_tm.tm_min, clock_tm.tm_sec, half);
-  mvprintw(hwnd, ROW_DATE, 0, const_cast<char *>("%s%2d/%2d/%2d"), kWeekdays[weekday], clock_tm.tm_mon + 1,
-           clock_tm.tm_mday, (clock_tm.tm_year + 1900) % 100);
+  // "%2d:%2d:%2d%s" and "%s%2d/%2d/%2d", put together by hand where every
+  // number has two digits at most: the clock is drawn after every insertion.
+  const auto two = [](int v) { return v >= 0 && v <= 99; };
+  if (!two(hour) || !two(clock_tm.tm_min) || !two(clock_tm.tm_sec) || !two(month) || !two(clock_tm.tm_mday) ||
+      !two(year)) {
+    mvprintw(hwnd, ROW_CLOCK, 0, const_cast<char *>("%2d:%2d:%2d%s"), hour, clock_tm.tm_min, clock_tm.tm_sec, half);
+    mvprintw(hwnd, ROW_DATE, 0, const_cast<char *>("%s%2d/%2d/%2d"), kWeekdays[weekday], month, clock_tm.tm_mday, year);
+    return;
+  }
+  const auto put2 = [](char *at, int v) {
+    at[0] = v >= 10 ? static_cast<char>('0' + v / 10) : ' ';
+    at[1] = static_cast<char>('0' + v % 10);
+  };
+  char time_text[] = "hh:mm:ss AM";
+  put2(time_text, hour);
+  put2(time_text + 3, clock_tm.tm_min);
+  put2(time_text + 6, clock_tm.tm_sec);
+  std::memcpy(time_text + 8, half, 3);
+  char date_text[] = "Wwwmm/dd/yy";
+  std::memcpy(date_text, kWeekdays[weekday], 3);
+  put2(date_text + 3, month);
+  put2(date_text + 6, clock_tm.tm_mday);
+  put2(date_text + 9, year);
+  mvaddstr(hwnd, ROW_CLOCK, 0, time_text);
+  mvaddstr(hwnd, ROW_DATE, 0, date_text);
 }
