@@ -10,9 +10,10 @@
 // finds a live journal puts the original bytes back first.
 //
 // The writer holds the operation locks of every file it changes (the data
-// file's record-number range, each index's operation byte) from before its
-// first change to after the journal is gone, so a program that holds one of
-// those locks and still finds a journal knows its writer has ended.
+// file's record-number range, or its whole file, which holds that range;
+// each index's whole file) from before its first change to after the
+// journal is gone, so a program that holds one of those locks and still
+// finds a journal knows its writer has ended.
 //
 // Settings: KORVANE_SYNC=1 makes every journal write and every finished
 // operation reach the disk (fsync) before it goes on: durable against power

@@ -47,9 +47,12 @@
 #endif
 #define KV_OPERATION_LOCK_BYTES (KV_OPERATION_LOCK_LAST - KV_OPERATION_LOCK_OFFSET + 1L)
 
-/* A record insertion locks the whole of its data file in one call: from
- * byte 0 through the last byte of the operation lock. It holds the
- * operation lock with it, and its transfers of the file lock nothing more. */
+/* A record insertion locks the whole of its data file, an index insertion
+ * or deletion the whole of its index, in one call: from byte 0 through the
+ * last byte of the operation lock. That holds the operation lock with it,
+ * its transfers of the file lock nothing more, and no other program writes
+ * or cuts the file meanwhile (its writes within the file go through the
+ * file's mapping: kv/file_views.h, set_sole_writer). */
 #define KV_WHOLE_FILE_LOCK_BYTES (KV_OPERATION_LOCK_LAST + 1L)
 
 /* Node numbers are signed 32-bit words. */

@@ -5,9 +5,8 @@
 //
 // The record number is taken, the keys inserted, the record written and the
 // header rewritten while this program holds a lock of the whole data file
-// (its reserved record-number range with it) and the operation locks of
-// every index, so
-// that insertions by several programs get distinct numbers. The whole of
+// (its reserved record-number range with it) and a lock of every whole
+// index, so that insertions by several programs get distinct numbers. The whole of
 // it is one step of the rollback journal: a failure (a duplicate unique
 // key, a lock that timed out, a full disk) or a killed program leaves
 // nothing of it behind, and the next call starts it over. Empty keys are

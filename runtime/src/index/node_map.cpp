@@ -3,8 +3,8 @@
 #include <kv/file_views.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <vector>
 
 #include "index/engine.h"
 
@@ -29,8 +29,10 @@ int read_in_operation(const Tree &t, long offset, const kv::dos::SplitCopy &dst,
   ULONG at = 0;
   if (DosSetFilePtr(file, offset, FILE_BEGIN, &at) != NO_ERROR) return kSeekFailed;
   if (dst.head_bytes >= n) return DosRead(file, dst.head, n, got) == NO_ERROR ? 0 : kReadFailed;
-  // Read whole, then parted as the mapping parts it.
-  std::vector<unsigned char> whole(n);
+  // Read whole, then parted as the mapping parts it (a node at most: the
+  // only parted read).
+  std::array<unsigned char, kNodeBytes> whole;
+  if (n > whole.size()) return kReadFailed;
   if (DosRead(file, whole.data(), n, got) != NO_ERROR) return kReadFailed;
   const std::size_t head = std::min<std::size_t>(*got, dst.head_bytes);
   std::memcpy(dst.head, whole.data(), head);

@@ -20,7 +20,8 @@ struct Tree;
 // noted, and the look-up is made again under the lock.
 int read_in_operation(const Tree &t, long offset, unsigned char *dst, ULONG n, ULONG *got);
 // The same into two places (a node's words and its entries, with no copy
-// between them); a read that fails may have filled part of either.
+// between them; n at most a node); a read that fails may have filled part
+// of either.
 int read_in_operation(const Tree &t, long offset, const kv::dos::SplitCopy &dst, ULONG n, ULONG *got);
 
 }  // namespace kv::idx
