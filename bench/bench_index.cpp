@@ -40,10 +40,7 @@ using bench::Clock;
 struct Key {
   char text[kWidth + 1];
   explicit Key(std::uint64_t i) {
-    std::uint64_t z = i + 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
+    std::uint64_t z = bench::mixed(i);
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (char &c : std::span<char>(text, kWidth)) {
       c = alphabet[z % 36];

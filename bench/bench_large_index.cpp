@@ -30,10 +30,7 @@ constexpr unsigned kWidth = 77;
 // Key i: thirteen characters of a 64-bit mix of i (a one-to-one mix, so the
 // keys differ), then the rest of the width filled, as long keys are.
 void put_key(std::uint64_t i) {
-  std::uint64_t z = i + 0x9E3779B97F4A7C15ull;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
+  std::uint64_t z = bench::mixed(i);
   static constexpr char alphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::memset(indexKey, '-', kWidth);
   for (unsigned k = 0; k < 13; ++k) {
