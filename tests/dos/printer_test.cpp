@@ -1,7 +1,9 @@
 // The printer device "PRN": appended to PRN.TXT on C:, to a file the
 // setting KORVANE_PRINTER names, or piped into its command.
-#include <chrono>
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 
 #include "dos_fixture.h"
 
@@ -88,10 +90,13 @@ TEST_F(Printer, SettingWithABarPipesIntoACommand) {
 }
 
 // A command that is slow to read, or never ends, holds up neither DosWrite
-// nor DosClose for long: the program goes on while it prints.
+// nor DosClose: the program goes on while it prints. The command here stays
+// blocked until the test lets it go, after DosClose has returned; a DosClose
+// that waited for the command would never return.
 TEST_F(Printer, AStuckCommandNeverHoldsUpTheProgram) {
-  setenv("KORVANE_PRINTER", "|sleep 3", 1);
-  const auto started = std::chrono::steady_clock::now();
+  const std::string gate = c("gate");
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  setenv("KORVANE_PRINTER", ("|read line < '" + gate + "'; cat >/dev/null").c_str(), 1);
   HFILE h = 0;
   ULONG action = 0, written = 0;
   ASSERT_EQ(DosOpen("PRN", &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
@@ -100,7 +105,7 @@ TEST_F(Printer, AStuckCommandNeverHoldsUpTheProgram) {
   const std::string page(300000, 'x');  // more than a pipe holds
   EXPECT_EQ(DosWrite(h, page.data(), static_cast<ULONG>(page.size()), &written), NO_ERROR);
   EXPECT_EQ(DosClose(h), NO_ERROR);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  std::ofstream(gate) << "go\n";  // lets the command read and end
 }
 
 }  // namespace

@@ -137,11 +137,12 @@ TEST_F(KvtoolLoad, AKillLeavesTheFilesAtTheLastWholeRecord) {
 }
 
 // On a terminal a long load shows its progress, and clears it at the end.
+// KVTOOL_PROGRESS_AFTER=0 shows the line at once, however fast the machine.
 TEST_F(KvtoolLoad, ALongLoadShowsProgressOnATerminal) {
   if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) to give kvtool a terminal";
   const std::string dir = sample("shop", true);
   std::ofstream(dir + "/many.csv", std::ios::binary) << customers(100000, 6000);
-  const auto r = shell_in(dir, "KORVANE_DRIVE_C=" + kvtest::shell_quote(dir) +
+  const auto r = shell_in(dir, "KVTOOL_PROGRESS_AFTER=0 KORVANE_DRIVE_C=" + kvtest::shell_quote(dir) +
                                    " script -qec \"'" KV_TEST_BIN_DIR "/kvtool' load SHOP.FRM 1 many.csv\" /dev/null");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("rows/s"), std::string::npos) << r.out.substr(0, 400);

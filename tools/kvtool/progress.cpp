@@ -3,9 +3,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kvtool {
 namespace {
+
+// KVTOOL_PROGRESS_AFTER=SECONDS shows the line once the command has run that
+// long, whatever its expected length (0: at once). Negative when not set.
+double progress_after_setting() {
+  const char *text = std::getenv("KVTOOL_PROGRESS_AFTER");
+  if (text == nullptr || *text == '\0') return -1;
+  char *end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  return *end == '\0' && seconds >= 0 ? seconds : -1;
+}
 
 std::string clock_text(double seconds) {
   const long s = static_cast<long>(seconds + 0.5);
@@ -16,12 +27,15 @@ std::string clock_text(double seconds) {
 
 }  // namespace
 
-Progress::Progress(unsigned long long total) : enabled_(isatty(STDERR_FILENO) == 1), total_(total) {}
+Progress::Progress(unsigned long long total)
+    : enabled_(isatty(STDERR_FILENO) == 1), after_(progress_after_setting()), total_(total) {}
 
 void Progress::redraw(unsigned long rows, unsigned long long done) {
   const auto now = Clock::now();
   const double elapsed = std::chrono::duration<double>(now - start_).count();
-  if (!shown_) {
+  if (!shown_ && after_ >= 0) {
+    if (elapsed < after_) return;
+  } else if (!shown_) {
     // Short runs show nothing: wait half a second, then show the line only
     // when the whole will take more than a second.
     if (elapsed < 0.5) return;

@@ -1,6 +1,7 @@
 // The progress line of a long command on a terminal: rows done, rate, and
 // with a known total a bar and the time left. Shown on standard error only
-// when it is a terminal and the command runs longer than about a second.
+// when it is a terminal and the command runs longer than about a second,
+// or once it has run KVTOOL_PROGRESS_AFTER seconds where that is set.
 #ifndef KVTOOL_PROGRESS_H
 #define KVTOOL_PROGRESS_H
 
@@ -31,6 +32,7 @@ class Progress {
   using Clock = std::chrono::steady_clock;
   bool enabled_;
   bool shown_ = false;
+  double after_;
   unsigned long long total_;
   unsigned long calls_ = 0;
   Clock::time_point start_ = Clock::now(), last_{};
