@@ -131,7 +131,7 @@ int generate_main(int argc, char **argv) {
   }
   if (form_arg.empty()) {
     std::fprintf(stderr, "usage: part --generate FORMFILE [--table FILE]\n");
-    return 1;
+    return 2;
   }
   unattended() = Unattended{true, ""};
   gen() = Generator{};

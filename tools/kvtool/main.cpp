@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command.h"
+#include "kv/program_options.h"
 
 namespace kvtool {
 namespace {
@@ -17,6 +18,7 @@ std::map<std::string_view, Command> &registry() {
 void usage(std::ostream &err) {
   err << "usage:\n";
   err << "  kvtool --help                   this text with notes and examples\n";
+  err << "  kvtool --version                the version of kvtool\n";
   for (const Command &c : commands()) {
     std::string_view lines = c.usage;
     while (!lines.empty()) {
@@ -86,6 +88,10 @@ int main(int argc, char **argv) {
   if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
     kvtool::usage(std::cout);
     std::cout << kvtool::kNotes;
+    return kvtool::kSound;
+  }
+  if (args.front() == "--version" || args.front() == "-V") {
+    kv::program::print_version("kvtool");
     return kvtool::kSound;
   }
   const auto &all = kvtool::registry();
