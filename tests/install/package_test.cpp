@@ -50,7 +50,7 @@ TEST_F(UnpackedPackage, DeclaresWhatTheProgramsNeed) {
   EXPECT_EQ(field("Package"), "korvane\n");
   // From what the programs link (dpkg-shlibdeps), not from a list of our own.
   const std::string depends = field("Depends");
-  for (const char *library : {"libtickit3", "libsqlite3-0", "libc6"})
+  for (const char *library : {"libtickit3", "libsqlite3-0", "libpq5", "libc6"})
     EXPECT_NE(depends.find(library), std::string::npos) << depends;
   // Generated programs' compiler and 32-bit run time: recommended only.
   const std::string recommends = field("Recommends");
