@@ -46,7 +46,7 @@ clang: deps
 bench: build
 	@cmake --build --preset release -j $(JOBS) --target benchmarks
 	@bench/run_bench.py $(BUILD)/bench
-	@for b in browse draw load part; do echo "== bench_$$b"; $(BUILD)/bench/bench_$$b; done
+	@for b in browse draw load export part; do echo "== bench_$$b"; $(BUILD)/bench/bench_$$b; done
 
 # Everything that is installed: the programs, the 32-bit libraries, the sample step program, the manual pages.
 install: deps
