@@ -54,13 +54,16 @@ Ctrl+C stops after the current record. Exit status 0: every row went in;
 
 export writes one table per form (named after its set file), one column per
 field (named after its label), "recno" the record number, an index per key
-field. Money is REAL, dates are 19YY-MM-DD, empty fields NULL.
+field. Money is REAL, dates are 19YY-MM-DD, empty fields NULL. --postgres
+loads the same tables into PostgreSQL (CONNINFO as libpq takes it) with COPY
+in one transaction; a table already there is an error unless --replace.
 
 Examples, in the sample directory (make run, or scripts/make-sample):
   kvtool dump SHOP.FRM 1 --csv > customers.csv
   mksample --empty ../copy && cd ../copy && kvtool load SHOP.FRM 1 ../sample/customers.csv
   kvtool load SHOP.FRM 1 new-customers.csv --dry-run
   kvtool export --sqlite shop.db SHOP.FRM
+  kvtool export --postgres 'dbname=shop' SHOP.FRM --replace
   sqlite3 shop.db "SELECT Name, Customer_since FROM CUSTOMER WHERE Customer_no = 1005"
 )";
 
