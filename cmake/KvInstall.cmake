@@ -28,6 +28,17 @@ install(FILES $<TARGET_FILE:korvane> $<TARGET_FILE:kvplatform> DESTINATION lib)
 if(TARGET m32_libraries)
   install(FILES ${KV_M32_DIR}/lib/libkorvane.a ${KV_M32_DIR}/lib/libkvplatform.a DESTINATION lib/i386-linux-gnu)
 endif()
+# With --strip (and in the package) the archives lose their debug
+# information, as Debian strips static libraries; their symbols stay.
+install(CODE [[
+  if(CMAKE_INSTALL_DO_STRIP)
+    file(GLOB archives "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/libk*.a"
+                       "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/i386-linux-gnu/libk*.a")
+    foreach(archive IN LISTS archives)
+      execute_process(COMMAND strip --strip-debug --enable-deterministic-archives ${archive} COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()
+]])
 foreach(pc IN ITEMS korvane korvane32)
   configure_file(${CMAKE_SOURCE_DIR}/tools/korvane-build/${pc}.pc.in ${CMAKE_BINARY_DIR}/generated/${pc}.pc @ONLY)
   install(FILES ${CMAKE_BINARY_DIR}/generated/${pc}.pc DESTINATION lib/pkgconfig)

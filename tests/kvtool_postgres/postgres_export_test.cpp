@@ -223,6 +223,31 @@ TEST_F(PostgresExport, AFailurePartWayLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(value("SELECT count(*) FROM \"ORDERS\""), "32");
 }
 
+// Bytes of a record changed behind the programs' backs: a date no calendar
+// has goes in as NULL with a message (exit status 1), a name that is not
+// UTF-8 goes in read as Latin-1; the other records are whole.
+TEST_F(PostgresExport, DamagedValuesAreToldAndTextThatIsNotUtf8IsReadAsLatin1) {
+  const fs::path data = dir_ / "CUSTOMER.DBF";
+  std::string bytes = read_file(data);
+  const auto name = bytes.find("Abbott Hardware");
+  const auto since = bytes.find("010180", name);
+  ASSERT_NE(name, std::string::npos);
+  ASSERT_NE(since, std::string::npos);
+  bytes.replace(since, 6, "023080");
+  bytes.replace(name, 15, "Abb\xE9tt Hardware");
+  std::ofstream(data, std::ios::binary) << bytes;
+
+  const Result r = export_all(" 1");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("\"Customer since\" holds \"02/30/80\", not a date; the column is left NULL"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("kvtool: 1 value was not UTF-8 and went in read as Latin-1"), std::string::npos) << r.err;
+  EXPECT_EQ(value("SELECT count(*) FROM \"CUSTOMER\""), "32");
+  EXPECT_EQ(value("SELECT \"Customer_since\" IS NULL FROM \"CUSTOMER\" WHERE recno = 0"), "t");
+  EXPECT_EQ(value("SELECT \"Name\" FROM \"CUSTOMER\" WHERE recno = 0"), "Abb\xC3\xA9tt Hardware");
+  EXPECT_EQ(value("SELECT \"Customer_since\" FROM \"CUSTOMER\" WHERE recno = 1"), "1981-02-08");
+}
+
 TEST_F(PostgresExport, WrongArgumentsAndAnUnreachableServerAreUsageErrors) {
   const std::string unreachable = q("host=" + (dir_ / "no-server").string() + " dbname=postgres");
   for (const std::string &args :

@@ -18,6 +18,7 @@
 
 #include "command.h"
 #include "export_source.h"
+#include "field_text.h"
 #include "files.h"
 #include "forms_session.h"
 #include "pg_copy.h"
@@ -274,7 +275,7 @@ class TableWriter {
         }
         return;
     }
-    err_ << "kvtool: record " << record << " of " << data_name_ << ": \"" << f.label << "\" holds \"" << v.text
+    err_ << "kvtool: record " << record << " of " << data_name_ << ": \"" << f.label << "\" holds \"" << field_text(f)
          << "\", not " << type_word(column) << "; the column is left NULL\n";
     status_ = kUnsound;
     rows.null();
@@ -342,7 +343,9 @@ int export_postgres(std::span<const std::string_view> args, std::ostream &out, s
     err << "kvtool: " << (stopped ? "stopped; " : "") << "nothing was written to the database\n";
     return stopped ? kUnsound : kUsage;
   }
-  if (latin1 != 0) err << "kvtool: " << latin1 << " values were not UTF-8 and went in read as Latin-1\n";
+  if (latin1 != 0)
+    err << "kvtool: " << latin1 << (latin1 == 1 ? " value was" : " values were")
+        << " not UTF-8 and went in read as Latin-1\n";
   const std::string where = PQdb(db.get()) ? PQdb(db.get()) : "";
   for (const Table &t : plan.tables) out << where << ": table " << t.name << ": " << t.records.size() << " records\n";
   return status;
