@@ -44,6 +44,9 @@ class PostgresServer {
       }
       as = "runuser -u nobody -- ";
     }
+    // The server's own folder as the working directory: the caller's may be
+    // closed to nobody.
+    as = "cd " + quoted(dir_) + " && " + as;
     const std::string data = quoted(dir_ + "/data"), log = quoted(dir_ + "/server.log");
     stop_ = as + quoted(bindir + "/pg_ctl") + " -D " + data + " -m immediate -w stop >/dev/null 2>&1";
     // Should this process end before the destructor runs, the server goes with it.
