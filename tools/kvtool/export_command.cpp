@@ -4,30 +4,24 @@
 // label, typed by the field type; the record number as the rowid; one SQL
 // index per key field. Everything is written in one transaction; values go
 // in as bound parameters only, and the names in the SQL are made of letters,
-// digits and underscores.
+// digits and underscores. `--postgres` goes to export_postgres.cpp; the
+// forms, names and values both exports share are in export_source.cpp.
 #include <fcntl.h>
-#include <korvane/cells.h>
 #include <korvane/forms.h>
-#include <korvane/index_check.h>
-#include <korvane/screen.h>
 #include <kv/drives.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ostream>
 #include <optional>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "command.h"
 #include "export_postgres.h"
 #include "export_source.h"
-#include "field_text.h"
 #include "files.h"
 #include "forms_session.h"
 #include "progress.h"
