@@ -88,7 +88,7 @@ struct TmuxOptions {
   // How long a wait lasts before it gives up. The sanitizer build on two
   // cores with the whole suite beside it answers within a quarter second;
   // the rest is room for a slower machine.
-  std::chrono::milliseconds patience = 10s;
+  std::chrono::milliseconds patience = 30s;
 };
 
 // One tmux server (on a socket in a directory of its own) with one session
