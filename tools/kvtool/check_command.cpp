@@ -120,8 +120,9 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
           (line << ... << parts);
           problems.push_back(line.str());
         };
-        // A relational form's records follow its base form's: a customer
-        // without an order has none (the base form's check covers its entries).
+        // A relational form's records follow its base form's: an entry past
+        // its data file but within the base form's is a base record not
+        // entered on it yet (a customer without an order); past both, damage.
         if (record < 0 || (own_keys && static_cast<unsigned long>(record) >= header.num_recs)) {
           note("record beyond num_recs ", header.num_recs);
           return;
