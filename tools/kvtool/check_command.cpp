@@ -6,6 +6,7 @@
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
 #include <korvane/journal.h>
+#include <kv/cp437.h>
 
 #include <algorithm>
 #include <map>
@@ -116,7 +117,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
         auto note = [&](const auto &...parts) {
           if (problems.size() >= kMaxReported) return;
           std::ostringstream line;
-          line << "entry \"" << key << "\" -> " << record << ": ";
+          line << "entry \"" << kv::text::file_text(key) << "\" -> " << record << ": ";
           (line << ... << parts);
           problems.push_back(line.str());
         };
@@ -139,7 +140,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
           return;
         }
         const std::string stored = kv::records::key_text(keys[i]);
-        if (stored != key) note("the record's key field holds \"", stored, "\"");
+        if (stored != key) note("the record's key field holds \"", kv::text::file_text(stored), "\"");
       });
     }
     if (report.sound()) {

@@ -118,7 +118,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   const auto print_record = [&](unsigned long r) {
     if (base && r >= header.num_recs && r < base->records) {
       not_entered.push_back(r);
-      for (const auto &f : fields) std::fill(wdbuf + f.start, wdbuf + f.start + f.cells, ' ');
+      clear_fields(fields);
     } else if (r >= header.num_recs || kv::records::read_record(data_file.handle, header, r) != 0) {
       err << "kvtool: record " << r << " is not in the data file\n";
       status = kUnsound;

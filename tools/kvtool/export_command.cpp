@@ -1,36 +1,29 @@
-// `kvtool export --sqlite OUT.db FORMFILE [N] [--force]`: the records of form
-// N, or of every form that has files, into a new SQLite database. One table
-// per form, named after its set file; one column per field, named by
-// column_names() and typed as field_values.h types it; the record number as
-// the rowid; one SQL index per key field. Everything is written in one transaction; values go
-// in as bound parameters only, and the names in the SQL are made of letters,
-// digits and underscores.
+// `kvtool export --sqlite OUT.db FORMFILE [N] [--force]`: the tables of
+// export_tables.h (one per form, named after its set file) in a new SQLite
+// database; one column per field, named by column_names() and typed as
+// field_values.h types it; the record number as the rowid; one SQL index per
+// key field. Everything is written in one transaction; values go in as bound
+// parameters only, and the names in the SQL are made of letters, digits and
+// underscores.
 #include <fcntl.h>
-#include <korvane/cells.h>
-#include <korvane/forms.h>
-#include <korvane/index_check.h>
-#include <korvane/screen.h>
 #include <kv/drives.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "column_names.h"
 #include "command.h"
+#include "export_tables.h"
 #include "field_values.h"
 #include "files.h"
 #include "forms_session.h"
 #include "progress.h"
-#include "relational_check.h"
 #include "stop_signals.h"
 
 namespace kvtool {
@@ -64,17 +57,6 @@ void bind_field(sqlite3_stmt *st, int at, const Field &f) {
   }
   sqlite3_bind_text(st, at, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
 }
-
-// One form to export: its number, the table's name and the record numbers
-// its first index reaches, in record order; for a relational form, those of
-// them that have no record of the form yet (their rows are empty).
-struct Table {
-  int form = 0;
-  std::string name;
-  std::vector<unsigned long> records;
-  std::optional<RelationalBase> base;
-  std::vector<unsigned long> not_entered;
-};
 
 class Database {
  public:
@@ -110,42 +92,6 @@ class Database {
   sqlite3 *db_ = nullptr;
   std::vector<sqlite3_stmt *> statements_;
 };
-
-// The record numbers the form's first index reaches, in record order.
-// Entries past the end of the data file are counted in `beyond` and left
-// out, except that a relational form keeps those of its base form's records
-// (in not_entered).
-bool reachable(const std::vector<std::string> &names, unsigned long num_recs, Table &t, unsigned long &beyond,
-               std::ostream &err) {
-  const auto index = open_listed(names.front(), true);
-  if (!index) {
-    err << "kvtool: cannot open the index " << names.front() << "\n";
-    return false;
-  }
-  OpenFile index_file{*index};
-  const int rc = kv::idx::walk_index(index_file.handle, [&](std::string_view, long record) {
-    const auto r = static_cast<unsigned long>(record);
-    if (record >= 0 && r < num_recs) t.records.push_back(r);
-    else if (record >= 0 && t.base && r < t.base->records) t.not_entered.push_back(r);
-    else ++beyond;
-  });
-  if (rc != 0) {
-    err << "kvtool: " << names.front() << ": damaged index (code " << rc << "); run kvtool check\n";
-    return false;
-  }
-  for (auto *list : {&t.records, &t.not_entered}) {
-    std::sort(list->begin(), list->end());
-    list->erase(std::unique(list->begin(), list->end()), list->end());
-  }
-  return true;
-}
-
-std::string base_name(const std::string &path) {
-  const auto slash = path.find_last_of("\\/:");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto dot = name.find('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 // Creates out as a new empty file; with force an existing file (not a
 // directory) and the journal files SQLite may have left beside it go first.
@@ -214,10 +160,10 @@ std::optional<Options> parse(std::span<const std::string_view> args) {
 
 // Writes one form's table: its rows, then its indexes. 0, or kUnsound when
 // a record cannot be read, or -1 when SQLite or a stop ends the export.
-int write_table(Database &db, FormSession &session, const Table &t, StopSignals &stops, Progress &progress,
+int write_table(Database &db, FormSession &session, const ExportTable &t, StopSignals &stops, Progress &progress,
                 unsigned long &done, std::ostream &err) {
   std::vector<std::string> names;
-  if (!session.load(t.form, err) || !session.read_names(names, err)) return -1;
+  if (!load_table_form(session, t, names, err)) return -1;
   const auto data = open_listed(names.back(), true);
   if (!data) {
     err << "kvtool: cannot open the data file " << names.back() << "\n";
@@ -263,7 +209,7 @@ int write_table(Database &db, FormSession &session, const Table &t, StopSignals 
   // Base records without a record of this form yet: empty fields.
   for (unsigned long r : t.not_entered) {
     if (stops.requested()) return -1;
-    for (const auto &f : fields) std::fill(wdbuf + f.start, wdbuf + f.start + f.cells, ' ');
+    clear_fields(fields);
     if (!insert_row(r)) return -1;
   }
   for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -284,67 +230,21 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   FormSession session;
   if (!session.open(o->form_file, err)) return kUsage;
 
-  // The forms to export and the records their first index reaches.
-  std::vector<Table> tables;
-  std::set<std::string> used_tables;
-  std::vector<std::string> form_files{fmname};
-  bool partial = false;
-  unsigned long total = 0;
-  const int first = o->form ? *o->form : 1, last = o->form ? *o->form : std::min(session.slots_written(), FORM_SLOTS);
-  for (int n = first; n <= last; ++n) {
-    std::vector<std::string> names;
-    std::ostringstream quiet;
-    std::ostream &why = o->form ? err : quiet;  // forms never built are passed over
-    if (!session.load(n, why) || !session.read_names(names, why)) {
-      if (o->form) return kUsage;
-      continue;
-    }
-    form_files.insert(form_files.end(), names.begin(), names.end());
-    form_files.push_back(kv::records::set_file());
-    const auto data = open_listed(names.back(), true);
-    kv::records::DataHeader header;
-    if (!data) {
-      err << "kvtool: cannot open the data file " << names.back() << " of form " << n << "\n";
-      return kUsage;
-    }
-    {
-      OpenFile data_file{*data};
-      if (kv::records::read_header(data_file.handle, header) != 0) {
-        err << "kvtool: " << names.back() << ": the header cannot be read or is damaged\n";
-        return kUsage;
-      }
-    }
-    Table t;
-    t.form = n;
-    t.base = relational_base(session, n);
-    unsigned long beyond = 0;
-    if (!reachable(names, header.num_recs, t, beyond, err)) return kUnsound;
-    if (!t.not_entered.empty())
-      err << "kvtool: " << names.back() << ": note: " << not_yet_entered(*t.base, n, t.not_entered) << "\n";
-    if (beyond != 0) {
-      err << "kvtool: " << beyond << " entries of " << names.front() << " lead past the end of " << names.back()
-          << "; those records of form " << n << " are left out\n";
-      partial = true;
-    }
-    t.name = sql_identifier(base_name(kv::records::set_file()), "FORM" + std::to_string(n), used_tables);
-    total += static_cast<unsigned long>(t.records.size() + t.not_entered.size());
-    tables.push_back(std::move(t));
-  }
-  if (tables.empty()) {
-    err << "kvtool: no form of " << o->form_file << " has files\n";
-    return kUsage;
-  }
+  int status = kSound;
+  const auto plan = plan_export(session, o->form, err, status);
+  if (!plan) return status;
+  const std::vector<ExportTable> &tables = plan->tables;
 
-  if (is_form_file(o->out, form_files)) {
+  if (is_form_file(o->out, plan->files)) {
     err << "kvtool: " << o->out << " is a file of the form file; choose another name\n";
     return kUsage;
   }
   if (!create_output(o->out, o->force, err)) return kUsage;
-  int status = partial ? kUnsound : kSound;
+  status = plan->partial ? kUnsound : kSound;
   bool failed = false;
   {
     StopSignals stops;
-    Progress progress(total);
+    Progress progress(plan->rows);
     Database db;
     unsigned long done = 0;
     bool ok = db.open(o->out, err) && db.exec("BEGIN", err);
@@ -367,8 +267,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     ::unlink(o->out.c_str());
     return status;
   }
-  for (const Table &t : tables)
-    out << o->out << ": table " << t.name << ": " << t.records.size() + t.not_entered.size() << " records\n";
+  for (const ExportTable &t : tables) out << o->out << ": table " << t.name << ": " << t.rows() << " records\n";
   return status;
 }
 

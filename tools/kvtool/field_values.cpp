@@ -4,6 +4,7 @@
 #include <korvane/screen.h>
 #include <kv/cp437.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -146,6 +147,10 @@ bool empty_field(const Field &f) {
   for (int i = f.start; i < f.start + f.cells; ++i)
     if (field_cell(i) && wdbuf[i] != ' ') return false;
   return true;
+}
+
+void clear_fields(const std::vector<Field> &fields) {
+  for (const Field &f : fields) std::fill(wdbuf + f.start, wdbuf + f.start + f.cells, ' ');
 }
 
 std::string display_text(const Field &f) {

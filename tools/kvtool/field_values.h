@@ -17,6 +17,7 @@
 #include <korvane/form_tools.h>
 
 #include <string>
+#include <vector>
 
 namespace kvtool {
 
@@ -39,6 +40,10 @@ FieldValue field_value(const kv::records::Field &field);
 
 // Whether the user left the field empty: every data cell a blank.
 bool empty_field(const kv::records::Field &field);
+
+// Blanks the data cells of the fields: the row of a base record that has
+// no record of a relational form yet.
+void clear_fields(const std::vector<kv::records::Field> &fields);
 
 // The field as a person reads it, in UTF-8: a name's parts without their
 // padding, joined by their separators and a blank ("Abbott, Lena"); fields

@@ -113,6 +113,12 @@ std::string describe_records(const std::vector<unsigned long> &records) {
     if (!ranges.empty() && ranges.back().second + 1 == r) ranges.back().second = r;
     else if (ranges.empty() || ranges.back().second != r) ranges.emplace_back(r, r);
   }
+  // Two in a row read better as two numbers ("32 and 33").
+  for (std::size_t k = 0; k < ranges.size(); ++k)
+    if (ranges[k].second == ranges[k].first + 1) {
+      ranges.insert(ranges.begin() + static_cast<std::ptrdiff_t>(k) + 1, {ranges[k].second, ranges[k].second});
+      ranges[k].second = ranges[k].first;
+    }
   std::ostringstream out;
   out << (records.size() == 1 ? "record " : "records ");
   for (std::size_t k = 0; k < ranges.size() && k < kRangesShown; ++k) {
