@@ -31,6 +31,7 @@
 #include "field_text.h"
 #include "forms_session.h"
 #include "progress.h"
+#include "refusals.h"
 #include "stop_signals.h"
 
 namespace kvtool {
@@ -42,76 +43,6 @@ using kv::records::Field;
 std::string entry_message(int code) {
   const std::string_view text = kv::forms::entry_message(code).text;
   return text.empty() ? "Disk I/O error." : std::string(text);
-}
-
-// What a field type takes, for the messages that say why a character is
-// refused (the entry checks' own rules, in words).
-std::string takes(unsigned char field_code, unsigned char cell_code) {
-  const std::string type = field_type_name(field_code);
-  switch (field_code) {
-    case FLD_ALPHA_L:
-    case FLD_ALPHA_R:
-    case FLD_ALPKY_L:
-    case FLD_ALPKY_R: return type + " takes the letters A to Z and a to z and blanks";
-    case FLD_ALPNAME:
-    case FLD_ALPNAMEKY: return type + " takes the letters A to Z and a to z, blanks and ' , - . :";
-    case FLD_ALPNUM:
-    case FLD_ALNMKY: return type + " takes the letters A to Z and a to z, digits, blanks and - . # / ,";
-    case FLD_ASCII:
-    case FLD_ASCIIKY: return type + " takes the characters from space to ~";
-    case FLD_MONTH: return "a date takes digits";
-    default: break;
-  }
-  if (cell_code == FLD_CENT) return "the cents take digits";
-  return type + " takes digits, blanks and a + or - sign right before the first digit";
-}
-
-// The entry check's code for a character a field of this type refuses; in
-// a date, the part the character stands in (separators before it).
-int entry_code_of(unsigned char field_code, std::string_view value_before) {
-  switch (field_code) {
-    case FLD_ALPHA_L:
-    case FLD_ALPHA_R:
-    case FLD_ALPKY_L:
-    case FLD_ALPKY_R: return ENTRY_ALPHA;
-    case FLD_ALPNAME:
-    case FLD_ALPNAMEKY: return ENTRY_NAME;
-    case FLD_ALPNUM:
-    case FLD_ALNMKY: return ENTRY_ALPNUM;
-    case FLD_ASCII:
-    case FLD_ASCIIKY: return ENTRY_ASCII;
-    case FLD_MONTH: {
-      const auto parts =
-          std::count_if(value_before.begin(), value_before.end(), [](char c) { return c == '/' || c == '-'; });
-      return parts == 0 ? ENTRY_MONTH : parts == 1 ? ENTRY_DAY : ENTRY_YEAR;
-    }
-    default: return ENTRY_NUMBER;
-  }
-}
-
-// Character n (from 1) of a value, for messages: its number and the
-// character itself; a control code by its number, since it shows as
-// nothing.
-std::string character(std::size_t n, char32_t code_point) {
-  std::string glyph;
-  if (code_point < 0x20 || code_point == 0x7F) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code_point));
-    return "character " + std::to_string(n) + ", " + hex + ", a control code,";
-  }
-  kv::text::append_utf8(code_point, glyph);
-  return "character " + std::to_string(n) + ", \"" + glyph + "\",";
-}
-
-std::u32string code_points(std::string_view text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto d = kv::text::decode_utf8(text, i);
-    if (!d) break;
-    out += d->code_point;
-    i += d->length;
-  }
-  return out;
 }
 
 // The form as form_rd leaves it, put back before every row: do_Add marks
@@ -249,8 +180,8 @@ Loader::Outcome Loader::refuse_entry(const csv::Row &row, int code) {
     const std::size_t at = bytes_[k].find(refused);
     if (at != std::string::npos) {
       const std::u32string characters = code_points(row.cells[k]);
-      why += " (" + character(at + 1, at < characters.size() ? characters[at] : U'?') +
-             " is refused: " + takes(f->code, static_cast<unsigned char>(wbuf[cell])) + ")";
+      why += " (" + character_named(at + 1, at < characters.size() ? characters[at] : U'?') +
+             " is refused: " + type_takes(f->code, static_cast<unsigned char>(wbuf[cell])) + ")";
     }
   }
   return refuse(row.line, column_at_cursor(), why);
@@ -278,7 +209,7 @@ Loader::Outcome Loader::take(const csv::Row &row) {
                     "the value is not UTF-8 (from character " + std::to_string(converted.failed_at) + " on)");
     if (!converted.ok())
       return refuse(row.line, column,
-                    character(converted.failed_at, converted.code_point) +
+                    character_named(converted.failed_at, converted.code_point) +
                         " is not in code page 437, the character set of the form's files");
     bytes_[k] = converted.bytes;
     // No field takes a control code, and the End-of-data mark (0x15)
@@ -288,10 +219,10 @@ Loader::Outcome Loader::take(const csv::Row &row) {
     for (std::size_t i = 0; i < bytes_[k].size(); ++i) {
       const auto b = static_cast<unsigned char>(bytes_[k][i]);
       if (b >= 0x20 && b != 0x7F) continue;
-      const std::string why = entry_message(entry_code_of(fields_[k].code, std::string_view(bytes_[k]).substr(0, i)));
+      const std::string why = entry_message(entry_code_for(fields_[k].code, std::string_view(bytes_[k]).substr(0, i)));
       return refuse(row.line, column,
-                    why + " (" + character(i + 1, characters[i]) +
-                        " is refused: " + takes(fields_[k].code, fields_[k].code) + ")");
+                    why + " (" + character_named(i + 1, characters[i]) +
+                        " is refused: " + type_takes(fields_[k].code, fields_[k].code) + ")");
     }
     if (auto problem = type_into(fields_[k], bytes_[k])) return refuse(row.line, column, *problem);
   }
