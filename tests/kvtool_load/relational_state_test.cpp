@@ -110,4 +110,27 @@ TEST_F(KvtoolRelational, EntriesBeyondTheBaseRecordsAreDamageForAllThree) {
   for (const auto *r : {&v.check, &v.dump, &v.export_}) EXPECT_TRUE(contains(r->out, note)) << r->out;
 }
 
+// Orders beyond the last customer have no customer: check reported them
+// and exited 1 while dump and export passed over them with exit 0.
+TEST_F(KvtoolRelational, OrdersWithoutACustomerAreDamageForAllThree) {
+  const std::string dir = sample("shop", false);
+  std::string orders = read_file(dir + "/ORDERS.DBF");
+  const std::string last = orders.substr(orders.size() - kvtest::u32(orders, 12));
+  orders += last + last;  // two orders for customers 32 and 33, who never were
+  orders[4] = 34;
+  write_file(dir + "/ORDERS.DBF", orders);
+
+  const Views v = views(dir);
+  const std::string line = "records 32 and 33 have no base record: form 1 holds 32";
+  EXPECT_EQ(v.check.status, 1) << v.check.out;
+  EXPECT_TRUE(contains(v.check.out, "record 33 has no base record: form 1 holds 32")) << v.check.out;
+  EXPECT_EQ(v.dump.status, 1) << v.dump.out;
+  EXPECT_TRUE(contains(v.dump.out, "kvtool: C:\\ORDERS.DBF: " + line + " (left out)")) << v.dump.out;
+  EXPECT_EQ(v.export_.status, 1) << v.export_.out;
+  EXPECT_TRUE(contains(v.export_.out, "kvtool: C:\\ORDERS.DBF: " + line + " (left out)")) << v.export_.out;
+  const auto all = kvtool_in(dir, "dump SHOP.FRM 2 --all");
+  EXPECT_EQ(all.status, 1) << all.out;
+  EXPECT_TRUE(contains(all.out, line)) << all.out;
+}
+
 }  // namespace

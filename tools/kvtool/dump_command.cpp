@@ -103,8 +103,16 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
 
   // A relational form shows the base records not entered on it yet with
   // empty fields, in their place in the first index's order.
-  const auto base = all ? std::nullopt : relational_base(session, *n);
+  const auto base = relational_base(session, *n);
   std::vector<unsigned long> not_entered;
+  if (base) {
+    // Records beyond the base form's have no base record: check calls the
+    // file unsound, and the listing in index order cannot reach them.
+    if (const std::string beyond = without_base(*base, header.num_recs); !beyond.empty()) {
+      err << "kvtool: " << names.back() << ": " << beyond << (all ? "" : " (left out)") << "\n";
+      status = kUnsound;
+    }
+  }
 
   const auto fields = kv::records::fields();
   const std::vector<std::string> titles = column_names(fields);
@@ -116,7 +124,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   print_row(out, titles, widths, std::vector<bool>(fields.size(), false), csv);
   const auto print_record = [&](unsigned long r) {
-    if (base && r >= header.num_recs && r < base->records) {
+    if (!all && base && r >= header.num_recs && r < base->records) {
       not_entered.push_back(r);
       clear_fields(fields);
     } else if (r >= header.num_recs || kv::records::read_record(data_file.handle, header, r) != 0) {

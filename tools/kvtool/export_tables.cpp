@@ -93,6 +93,12 @@ std::optional<ExportPlan> plan_export(FormSession &session, std::optional<int> o
     }
     if (!t.not_entered.empty())
       err << "kvtool: " << names.back() << ": note: " << not_yet_entered(*t.base, n, t.not_entered) << "\n";
+    if (t.base) {
+      if (const std::string extra = without_base(*t.base, header.num_recs); !extra.empty()) {
+        err << "kvtool: " << names.back() << ": " << extra << " (left out)\n";
+        plan.partial = true;
+      }
+    }
     if (beyond != 0) {
       err << "kvtool: " << beyond << " entries of " << names.front() << " lead past the end of " << names.back()
           << "; those records of form " << n << " are left out\n";

@@ -130,6 +130,14 @@ std::string describe_records(const std::vector<unsigned long> &records) {
   return out.str();
 }
 
+std::string without_base(const RelationalBase &base, unsigned long records) {
+  if (records <= base.records) return {};
+  std::vector<unsigned long> beyond;
+  for (unsigned long r = base.records; r < records; ++r) beyond.push_back(r);
+  return describe_records(beyond) + (beyond.size() == 1 ? " has" : " have") + " no base record: form " +
+         std::to_string(base.form) + " holds " + std::to_string(base.records);
+}
+
 std::string not_yet_entered(const RelationalBase &base, int n, const std::vector<unsigned long> &records) {
   std::ostringstream out;
   out << records.size() << (records.size() == 1 ? " record" : " records") << " of form " << base.form

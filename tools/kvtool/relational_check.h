@@ -42,6 +42,11 @@ std::optional<RelationalBase> relational_base(FormSession &session, int n);
 // and export show them with empty fields"; records in ascending order.
 std::string not_yet_entered(const RelationalBase &base, int n, const std::vector<unsigned long> &records);
 
+// "records 32 and 33 have no base record: form 1 holds 32", for the records
+// of a relational form's data file beyond its base form's; empty when there
+// are none. check reports them one by one; dump and export with this line.
+std::string without_base(const RelationalBase &base, unsigned long records);
+
 // Record numbers in ascending order in few words: "record 7", "records 32
 // to 35", "records 3, 7 and 9 to 12", with "... (40 in all)" past a few.
 std::string describe_records(const std::vector<unsigned long> &records);
