@@ -65,6 +65,32 @@ TEST_F(DirectoryDialog, OpensWithTheFocusInPathFile) {
   EXPECT_TRUE(found);
 }
 
+// The drive buttons show the drive that Set would set: c: at first, then
+// the one chosen last. Tab from the path lands on the chosen one.
+TEST_F(DirectoryDialog, TheChosenDriveStandsChosen) {
+  const auto checked_drives = [&] {
+    std::string out;
+    const auto d = s().dialog();
+    for (const auto &item : d->items)
+      if (item.kind == "radio" && item.checked) out += item.text;
+    return out;
+  };
+  open_directory_dialog(/*set_drive=*/false);
+  EXPECT_EQ(checked_drives(), "c:");
+  s().click_item(kDriveC - 1);  // b:
+  s().key(Key::Esc);
+  ASSERT_FALSE(s().dialog());
+  open_directory_dialog(/*set_drive=*/false);
+  EXPECT_EQ(checked_drives(), "b:");
+  s().key(Key::BackTab);
+  s().key(Key::BackTab);  // past Set to the drives
+  std::string focused;
+  const auto d = s().dialog();
+  for (const auto &item : d->items)
+    if (item.focused) focused = item.text;
+  EXPECT_EQ(focused, "b:");
+}
+
 // A form file that is there but cannot be opened is told as such, with the
 // system's reason, and never offered for creation.
 TEST_F(DirectoryDialog, AFileThatCannotBeOpenedIsNotOfferedForCreation) {

@@ -208,6 +208,7 @@ MRESULT EXPENTRY DirectoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case WM_INITDLG:
       // The path is what the user came to type: start there.
       if (init_dialog(hwnd, mp2)) {
+        show_chosen_drive(hwnd);
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
         show_file_wanted(dialog_caller(hwnd), true);
       }
