@@ -102,6 +102,11 @@ bool name_form_file(HWND dlg, USHORT button) {
     message_box(dlg, name, why.c_str(), MB_OK | MB_ERROR);
     return false;
   }
+  if (status == NO_ERROR && !is_form_file(name)) {
+    // Some other file (a step program, a data file): never listed as forms.
+    message_box(dlg, name, "Error: not a form file.", MB_OK | MB_ERROR);
+    return false;
+  }
   if (status != NO_ERROR) {
     ULONG answer = 0;
     if (button == DID_OPEN) {
