@@ -25,6 +25,7 @@ MRESULT on_destroy();
 
 // startup_screens.cpp
 MRESULT on_paint(HWND hwnd);
+void show_welcome_again(HWND hwnd);  // the welcome screen, when it is what the window shows
 
 // key_dispatch.cpp
 MRESULT on_char(HWND hwnd);
