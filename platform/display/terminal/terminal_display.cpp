@@ -178,7 +178,7 @@ class TerminalDisplay final : public Display, private PaintSink {
   // the desktop wiped instead.
   void release() {
     if (term_ == nullptr) return;
-    terminal::release_at_exit(nullptr, nullptr);
+    terminal::release_at_exit(nullptr, this);
     if (own_mouse_modes_) write(kMouseOff);
     tickit_term_setpen(term_, default_pen());
     if (!alternate_screen_) tickit_term_clear(term_);

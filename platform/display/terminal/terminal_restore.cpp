@@ -84,8 +84,9 @@ void arm_terminal_restore(int fd) {
 }
 
 void release_at_exit(void (*release)(void *), void *data) {
+  if (release == nullptr && data != g_release_data) return;  // another display's
   g_release = release;
-  g_release_data = data;
+  g_release_data = release != nullptr ? data : nullptr;
 }
 
 void disarm_terminal_restore() {

@@ -16,8 +16,8 @@ void disarm_terminal_restore();
 
 // At exit() the display is still open (it lives until the static objects are
 // destroyed, after the exit handlers): `release` closes it the orderly way
-// first, so that nothing is written once the main screen is back. Null
-// forgets it.
+// first, so that nothing is written once the main screen is back. A null
+// `release` forgets the one registered with `data`.
 void release_at_exit(void (*release)(void *), void *data);
 
 }  // namespace kv::display::terminal
