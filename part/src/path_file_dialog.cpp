@@ -237,6 +237,7 @@ MRESULT EXPENTRY PanelPATHFILEDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
   switch (msg) {
     case WM_INITDLG:
       panel_init(hwnd, mp2);
+      show_chosen_drive(hwnd);
       WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
       return MRFROMLONG(TRUE);
     case WM_CONTROL: choose_drive(mp1); return 0;

@@ -71,7 +71,8 @@ std::string trim(std::string s) {
 
 // A cell of kvtool dump --csv as the column of its type holds it, in the
 // words psql prints it: numbers plain, money to the cent, dates ISO, empty
-// fields NULL.
+// fields NULL, a name's parts as people read them ("Abbott      ,Lena" is
+// "Abbott, Lena").
 std::string as_column(const std::string &type, const std::string &text) {
   const std::string t = trim(text);
   const bool blank = t.empty() || t == "." || t == "/  /";
@@ -86,7 +87,10 @@ std::string as_column(const std::string &type, const std::string &text) {
     if (blank) return "NULL";
     return "19" + t.substr(6, 2) + "-" + t.substr(0, 2) + "-" + t.substr(3, 2);
   }
-  return text.find_first_not_of(' ') == std::string::npos ? "NULL" : text;
+  if (text.find_first_not_of(' ') == std::string::npos) return "NULL";
+  const auto comma = text.find(',');
+  if (comma == std::string::npos || comma == 0 || text[comma - 1] != ' ') return text;
+  return trim(text.substr(0, comma)) + ", " + trim(text.substr(comma + 1));
 }
 std::string from_psql(const std::string &type, const Cell &c) {
   if (c.null) return "NULL";
@@ -172,7 +176,7 @@ TEST_F(PostgresExport, ColumnsAreTypedAndEveryKeyFieldIsIndexed) {
   EXPECT_EQ(sql("SELECT column_name, data_type FROM information_schema.columns WHERE table_name = 'CUSTOMER' "
                 "ORDER BY ordinal_position"),
             "column_name,data_type\nrecno,bigint\nCustomer_no,bigint\nName,text\nContact,text\nCity,text\n"
-            "Phone,text\nCustomer_since,date\nF7,double precision\n");
+            "Phone,text\nCustomer_since,date\nCredit_limit,double precision\n");
   EXPECT_EQ(sql("SELECT indexdef FROM pg_indexes WHERE tablename = 'CUSTOMER' ORDER BY indexdef"),
             "indexdef\n"
             "\"CREATE INDEX \"\"CUSTOMER_Customer_no_idx\"\" ON public.\"\"CUSTOMER\"\" USING btree "
@@ -224,9 +228,10 @@ TEST_F(PostgresExport, AFailurePartWayLeavesTheDatabaseAsItWas) {
 }
 
 // Bytes of a record changed behind the programs' backs: a date no calendar
-// has goes in as NULL with a message (exit status 1), a name that is not
-// UTF-8 goes in read as Latin-1; the other records are whole.
-TEST_F(PostgresExport, DamagedValuesAreToldAndTextThatIsNotUtf8IsReadAsLatin1) {
+// has goes in as NULL with a message (exit status 1), a byte beyond ASCII
+// in a name goes in as its code page 437 character, as the screen shows
+// it; the other records are whole.
+TEST_F(PostgresExport, DamagedValuesAreToldAndTextIsReadAsCodePage437) {
   const fs::path data = dir_ / "CUSTOMER.DBF";
   std::string bytes = read_file(data);
   const auto name = bytes.find("Abbott Hardware");
@@ -241,10 +246,10 @@ TEST_F(PostgresExport, DamagedValuesAreToldAndTextThatIsNotUtf8IsReadAsLatin1) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("\"Customer since\" holds \"02/30/80\", not a date; the column is left NULL"), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("kvtool: 1 value was not UTF-8 and went in read as Latin-1"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Latin-1"), std::string::npos) << r.err;
   EXPECT_EQ(value("SELECT count(*) FROM \"CUSTOMER\""), "32");
   EXPECT_EQ(value("SELECT \"Customer_since\" IS NULL FROM \"CUSTOMER\" WHERE recno = 0"), "t");
-  EXPECT_EQ(value("SELECT \"Name\" FROM \"CUSTOMER\" WHERE recno = 0"), "Abb\xC3\xA9tt Hardware");
+  EXPECT_EQ(value("SELECT \"Name\" FROM \"CUSTOMER\" WHERE recno = 0"), "Abb\xCE\x98tt Hardware");  // 0xE9 is Θ
   EXPECT_EQ(value("SELECT \"Customer_since\" FROM \"CUSTOMER\" WHERE recno = 1"), "1981-02-08");
 }
 

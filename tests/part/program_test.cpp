@@ -153,4 +153,29 @@ TEST_F(ShopProgram, RunsInATerminal) {
   EXPECT_TRUE(tmux.wait_for_text("Credit limit: $ 1234.56")) << tmux.screen() << tmux.errors();
 }
 
+// F3 (File > Exit) ends the generated program, and the terminal shows again
+// what it showed before the program started.
+TEST_F(ShopProgram, F3EndsItAndPutsBackTheScreen) {
+  if (!kvtest::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+  make_sample();
+  generate_with_credit_limit();
+  build_shop();
+  kvtest::TmuxOptions options = kvtest::generated_program_in(root_, host("SHOP"));
+  options.shell_line = "kv-earlier-line: what the shell showed before";
+  options.shell_stays = true;
+  kvtest::TmuxKorvane tmux(options);
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
+  tmux.keys("M-F10");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Point-and-click") == std::string::npos; }))
+      << tmux.screen();
+  tmux.keys("F3");
+  ASSERT_TRUE(tmux.wait_for_exit()) << tmux.screen();
+  EXPECT_EQ(tmux.exit_status(), 0) << tmux.errors();
+  const auto lines = tmux.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], options.shell_line) << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("Project"), std::string::npos) << tmux.screen();
+}
+
 }  // namespace

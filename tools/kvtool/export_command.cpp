@@ -1,28 +1,28 @@
-// `kvtool export --sqlite OUT.db FORMFILE [N] [--force]`: the records of form
-// N, or of every form that has files, into a new SQLite database. One table
-// per form, named after its set file; one column per field, named after its
-// label, typed by the field type; the record number as the rowid; one SQL
-// index per key field. Everything is written in one transaction; values go
-// in as bound parameters only, and the names in the SQL are made of letters,
-// digits and underscores. `--postgres` goes to export_postgres.cpp; the
-// forms, names and values both exports share are in export_source.cpp.
+// `kvtool export --sqlite OUT.db FORMFILE [N] [--force]`: the tables of
+// export_tables.h (one per form, named after its set file) in a new SQLite
+// database; one column per field, named by column_names() and typed as
+// field_values.h types it; the record number as the rowid; one SQL index per
+// key field. Everything is written in one transaction; values go in as bound
+// parameters only, and the names in the SQL are made of letters, digits and
+// underscores. `--postgres` goes to export_postgres.cpp, which writes the
+// same tables.
 #include <fcntl.h>
-#include <korvane/forms.h>
 #include <kv/drives.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "column_names.h"
 #include "command.h"
 #include "export_postgres.h"
-#include "export_source.h"
-#include "files.h"
+#include "export_tables.h"
+#include "field_values.h"
 #include "forms_session.h"
 #include "progress.h"
 #include "stop_signals.h"
@@ -32,12 +32,12 @@ namespace {
 
 using kv::records::Field;
 
-const char *sql_type(Column c) {
+const char *sql_type(ColumnType c) {
   switch (c) {
-    case Column::integer: return "INTEGER";
-    case Column::real: return "REAL";
-    case Column::date: return "DATE";
-    case Column::text: break;
+    case ColumnType::integer: return "INTEGER";
+    case ColumnType::money: return "REAL";
+    case ColumnType::date: return "DATE";
+    case ColumnType::text: break;
   }
   return "TEXT";
 }
@@ -45,16 +45,18 @@ const char *sql_type(Column c) {
 std::string quoted(const std::string &name) { return "\"" + name + "\""; }
 
 void bind_field(sqlite3_stmt *st, int at, const Field &f) {
-  const Value v = field_value(f);
-  switch (v.kind) {
-    case Value::Kind::null: sqlite3_bind_null(st, at); break;
-    case Value::Kind::integer: sqlite3_bind_int64(st, at, v.integer); break;
-    case Value::Kind::real: sqlite3_bind_double(st, at, v.real); break;
-    case Value::Kind::date:
-    case Value::Kind::text:
-      sqlite3_bind_text(st, at, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
-      break;
+  const FieldValue v = field_value(f);
+  if (v.null) {
+    sqlite3_bind_null(st, at);
+    return;
   }
+  switch (v.type) {
+    case ColumnType::integer: sqlite3_bind_int64(st, at, v.integer); return;
+    case ColumnType::money: sqlite3_bind_double(st, at, v.money()); return;
+    case ColumnType::date:
+    case ColumnType::text: break;
+  }
+  sqlite3_bind_text(st, at, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
 }
 
 class Database {
@@ -159,45 +161,35 @@ std::optional<Options> parse(std::span<const std::string_view> args) {
 
 // Writes one form's table: its rows, then its indexes. 0, or kUnsound when
 // a record cannot be read, or -1 when SQLite or a stop ends the export.
-int write_table(Database &db, FormSession &session, const Table &t, StopSignals &stops, Progress &progress,
+int write_table(Database &db, FormSession &session, const ExportTable &t, StopSignals &stops, Progress &progress,
                 unsigned long &done, std::ostream &err) {
   std::vector<std::string> names;
-  if (!session.load(t.form, err) || !session.read_names(names, err)) return -1;
-  const auto data = open_listed(names.back(), true);
-  if (!data) {
-    err << "kvtool: cannot open the data file " << names.back() << "\n";
-    return -1;
-  }
-  OpenFile data_file{*data};
-  kv::records::DataHeader header;
-  if (kv::records::read_header(data_file.handle, header) != 0) return -1;
-
+  if (!load_table_form(session, t, names, err)) return -1;
   const auto fields = kv::records::fields();
-  const std::vector<std::string> columns = column_names(fields);
+  const std::vector<std::string> columns = sql_columns(fields);
   std::string create = "CREATE TABLE " + quoted(t.name) + " (\"recno\" INTEGER PRIMARY KEY";
   std::string insert = "INSERT INTO " + quoted(t.name) + " VALUES (?";
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    create += ", " + quoted(columns[k]) + " " + sql_type(column_of(fields[k].code));
+    create += ", " + quoted(columns[k]) + " " + sql_type(column_type(fields[k]));
     insert += ", ?";
   }
   if (!db.exec(create + ")", err)) return -1;
   sqlite3_stmt *st = db.prepare(insert + ")", err);
   if (st == nullptr) return -1;
-  int status = 0;
-  for (unsigned long r : t.records) {
-    if (stops.requested()) return -1;
-    if (kv::records::read_record(data_file.handle, header, r) != 0) {
-      err << "kvtool: record " << r << " of " << names.back() << " cannot be read\n";
-      status = kUnsound;
-      continue;
-    }
-    sqlite3_bind_int64(st, 1, static_cast<sqlite3_int64>(r));
-    for (std::size_t k = 0; k < fields.size(); ++k) bind_field(st, static_cast<int>(k) + 2, fields[k]);
-    if (sqlite3_step(st) != SQLITE_DONE) return db.fail(err), -1;
-    sqlite3_reset(st);
-    ++done;
-    progress.update(done, done);
-  }
+  const int status = each_row(
+      t, names.back(),
+      [&](unsigned long r) {
+        if (stops.requested()) return false;
+        sqlite3_bind_int64(st, 1, static_cast<sqlite3_int64>(r));
+        for (std::size_t k = 0; k < fields.size(); ++k) bind_field(st, static_cast<int>(k) + 2, fields[k]);
+        if (sqlite3_step(st) != SQLITE_DONE) return db.fail(err);
+        sqlite3_reset(st);
+        ++done;
+        progress.update(done, done);
+        return true;
+      },
+      err);
+  if (status < 0) return -1;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (!fields[k].key) continue;
     const std::string index = t.name + "_" + columns[k];
@@ -218,21 +210,21 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   FormSession session;
   if (!session.open(o->form_file, err)) return kUsage;
 
-  // The forms to export and the records their first index reaches.
-  ExportPlan plan;
-  if (const int rc = plan_export(session, o->form_file, o->form, plan, err); rc != 0) return rc;
-  const std::vector<Table> &tables = plan.tables;
-  const unsigned long total = plan.total;
-  if (is_form_file(o->out, plan.form_files)) {
+  int status = kSound;
+  const auto plan = plan_export(session, o->form, err, status);
+  if (!plan) return status;
+  const std::vector<ExportTable> &tables = plan->tables;
+
+  if (is_form_file(o->out, plan->files)) {
     err << "kvtool: " << o->out << " is a file of the form file; choose another name\n";
     return kUsage;
   }
   if (!create_output(o->out, o->force, err)) return kUsage;
-  int status = plan.partial ? kUnsound : kSound;
+  status = plan->partial ? kUnsound : kSound;
   bool failed = false;
   {
     StopSignals stops;
-    Progress progress(total);
+    Progress progress(plan->rows);
     Database db;
     unsigned long done = 0;
     bool ok = db.open(o->out, err) && db.exec("BEGIN", err);
@@ -255,7 +247,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     ::unlink(o->out.c_str());
     return status;
   }
-  for (const Table &t : tables) out << o->out << ": table " << t.name << ": " << t.records.size() << " records\n";
+  for (const ExportTable &t : tables) out << o->out << ": table " << t.name << ": " << t.rows() << " records\n";
   return status;
 }
 

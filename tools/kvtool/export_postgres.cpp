@@ -1,25 +1,26 @@
 // `kvtool export --postgres CONNINFO FORMFILE [N] [--replace]`: the records of
-// form N, or of every form that has files, into a PostgreSQL database, in
-// the tables, column names and types of the SQLite export. Everything goes in
-// one transaction, so a failure anywhere leaves the database as it was; the
-// rows are loaded with COPY in its binary form, so record text is data only,
-// and every name in a statement is quoted by libpq.
+// form N, or of every form that has files, into a PostgreSQL database, in the
+// tables, column names, types and rows of the SQLite export (export_tables.h,
+// column_names.h, field_values.h). Everything goes in one transaction, so a
+// failure anywhere leaves the database as it was; the rows are loaded with
+// COPY in its binary form, so record text is data only, and every name in a
+// statement is quoted by libpq.
 #include "export_postgres.h"
 
 #include <korvane/forms.h>
 #include <libpq-fe.h>
 
-#include <algorithm>
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "column_names.h"
 #include "command.h"
-#include "export_source.h"
-#include "field_text.h"
-#include "files.h"
+#include "export_tables.h"
+#include "field_values.h"
 #include "forms_session.h"
 #include "pg_copy.h"
 #include "progress.h"
@@ -31,24 +32,37 @@ namespace {
 using kv::records::Field;
 
 // The SQLite export's column types in PostgreSQL's words.
-const char *pg_type(Column c) {
+const char *pg_type(ColumnType c) {
   switch (c) {
-    case Column::integer: return "bigint";
-    case Column::real: return "double precision";
-    case Column::date: return "date";
-    case Column::text: break;
+    case ColumnType::integer: return "bigint";
+    case ColumnType::money: return "double precision";
+    case ColumnType::date: return "date";
+    case ColumnType::text: break;
   }
   return "text";
 }
 
-const char *type_word(Column c) {
+const char *type_word(ColumnType c) {
   switch (c) {
-    case Column::integer: return "a number";
-    case Column::real: return "an amount of money";
-    case Column::date: return "a date";
-    case Column::text: break;
+    case ColumnType::integer: return "a number";
+    case ColumnType::money: return "an amount of money";
+    case ColumnType::date: return "a date";
+    case ColumnType::text: break;
   }
   return "text";
+}
+
+// The ISO date of field_value() ("1996-02-09") as days since 2000-01-01;
+// nullopt when it is no day of the calendar.
+std::optional<std::int32_t> iso_days(std::string_view iso) {
+  if (iso.size() != 10) return std::nullopt;
+  static constexpr std::size_t kAt[] = {0, 5, 8}, kLength[] = {4, 2, 2};
+  int parts[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    const char *first = iso.data() + kAt[k], *last = first + kLength[k];
+    if (std::from_chars(first, last, parts[k]).ptr != last) return std::nullopt;
+  }
+  return pg::days_since_2000(parts[0], parts[1], parts[2]);
 }
 
 // What a message of the server or of libpq says, without its line end.
@@ -141,20 +155,13 @@ class TableWriter {
               std::ostream &err)
       : db_(db), replace_(replace), stops_(stops), progress_(progress), done_(done), err_(err) {}
 
-  int write(FormSession &session, const Table &t) {
+  int write(FormSession &session, const ExportTable &t) {
     std::vector<std::string> names;
-    if (!session.load(t.form, err_) || !session.read_names(names, err_)) return -1;
-    const auto data = open_listed(names.back(), true);
-    if (!data) {
-      err_ << "kvtool: cannot open the data file " << names.back() << "\n";
-      return -1;
-    }
-    OpenFile data_file{*data};
-    kv::records::DataHeader header;
-    if (kv::records::read_header(data_file.handle, header) != 0) return -1;
+    if (!load_table_form(session, t, names, err_)) return -1;
     data_name_ = names.back();
     fields_ = kv::records::fields();
-    const std::vector<std::string> columns = column_names(fields_);
+    column_names_ = column_names(fields_);
+    const std::vector<std::string> columns = sql_columns(fields_);
 
     const std::string table = db_.identifier(t.name);
     std::string column_list = db_.identifier("recno");
@@ -166,7 +173,7 @@ class TableWriter {
         err_ << "kvtool: PostgreSQL: " << db_.error() << "\n";
         return -1;
       }
-      create += ", " + quoted.back() + " " + pg_type(column_of(fields_[k].code));
+      create += ", " + quoted.back() + " " + pg_type(column_type(fields_[k]));
       column_list += ", " + quoted.back();
     }
     if (replace_ && !db_.exec("DROP TABLE IF EXISTS " + table, err_)) return -1;
@@ -177,20 +184,18 @@ class TableWriter {
       return -1;
     }
 
-    status_ = kSound;
-    if (!copy(table, column_list, data_file.handle, header, t)) return -1;
+    if (!copy(table, column_list, t)) return -1;
     // The keys after the rows: one pass over the table each, not one per row.
     if (!db_.exec("ALTER TABLE " + table + " ADD PRIMARY KEY (" + db_.identifier("recno") + ")", err_)) return -1;
     for (std::size_t k = 0; k < fields_.size(); ++k)
       if (fields_[k].key && !db_.exec("CREATE INDEX ON " + table + " (" + quoted[k] + ")", err_)) return -1;
-    return status_;
+    return rows_status_ == kSound && !damaged_ ? kSound : kUnsound;
   }
 
   unsigned long latin1_values() const { return latin1_; }
 
  private:
-  bool copy(const std::string &table, const std::string &column_list, HFILE data, const kv::records::DataHeader &header,
-            const Table &t) {
+  bool copy(const std::string &table, const std::string &column_list, const ExportTable &t) {
     PGconn *conn = db_.get();
     {
       const std::unique_ptr<PGresult, decltype(&PQclear)> r(
@@ -203,25 +208,26 @@ class TableWriter {
     pg::CopyRows rows;
     rows.header();
     const char *abandon = nullptr;
-    for (unsigned long r : t.records) {
-      if (stops_.requested()) {
-        abandon = "the export was stopped";
-        break;
-      }
-      if (kv::records::read_record(data, header, r) != 0) {
-        err_ << "kvtool: record " << r << " of " << data_name_ << " cannot be read\n";
-        status_ = kUnsound;
-        continue;
-      }
-      rows.row(static_cast<int>(fields_.size()) + 1);
-      rows.int8(static_cast<long long>(r));
-      for (const Field &f : fields_) put(rows, f, r);
-      if (rows.bytes().size() >= kChunk) {
-        if (!send(rows)) return false;
-      }
-      ++done_;
-      progress_.update(done_, done_);
-    }
+    bool sent = true;
+    rows_status_ = each_row(
+        t, data_name_,
+        [&](unsigned long r) {
+          if (stops_.requested()) {
+            abandon = "the export was stopped";
+            return false;
+          }
+          rows.row(static_cast<int>(fields_.size()) + 1);
+          rows.int8(static_cast<long long>(r));
+          for (std::size_t k = 0; k < fields_.size(); ++k) put(rows, k, r);
+          if (rows.bytes().size() >= kChunk && !(sent = send(rows))) return false;
+          ++done_;
+          progress_.update(done_, done_);
+          return true;
+        },
+        err_);
+    if (!sent) return false;
+    // The data file could not be read: the COPY goes back with the rest.
+    if (rows_status_ < 0 && abandon == nullptr) abandon = "the data file cannot be read";
     if (abandon == nullptr) {
       rows.trailer();
       if (!send(rows)) return false;
@@ -250,34 +256,41 @@ class TableWriter {
     return true;
   }
 
-  // One field of the record in the buffers. A value that its column's type
-  // cannot hold (a damaged record: letters in a number, February 30) is
-  // reported and goes in as NULL; text that is not UTF-8 goes in as Latin-1.
-  void put(pg::CopyRows &rows, const Field &f, unsigned long record) {
-    const Value v = field_value(f);
-    const Column column = column_of(f.code);
-    switch (v.kind) {
-      case Value::Kind::null: rows.null(); return;
-      case Value::Kind::integer: rows.int8(v.integer); return;
-      case Value::Kind::real: rows.float8(v.real); return;
-      case Value::Kind::date:
-        if (const auto days = pg::days_since_2000(v.year, v.month, v.day)) {
-          rows.date(*days);
-          return;
-        }
-        break;
-      case Value::Kind::text:
-        if (column != Column::text) break;
-        if (pg::valid_text(v.text)) rows.text(v.text);
-        else {
-          rows.text(pg::latin1_to_utf8(v.text));
-          ++latin1_;
-        }
-        return;
+  // Field k of the row in the buffers, as field_value() gives it to every
+  // exporter. A value that its column's type cannot hold (a damaged record:
+  // letters in a number, February 30), which SQLite would keep as text, is
+  // reported and goes in as NULL. Text is UTF-8 from code page 437; should
+  // it not be, it goes in read as Latin-1 rather than end the COPY.
+  void put(pg::CopyRows &rows, std::size_t k, unsigned long record) {
+    const Field &f = fields_[k];
+    const FieldValue v = field_value(f);
+    const ColumnType column = column_type(f);
+    if (v.null) {
+      rows.null();
+      return;
     }
-    err_ << "kvtool: record " << record << " of " << data_name_ << ": \"" << f.label << "\" holds \"" << field_text(f)
-         << "\", not " << type_word(column) << "; the column is left NULL\n";
-    status_ = kUnsound;
+    if (v.type == column) {
+      switch (v.type) {
+        case ColumnType::integer: rows.int8(v.integer); return;
+        case ColumnType::money: rows.float8(v.money()); return;
+        case ColumnType::date:
+          if (const auto days = iso_days(v.text)) {
+            rows.date(*days);
+            return;
+          }
+          break;
+        case ColumnType::text:
+          if (pg::valid_text(v.text)) rows.text(v.text);
+          else {
+            rows.text(pg::latin1_to_utf8(v.text));
+            ++latin1_;
+          }
+          return;
+      }
+    }
+    err_ << "kvtool: record " << record << " of " << data_name_ << ": \"" << column_names_[k] << "\" holds \""
+         << display_text(f) << "\", not " << type_word(column) << "; the column is left NULL\n";
+    damaged_ = true;
     rows.null();
   }
 
@@ -291,7 +304,9 @@ class TableWriter {
   std::ostream &err_;
   std::string data_name_;
   std::vector<Field> fields_;
-  int status_ = kSound;
+  std::vector<std::string> column_names_;
+  int rows_status_ = kSound;  // each_row()'s
+  bool damaged_ = false;      // a value was left NULL
   unsigned long latin1_ = 0;
 };
 
@@ -305,8 +320,9 @@ int export_postgres(std::span<const std::string_view> args, std::ostream &out, s
   }
   FormSession session;
   if (!session.open(o->form_file, err)) return kUsage;
-  ExportPlan plan;
-  if (const int rc = plan_export(session, o->form_file, o->form, plan, err); rc != 0) return rc;
+  int planned = kSound;
+  const auto plan = plan_export(session, o->form, err, planned);
+  if (!plan) return planned;
 
   const Connection db(o->conninfo);
   if (!db.ok()) {
@@ -317,16 +333,16 @@ int export_postgres(std::span<const std::string_view> args, std::ostream &out, s
     err << "kvtool: PostgreSQL: " << db.error() << "\n";
     return kUsage;
   }
-  int status = plan.partial ? kUnsound : kSound;
+  int status = plan->partial ? kUnsound : kSound;
   bool ok = db.exec("BEGIN", err);
   StopSignals stops;
   unsigned long latin1 = 0;
   {
-    Progress progress(plan.total);
+    Progress progress(plan->rows);
     unsigned long done = 0;
-    for (std::size_t k = 0; ok && k < plan.tables.size(); ++k) {
+    for (std::size_t k = 0; ok && k < plan->tables.size(); ++k) {
       TableWriter writer(db, o->replace, stops, progress, done, err);
-      const int rc = writer.write(session, plan.tables[k]);
+      const int rc = writer.write(session, plan->tables[k]);
       latin1 += writer.latin1_values();
       if (rc < 0) ok = false;
       else if (rc != kSound) status = rc;
@@ -347,7 +363,7 @@ int export_postgres(std::span<const std::string_view> args, std::ostream &out, s
     err << "kvtool: " << latin1 << (latin1 == 1 ? " value was" : " values were")
         << " not UTF-8 and went in read as Latin-1\n";
   const std::string where = PQdb(db.get()) ? PQdb(db.get()) : "";
-  for (const Table &t : plan.tables) out << where << ": table " << t.name << ": " << t.records.size() << " records\n";
+  for (const ExportTable &t : plan->tables) out << where << ": table " << t.name << ": " << t.rows() << " records\n";
   return status;
 }
 

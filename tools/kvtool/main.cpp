@@ -47,16 +47,25 @@ every field, blank marking and alignment, then the insertion with its locks,
 so other programs may work on the form meanwhile. A value goes in as if typed
 from the field's first cell; money may be written 12.5 and dates M/D/YY,
 M/D/19YY or 19YY-MM-DD. A refused row is reported as FILE:LINE: column "NAME":
-the message data entry shows, and nothing of it is written. A relational form
-is loaded on its own: its rows take the record numbers of its data file.
-Ctrl+C stops after the current record. Exit status 0: every row went in;
-1: a row was refused or the load was stopped; 2: the files cannot be used.
+the message data entry shows (with the character refused and why), and
+nothing of it is written. A relational form is loaded on its own: its rows
+take the record numbers of its data file. Ctrl+C stops after the current
+record. Exit status 0: every row went in; 1: a row was refused or the load
+was stopped; 2: the files cannot be used.
+
+Columns are named after each field's own label (left of it on its row,
+across a currency sign), else the nearest label, else field_<n>; dump, load
+and export use the same names. Text is UTF-8; the files hold code page 437.
+dump --csv keeps each field's cells as load needs them ("Abbott      ,Lena");
+dump and export show them as people read them ("Abbott, Lena").
 
 export writes one table per form (named after its set file), one column per
-field (named after its label), "recno" the record number, an index per key
-field. Money is REAL, dates are 19YY-MM-DD, empty fields NULL. --postgres
-loads the same tables into PostgreSQL (CONNINFO as libpq takes it) with COPY
-in one transaction; a table already there is an error unless --replace.
+field, "recno" the record number, an index per key field. Money is REAL,
+dates are 19YY-MM-DD, empty fields NULL. A base record that has no record
+of a relational form yet is an empty row of that form in dump and export.
+--postgres loads the same tables into PostgreSQL (CONNINFO as libpq takes
+it) with COPY in one transaction; a table already there is an error unless
+--replace.
 
 Examples, in the sample directory (make run, or scripts/make-sample):
   kvtool dump SHOP.FRM 1 --csv > customers.csv
