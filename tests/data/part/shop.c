@@ -946,32 +946,27 @@ return -1;
 #define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
 #define CONCAT_  ((size_t)(STRLEN_+LSIZE))
 slot = RDBMS[1].Curr_Node;
+cur_row = 0;
+cur_col = 0;
 slist:
 k_cnt = k = 0;
 getnode = (unsigned char *)B_tree->buffer;
 saveof = (unsigned char *)B_tree->buffer;
 savenoads = *((long *)(getnode + STRLEN_));
 loop:
-cur_row = 0;
-cur_col = 0;
-for (last_ln=max_row,k_cnt=k;k_cnt < B_tree->Used;k_cnt++)
+for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)
 {
 if (cur_row >= max_row-1)
 {
 k = k_cnt;
 cur_row = 0;
 cur_col = 0;
-// Next key & record no.
-
-saveof += CONCAT_;
-getnode += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
 DosSleep(5000);  // sleep 5 seconds
 del_lne(hwnd);   // clear screen
 goto loop;
 } // cur_row >= max_row-1
 init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
-mvaddstr(hwnd,cur_row,cur_col,getnode);
+mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);
 WinShowCursor(hwnd,FALSE);
 // PROGRAMMERS MAY ADD CODE HERE.
 
@@ -999,8 +994,8 @@ savenoads = *((long *)(saveof + STRLEN_));
 rdagain:
 // Next slot
 
-slot += 1L;
-if (slot > Korvane[1].End_Node) {
+slot = B_tree->RChild;
+if (slot == 0L || slot > Korvane[1].End_Node) {
 goto ret;
 }
 // If it is a Parent's slot, skip listing.
