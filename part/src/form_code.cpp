@@ -210,71 +210,33 @@ void write_duplicate_lookup(OutputFile &out, const Key &key) {
                   "extern int open_" + key.ix + "(void);", "// Open an index file", "open_" + key.ix + "();",
                   "// SELECT DISTINCT"});
   write_locate(out, key);
-  put_lines(out, {"if (RDBMS[" + k + "].SaveKey == -2L) {",
-                  "WinMessageBox(HWND_DESKTOP,hwnd,",
-                  "              \"Key record could not be found.\",",
-                  "indexKey,0,MB_OK | MB_ERROR);",
-                  "return -1;",
-                  "}",
-                  "// Macros",
-                  "#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))",
-                  "#define CONCAT_  ((size_t)(STRLEN_+LSIZE))",
-                  "slot = RDBMS[" + k + "].Curr_Node;",
-                  // A page goes on from one node to the next: only a full
-                  // page starts a new one.
-                  "cur_row = 0;",
-                  "cur_col = 0;",
-                  "slist:",
-                  "k_cnt = k = 0;",
-                  "getnode = (unsigned char *)B_tree->buffer;",
-                  "saveof = (unsigned char *)B_tree->buffer;",
-                  "savenoads = *((long *)(getnode + STRLEN_));",
-                  "loop:",
-                  "for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)",
-                  "{",
-                  "if (cur_row >= max_row-1)",
-                  "{",
-                  // The key on hand is the first of the next page: the
-                  // page break does not move past it.
-                  "k = k_cnt;",
-                  "cur_row = 0;",
-                  "cur_col = 0;",
-                  "DosSleep(5000);  // sleep 5 seconds",
-                  "del_lne(hwnd);   // clear screen",
-                  "goto loop;",
-                  "} // cur_row >= max_row-1",
-                  "init_pair(CLR_DARKBLUE,CLR_DARKCYAN);",
-                  "mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);",
-                  "WinShowCursor(hwnd,FALSE);",
-                  "// PROGRAMMERS MAY ADD CODE HERE.",
-                  "// <where clause> :: = WHERE <SEARCH CONDITION>",
-                  "// <condition action> :: =",
-                  "// condition | <go to>",
-                  "n = strlen(indexKey);",
-                  "n = memcmp(getnode,indexKey,n);",
-                  "// The current duplicate key-record number.",
-                  "if (n == 0) {",
-                  "RDBMS[" + k + "].SaveKey = savenoads;",
-                  "AUTO = -VK_F2; // set flag for mouse bottom",
-                  "} // n == 0",
-                  "// Next key & record no.",
-                  "getnode += CONCAT_;",
-                  "saveof += CONCAT_;",
-                  "savenoads = *((long *)(saveof + STRLEN_));",
-                  "++cur_row;",
-                  "} // k_cnt < B_tree->Used",
-                  "rdagain:",
-                  // The leaves are chained in key order; the nodes of the
-                  // file are not (splits and released nodes).
-                  "// Next slot",
-                  "slot = B_tree->RChild;",
-                  "if (slot == 0L || slot > Korvane[" + k + "].End_Node) {",
-                  "goto ret;",
-                  "}",
-                  "// If it is a Parent's slot, skip listing.",
-                  "if (slot == B_tree->Parent) {",
-                  "goto rdagain;",
-                  "}"});
+  put_lines(
+      out,
+      {"if (RDBMS[" + k + "].SaveKey == -2L) {", "WinMessageBox(HWND_DESKTOP,hwnd,",
+       "              \"Key record could not be found.\",", "indexKey,0,MB_OK | MB_ERROR);", "return -1;", "}",
+       "// Macros", "#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))",
+       "#define CONCAT_  ((size_t)(STRLEN_+LSIZE))", "slot = RDBMS[" + k + "].Curr_Node;",
+       // A page goes on from one node to the next: only a full
+       // page starts a new one.
+       "cur_row = 0;", "cur_col = 0;", "slist:", "k_cnt = k = 0;", "getnode = (unsigned char *)B_tree->buffer;",
+       "saveof = (unsigned char *)B_tree->buffer;", "savenoads = *((long *)(getnode + STRLEN_));",
+       "loop:", "for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)", "{",
+       "if (cur_row >= max_row-1)", "{",
+       // The key on hand is the first of the next page: the
+       // page break does not move past it.
+       "k = k_cnt;", "cur_row = 0;", "cur_col = 0;", "DosSleep(5000);  // sleep 5 seconds",
+       "del_lne(hwnd);   // clear screen", "goto loop;", "} // cur_row >= max_row-1",
+       "init_pair(CLR_DARKBLUE,CLR_DARKCYAN);", "mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);",
+       "WinShowCursor(hwnd,FALSE);", "// PROGRAMMERS MAY ADD CODE HERE.",
+       "// <where clause> :: = WHERE <SEARCH CONDITION>", "// <condition action> :: =", "// condition | <go to>",
+       "n = strlen(indexKey);", "n = memcmp(getnode,indexKey,n);", "// The current duplicate key-record number.",
+       "if (n == 0) {", "RDBMS[" + k + "].SaveKey = savenoads;", "AUTO = -VK_F2; // set flag for mouse bottom",
+       "} // n == 0", "// Next key & record no.", "getnode += CONCAT_;", "saveof += CONCAT_;",
+       "savenoads = *((long *)(saveof + STRLEN_));", "++cur_row;", "} // k_cnt < B_tree->Used", "rdagain:",
+       // The leaves are chained in key order; the nodes of the
+       // file are not (splits and released nodes).
+       "// Next slot", "slot = B_tree->RChild;", "if (slot == 0L || slot > Korvane[" + k + "].End_Node) {", "goto ret;",
+       "}", "// If it is a Parent's slot, skip listing.", "if (slot == B_tree->Parent) {", "goto rdagain;", "}"});
   const auto seek = [&] {
     put_lines(out, {"rc = DosSetFilePtr(RDBMS[" + k + "].Handle,",
                     "                   (long)(Tree_Head+(slot-1)*BUFSIZ),", "                   FILE_BEGIN,&Local);"});

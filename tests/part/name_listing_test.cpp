@@ -49,9 +49,9 @@ class NameListing : public PartTest {
       csv += std::to_string(1000 + i) + "," + names[i] + ",\"Contact     ,Al\",Dover,555-0100,01/02/90,  100.00\n";
     write_file(host("add.csv"), csv);
     std::string output;
-    const std::string load = "cd " + kvtest::shell_quoted(root_.string()) +
-                             " && KORVANE_DRIVE_C=" + kvtest::shell_quoted(root_.string()) + " " +
-                             kvtest::shell_quoted(std::string(KV_TEST_BIN_DIR) + "/kvtool") + " load SHOP.FRM 1 add.csv";
+    const std::string load =
+        "cd " + kvtest::shell_quoted(root_.string()) + " && KORVANE_DRIVE_C=" + kvtest::shell_quoted(root_.string()) +
+        " " + kvtest::shell_quoted(std::string(KV_TEST_BIN_DIR) + "/kvtool") + " load SHOP.FRM 1 add.csv";
     ASSERT_EQ(kvtest::run_logged(load, output, host("kvtool.log")), 0) << output;
   }
 
@@ -107,9 +107,7 @@ bool shows_found(const std::string &screen, const std::string &name, int number)
 
 // F2, the name typed, the first click lists, the second reads the record
 // of the last equal name.
-std::string choose(const std::string &name) {
-  return "key F2\ntype " + name + "\nclick 7 18\nclick 7 18\nscreen\n";
-}
+std::string choose(const std::string &name) { return "key F2\ntype " + name + "\nclick 7 18\nclick 7 18\nscreen\n"; }
 
 TEST_F(NameListing, EveryNameIsListedOnceInOrderAndCanBeChosen) {
   for (int count : {0, 1, 23, 24, 46, 47, 500}) {
