@@ -171,6 +171,21 @@ TEST_F(GeneratedProgramTest, ASixtyFourBitWriterKeepsItsSearchOut) {
   ::close(fd);
 }
 
+// A window procedure that draws and then sleeps inside the same message:
+// what it drew is on the terminal while it still sleeps (for ten minutes),
+// not only once the procedure returns.
+TEST_F(GeneratedProgramTest, WhatIsDrawnBeforeASleepIsShownDuringIt) {
+  if (!kvtest::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+  std::string output;
+  ASSERT_EQ(build(fs::path(KV_TEST_SOURCE_DIR) / "tests/data/generated/draw_then_sleep.c", output), 0) << output;
+  kvtest::TmuxKorvane tmux(kvtest::generated_program_in(dir_, dir_ / "draw_then_sleep"));
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.wait_for_text("Sleeper")) << tmux.screen() << tmux.errors();
+  tmux.type("s");
+  EXPECT_TRUE(tmux.wait_for_text("Drawn before the sleep")) << tmux.screen() << tmux.errors();
+  EXPECT_EQ(tmux.exit_status(), -1) << "the program still sleeps";
+}
+
 TEST_F(GeneratedProgramTest, ABrokenProgramIsNotBuilt) {
   std::ofstream(dir_ / "broken.c") << "#include <os2.h>\nint main(void) { return undeclared_name; }\n";
   std::ofstream(dir_ / "broken") << "an old executable";
