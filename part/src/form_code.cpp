@@ -177,8 +177,8 @@ void write_model_block(OutputFile &out, const FormCode &form, const Key &key, co
 void write_locate(OutputFile &out, const Key &key) {
   const std::string k = num(key.k);
   put_lines(out,
-            {"RDBMS[" + k + "].SaveKey = locate_index(" + k + ",indexKey);", "if (RDBMS[" + k + "].SaveKey == -1L) {",
-             "ioerr:", "WinMessageBox(HWND_DESKTOP,hwnd,\"Disk I/O error.\",",
+            {"RDBMS[" + k + "].SaveKey = locate_index(" + k + ",(unsigned char *)indexKey);",
+             "if (RDBMS[" + k + "].SaveKey == -1L) {", "ioerr:", "WinMessageBox(HWND_DESKTOP,hwnd,\"Disk I/O error.\",",
              "              \"" + c_string_text(lowered(key.ixpath)) + "\",0,MB_OK | MB_ERROR);", "return -1;", "}"});
 }
 
@@ -224,8 +224,10 @@ void write_duplicate_lookup(OutputFile &out, const Key &key) {
        "if (cur_row >= max_row-1)", "{",
        // The key on hand is the first of the next page: the
        // page break does not move past it.
-       "k = k_cnt;", "cur_row = 0;", "cur_col = 0;", "DosSleep(5000);  // sleep 5 seconds",
-       "del_lne(hwnd);   // clear screen", "goto loop;", "} // cur_row >= max_row-1",
+       "k = k_cnt;", "DosSleep(5000);  // sleep 5 seconds", "del_lne(hwnd);   // clear screen",
+       // Clearing the screen moves the cursor home: the next page starts
+       // on row 0 all the same.
+       "cur_row = 0;", "cur_col = 0;", "goto loop;", "} // cur_row >= max_row-1",
        "init_pair(CLR_DARKBLUE,CLR_DARKCYAN);", "mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);",
        "WinShowCursor(hwnd,FALSE);", "// PROGRAMMERS MAY ADD CODE HERE.",
        "// <where clause> :: = WHERE <SEARCH CONDITION>", "// <condition action> :: =", "// condition | <go to>",
@@ -243,10 +245,13 @@ void write_duplicate_lookup(OutputFile &out, const Key &key) {
   };
   seek();
   put_lines(out, {"rc = lock(Korvane[" + k + "].locked,", "          (long)(Tree_Head+(slot-1)*BUFSIZ),",
-                  "          (long)BUFSIZ);", "fread_((AVL_TREE *)B_tree,RDBMS[" + k + "].Handle);"});
+                  "          (long)BUFSIZ);", "n = fread_((AVL_TREE *)B_tree,RDBMS[" + k + "].Handle);"});
   seek();
   put_lines(out, {"rc = unlock(Korvane[" + k + "].locked,", "            (long)(Tree_Head+(slot-1)*BUFSIZ),",
-                  "            (long)BUFSIZ);", "goto slist;", "ret: Beep();", "return 0;", "}"});
+                  // A node that cannot be read is a disk error, never a
+                  // page of whatever the buffer held.
+                  "            (long)BUFSIZ);", "if (n != 0)goto ioerr;", "goto slist;", "ret: Beep();", "(void)rc;",
+                  "return 0;", "}"});
   put_blank_lines(out);
 }
 
@@ -264,14 +269,16 @@ void write_unique_lookup(OutputFile &out, const FormCode &form, const Key &key) 
                   "savecurnoads = RDBMS[" + k + "].Curr_No;", "open_" + key.s + "();", "loop:"});
   write_dbf_read(out, key);
   write_model_block(out, form, key, "PROGRAMMERS MAY MODIFY CODE HERE.");
-  put_lines(out, {"// PROGRAMMERS MAY ADD CODE HERE.", "// <where clause> ::= WHERE <search condition>",
-                  "// <condition action> ::=", "// CONTINUE | <go to>",
-                  "if (RDBMS[" + k + "].SaveKey+1L > CurDHdr[" + f + "].num_recs-1L)goto ret; // if last record",
-                  "to_next(" + k + "," + f + "); // next record",
-                  // The last key need not be the last record: past it the
-                  // walk ends, it is no disk error.
-                  "if (RDBMS[" + k + "].SaveKey == -2L)goto ret; // past the last key",
-                  "if (0L > RDBMS[" + k + "].SaveKey)goto ioerr;", "goto loop;", "ret: Beep();", "return 0;", "}"});
+  put_lines(
+      out,
+      {"// PROGRAMMERS MAY ADD CODE HERE.", "// <where clause> ::= WHERE <search condition>",
+       "// <condition action> ::=", "// CONTINUE | <go to>",
+       "if ((unsigned long)(RDBMS[" + k + "].SaveKey+1L) > CurDHdr[" + f + "].num_recs-1L)goto ret; // if last record",
+       "to_next(" + k + "," + f + "); // next record",
+       // The last key need not be the last record: past it the
+       // walk ends, it is no disk error.
+       "if (RDBMS[" + k + "].SaveKey == -2L)goto ret; // past the last key",
+       "if (0L > RDBMS[" + k + "].SaveKey)goto ioerr;", "goto loop;", "ret: Beep();", "(void)rc;", "return 0;", "}"});
   put_blank_lines(out);
 }
 

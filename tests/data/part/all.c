@@ -821,6 +821,10 @@ static COLOR colBackground[] = {0xFFFFFFL,0xC0C0C0L,0x808080L,
                                };
 static INT iCurrentBackground = IDM_WHITE;
 PWINDOWINTERNAL_WINTYPE pWindowINTERNAL_WINData = (PWINDOWINTERNAL_WINTYPE)WinQueryWindowPtr(hwnd,QWL_USER);
+(void)rc;
+(void)Local;
+(void)dbRead;
+(void)ptl;
 switch (msg)
 {
 
@@ -1303,6 +1307,7 @@ if (!fProcessed && ((CHARMSG(&msg)->fs & KC_CHAR) ||
 {
 if (blink >= 0)
 {
+goto totext;
 totext:
 if ((CHAR)CHARMSG(&msg)->chr >= 0x20 &&
     (CHAR)CHARMSG(&msg)->chr <= 0x7e) {

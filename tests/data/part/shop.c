@@ -775,7 +775,7 @@ extern int open_customer(void);
 open_custno();
 // SELECT DISTINCT
 
-RDBMS[0].SaveKey = locate_index(0,indexKey);
+RDBMS[0].SaveKey = locate_index(0,(unsigned char *)indexKey);
 if (RDBMS[0].SaveKey == -1L) {
 ioerr:
 WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
@@ -823,12 +823,13 @@ rc = unlock(CurDat[0].locked,
 
 // CONTINUE | <go to>
 
-if (RDBMS[0].SaveKey+1L > CurDHdr[0].num_recs-1L)goto ret; // if last record
+if ((unsigned long)(RDBMS[0].SaveKey+1L) > CurDHdr[0].num_recs-1L)goto ret; // if last record
 to_next(0,0); // next record
 if (RDBMS[0].SaveKey == -2L)goto ret; // past the last key
 if (0L > RDBMS[0].SaveKey)goto ioerr;
 goto loop;
 ret: Beep();
+(void)rc;
 return 0;
 }
 
@@ -928,7 +929,7 @@ extern int open_custname(void);
 open_custname();
 // SELECT DISTINCT
 
-RDBMS[1].SaveKey = locate_index(1,indexKey);
+RDBMS[1].SaveKey = locate_index(1,(unsigned char *)indexKey);
 if (RDBMS[1].SaveKey == -1L) {
 ioerr:
 WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
@@ -959,10 +960,10 @@ for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)
 if (cur_row >= max_row-1)
 {
 k = k_cnt;
-cur_row = 0;
-cur_col = 0;
 DosSleep(5000);  // sleep 5 seconds
 del_lne(hwnd);   // clear screen
+cur_row = 0;
+cur_col = 0;
 goto loop;
 } // cur_row >= max_row-1
 init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
@@ -1009,15 +1010,17 @@ rc = DosSetFilePtr(RDBMS[1].Handle,
 rc = lock(Korvane[1].locked,
           (long)(Tree_Head+(slot-1)*BUFSIZ),
           (long)BUFSIZ);
-fread_((AVL_TREE *)B_tree,RDBMS[1].Handle);
+n = fread_((AVL_TREE *)B_tree,RDBMS[1].Handle);
 rc = DosSetFilePtr(RDBMS[1].Handle,
                    (long)(Tree_Head+(slot-1)*BUFSIZ),
                    FILE_BEGIN,&Local);
 rc = unlock(Korvane[1].locked,
             (long)(Tree_Head+(slot-1)*BUFSIZ),
             (long)BUFSIZ);
+if (n != 0)goto ioerr;
 goto slist;
 ret: Beep();
+(void)rc;
 return 0;
 }
 
@@ -1344,6 +1347,10 @@ static COLOR colBackground[] = {0xFFFFFFL,0xC0C0C0L,0x808080L,
                                };
 static INT iCurrentBackground = IDM_WHITE;
 PWINDOWINTERNAL_WINTYPE pWindowINTERNAL_WINData = (PWINDOWINTERNAL_WINTYPE)WinQueryWindowPtr(hwnd,QWL_USER);
+(void)rc;
+(void)Local;
+(void)dbRead;
+(void)ptl;
 switch (msg)
 {
 
@@ -1886,6 +1893,7 @@ if (!fProcessed && ((CHARMSG(&msg)->fs & KC_CHAR) ||
 {
 if (blink >= 0)
 {
+goto totext;
 totext:
 if ((CHAR)CHARMSG(&msg)->chr >= 0x20 &&
     (CHAR)CHARMSG(&msg)->chr <= 0x7e) {
