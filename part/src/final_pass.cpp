@@ -12,6 +12,7 @@
 #include "member_list.h"
 #include "messages.h"
 #include "program_body.h"
+#include "run_files.h"
 #include "scan_form.h"
 #include "writers.h"
 
@@ -134,7 +135,10 @@ std::string finish_run(HWND hwnd) {
       FPT += kFormBytes;
       continue;
     }
-    if (r == ScanResult::output_failed) return "the output file cannot be opened: " + g.out_file;
+    if (r == ScanResult::output_failed) {
+      undo_run_output();
+      return "the output file cannot be opened: " + g.out_file;
+    }
     ++form.position;
     form.names.clear();
     const std::string set_file = kv::records::set_file();
@@ -184,7 +188,9 @@ std::string finish_run(HWND hwnd) {
   mvaddstr(hwnd, 26, 29, const_cast<char *>("               "));
   Beep();
   if (!failure.empty()) {
-    // A program cut short must not be taken for a whole one.
+    // A program cut short must not be taken for a whole one: the output
+    // goes back to what it held before the run.
+    undo_run_output();
     message_box(hwnd, failure.c_str(), "Error: the program is incomplete.", MB_OK | MB_ERROR);
     return failure;
   }

@@ -12,6 +12,7 @@
 #include "kv/dialogs/directory_commands.h"
 #include "messages.h"
 #include "part_app.h"
+#include "run_files.h"
 #include "scan_form.h"
 #include "writers.h"
 
@@ -52,6 +53,7 @@ ScanResult start_run(HWND dlg) {
   g.status = PathStatus::done;
   FPT = 0;
   g.phase = GenPhase::members;
+  note_output_start();
   return scan_form(dialog_caller(dlg), open_form_file(), dlg, true);
 }
 

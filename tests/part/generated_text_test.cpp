@@ -11,11 +11,15 @@ using namespace part_test;
 
 class GeneratedText : public PartTest {
  protected:
-  int generate(const std::string &form) {
+  int generate(const std::string &form, bool force = false) {
     std::string path = host(form).string();
-    char name[] = "part", option[] = "--generate";
-    char *argv[] = {name, option, path.data(), nullptr};
-    return part_main(3, argv);
+    char name[] = "part", option[] = "--generate", replace[] = "--force";
+    char *argv[] = {name, option, path.data(), force ? replace : nullptr, nullptr};
+    return part_main(force ? 4 : 3, argv);
+  }
+  // Nothing of a run is left beside the output but the program itself.
+  void expect_no_working_files(const std::string &base) {
+    for (const char *ext : {".c~", ".c1", ".f1", ".f2"}) EXPECT_FALSE(exists(base + ext)) << base << ext;
   }
   // A form file of one form whose set file lists `names`.
   void one_form(const std::string &form, const std::string &set, const std::vector<std::string> &names,
@@ -32,8 +36,8 @@ class GeneratedText : public PartTest {
   }
 };
 
-// What the dialog writes when every form is passed with Continue, and a
-// second run appends a second whole program.
+// What the dialog writes when every form is passed with Continue; a second
+// --generate refuses to touch the program, and with --force replaces it.
 TEST_F(GeneratedText, GenerateWritesWhatTheDialogWrites) {
   make_sample();
   start_maximised();
@@ -49,8 +53,11 @@ TEST_F(GeneratedText, GenerateWritesWhatTheDialogWrites) {
   EXPECT_EQ(generate("SHOP.FRM"), 0);
   EXPECT_TRUE(file("SHOP.c") == program) << "part --generate differs from the dialog's run";
   expect_merged("SHOP");
-  EXPECT_EQ(generate("SHOP.FRM"), 0);
-  EXPECT_TRUE(file("SHOP.c") == program + program) << "a second run appends a second whole program";
+  EXPECT_EQ(generate("SHOP.FRM"), 1);
+  EXPECT_TRUE(file("SHOP.c") == program) << "a second run leaves the program as it was";
+  EXPECT_EQ(generate("SHOP.FRM", true), 0);
+  EXPECT_TRUE(file("SHOP.c") == program) << "--force writes one whole program in its place";
+  expect_no_working_files("SHOP");
 }
 
 // No unique key: the button-1 slot holds only the duplicate key's section,
@@ -138,11 +145,45 @@ TEST_F(GeneratedText, AFailedWriteIsReported) {
   kv::dos::reset_faults();
   ASSERT_EQ(generate("SHOP.FRM"), 0);
   const unsigned long writes = kv::dos::call_count(kv::dos::Op::write);
+  const std::string program = file("SHOP.c");
   std::filesystem::remove(host("SHOP.c"));
+  for (const unsigned long failing : {writes / 2, writes - 3}) {
+    SCOPED_TRACE(failing);
+    kv::dos::reset_faults();
+    kv::dos::fail_call(kv::dos::Op::write, failing, ERROR_DISK_FULL, kv::dos::Repeat::from_then_on);
+    EXPECT_EQ(generate("SHOP.FRM"), 1);
+    kv::dos::reset_faults();
+    // Nothing of the failed run is left, and the next run writes the
+    // whole program.
+    EXPECT_FALSE(exists("SHOP.c"));
+    expect_no_working_files("SHOP");
+    EXPECT_EQ(generate("SHOP.FRM"), 0);
+    EXPECT_TRUE(file("SHOP.c") == program);
+    std::filesystem::remove(host("SHOP.c"));
+  }
+}
+
+// The dialog's run appends to the output; when a write fails the output is
+// cut back to what it held before the run, and no working file stays.
+TEST_F(GeneratedText, AFailedDialogRunLeavesTheOutputAsItWas) {
+  make_sample();
+  write_file(host("SHOP.c"), "// the program of an earlier run\n");
+  start_maximised();
+  create_table();
+  path_file("SHOP.FRM");
+  ASSERT_TRUE(headers_open());
+  continue_run();  // CUSTOMERS listed
+  continue_run();  // its structure
   kv::dos::reset_faults();
-  kv::dos::fail_call(kv::dos::Op::write, writes - 3, ERROR_DISK_FULL, kv::dos::Repeat::from_then_on);
-  EXPECT_EQ(generate("SHOP.FRM"), 1);
+  kv::dos::fail_call(kv::dos::Op::write, 20, ERROR_DISK_FULL, kv::dos::Repeat::from_then_on);
+  continue_run();  // ORDERS listed
+  continue_run();  // its structure
+  continue_run();  // past the last form
+  answer_box("to combine with Main() program.", "It will take more than 10 minutes", MBID_OK);
+  EXPECT_EQ(box().title, "Error: the program is incomplete.");
   kv::dos::reset_faults();
+  EXPECT_EQ(file("SHOP.c"), "// the program of an earlier run\n");
+  expect_no_working_files("SHOP");
 }
 
 // A form without fields and a one-cell field declared Double: the program
