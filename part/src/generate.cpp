@@ -35,7 +35,7 @@ std::optional<std::string> form_path(const std::string &arg) {
   if (std::getenv("KORVANE_DRIVE_C") == nullptr) {
     std::error_code ec;
     const fs::path full = fs::absolute(arg, ec);
-    if (ec || !fs::is_regular_file(full, ec)) return std::nullopt;
+    if (ec || !fs::exists(full, ec)) return std::nullopt;
     kv::dos::set_drive('C', full.parent_path().string());
     DosSetDefaultDisk(3);
     // As the Path/File dialog completes a name after "c:" and Set.
@@ -106,6 +106,7 @@ std::string run(const std::string &form) {
   if (form.size() >= sizeof fmname)
     return "the form file's path is longer than the " + std::to_string(sizeof fmname - 1) +
            " characters a generated program holds: " + form;
+  if (std::string problem = form_file_problem(form); !problem.empty()) return problem;
   auto &g = gen();
   g.form_file = form;
   g.out_file = temporary_output(form);
@@ -123,6 +124,7 @@ std::string run(const std::string &form) {
     if (r == ScanResult::too_many_members) FPT += kFormBytes;
   }
   if (r == ScanResult::output_failed) return "the output file cannot be opened: " + g.out_file;
+  if (r == ScanResult::cut_short) return cut_short_text();
   if (r != ScanResult::ok) return "no form in the form file: " + form;
   // Continue, press after press: the listing's pages, the structure, the
   // next form; past the last form the run ends.

@@ -9,6 +9,7 @@
 #include "headers_dialog.h"
 #include "korvane/forms.h"
 #include "member_list.h"
+#include "run_files.h"
 #include "scan_form.h"
 #include "writers.h"
 
@@ -129,6 +130,12 @@ bool next_form(HWND hwnd) {
   for (;;) {
     FPT += kFormBytes;
     const ScanResult r = scan_form(hwnd, open_form_file(), NULLHANDLE, false);
+    if (r == ScanResult::cut_short) {
+      undo_run_output();
+      g.run_failure = cut_short_text();
+      g.run_finished = true;
+      return true;
+    }
     if (r != ScanResult::too_many_members || run_is_over()) break;
   }
   if (!run_is_over()) {

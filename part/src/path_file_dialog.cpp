@@ -144,6 +144,11 @@ bool open_forms(HWND dlg, const std::string &path) {
     message_box(dlg, path.c_str(), "Path too long for a generated program.", MB_OK | MB_ERROR);
     return false;
   }
+  if (const std::string problem = form_file_problem(path); !problem.empty()) {
+    Beep();
+    message_box(dlg, problem.c_str(), "Error: Open failed on...", MB_OK | MB_ERROR);
+    return false;
+  }
   g.form_file = path;
   g.out_file = with_first_dot_extension(path, "c");
   const ScanResult result = start_run(dlg);

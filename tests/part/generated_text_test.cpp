@@ -30,9 +30,7 @@ class GeneratedText : public PartTest {
     for (const auto &[code, width] : keys)
       f.label(row, 1, "Key" + std::to_string(row)).field(row, 10, code, width), row += 2;
     f.save(host(form));
-    std::string list;
-    for (const std::string &n : names) list += n + '\0';
-    write_file(host(set), list + '\x15');
+    make_set_file(set, names);
   }
 };
 
@@ -83,16 +81,19 @@ TEST_F(GeneratedText, WithoutAUniqueKeyTheF1SlotStaysEmpty) {
   expect_merged("DUPS");
 }
 
-// Quotes, backslashes, '?' and comment ends in the file names of a set
-// file stay inside their literals and comments: the program compiles.
-TEST_F(GeneratedText, HostileNamesInASetFileStillCompile) {
+// Quotes, '?' and comment ends in the file names of a set file: no such
+// file can be opened, so the run names the first and writes no program
+// (the backslashes of the paths that do open are doubled, see
+// KeyMoversStopWhereIndexKeyEnds and the golden programs).
+TEST_F(GeneratedText, HostileNamesInASetFileAreRefused) {
   one_form("QUOTE.FRM", "QUOTE.SET", {"C:\\A\"B?.IDX", "C:\\C*/D\\\".IDX", "C:\\E\"F.DBF"}, {{0x1c, 6}, {0x19, 8}});
-  ASSERT_EQ(generate("QUOTE.FRM"), 0);
-  const std::string program = file("QUOTE.c");
-  EXPECT_NE(program.find("rc = DosOpen(\"C:\\\\A\\\"B\\077.IDX\","), std::string::npos);
-  expect_merged("QUOTE");
-  std::string output;
-  EXPECT_EQ(build_program(host("QUOTE.c"), output), 0) << output;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(generate("QUOTE.FRM"), 1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("form 1: the file C:\\A\"B?.IDX that C:\\QUOTE.SET names cannot be opened"), std::string::npos)
+      << said;
+  EXPECT_FALSE(exists("QUOTE.c"));
+  expect_no_working_files("QUOTE");
 }
 
 // The form loaders copy the form file's path into fmname (79 characters
@@ -101,6 +102,7 @@ TEST_F(GeneratedText, AFormPathLongerThanFmnameIsRefused) {
   ASSERT_TRUE(kv::dos::set_drive('C', root_.string()));
   FormFileImage f;
   f.form(1, "C:\\LONG.SET").label(3, 1, "Number").field(3, 10, 0x1c, 6);
+  make_set_file("LONG.SET", {"C:\\LONG.IDX", "C:\\LONG.DBF"});
   const auto generate_in = [&](const std::string &folder) {
     std::filesystem::create_directory(host(folder));
     f.save(host(folder + "/LONG.FRM"));
@@ -123,9 +125,7 @@ TEST_F(GeneratedText, KeyMoversStopWhereIndexKeyEnds) {
   FormFileImage f;
   f.form(1, "C:\\WIDE.SET").field(3, 0, 0x1c, 79).field(5, 0, 0x1b, 79);
   f.save(host("WIDE.FRM"));
-  std::string list;
-  for (const char *n : {"C:\\NUM.IDX", "C:\\NAME.IDX", "C:\\WIDE.DBF"}) list += std::string(n) + '\0';
-  write_file(host("WIDE.SET"), list + '\x15');
+  make_set_file("WIDE.SET", {"C:\\NUM.IDX", "C:\\NAME.IDX", "C:\\WIDE.DBF"});
   ASSERT_EQ(generate("WIDE.FRM"), 0);
   const std::string program = file("WIDE.c");
   EXPECT_NE(program.find("for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x1c;col++)\n"
@@ -193,6 +193,8 @@ TEST_F(GeneratedText, AnEmptyFormAndAOneCellDoubleCompile) {
   f.form(1, "C:\\ONE.SET").label(3, 1, "Digit").field(3, 10, 0x12, 1);
   f.form(2, "C:\\NONE.SET");
   f.save(host("TINY.FRM"));
+  make_set_file("ONE.SET", {"C:\\ONE.DBF"});
+  make_set_file("NONE.SET", {"C:\\NONE.DBF"});
   start_maximised();
   create_table();
   path_file("TINY.FRM");

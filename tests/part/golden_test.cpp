@@ -123,6 +123,9 @@ FormFileImage every_type_form_file() {
 namespace {
 TEST_F(Golden, EveryFieldTypeOnOneForm) {
   every_type_form_file().save(host("ALL.FRM"));
+  // An index for each of the seven key fields, in grid order, and the data file.
+  make_set_file("ALLTYPES.SET", {"C:\\KEYL.IDX", "C:\\KEYR.IDX", "C:\\NAMEKEY.IDX", "C:\\NUMKYL.IDX", "C:\\NUMKYR.IDX",
+                                 "C:\\ALNMKY.IDX", "C:\\ASCIIKY.IDX", "C:\\ALLTYPES.DBF"});
   start_maximised();
   create_table("ALL.TBL");
   path_file("ALL.FRM");
