@@ -11,6 +11,7 @@
 #include "member_list.h"
 #include "messages.h"
 #include "part_app.h"
+#include "reserved_names.h"
 #include "scan_form.h"
 
 namespace part {
@@ -183,7 +184,8 @@ void write_pending_movers(HWND dlg, HWND hwnd) {
 
 void rename_member(HWND dlg, HWND hwnd) {
   auto &g = gen();
-  const std::string name = item_text(dlg, IDE_VARIABLE, kNameLimit);
+  // Read beyond the limit, so that a longer name is refused, not cut.
+  const std::string name = item_text(dlg, IDE_VARIABLE, kNameLimit + kNameChars);
   if (name.empty()) {
     Beep();
     message_box(dlg, "Enter the structure variable name now.", "Missing:", MB_OK | MB_INFORMATION);
@@ -191,10 +193,13 @@ void rename_member(HWND dlg, HWND hwnd) {
   }
   // The name goes into the declaration and into the names of the generated
   // functions: it must be a C name.
-  if (!is_c_name(name, kNameLimit)) {
+  const char *why = nullptr;
+  if (!is_c_name(name, name.size())) why = "Use letters, digits and '_', not starting with a digit.";
+  else if (name.size() > kNameLimit) why = "At most 10 characters: the name would be cut.";
+  else if (is_reserved_name(name)) why = "A word of C or a name the program itself uses.";
+  if (why != nullptr) {
     Beep();
-    message_box(dlg, "Use letters, digits and '_', not starting with a digit.", "Invalid structure member name.",
-                MB_OK | MB_ERROR);
+    message_box(dlg, why, "Invalid structure member name.", MB_OK | MB_ERROR);
     return;
   }
   // Two members of one name would not compile.

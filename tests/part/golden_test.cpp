@@ -40,7 +40,7 @@ TEST_F(Golden, SampleShopWithRenameAndDeclarations) {
   // Continue writes the money member's movers and moves on to ORDERS.
   continue_run();
   EXPECT_EQ(FPT, 1920);
-  EXPECT_NE(row(8).find("char er[6];"), std::string::npos) << row(8);
+  EXPECT_NE(row(8).find("char order[6];"), std::string::npos) << row(8);
 
   // ORDERS: the structure, Integer and Long for the two Num fields.
   continue_run();

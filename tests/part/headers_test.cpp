@@ -33,15 +33,19 @@ TEST_F(Headers, InputErrorsKeepTheRenames) {
   answer_box("Use letters, digits and '_', not starting with a digit.", "Invalid structure member name.", MBID_OK);
   enter(2, "num");  // member 1's new name
   answer_box("Another member of the structure has this name.", "Invalid structure member name.", MBID_OK);
-  enter(3, "field_4");  // member 4's name
+  enter(3, "city");  // member 4's name
   answer_box("Another member of the structure has this name.", "Invalid structure member name.", MBID_OK);
+  for (const char *reserved : {"int", "struct", "main", "hAB", "buf", "slot", "ioerr", "do_Add"}) {
+    enter(2, reserved);
+    answer_box("A word of C or a name the program itself uses.", "Invalid structure member name.", MBID_OK);
+  }
   enter(1, "num");  // its own name again
   continue_run();
   EXPECT_NE(file("SHOP.c").find("char num[6];"), std::string::npos);
-  EXPECT_NE(file("SHOP.c").find("char tact_______[23];"), std::string::npos);
+  EXPECT_NE(file("SHOP.c").find("char contact[23];"), std::string::npos);
   const std::string members = file("customer.u");
   EXPECT_EQ(members.substr(0, 12), "char num[6];");
-  EXPECT_NE(members.find("char field_2[20];"), std::string::npos);  // the refused names changed nothing
+  EXPECT_NE(members.find("char name[20];"), std::string::npos);  // the refused names changed nothing
 }
 
 // After the last form new names come too late.
@@ -76,12 +80,12 @@ TEST_F(Listing, NineteenMembersCloseOnTheNextPage) {
   create_table();
   path_file("FULL.FRM");
   continue_run();
-  EXPECT_NE(row(26).find("char item18_[4];"), std::string::npos) << row(26);
+  EXPECT_NE(row(26).find("char item18[4];"), std::string::npos) << row(26);
   continue_run();
   EXPECT_NE(row(8).find("} full;"), std::string::npos) << row(8);
   EXPECT_FALSE(exists("FULL.c") && file("FULL.c").find("struct {") != std::string::npos);
   continue_run();
-  EXPECT_NE(file("FULL.c").find("char item18_[4];"), std::string::npos);
+  EXPECT_NE(file("FULL.c").find("char item18[4];"), std::string::npos);
 }
 
 }  // namespace

@@ -427,9 +427,9 @@ char *public_bufTOcontainer(int cell_no);
 
 struct {
 char alpha[8];        // dbuf(2,10) - for (row=2,col=10,i=0;buf(row,col) == 0x0b;col++,i++)
-char e_mail_[10];     // dbuf(2,27) - for (row=2,col=27,i=0;buf(row,col) == 0x0c || buf(row,col) == ',';col++,i++)
+char e_mail[10];      // dbuf(2,27) - for (row=2,col=27,i=0;buf(row,col) == 0x0c || buf(row,col) == ',';col++,i++)
 char alpha_2[6];      // dbuf(3,10) - for (row=3,col=10,i=0;buf(row,col) == 0x0d;col++,i++)
-char numl_[5];        // dbuf(3,25) - for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++)
+char numl[5];         // dbuf(3,25) - for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++)
 char field_5[5];      // dbuf(4,10) - for (row=4,col=10,i=0;buf(row,col) == 0x10;col++,i++)
 char amount_6[8];     // dbuf(4,25) - for (row=4,col=25,i=0;buf(row,col) == 0x11;col++,i++)
 char field_7[7];      // dbuf(5,10) - for (row=5,col=10,i=0;buf(row,col) == 0x13;col++,i++)
@@ -455,40 +455,40 @@ char public_buffer[128];
 
 
  
-// Converts alltypes.numl_ to an integer value.
+// Converts alltypes.numl to an integer value.
 
-// @4$int int_int_numl_ = int_numl_(void);
+// @4$int int_int_numl = int_numl(void);
 
-int int_int_numl_;
+int int_int_numl;
 
 
-int int_numl_(void)
+int int_numl(void)
 {
 int n;
 memset(public_buffer,'\0',80);
-memmove(public_buffer,&alltypes.numl_,5);
+memmove(public_buffer,&alltypes.numl,5);
 n = atoi(public_buffer);
 return n;
 }
 
 
-// Moves dbuf(3,25) to alltypes.numl_.
+// Moves dbuf(3,25) to alltypes.numl.
 
-void dbufTOalltypes_numl_(void)
+void dbufTOalltypes_numl(void)
 {
 int row,col,i;
 for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++)
-alltypes.numl_[i] = dbuf(row,col);
+alltypes.numl[i] = dbuf(row,col);
 }
 
 
-// Moves alltypes.numl_ to dbuf(3,25).
+// Moves alltypes.numl to dbuf(3,25).
 
-void alltypes_numl_TOdbuf(HWND hwnd)
+void alltypes_numlTOdbuf(HWND hwnd)
 {
 int row,col,i;
 for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++) {
-dbuf(row,col) = alltypes.numl_[i];
+dbuf(row,col) = alltypes.numl[i];
 // display column of data
 
 mvaddch(hwnd,row,col,dbuf(row,col));
@@ -1258,8 +1258,8 @@ rc = unlock(CurDat[0].locked,
 
 //     <descriptor item name> <equals operator> <simple value specification>
 
-int_int_numl_ = int_numl_();
-alltypes_numl_TOdbuf(hwnd);
+int_int_numl = int_numl();
+alltypes_numlTOdbuf(hwnd);
 // PROGRAMMERS MAY ADD CODE HERE.
 
 // <where clause> ::= WHERE <search condition>
@@ -1379,8 +1379,8 @@ rc = unlock(CurDat[0].locked,
 
 //     <descriptor item name> <equals operator> <simple value specification>
 
-int_int_numl_ = int_numl_();
-alltypes_numl_TOdbuf(hwnd);
+int_int_numl = int_numl();
+alltypes_numlTOdbuf(hwnd);
 // PROGRAMMERS MAY ADD CODE HERE.
 
 // <where clause> ::= WHERE <search condition>
@@ -2361,8 +2361,8 @@ rc = unlock(CurDat[0].locked,
 
 //     <descriptor item name> <equals operator> <simple value specification>
 
-int_int_numl_ = int_numl_();
-alltypes_numl_TOdbuf(hwnd);
+int_int_numl = int_numl();
+alltypes_numlTOdbuf(hwnd);
 }
 // ******************************
 
