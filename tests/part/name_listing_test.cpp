@@ -148,6 +148,31 @@ TEST_F(NameListing, EqualNamesAcrossAPageBreak) {
   EXPECT_TRUE(shows_found(screens[0], names[22], 1022) || shows_found(screens[0], names[22], 1023)) << screens[0];
 }
 
+// The two lines docs/sample.md tells a user to add to the F1 lookup show
+// the record found, not the last one the walk would reach.
+TEST_F(NameListing, TheSampleGuidesLinesShowTheRecordFound) {
+  make_sample();
+  std::string output;
+  const std::string generate = "KORVANE_DRIVE_C=" + kvtest::shell_quoted(root_.string()) + " " +
+                               kvtest::shell_quoted(std::string(KV_TEST_BIN_DIR) + "/part") + " --generate " +
+                               kvtest::shell_quoted(host("SHOP.FRM").string());
+  ASSERT_EQ(kvtest::run_logged(generate, output, host("part.log")), 0) << output;
+  const std::string guide = read_file(std::filesystem::path(KV_TEST_SOURCE_DIR) / "docs/sample.md");
+  const std::string slot = "// PROGRAMMERS MAY ADD CODE HERE.\n";
+  const std::size_t from = guide.find("```c\n" + slot);
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t lines = from + 5 + slot.size();
+  const std::string added = guide.substr(lines, guide.find("```", lines) - lines);
+  std::string source = file("SHOP.c");
+  ASSERT_TRUE(add_after(source, "SELECT (unique key-record)", "// PROGRAMMERS MAY ADD CODE HERE.", added));
+  write_file(host("SHOP.c"), source);
+  ASSERT_EQ(build_program(host("SHOP.c"), output), 0) << output;
+  const auto screens = run("key F10 alt\nkey F1\ntype 1005\nclick 7 18\nscreen\n");
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_NE(screens[0].find("Ellis and Sons"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[0].find("1005"), std::string::npos) << screens[0];
+}
+
 // In a terminal, with the five seconds a page stays: each page of 500 names
 // is on the screen while the program waits, 23 names in order, the last
 // page the rest, and the name chosen is read.
