@@ -51,8 +51,9 @@ bool read_member_number(HWND dlg) {
 }
 
 // What follows the movers: the pending class is settled, then the next
-// form, the end of the dialog, or the declaration is recorded.
-void after_movers(HWND dlg, HWND hwnd, bool declared_now) {
+// form, the end of the dialog, or the declaration (of kind `declared`) is
+// recorded.
+void after_movers(HWND dlg, HWND hwnd, bool declared_now, Kind declared = Kind::none) {
   auto &g = gen();
   if (movers_pending()) g.pending_class = kPendingDone;
   clear_status(hwnd);
@@ -64,7 +65,7 @@ void after_movers(HWND dlg, HWND hwnd, bool declared_now) {
     WinDismissDlg(dlg, DID_OK);
   } else if (declared_now) {
     g.last_declared = g.current_member;
-    g.last_kind = g.selected;
+    g.last_kind = declared;
   } else {
     // The movers of an earlier member: the member on hand is still to be
     // declared.
@@ -78,16 +79,17 @@ bool source_or_destination(HWND dlg) {
          MBID_YES;
 }
 
+// The radio buttons keep their numeric type: the next declaration of a
+// numeric member takes it without another click.
 void declare_with_movers(HWND dlg, HWND hwnd, OutputFile &out, Kind kind) {
   auto &g = gen();
-  g.selected = kind;
   g.last_declared = g.current_member;
   if (kind == Kind::other) g.declaring_form = 0;
   const MemberCode m = member_code(g.current_member);
   g.last_heading = write_movers(out, m, kind);
   if (kind == Kind::date) g.last_heading = write_date_checks(out, m);
   out.close();
-  after_movers(dlg, hwnd, true);
+  after_movers(dlg, hwnd, true, kind);
 }
 
 void declare_converter(HWND hwnd, OutputFile &out, int pending) {
@@ -118,10 +120,9 @@ void declaration(HWND dlg, HWND hwnd) {
     message_box(dlg, "Already declared.", g.last_heading.c_str(), MB_OK | MB_INFORMATION);
     return;
   }
-  if (g.current_member != g.last_declared && g.last_declared > 0 && movers_pending()) {
-    write_pending_movers(dlg, hwnd);
-    return;
-  }
+  // The movers the last numeric member still waits for come first; the
+  // member on hand is declared on the same press.
+  if (g.current_member != g.last_declared && g.last_declared > 0 && movers_pending()) write_pending_movers(dlg, hwnd);
   OutputFile out;
   out.open_append(code_file());
   show_status(hwnd, "Coding, wait...");

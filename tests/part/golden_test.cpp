@@ -45,12 +45,10 @@ TEST_F(Golden, SampleShopWithRenameAndDeclarations) {
   // ORDERS: the structure, Integer and Long for the two Num fields.
   continue_run();
   declare(1, kInteger);
-  declare(3, kLong);  // writes the movers of member 1 first
-  declare(3, kLong);
+  declare(3, kLong);  // the movers of member 1, then member 3 on the same press
   declare(3, kDouble);
   answer_box("Integer or long type declaration only.", "Num (L)", MBID_OK);
   // The item, a text member: the movers of member 3 first, then the question.
-  declare(2, kLong);
   declare(2, kLong);
   answer_question(MBID_YES);
   continue_run();
@@ -136,12 +134,9 @@ TEST_F(Golden, EveryFieldTypeOnOneForm) {
   EXPECT_NE(row(11).find("} alltypes;"), std::string::npos) << row(11);
   continue_run();        // the structure
   declare(4, kInteger);  // NumL: integer
-  declare(5, kLong);     // the movers of 4, then
-  declare(5, kLong);     // Num R: long
-  declare(6, kFloat);    // the movers of 5, then
-  declare(6, kFloat);    // the money field: float
-  declare(7, kInteger);  // the movers of 6, then
-  declare(7, kInteger);  // AlpNum, a text member
+  declare(5, kLong);     // the movers of 4, then Num R: long
+  declare(6, kFloat);    // the movers of 5, then the money field: float
+  declare(7, kInteger);  // the movers of 6, then AlpNum, a text member
   answer_question(MBID_YES);
   declare(9, kInteger);  // the date
   answer_question(MBID_YES);

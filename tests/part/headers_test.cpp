@@ -48,6 +48,30 @@ TEST_F(Headers, InputErrorsKeepTheRenames) {
   EXPECT_NE(members.find("char name[20];"), std::string::npos);  // the refused names changed nothing
 }
 
+// One press declares: a Declare on another member after a numeric one
+// writes the movers that wait and then declares the member; after a date
+// or text member answered Yes the radio buttons still hold their type.
+TEST_F(Headers, EachDeclareDeclaresItsMember) {
+  continue_run();  // the structure
+  declare(7, kDouble);
+  declare(6, kInteger);  // the date: the movers of 7 first, then the question
+  answer_question(MBID_YES);
+  EXPECT_FALSE(s().open_message_box());
+  declare(7, kFloat);  // after the date: Float's converter at once
+  declare(1);          // the number key, the radio button still on Float
+  answer_question(MBID_YES);
+  EXPECT_FALSE(s().open_message_box());
+  const std::string code = file("SHOP.c1");
+  const std::size_t movers = code.find("void dbufTOcustomer_amount_7(void)");
+  const std::size_t date = code.find("void dbufTOcustomer_customer_2_6(void)");
+  const std::size_t number = code.find("void dbufTOcustomer_customer(void)");
+  ASSERT_NE(movers, std::string::npos) << code;
+  ASSERT_NE(date, std::string::npos) << code;
+  ASSERT_NE(number, std::string::npos) << code;
+  EXPECT_LT(movers, date);
+  EXPECT_NE(code.find("float float_amount_7(void)"), std::string::npos);
+}
+
 // After the last form new names come too late.
 TEST_F(Headers, TheProgramEndsWithTheRun) {
   continue_run();  // CUSTOMERS' structure
