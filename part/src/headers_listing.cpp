@@ -109,6 +109,9 @@ void write_structure(HWND hwnd) {
     if (g.member_count == 0) put_line(out, "char no_field[1];     // the form has no field");
     for (int n = 1; n <= g.member_count + 1; ++n) {
       const int row = member_row_on_screen(n);
+      // Beyond 19 members a row is drawn again: nothing of the line drawn
+      // there before may show through.
+      fill_area(hwnd, row, row, 1, 27);
       if (n <= g.member_count) mvprintw(hwnd, row, 1, const_cast<char *>("%d"), n);
       put_member_line(hwnd, out, row, kDeclarationCol, line(n).data());
     }

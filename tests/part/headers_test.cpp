@@ -112,4 +112,30 @@ TEST_F(Listing, NineteenMembersCloseOnTheNextPage) {
   EXPECT_NE(file("FULL.c").find("char item18[4];"), std::string::npos);
 }
 
+// Writing the structure of more than 19 members draws members 20 on over
+// the rows of the first ones: each row shows the one member drawn last.
+TEST_F(Listing, WritingManyMembersLeavesNoOldTextBehind) {
+  FormFileImage f;
+  f.form(1, "C:\\BIG.SET");
+  for (int n = 0; n < 22; ++n)
+    f.label(n + 1, 1, "Entry" + std::string(1, static_cast<char>('a' + n))).field(n + 1, 7, 0x0d, 4);
+  f.save(host("BIG.FRM"));
+  start_maximised();
+  create_table();
+  path_file("BIG.FRM");
+  continue_run();  // members 1 to 19
+  continue_run();  // 20 to 22 and the closing line
+  continue_run();  // the structure
+  ASSERT_NE(file("BIG.c").find("} big;"), std::string::npos);
+  // Members 20, 21 and 22 on rows 8 to 10, the closing line on row 11.
+  const auto cells = [](std::string shown) {
+    shown.resize(28, ' ');
+    return shown;
+  };
+  EXPECT_EQ(text(8, 0, 28), cells(" 20    char entryt[4];")) << row(8);
+  EXPECT_EQ(text(10, 0, 28), cells(" 22    char entryv[4];")) << row(10);
+  EXPECT_EQ(text(11, 0, 28), cells("       } big;")) << row(11);
+  EXPECT_EQ(text(12, 0, 28), cells(" 5     char entrye[4];")) << row(12);
+}
+
 }  // namespace
