@@ -67,7 +67,9 @@ void clear_status(HWND hwnd) {
 void list_members(HWND hwnd) {
   auto &g = gen();
   init_pair(CLR_WHITE, CLR_DARKBLUE);
-  fill_area(hwnd, 7, 26, 1, 27);
+  // From column 0: the clock's rows and the table's progress counter start
+  // there, and no first letter of theirs may stand before a member number.
+  fill_area(hwnd, 7, 26, 0, 27);
   mvaddstr(hwnd, 7, kDeclarationCol, "struct {");
   int row = kFirstRow;
   int n = g.listed;
@@ -93,7 +95,7 @@ void write_structure(HWND hwnd) {
   auto &g = gen();
   g.last_declared = -9999;
   init_pair(CLR_WHITE, CLR_DARKCYAN);
-  fill_area(hwnd, 7, 26, 1, 27);
+  fill_area(hwnd, 7, 26, 0, 27);
   {
     OutputFile out;
     out.open_append(g.out_file);

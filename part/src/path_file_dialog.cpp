@@ -62,7 +62,8 @@ bool table_ready(HWND dlg) {
   gen().table_open = true;
   gen().capacity = tbl_list != nullptr ? static_cast<int>(tbl_list->count) : 0;
   init_pair(CLR_WHITE, CLR_PALEGRAY);
-  mvaddstr(dialog_caller(dlg), 26, 1, "    ");
+  // The counter tbl_alloc drew starts at column 0.
+  mvaddstr(dialog_caller(dlg), 26, 0, "     ");
   Beep();
   message_box(dlg, "Open Forms file now.", "Point-and-click 'File-Open'.", MB_OK | MB_INFORMATION);
   return true;
@@ -199,6 +200,15 @@ bool file_command(HWND dlg, USHORT button) {
     return true;
   }
   const std::string_view ext = last_extension(*path);
+  // One table file serves a run: a second one is neither asked about nor
+  // made, and the user is told so.
+  if (is_table(ext) && g.table_open && !file_exists(path->c_str())) {
+    Beep();
+    message_box(dlg, g.table_file.c_str(), "A table file is open already: no other is created.",
+                MB_OK | MB_INFORMATION);
+    g.status = PathStatus::done;
+    return true;
+  }
   if (!file_exists(path->c_str())) {
     if (button == DID_OPEN) {
       Beep();
