@@ -72,6 +72,23 @@ TEST_F(Headers, EachDeclareDeclaresItsMember) {
   EXPECT_NE(code.find("float float_amount_7(void)"), std::string::npos);
 }
 
+// The dialog closed with Esc and opened again from the menu: the run that
+// ends there ends the program as one that never closed it.
+TEST_F(Headers, ReopenedFromTheMenuTheRunStillEndsTheProgram) {
+  continue_run();  // CUSTOMERS' structure
+  s().key(Key::Esc);
+  answer_box("before ending this task ?", "Do you like to declare any data type", MBID_NO);
+  ASSERT_FALSE(headers_open());
+  EXPECT_FALSE(s().ended());
+  s().chr('t', kAlt);
+  ASSERT_TRUE(headers_open());
+  continue_run();  // ORDERS
+  continue_run();  // its structure
+  continue_run();  // past the last form
+  answer_end_of_run("SHOP.c");
+  EXPECT_TRUE(s().ended());
+}
+
 // After the last form new names come too late.
 TEST_F(Headers, TheProgramEndsWithTheRun) {
   continue_run();  // CUSTOMERS' structure
