@@ -161,6 +161,12 @@ void write_model_block(OutputFile &out, const FormCode &form, const Key &key, co
   put_comment(out, "    <descriptor item name> <equals operator> <simple value specification>");
   const int declaring = gen().declaring_form;
   if (declaring == 0 || declaring != form.position + 1) return;
+  // A text member's model is the call that shows it.
+  if (model.find('=') == std::string::npos) {
+    const std::size_t dollar = model.find('$');
+    put_line(out, dollar == std::string::npos ? model : model.substr(dollar + 1));
+    return;
+  }
   std::string call = model;
   if (const std::size_t open = call.find('('); open != std::string::npos) call = call.substr(0, open + 1) + ");";
   const std::size_t blank = call.find(' ');

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "emit.h"
+#include "form_code.h"
 #include "generator.h"
 #include "headers_dialog.h"
 #include "korvane/cells.h"
@@ -27,6 +28,11 @@ std::string item_text(HWND dlg, ULONG id, std::size_t chars) {
 }
 
 std::string code_file() { return with_first_dot_extension(gen().out_file, "c1"); }
+
+bool code_file_is_empty() {
+  std::string bytes;
+  return !read_all(code_file(), bytes) || bytes.empty();
+}
 
 // Reads "Member #"; false (after its message) when it names no member.
 // An input error keeps the names changed so far: they are in the
@@ -84,8 +90,15 @@ bool source_or_destination(HWND dlg) {
 void declare_with_movers(HWND dlg, HWND hwnd, OutputFile &out, Kind kind) {
   auto &g = gen();
   g.last_declared = g.current_member;
-  if (kind == Kind::other) g.declaring_form = 0;
   const MemberCode m = member_code(g.current_member);
+  // The run's first declaration is the model of the lookups' display code:
+  // a text member's is the call that shows it, noted as a converter notes
+  // its call. Later text members leave the model to the first.
+  if (kind == Kind::other) {
+    if (code_file_is_empty())
+      put_comment(out, "@" + std::to_string(m.number) + "$" + m.structure + "_" + m.name + "TOdbuf(hwnd);");
+    else g.declaring_form = 0;
+  }
   g.last_heading = write_movers(out, m, kind);
   if (kind == Kind::date) g.last_heading = write_date_checks(out, m);
   out.close();

@@ -130,6 +130,34 @@ TEST_F(ShopProgram, ManyLookupsInOneRun) {
   EXPECT_EQ(screens[1].find("Disk I/O error."), std::string::npos) << screens[1];
 }
 
+// A text member as the run's first declaration, the name answered Yes: the
+// lookups show it through its mover, as a first numeric declaration shows
+// its value (the last record's, as the walk goes on to the end).
+TEST_F(ShopProgram, AFirstTextDeclarationShowsTheMember) {
+  make_sample();
+  start_maximised();
+  create_table();
+  path_file("SHOP.FRM");
+  ASSERT_TRUE(headers_open());
+  continue_run();  // CUSTOMERS listed
+  continue_run();  // its structure
+  declare(2, kInteger);
+  answer_question(MBID_YES);
+  continue_run();  // ORDERS listed
+  continue_run();  // its structure
+  continue_run();  // past the last form
+  answer_end_of_run("SHOP.c");
+  session_.reset();
+  const std::string program = file("SHOP.c");
+  const std::size_t select = program.find("int Select_custno(HWND hwnd)");
+  ASSERT_NE(select, std::string::npos);
+  EXPECT_NE(program.find("customer_nameTOdbuf(hwnd);", select), std::string::npos);
+  build_shop();
+  const auto screens = play(root_, "SHOP", "key F10 alt\nkey F1\ntype 1005\nclick 7 18\nscreen\n");
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_NE(screens[0].find("Name........: Evans Florist"), std::string::npos) << screens[0];
+}
+
 TEST_F(ShopProgram, RunsInATerminal) {
   if (!kvtest::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
   make_sample();

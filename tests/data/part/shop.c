@@ -452,6 +452,8 @@ char public_buffer[128];
 
 
  
+// @1$customer_numberTOdbuf(hwnd);
+
 // Moves dbuf(5,18) to customer.number.
 
 void dbufTOcustomer_number(void)
@@ -815,6 +817,12 @@ rc = unlock(CurDat[0].locked,
             ((long)(CurDHdr[0].hdr_size+
             RDBMS[0].SaveKey*CurDHdr[0].rec_size)),
             (long)CurDHdr[0].rec_size);
+// PROGRAMMERS MAY MODIFY CODE HERE.
+
+// SET <set item information> ::=
+
+//     <descriptor item name> <equals operator> <simple value specification>
+
 // PROGRAMMERS MAY ADD CODE HERE.
 
 // <where clause> ::= WHERE <search condition>
@@ -1422,6 +1430,12 @@ rc = unlock(CurDat[0].locked,
             ((long)(CurDHdr[0].hdr_size+
             RDBMS[1].SaveKey*CurDHdr[0].rec_size)),
             (long)CurDHdr[0].rec_size);
+// PROGRAMMERS MAY MODIFY CODE HERE
+
+// SET <set item information> ::=
+
+//     <descriptor item name> <equals operator> <simple value specification>
+
 }
 // ******************************
 
