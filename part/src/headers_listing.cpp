@@ -46,7 +46,9 @@ std::string member_file_name() {
 void write_member_file() {
   auto &g = gen();
   OutputFile out;
-  if (!out.open_replace(member_file_name())) return;
+  const std::string path = member_file_name();
+  if (!out.open_replace(path)) return;
+  g.member_files.push_back(path);
   for (int n = 1; n <= g.member_count + 1; ++n) put_line(out, line(n).data());
 }
 

@@ -27,6 +27,7 @@ void remove_working_files(const std::string &out_file) {
 void note_output_start() {
   auto &g = gen();
   g.out_size_at_start.reset();
+  g.member_files.clear();
   if (const auto host = kv::dos::host_path(g.out_file)) {
     std::error_code ec;
     const auto size = fs::file_size(*host, ec);
@@ -38,6 +39,8 @@ void note_output_start() {
 void undo_run_output() {
   auto &g = gen();
   remove_working_files(g.out_file);
+  for (const std::string &member_file : g.member_files) remove_host(member_file);
+  g.member_files.clear();
   const auto host = kv::dos::host_path(g.out_file);
   if (!host) return;
   std::error_code ignored;

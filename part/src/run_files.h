@@ -16,7 +16,8 @@ void remove_working_files(const std::string &out_file);
 void note_output_start();
 
 // After a failed run: the output file cut back to the size it had when the
-// run started (removed when the run made it), the working files removed.
+// run started (removed when the run made it), the working files and the
+// member files it wrote removed.
 void undo_run_output();
 
 }  // namespace part

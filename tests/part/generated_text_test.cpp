@@ -173,7 +173,9 @@ TEST_F(GeneratedText, AFailedDialogRunLeavesTheOutputAsItWas) {
   path_file("SHOP.FRM");
   ASSERT_TRUE(headers_open());
   continue_run();  // CUSTOMERS listed
-  continue_run();  // its structure
+  enter(1, "number");
+  continue_run();  // its structure, and its member file
+  ASSERT_TRUE(exists("customer.u"));
   kv::dos::reset_faults();
   kv::dos::fail_call(kv::dos::Op::write, 20, ERROR_DISK_FULL, kv::dos::Repeat::from_then_on);
   continue_run();  // ORDERS listed
@@ -184,6 +186,7 @@ TEST_F(GeneratedText, AFailedDialogRunLeavesTheOutputAsItWas) {
   kv::dos::reset_faults();
   EXPECT_EQ(file("SHOP.c"), "// the program of an earlier run\n");
   expect_no_working_files("SHOP");
+  EXPECT_FALSE(exists("customer.u"));
 }
 
 // A form without fields and a one-cell field declared Double: the program
