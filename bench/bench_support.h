@@ -45,19 +45,23 @@ inline std::filesystem::path make_drive_c() {
 // The cell buffers of the benchmark's form.
 inline std::array<char, 24 * 79> types, data, spare;
 
-// The memory of this program: its peak resident set (VmHWM; the rusage
-// figure would also count the process that started it), which includes the
-// pages of the files it maps, and its private memory now (RssAnon), taken
-// while its files are still open.
+// The memory of this program, taken while its files are still open: its
+// peak resident set (VmHWM; the rusage figure would also count the process
+// that started it), its private memory now (RssAnon: the heap, SQLite's
+// page cache among it), and the pages of files it maps now (RssFile and
+// RssShmem: the page cache of its mapped files, shared with every process
+// that maps them, and its own program text).
 inline void print_memory() {
   std::FILE *f = std::fopen("/proc/self/status", "r");
   if (f == nullptr) return;
   char line[256];
-  long kib = 0;
+  long kib = 0, mapped = 0;
   while (std::fgets(line, sizeof line, f) != nullptr) {
     if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
     if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
+    if (std::sscanf(line, "RssFile: %ld", &kib) == 1 || std::sscanf(line, "RssShmem: %ld", &kib) == 1) mapped += kib;
   }
+  std::printf("mapped %ld\n", mapped);
   std::fclose(f);
 }
 
