@@ -180,10 +180,10 @@ class SqliteStore final : public Store {
     const char *mode = side == Side::rollback    ? "PRAGMA journal_mode=OFF;"
                        : side == Side::exclusive ? "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL;"
                                                  : "PRAGMA journal_mode=WAL;";
-    check(sqlite3_exec(db_, mode, nullptr, nullptr, nullptr), "journal mode");
-    check(sqlite3_exec(db_, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr), "synchronous");
     // Beside other processes (the mixed bench) a busy database is waited for.
     sqlite3_busy_timeout(db_, 60'000);
+    check(sqlite3_exec(db_, mode, nullptr, nullptr, nullptr), "journal mode");
+    check(sqlite3_exec(db_, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr), "synchronous");
     if (create)
       check(sqlite3_exec(db_, "CREATE TABLE t(k TEXT, r INTEGER, PRIMARY KEY(k, r)) WITHOUT ROWID;", nullptr, nullptr,
                          nullptr),
