@@ -81,7 +81,7 @@ extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
     }
     if (!op.met_a_writer()) break;
     if (!deadline) deadline = std::chrono::steady_clock::now() + g_writer_wait;
-    if (!kv::shared::wait_for_change(t->file, *deadline)) break;
+    if (!kv::shared::wait_for_change_to_end(t->file, *deadline)) break;
   }
   Operation op(*t, LockMode::shared, who::locate_index);
   if (!op.ok()) return -1;

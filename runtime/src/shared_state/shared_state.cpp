@@ -80,7 +80,7 @@ bool change_under_way(HFILE file) {
          (word(w.base, kVersionAt).load(std::memory_order_relaxed) & 1U) != 0;
 }
 
-bool wait_for_change(HFILE file, std::chrono::steady_clock::time_point deadline) {
+bool wait_for_change_to_end(HFILE file, std::chrono::steady_clock::time_point deadline) {
   const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
   if (w.base == nullptr) return false;
   auto version = word(w.base, kVersionAt);
