@@ -45,7 +45,7 @@ clang: deps
 # The table of ratios against SQLite first, then the benchmarks of the screen and of kvtool.
 bench: build
 	@cmake --build --preset release -j $(JOBS) --target benchmarks
-	@bench/run_bench.py $(BUILD)/bench
+	@KV_BENCH_JOBS=$(JOBS) bench/run_bench.py $(BUILD)/bench
 	@for b in browse draw load export part; do echo "== bench_$$b"; $(BUILD)/bench/bench_$$b; done
 
 # Everything that is installed: the programs, the 32-bit libraries, the sample step program, the manual pages.
