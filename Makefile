@@ -1,16 +1,16 @@
 # Thin wrapper over CMake and its presets (CMakePresets.json).
 # `make` builds the programs into build/bin (preset release),
 # `make run` starts korvane in the terminal on a fresh sample, `make run-part`
-# starts the generator part on it,
+# starts the generator part on it, `make run-web` shows korvane in the browser on it,
 # `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (preset sanitize),
 # `make clang` builds the whole tree with clang, warnings as errors, without running anything (preset clang).
 BUILD      := build
 JOBS       ?= $(shell nproc)
 # What `make` and `make run` build: korvane, part, the tool and the sample maker.
 # The test programs are built by `make test`, in its own build.
-PROGRAMS   := korvane_exe part_exe kvtool mksample
+PROGRAMS   := korvane_exe part_exe kvtool mksample korvane-web
 
-.PHONY: all deps build run run-part test clang bench clean
+.PHONY: all deps build run run-part run-web test clang bench clean
 
 all: build
 
@@ -28,6 +28,13 @@ run: build
 run-part: build
 	@scripts/make-sample $(BUILD) sample
 	@cd sample && KORVANE_DRIVE_C="$$PWD" ../$(BUILD)/bin/part
+
+# The sample in the browser: korvane-web prints the address to open
+# (WEB_LISTEN=ADDR:PORT to listen elsewhere; another address needs --token).
+WEB_LISTEN ?= 127.0.0.1:8080
+run-web: build
+	@scripts/make-sample $(BUILD) sample
+	@$(BUILD)/bin/korvane-web --listen $(WEB_LISTEN) --drive C="$$PWD/sample"
 
 test: deps
 	@scripts/check-format
