@@ -2,6 +2,7 @@
 // attached tab; while none is attached (a reload under way) they are dropped,
 // and the tab that comes back asks for the whole desktop again.
 #include <csignal>
+#include <cstdio>
 
 #include "gateway.h"
 #include "kv/web_protocol.h"
@@ -142,7 +143,12 @@ void Session::exited(int status) {
   kill_.cancel();
   beast::error_code ignored;
   program_.close(ignored);
-  if (client_) client_->finish(reason_.empty() ? ending_text(status) : reason_);
+  const std::string text = reason_.empty() ? ending_text(status) : reason_;
+  // A log line for whoever runs the gateway; the id is shortened, as it lets
+  // a tab in.
+  std::printf("korvane-web: session %.8s from %s: %s\n", id_.c_str(), address_.c_str(), text.c_str());
+  std::fflush(stdout);
+  if (client_) client_->finish(text);
   client_.reset();
   gateway_.session_over(*this);
 }
