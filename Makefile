@@ -8,7 +8,7 @@ BUILD      := build
 JOBS       ?= $(shell nproc)
 # What `make` and `make run` build: korvane, part, the tool and the sample maker.
 # The test programs are built by `make test`, in its own build.
-PROGRAMS   := korvane_exe part_exe kvtool mksample korvane-web
+PROGRAMS   := korvane_exe part_exe kvtool mksample
 
 .PHONY: all deps build run run-part run-web test clang bench clean
 
@@ -33,6 +33,7 @@ run-part: build
 # (WEB_LISTEN=ADDR:PORT to listen elsewhere; another address needs --token).
 WEB_LISTEN ?= 127.0.0.1:8080
 run-web: build
+	@cmake --build --preset release -j $(JOBS) --target korvane-web
 	@scripts/make-sample $(BUILD) sample
 	@$(BUILD)/bin/korvane-web --listen $(WEB_LISTEN) --drive C="$$PWD/sample"
 
@@ -46,11 +47,14 @@ clang: deps
 	@cmake --preset clang >/dev/null
 	@cmake --build --preset clang -j $(JOBS)
 
-# The table of ratios against SQLite first, then the benchmarks of the screen and of kvtool.
+# The table of ratios against SQLite first, then the benchmarks of the screen and of kvtool,
+# then korvane-web's (bench/web: keystroke round trips, sessions' memory and CPU).
 bench: build
 	@cmake --build --preset release -j $(JOBS) --target benchmarks
 	@bench/run_bench.py $(BUILD)/bench
 	@for b in browse draw load part; do echo "== bench_$$b"; $(BUILD)/bench/bench_$$b; done
+	@cmake --build --preset release -j $(JOBS) --target korvane-web
+	@echo "== korvane-web"; KV_BIN_DIR=$(BUILD)/bin KV_NPM_DIR=$(BUILD)/npm node bench/web/bench_web.mjs
 
 clean:
 	rm -rf $(BUILD)

@@ -72,7 +72,13 @@ void Gateway::run() {
 void Gateway::accept_next() {
   acceptor_.async_accept([this](beast::error_code error, tcp::socket socket) {
     if (stopping_) return;
-    if (!error) serve_http(*this, std::move(socket));
+    if (!error) {
+      // Each screen change is a small message of its own: sent at once, not
+      // held back to be joined with the next.
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      serve_http(*this, std::move(socket));
+    }
     accept_next();
   });
 }

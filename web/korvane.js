@@ -17,7 +17,9 @@
   let socket = null, running = false, ended = false, retry = 0;
   let printPieces = [], printCount = 0;
   const prints = [];  // every print job's text, newest last (read by tests)
-  window.korvane = { prints, get running() { return running; } };
+  let bytesIn = 0;  // what the gateway sent, for the benchmarks
+  window.korvane = { prints, get running() { return running; }, get bytesIn() { return bytesIn; },
+                     glyph: (row, col) => CP437[chars[row * COLS + col]] };
 
   for (let r = 0; r < ROWS; r++) {
     const row = document.createElement('div');
@@ -118,6 +120,7 @@
   function onMessage(event) {
     if (typeof event.data === 'string') return onControl(JSON.parse(event.data));
     const bytes = new Uint8Array(event.data);
+    bytesIn += bytes.length;
     switch (bytes[0]) {
       case MSG.Screen: applyScreen(bytes); break;
       case MSG.Cursor: applyCursor(bytes); break;
