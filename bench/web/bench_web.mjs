@@ -15,14 +15,18 @@ const BIN = process.env.KV_BIN_DIR;
 const KEYS = Number(process.env.KV_WEB_KEYS || 1000);
 const COUNTS = (process.env.KV_WEB_SESSIONS || '1,10,100').split(',').map(Number);
 const WINDOW_MS = 10000;  // how long CPU time is counted
-const TICKS = 100;        // clock ticks a second (/proc/PID/stat)
+// Keys are sent one after the other, each once the last one's change came
+// back, and at most one every PACE_MS: the gateway drops what a tab sends
+// beyond 200 messages a second.
+const PACE_MS = 8;
+const TICKS = 100;  // clock ticks a second (/proc/PID/stat)
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function startGateway(dir) {
   return new Promise((resolve, reject) => {
     const proc = spawn(join(BIN, 'korvane-web'), ['--listen', '127.0.0.1:0', '--drive', 'C=' + dir,
-                       '--max-sessions', '500', '--max-per-address', '500'], { stdio: ['ignore', 'pipe', 'inherit'] });
+                       '--max-sessions', '500', '--max-per-address', '500', '--grace', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     proc.stdout.on('data', (d) => {
       out += d;
@@ -93,7 +97,8 @@ async function gatewayLatency(url) {
   const times = [];
   const before = client.bytesIn;
   for (let i = 0; i < KEYS; i++) {
-    const screen = client.nextScreen();
+    await sleep(PACE_MS);
+    const screen = Promise.race([client.nextScreen(), sleep(5000)]);
     const t0 = process.hrtime.bigint();
     client.key(...(i % 2 ? BACKSPACE : A));
     await screen;
@@ -139,11 +144,12 @@ async function browserLatency(url) {
       await sleep(300);
     }
     // From the page's own key event to the change of the rows it draws.
-    return await page.evaluate(async (keys, row, col) => {
+    return await page.evaluate(async (keys, row, col, pace) => {
       const screen = document.getElementById('screen');
       const times = [];
       const before = window.korvane.bytesIn;
       for (let i = 0; i < keys; i++) {
+        await new Promise((r) => setTimeout(r, pace));
         // Drawn when the typed 'a' shows in the field's first cell, or has gone again.
         const want = i % 2 ? ' ' : 'a';
         const changed = new Promise((resolve) => {
@@ -164,7 +170,7 @@ async function browserLatency(url) {
       times.sort((a, b) => a - b);
       return { median: times[Math.floor(keys / 2)], p99: times[Math.floor(keys * 0.99)],
                bytes: (window.korvane.bytesIn - before) / keys };
-    }, KEYS, row, col);
+    }, KEYS, row, col, PACE_MS);
   } finally {
     await browser.close();
   }
@@ -184,15 +190,21 @@ function processes(gatewayPid) {
   return pids;
 }
 
+// A process that ended meanwhile counts nothing.
+function readProc(path) {
+  try { return readFileSync(path, 'utf8'); } catch { return ''; }
+}
+
 function privateKb(pid) {
-  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+  const rollup = readProc(`/proc/${pid}/smaps_rollup`);
   let kb = 0;
   for (const m of rollup.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)) kb += Number(m[1]);
   return kb;
 }
 
 function cpuTicks(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const stat = readProc(`/proc/${pid}/stat`);
+  if (!stat) return 0;
   const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
   return Number(fields[11]) + Number(fields[12]);  // utime, stime
 }
@@ -220,6 +232,10 @@ async function sessions(url, gatewayPid, n) {
   const idle = await measure(gatewayPid, false, clients);
   const typing = await measure(gatewayPid, true, clients);
   for (const c of clients) c.close();
+  // The next count starts once these programs are gone (their tabs' grace
+  // period is cut short by the gateway's --grace 0).
+  const deadline = Date.now() + 120000;
+  while (processes(gatewayPid).length > 1 && Date.now() < deadline) await sleep(100);
   return { idle, typing };
 }
 
@@ -231,8 +247,10 @@ try {
   const viaBrowser = await browserLatency(gateway.url);
   console.log(`korvane-web: a keystroke's round trip over loopback, ${KEYS} keys ('a' and Backspace in an entry field)`);
   console.log('| Path | Median ms | p99 ms | Bytes to the tab per key |');
+  // The client counts whole WebSocket frames, the page the messages' payload.
   console.log('|---|---|---|---|');
-  for (const [name, r] of [['gateway (WebSocket client)', viaGateway], ['gateway and chromium (key event to DOM)', viaBrowser]])
+  for (const [name, r] of [['gateway (WebSocket client; frames)', viaGateway],
+                           ['gateway and chromium (key event to DOM; payload)', viaBrowser]])
     console.log(`| ${name} | ${r.median.toFixed(2)} | ${r.p99.toFixed(2)} | ${r.bytes.toFixed(1)} |`);
   console.log('');
   console.log(`Sessions: private memory of the gateway and its programs, CPU over ${WINDOW_MS / 1000} s (typing: 10 keys a second each)`);
