@@ -8,6 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { writeFileSync, chmodSync } from 'node:fs';
 import { join } from 'node:path';
 import * as h from './harness.mjs';
+import { connect } from '../../bench/web/ws_client.mjs';
 
 const cleanups = [];
 after(async () => { for (const f of cleanups.reverse()) await f(); });
@@ -107,6 +108,47 @@ test('a tab that does not come back ends its session; SIGTERM ends the rest and 
   assert.match(gateway.output(), /The server was stopped/);
   await page.waitForSelector('#ended:not([hidden])', { timeout: h.WAIT });
   assert.match(await page.$eval('#ended-text', (e) => e.textContent), /server was stopped/);
+});
+
+// The text message the gateway sends a bare WebSocket before it closes it.
+function ending(client) {
+  return new Promise((resolve) => {
+    client.onText = (text) => { const m = JSON.parse(text); if (m.type === 'ended') resolve(m.message); };
+  });
+}
+
+test('the limits hold: sessions at once, per address, and idle time', async () => {
+  const { gateway } = await setUp(['--max-sessions', '2', '--max-per-address', '2', '--idle-timeout', '2']);
+  const first = await connect(gateway.url, '/session?id=');
+  const firstEnd = ending(first);
+  const second = await connect(gateway.url, '/session?id=');
+  const third = await connect(gateway.url, '/session?id=');
+  assert.match(await ending(third), /All 2 sessions are in use/);
+  // Without input the sessions end by themselves.
+  assert.match(await firstEnd, /without input/);
+  second.close();
+  const { gateway: narrow } = await setUp(['--max-per-address', '1']);
+  const one = await connect(narrow.url, '/session?id=');
+  const two = await connect(narrow.url, '/session?id=');
+  assert.match(await ending(two), /already has 1 sessions/);
+  one.close();
+});
+
+test('a message beyond the bound closes the connection and leaves the session waiting', async () => {
+  const { gateway } = await setUp();
+  const client = await connect(gateway.url, '/session?id=');
+  const id = await new Promise((resolve) => {
+    client.onText = (text) => { const m = JSON.parse(text); if (m.type === 'session') resolve(m.id); };
+  });
+  const closed = new Promise((resolve) => client.socket.on('close', resolve));
+  client.send(new Array(100).fill(0x4b));
+  await closed;
+  const again = await connect(gateway.url, '/session?id=' + id);
+  const back = await new Promise((resolve) => {
+    again.onText = (text) => { const m = JSON.parse(text); if (m.type === 'session') resolve(m.id); };
+  });
+  assert.equal(back, id);
+  again.close();
 });
 
 test('a generated program shows its F2 listing', async () => {

@@ -34,7 +34,7 @@ test('the first session finds Ellis and Sons, and the screen is kept as an artef
   await page.close();
 });
 
-test('a click opens a menu and another presses a dialog button', async () => {
+test('a click opens a menu and another presses a dialog button; the key bar sends Ctrl+N', async () => {
   const page = await h.openTab(browser, gateway.url);
   await h.waitForText(page, 'Point-and-click at upper-right corner');
   await h.press(page, 'F10', 'Alt');
@@ -45,6 +45,11 @@ test('a click opens a menu and another presses a dialog button', async () => {
   await h.waitForText(page, 'Path/File:');
   await h.clickText(page, 'Cancel');
   await h.waitForGone(page, 'Path/File:');
+  // Ctrl+N, which the browser keeps for itself, from the key bar.
+  await page.click('#keybar button[data-key="n"]');
+  await h.waitForText(page, 'Open Form file first.');
+  await h.clickText(page, ' OK ', 'left', 2);
+  await h.waitForGone(page, 'Open Form file first.');
   await page.close();
 });
 
