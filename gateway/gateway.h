@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "options.h"
 #include "page_files.h"
@@ -112,7 +113,9 @@ class Session : public std::enable_shared_from_this<Session> {
   net::steady_timer idle_;
   net::steady_timer kill_;
   std::shared_ptr<Client> client_;
-  std::string reason_;  // why the gateway ended it, if it did
+  std::string reason_;                   // why the gateway ended it, if it did
+  std::vector<std::string> held_print_;  // print messages while no tab is attached
+  std::size_t held_print_bytes_ = 0;
   bool ending_ = false;
   bool exited_ = false;
 };

@@ -16,6 +16,8 @@ using kv::web::Message;
 // SIGTERM, and as long again before SIGKILL.
 constexpr auto kEndWait = std::chrono::seconds(10);
 
+constexpr std::size_t kMaxHeldPrint = 16u << 20;
+
 bool valid_input(std::string_view body) {
   if (body.empty()) return false;
   switch (static_cast<Message>(body[0])) {
@@ -48,6 +50,9 @@ void Session::attach(const std::shared_ptr<Client>& client) {
   client_ = client;
   grace_.cancel();
   client->send_text("{\"type\":\"session\",\"id\":\"" + id_ + "\"}");
+  for (std::string& held : held_print_) client->send_binary(std::move(held));
+  held_print_.clear();
+  held_print_bytes_ = 0;
   send_program(std::string(1, static_cast<char>(Message::Refresh)));
 }
 
@@ -115,7 +120,17 @@ void Session::read_program() {
 }
 
 void Session::forward(std::string_view body) {
-  if (client_) client_->send_binary(std::string(body));
+  if (client_) {
+    client_->send_binary(std::string(body));
+    return;
+  }
+  // A print job finished while the tab reloads is kept for it (within a
+  // bound); the desktop itself is sent again whole when the tab is back.
+  const auto kind = static_cast<Message>(body[0]);
+  if ((kind == Message::PrintData || kind == Message::PrintEnd) && held_print_bytes_ + body.size() <= kMaxHeldPrint) {
+    held_print_.emplace_back(body);
+    held_print_bytes_ += body.size();
+  }
 }
 
 void Session::end(std::string reason) {
