@@ -245,11 +245,14 @@
     probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre;font-size:100px;font-family:' +
                           getComputedStyle(screen).fontFamily;
     document.body.appendChild(probe);
-    const ratio = probe.getBoundingClientRect().width / 100 / 100;  // cell width per pixel of font size
+    const probeBox = probe.getBoundingClientRect();
+    const ratio = probeBox.width / 100 / 100;  // cell width per pixel of font size
+    // Rows as tall as the font's own glyphs, so that box lines join.
+    const tall = Math.max(1, probeBox.height / 100);
     probe.remove();
     const width = window.innerWidth - 8, height = window.innerHeight - bar - 8;
-    let size = Math.max(6, Math.floor(Math.min(width / COLS / ratio, height / ROWS / 1.2)));
-    const line = Math.ceil(size * 1.2);
+    const size = Math.max(6, Math.floor(Math.min(width / COLS / ratio, height / ROWS / tall)));
+    const line = Math.floor(size * tall);
     screen.style.fontSize = size + 'px';
     screen.style.lineHeight = line + "px";
     screen.style.setProperty("--line", line + "px");
