@@ -88,11 +88,12 @@ bool origin_matches_host(std::string_view origin, std::string_view host) {
   return false;
 }
 
-std::string token_cookie(std::string_view token) {
+std::string token_cookie(std::string_view token, bool secure) {
   std::string value(kTokenCookie);
   value += '=';
   value += token;
   value += "; Path=/; HttpOnly; SameSite=Strict";
+  if (secure) value += "; Secure";
   return value;
 }
 

@@ -27,7 +27,8 @@ std::string_view cookie_value(std::string_view header, std::string_view name);
 // the Host the request was sent to.
 bool origin_matches_host(std::string_view origin, std::string_view host);
 
-// The Set-Cookie value that keeps a token for this site.
-std::string token_cookie(std::string_view token);
+// The Set-Cookie value that keeps a token for this site; secure (sent only
+// over TLS) when the page was reached through https at a proxy.
+std::string token_cookie(std::string_view token, bool secure = false);
 
 }  // namespace kv::gateway

@@ -86,7 +86,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
       // The token goes into a cookie and out of the address bar (and history).
       http::response<http::string_body> response{http::status::see_other, request.version()};
       response.set(http::field::location, std::string(path));
-      response.set(http::field::set_cookie, token_cookie(gateway_.options().token));
+      const auto proto = request.find("X-Forwarded-Proto");
+      const bool secure = proto != request.end() && proto->value() == "https";
+      response.set(http::field::set_cookie, token_cookie(gateway_.options().token, secure));
       response.set(http::field::cache_control, "no-store");
       response.keep_alive(request.keep_alive());
       response.prepare_payload();

@@ -26,6 +26,8 @@ TEST(GatewayAccess, FindsTheTokenInItsCookieAndQuery) {
   const std::string cookie = token_cookie("abc");
   EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
   EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
+  EXPECT_EQ(cookie.find("Secure"), std::string::npos);
+  EXPECT_NE(token_cookie("abc", true).find("; Secure"), std::string::npos);
 }
 
 TEST(GatewayAccess, TheOriginMustBeThePagesOwn) {
