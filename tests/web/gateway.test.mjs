@@ -151,6 +151,18 @@ test('a message beyond the bound closes the connection and leaves the session wa
   again.close();
 });
 
+test('part runs in the browser too: maximised, its File-Open dialog', async () => {
+  const { gateway } = await setUp(['--program', 'part']);
+  const browser = await h.launchBrowser();
+  cleanups.push(() => browser.close());
+  const page = await h.openTab(browser, gateway.url);
+  await h.waitForText(page, 'Project for KORVANE');
+  await h.press(page, 'F10', 'Alt');
+  await h.waitForGone(page, 'Project for KORVANE');
+  await h.press(page, 'o', 'Alt');
+  await h.waitForText(page, 'Path/File :');
+});
+
 test('a generated program shows its F2 listing', async () => {
   const dir = h.makeSample();
   const source = execFileSync(join(h.BIN, 'part'), ['--generate', join(dir, 'SHOP.FRM')]).toString().trim();
