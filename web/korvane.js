@@ -259,6 +259,7 @@
     const cellWidth = size * ratio;
     fitCols = Math.floor(width / cellWidth);
     fitRows = Math.floor(height / line);
+    screen.dataset.fitWidth = String(window.innerWidth);
     sendResize();
   }
   function sendResize() { send([MSG.Resize, Math.min(255, fitCols), Math.min(255, fitRows)]); }

@@ -126,13 +126,58 @@ test('two tabs on one form: one inserts a customer, the other finds it', async (
   await second.close();
 });
 
+test('the desktop fits the window in whole cells, small or large', async () => {
+  const page = await h.openTab(browser, gateway.url);
+  await h.waitForText(page, 'Point-and-click at upper-right corner');
+  for (const [width, height] of [[640, 420], [1600, 1000]]) {
+    await page.setViewport({ width, height });
+    // The page fits itself on the window's resize event.
+    await page.waitForFunction((w) => innerWidth === w && document.getElementById('screen').style.fontSize !== '' &&
+                               document.getElementById('screen').dataset.fitWidth === String(w), {}, width);
+    const fit = await page.evaluate(() => {
+      const plain = (r) => ({ left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height });
+      const box = plain(document.getElementById('screen').getBoundingClientRect());
+      const bar = plain(document.getElementById('keybar').getBoundingClientRect());
+      const rows = [...document.querySelectorAll('#screen > div')].map((r) => r.getBoundingClientRect().height);
+      return { box, bar, rows, w: innerWidth, h: innerHeight };
+    });
+    assert.ok(fit.box.left >= 0 && fit.box.right <= fit.w && fit.box.top >= 0 && fit.box.bottom <= fit.bar.top,
+              JSON.stringify(fit));
+    assert.equal(fit.rows.length, 29);
+    assert.ok(fit.rows.every((r) => r === fit.rows[0] && Number.isInteger(r)), 'rows of one whole height');
+    assert.ok(fit.box.width > fit.w * 0.6 || fit.box.height > (fit.h - fit.bar.height) * 0.6, JSON.stringify(fit));
+  }
+  await page.close();
+});
+
+test("the program's keys keep the browser from its own actions", async () => {
+  const page = await h.openTab(browser, gateway.url);
+  await h.waitForText(page, 'Point-and-click at upper-right corner');
+  // Seen after the page's own handler: whether it held the browser back.
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (e) => window.seen.push(e.key + ':' + e.defaultPrevented), true);
+    document.getElementById('screen').addEventListener('contextmenu', (e) => window.seen.push('menu:' + e.defaultPrevented));
+  });
+  const keys = [['F5'], ['F1'], ['F3'], ['F7'], ['o', 'Control'], ['p', 'Control'], ['r', 'Control'],
+                ['u', 'Control'], ['f', 'Alt'], ['F12', 'Shift'], ['Tab'], ['Backspace'], ['Escape'], ['F10', 'Alt']];
+  for (const [key, ...mods] of keys) await h.press(page, key, ...mods);
+  await h.clickCell(page, 20, 5, 'right');
+  const seen = await page.evaluate(() => window.seen.filter((k) => !/^(Control|Alt|Shift):/.test(k)));
+  assert.deepEqual(seen, [...keys.map(([key]) => key + ':true'), 'menu:true']);
+  await page.close();
+});
+
 test('a reload finds the same session where it was', async () => {
   const page = await h.openTab(browser, gateway.url);
+  const dialogs = [];
+  page.on('dialog', (dialog) => dialogs.push(dialog.type()));
   await h.openShop(page);
   await h.findCustomer(page, '1005', 'Ellis and Sons');
   const id = await page.evaluate(() => sessionStorage.getItem('korvane-session'));
   assert.ok(id);
   await page.reload();
+  assert.deepEqual(dialogs, ['beforeunload'], 'leaving the page asks first');
   await h.waitForText(page, 'Ellis and Sons');
   assert.equal(await page.evaluate(() => sessionStorage.getItem('korvane-session')), id);
   await page.close();
