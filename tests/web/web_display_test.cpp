@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "../../platform/display/web/input_decoder.h"
 #include "../../platform/display/web/screen_encoder.h"
@@ -123,6 +124,22 @@ TEST(WebDisplay, RefreshesOnRequestAndEndsWhenTheGatewayGoes) {
   ::close(ends[1]);
   ASSERT_TRUE(display->next_event(event, -1));
   EXPECT_EQ(event.kind, InputEvent::Kind::Quit);
+}
+
+// A program started by hand with the gateway's setting gets no display and
+// says why, rather than writing its desktop into some other file.
+TEST(WebDisplay, RefusesASettingThatNamesNoSocket) {
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  for (const std::string& value : std::vector<std::string>{"abc", "-1", "99999", std::to_string(pipe_ends[0])}) {
+    ::setenv(proto::kSocketVariable, value.c_str(), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(web::make_web_display(), nullptr) << value;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("does not name the gateway's socket"), std::string::npos);
+  }
+  ::unsetenv(proto::kSocketVariable);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
 }
 
 }  // namespace
