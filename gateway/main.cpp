@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
   }
   if (!have_c) program.drives.emplace_back('C', absolute("."));
 
+  // The page's files sit in share/korvane/web beside the bin folder, in the
+  // build as in an installed or unpacked tree.
+  if (options->web_root.empty()) options->web_root = own_folder() + "/../share/korvane/web";
   PageFiles pages;
   if (!pages.load(options->web_root)) return 2;
 

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <kv/program_options.h>
+
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -10,7 +12,7 @@ namespace kv::gateway {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: korvane-web [OPTIONS]\n"
+    "usage: korvane-web [OPTIONS]\n"
     "Shows korvane (or part, or a generated program) in the browser: one program per tab.\n"
     "\n"
     "  --listen ADDR:PORT     where to listen (default 127.0.0.1:8080; [::1]:PORT for IPv6)\n"
@@ -22,7 +24,8 @@ constexpr const char* kUsage =
     "  --max-per-address N    programs of one browser address (default 10)\n"
     "  --grace SECONDS        how long a session waits for its tab after a reload (default 60)\n"
     "  --idle-timeout SECONDS a session without input ends after this long (default 3600)\n"
-    "  --web-root DIR         the folder of the page's files (default: the one built in)\n";
+    "  --web-root DIR         the folder of the page's files (default:\n"
+    "                         share/korvane/web beside the program's bin folder)\n";
 
 bool read_number(std::string_view text, int low, int high, int& out) {
   int value = 0;
@@ -64,13 +67,17 @@ bool read_drive(std::string_view text, Options& options) {
 
 std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
   Options options;
-  options.web_root = KV_WEB_ROOT;
   if (const char* token = std::getenv("KORVANE_WEB_TOKEN")) options.token = token;
   exit_code = 2;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      exit_code = 0;
+      return std::nullopt;
+    }
+    if (arg == "--version" || arg == "-V") {
+      kv::program::print_version("korvane-web");
       exit_code = 0;
       return std::nullopt;
     }
