@@ -8,6 +8,7 @@
 #include <os2def.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace kv::dos {
@@ -103,6 +104,17 @@ SideWords side_words(HFILE handle, const char *suffix, std::size_t bytes);
 // unmap_side_file.
 SideWords map_side_file(const std::string &path, std::size_t bytes);
 void unmap_side_file(SideWords words, std::size_t bytes);
+
+// For a writer of a file whose side file it cannot map (a network or FUSE
+// file system, or no mapping to be had): the side file's first `bytes`,
+// read from the file itself under an exclusive lock of them (on a network
+// file system the lock makes the read ask the server, not a cache), are
+// given to `change`; when it returns true they are written back and flushed
+// before the lock goes. A new descriptor each time, never a symbolic link
+// or anything but a regular file. false when the side file is missing,
+// cannot be written or is shorter, or the write failed.
+bool update_side_file(HFILE handle, const char *suffix, std::size_t bytes,
+                      const std::function<bool(unsigned char *)> &change);
 
 }  // namespace kv::dos
 

@@ -15,7 +15,8 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "the words are stored as the host has them");
 
 constexpr std::size_t kBytes = 16;
-constexpr std::uint32_t kMagic = 0x3153564BU;  // "KVS1"
+constexpr std::uint32_t kMagic = 0x3153564BU;   // "KVS1"
+constexpr std::uint32_t kMarked = 0x5253564BU;  // "KVSR": written where it could not be kept current
 constexpr std::size_t kMagicAt = 0, kVersionAt = 4, kSizeLowAt = 8, kSizeHighAt = 12;
 
 std::atomic_ref<std::uint32_t> word(unsigned char *base, std::size_t at) {
@@ -56,6 +57,32 @@ bool settled(unsigned char *base) {
          word(base, kMagicAt).load(std::memory_order_acquire) == kMagic;
 }
 
+bool marked(unsigned char *base) { return word(base, kMagicAt).load(std::memory_order_acquire) == kMarked; }
+
+std::uint32_t le_word(const unsigned char *at) {
+  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+void put_le_word(unsigned char *at, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) at[k] = static_cast<unsigned char>(v >> (8 * k));
+}
+
+// A writer that cannot store into the words (its file lies on a network or
+// FUSE file system, or they cannot be mapped) marks them with calls before
+// its first change: the version made odd and the magic "KVSR", which no
+// reader trusts and only a writer that keeps them current puts right.
+// Each such operation makes the version greater again, so that a reader
+// reading in steps under the lock sees that the file changed.
+void mark_from_afar(HFILE file) {
+  (void)kv::dos::update_side_file(file, kSuffix, kBytes, [](unsigned char *words) {
+    const std::uint32_t version = le_word(words + kVersionAt);
+    const bool was_marked = le_word(words + kMagicAt) == kMarked;
+    put_le_word(words + kVersionAt, was_marked ? version + 2U : version | 1U);
+    put_le_word(words + kMagicAt, kMarked);
+    return true;
+  });
+}
+
 }  // namespace
 
 std::optional<Snapshot> begin_read(HFILE file) {
@@ -69,9 +96,11 @@ std::optional<Snapshot> begin_read(HFILE file) {
 }
 
 bool still_valid(const Snapshot &s) {
-  // What was read before this check is ordered before it.
+  // What was read before this check is ordered before it. A writer from
+  // afar changes the magic with the version: either tells.
   std::atomic_thread_fence(std::memory_order_acquire);
-  return word(s.base, kVersionAt).load(std::memory_order_relaxed) == s.version;
+  return word(s.base, kVersionAt).load(std::memory_order_relaxed) == s.version &&
+         word(s.base, kMagicAt).load(std::memory_order_relaxed) == kMagic;
 }
 
 Unlocked read_unlocked(HFILE file, unsigned long offset, void *dst, std::size_t n) {
@@ -101,7 +130,10 @@ void changed(HFILE file, unsigned long long size_before, bool rolled_back) {
 
 void changing(HFILE file) {
   unsigned char *base = writable_words(file);
-  if (base == nullptr) return;
+  if (base == nullptr) {
+    mark_from_afar(file);
+    return;
+  }
   make_odd(base);
   kv::dos::mark_writes(file);
 }
@@ -125,7 +157,8 @@ void changed_within(HFILE file) {
 
 void settle(HFILE file) {
   unsigned char *base = writable_words(file);
-  if (base == nullptr || settled(base)) return;
+  // Marked by a writer from afar: left to a writer.
+  if (base == nullptr || settled(base) || marked(base)) return;
   if (const auto size = kv::dos::handle_file_size(file)) publish(base, *size);
 }
 
