@@ -36,8 +36,7 @@ class FuseMount {
                                 point_.string() + "' 2>/dev/null";
     const int rc = std::system(command.c_str());
     struct statfs fs {};
-    if (rc == 0 && ::statfs(point_.c_str(), &fs) == 0 && static_cast<unsigned long>(fs.f_type) == kFuseMagic)
-      return "";
+    if (rc == 0 && ::statfs(point_.c_str(), &fs) == 0 && static_cast<unsigned long>(fs.f_type) == kFuseMagic) return "";
     std::filesystem::remove(point_);
     point_.clear();
     return "the FUSE mount was refused";
@@ -49,8 +48,8 @@ class FuseMount {
 
   void unmount() {
     if (point_.empty()) return;
-    const std::string command = "fusermount -u -z '" + point_.string() + "' 2>/dev/null || umount -l '" +
-                                point_.string() + "' 2>/dev/null";
+    const std::string command =
+        "fusermount -u -z '" + point_.string() + "' 2>/dev/null || umount -l '" + point_.string() + "' 2>/dev/null";
     (void)std::system(command.c_str());
     std::error_code ignored;
     std::filesystem::remove(point_, ignored);
