@@ -5,9 +5,10 @@
 #include <korvane/cells.h>
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
-#include <korvane/journal.h>
+#include <korvane/read_steps.h>
 
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -56,25 +57,13 @@ bool check_data_file(FormSession &session, int n, const std::string &name, HFILE
   return false;
 }
 
-int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
-  const auto n = args.size() == 2 ? form_number_arg(args[1]) : std::nullopt;
-  if (!n) {
-    err << "usage: kvtool check FORMFILE N\n";
-    return kUsage;
-  }
-  FormSession session;
-  std::vector<std::string> names;
-  const auto data = open_form_data(session, args[0], *n, names, err, true);
-  if (!data) return kUsage;
-  OpenFile data_file{*data};
-  // The shared locks of a search: no operation is under way while the files
-  // are checked, and one another program left half done is rolled back
-  // first.
-  kv::journal::SharedHold data_hold;
-  if (const int rc = data_hold.take(data_file.handle); rc != 0) {
-    err << "kvtool: " << names.back() << " is in use (code " << rc << ")\n";
-    return kUsage;
-  }
+// The index files of a form, opened before the locks are taken (null where
+// one cannot be opened).
+using Indexes = std::vector<std::unique_ptr<OpenFile>>;
+
+// The check itself, with every file of the form held by steps.
+int check_form(FormSession &session, int n, const std::vector<std::string> &names, const OpenFile &data_file,
+               const Indexes &indexes, kv::journal::ReadSteps &steps, std::ostream &out) {
   kv::records::DataHeader header;
   if (const int rc = kv::records::read_header(data_file.handle, header); rc != 0) {
     out << names.back() << ": NOT sound: the header cannot be read or is damaged (code " << rc << ")\n";
@@ -84,7 +73,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     out << names.back() << ": note: rec_size " << header.rec_size << " differs from the form's "
         << kv::records::form_record_size() << "\n";
 
-  bool sound = check_data_file(session, *n, names.back(), data_file.handle, header, out);
+  bool sound = check_data_file(session, n, names.back(), data_file.handle, header, out);
   std::vector<kv::records::Field> keys;
   for (const auto &f : kv::records::fields())
     if (f.key) keys.push_back(f);
@@ -92,44 +81,47 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   const bool own_keys = !keys.empty();
   std::vector<std::pair<std::string, long>> counts;  // entries of each index walked
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    const auto index = open_listed(names[i], true);
-    if (!index) {
+    if (!indexes[i]) {
       out << names[i] << ": NOT sound: cannot be opened\n";
       sound = false;
       continue;
     }
-    OpenFile index_file{*index};
-    const auto report = kv::idx::check_index(index_file.handle);
+    const OpenFile &index_file = *indexes[i];
+    const auto report = kv::idx::check_index(index_file.handle, kMaxReported, &steps);
     std::vector<std::string> problems = report.problems;
     const bool unique = own_keys && i < keys.size() && is_unique_key_code(keys[i].code) != 0;
     std::map<std::string, int> seen;
     long entries = 0;
     if (report.sound()) {
-      kv::idx::walk_index(index_file.handle, [&](std::string_view key, long record) {
-        ++entries;
-        // One line per problem: the entry, then what is wrong with it.
-        auto note = [&](const auto &...parts) {
-          if (problems.size() >= kMaxReported) return;
-          std::ostringstream line;
-          line << "entry \"" << key << "\" -> " << record << ": ";
-          (line << ... << parts);
-          problems.push_back(line.str());
-        };
-        // A relational form's records follow its base form's: a customer
-        // without an order has none (the base form's check covers its entries).
-        if (record < 0 || (own_keys && static_cast<unsigned long>(record) >= header.num_recs)) {
-          note("record beyond num_recs ", header.num_recs);
-          return;
-        }
-        if (unique && ++seen[std::string(key)] == 2) note("unique key held twice");
-        if (!own_keys || i >= keys.size()) return;
-        if (kv::records::read_record(data_file.handle, header, static_cast<unsigned long>(record)) != 0) {
-          note("the record cannot be read");
-          return;
-        }
-        const std::string stored = kv::records::key_text(keys[i]);
-        if (stored != key) note("the record's key field holds \"", stored, "\"");
-      });
+      kv::idx::walk_index(
+          index_file.handle,
+          [&](std::string_view key, long record) {
+            ++entries;
+            // One line per problem: the entry, then what is wrong with it.
+            auto note = [&](const auto &...parts) {
+              if (problems.size() >= kMaxReported) return;
+              std::ostringstream line;
+              line << "entry \"" << key << "\" -> " << record << ": ";
+              (line << ... << parts);
+              problems.push_back(line.str());
+            };
+            // A relational form's records follow its base form's: a customer
+            // without an order has none (the base form's check covers its entries).
+            if (record < 0 || (own_keys && static_cast<unsigned long>(record) >= header.num_recs)) {
+              note("record beyond num_recs ", header.num_recs);
+              return;
+            }
+            if (unique && ++seen[std::string(key)] == 2) note("unique key held twice");
+            if (!own_keys || i >= keys.size()) return;
+            steps.step();
+            if (kv::records::read_record(data_file.handle, header, static_cast<unsigned long>(record)) != 0) {
+              note("the record cannot be read");
+              return;
+            }
+            const std::string stored = kv::records::key_text(keys[i]);
+            if (stored != key) note("the record's key field holds \"", stored, "\"");
+          },
+          &steps);
     }
     if (report.sound()) {
       counts.emplace_back(names[i], entries);
@@ -150,7 +142,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   // Every index of a form holds every record the others hold.
   for (const auto &[name, count] : counts) {
     if (count == counts.front().second) continue;
-    out << "form " << *n << ": NOT sound: its indexes hold different numbers of entries:";
+    out << "form " << n << ": NOT sound: its indexes hold different numbers of entries:";
     for (const auto &[other, c] : counts) out << " " << other << " " << c;
     out << "\n";
     sound = false;
@@ -160,6 +152,44 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     out << names.back() << ": note: " << header.num_recs - static_cast<unsigned long>(counts.front().second)
         << " records are in no index (deleted)\n";
   return sound ? kSound : kUnsound;
+}
+
+int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
+  const auto n = args.size() == 2 ? form_number_arg(args[1]) : std::nullopt;
+  if (!n) {
+    err << "usage: kvtool check FORMFILE N\n";
+    return kUsage;
+  }
+  FormSession session;
+  std::vector<std::string> names;
+  const auto data = open_form_data(session, args[0], *n, names, err, true);
+  if (!data) return kUsage;
+  OpenFile data_file{*data};
+  Indexes indexes;
+  std::vector<HFILE> files{data_file.handle};
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    const auto index = open_listed(names[i], true);
+    indexes.push_back(index ? std::make_unique<OpenFile>(*index) : nullptr);
+    if (index) files.push_back(*index);
+  }
+  // The shared locks of a search, a step at a time: no operation is under
+  // way while a step reads, one another program left half done is rolled
+  // back first, and a change between steps starts the check again. The
+  // report is shown once the files were read whole with no change.
+  kv::journal::ReadSteps steps(files);
+  std::ostringstream report;
+  int status = kSound;
+  const int rc = kv::journal::read_in_steps(steps, [&] {
+    report.str("");
+    status = check_form(session, *n, names, data_file, indexes, steps, report);
+    return 0;
+  });
+  if (rc != 0) {
+    err << "kvtool: " << names.back() << " is in use (code " << rc << ")\n";
+    return kUsage;
+  }
+  out << report.str();
+  return status;
 }
 
 KVTOOL_COMMAND(Command{"check", "check FORMFILE N    check every index of form N and its entries against the data file",

@@ -9,6 +9,7 @@
 #include <korvane/cells.h>
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
+#include <korvane/read_steps.h>
 #include <korvane/screen.h>
 #include <kv/drives.h>
 #include <sqlite3.h>
@@ -228,9 +229,20 @@ bool reachable(const std::vector<std::string> &names, unsigned long num_recs, st
     return false;
   }
   OpenFile index_file{*index};
-  const int rc = kv::idx::walk_index(index_file.handle, [&](std::string_view, long record) {
-    if (record >= 0 && static_cast<unsigned long>(record) < num_recs) out.push_back(static_cast<unsigned long>(record));
-    else ++beyond;
+  // A step at a time, again from the start when the index changed between
+  // steps.
+  kv::journal::ReadSteps steps({index_file.handle});
+  const int rc = kv::journal::read_in_steps(steps, [&] {
+    out.clear();
+    beyond = 0;
+    return kv::idx::walk_index(
+        index_file.handle,
+        [&](std::string_view, long record) {
+          if (record >= 0 && static_cast<unsigned long>(record) < num_recs)
+            out.push_back(static_cast<unsigned long>(record));
+          else ++beyond;
+        },
+        &steps);
   });
   if (rc != 0) {
     err << "kvtool: " << names.front() << ": damaged index (code " << rc << "); run kvtool check\n";

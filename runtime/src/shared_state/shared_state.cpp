@@ -155,6 +155,22 @@ void changed_within(HFILE file) {
   publish(base, stored_size(base));
 }
 
+std::optional<std::uint64_t> stamp(HFILE file) {
+  const auto of = [](std::uint32_t magic, std::uint32_t version) {
+    return static_cast<std::uint64_t>(magic) << 32 | version;
+  };
+  const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
+  if (w.base != nullptr)
+    return of(word(w.base, kMagicAt).load(std::memory_order_acquire),
+              word(w.base, kVersionAt).load(std::memory_order_acquire));
+  std::optional<std::uint64_t> read;
+  (void)kv::dos::update_side_file(file, kSuffix, kBytes, [&](unsigned char *words) {
+    read = of(le_word(words + kMagicAt), le_word(words + kVersionAt));
+    return false;
+  });
+  return read;
+}
+
 void settle(HFILE file) {
   unsigned char *base = writable_words(file);
   // Marked by a writer from afar: left to a writer.

@@ -68,6 +68,12 @@ void changed(HFILE file);
 // The same for a writer that wrote only within the file (or rolled such
 // writes back): the size stored stays, or is learned where none is yet.
 void changed_within(HFILE file);
+// For a reader holding the operation lock: a value that every change of the
+// file changes (its version with the magic), read through the mapping or,
+// where none can be had, fresh from the shared file itself; nullopt when
+// there is no shared state to read.
+std::optional<std::uint64_t> stamp(HFILE file);
+
 // A program that holds the operation lock and knows that no change is under
 // way and none is left to roll back: makes an odd version even.
 void settle(HFILE file);
