@@ -48,6 +48,9 @@ class ReadSteps {
  private:
   int lock_all();
   bool same_states();
+  // Waits, without a lock, until a program that waited for one of the
+  // files has taken its lock.
+  void give_way() const;
 
   std::vector<HFILE> files_;
   std::vector<std::optional<std::uint64_t>> states_;

@@ -3,6 +3,7 @@
 #include "korvane/read_steps.h"
 
 #include <korvane/journal.h>
+#include <kv/lock_waits.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,8 +68,22 @@ bool ReadSteps::same_states() {
 void ReadSteps::step() {
   if (++units_ < kUnitsPerStep || keep_) return;
   units_ = 0;
+  const bool awaited = kv::dos::lock_awaited(files_);
   release();
+  if (awaited) give_way();
   if (lock_all() != 0 || !same_states()) throw Changed{};
+}
+
+void ReadSteps::give_way() const {
+  // The program waiting was woken by the release; it has its turn once it
+  // holds a lock that keeps this reader out. One that does not come within
+  // a while (it gave up, or is slow to run) gets the next step's turn.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < until) {
+    for (const HFILE f : files_)
+      if (kv::dos::locked_elsewhere(f, kOperationLock.offset, kOperationLock.bytes)) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
 }
 
 void ReadSteps::release() {
