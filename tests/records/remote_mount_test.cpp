@@ -98,9 +98,10 @@ int write_through_mount(kvtest::FormCells &form, Progress &p, const std::filesys
   return 0;
 }
 
-// Every look-up finds each record added before it began, and reads a whole
-// record: its own number and name, a surname and first name both as added
-// or both of one rewrite.
+// Every look-up finds each record added before it began, takes the lock
+// once the writer has changed the files, and reads a whole record: its own
+// number and name, a surname and first name both as added or both of one
+// rewrite.
 int read_beside(kvtest::FormCells &form, Progress &p, unsigned seed) {
   do_Close();
   if (do_Open(0) != 0) return 20;
@@ -111,8 +112,12 @@ int read_beside(kvtest::FormCells &form, Progress &p, unsigned seed) {
     const int i = static_cast<int>(rng() % static_cast<unsigned>(kBase + kAdded));
     std::strcpy(indexKey, number_of(i).c_str());
     cur_index = 0;
+    kv::dos::reset_syscall_count();
     const long r = locate_index(0, reinterpret_cast<unsigned char *>(indexKey));
     if (r == -1) return 21;
+    // Once the writer has changed the files, nothing read without a lock
+    // can be trusted: no local writer has put the shared state right.
+    if (added > kBase && kv::dos::syscall_count() == 0) return 26;
     if (r < 0) {
       if (i < added) return 22;  // added before this look-up began, yet missing
       continue;
