@@ -16,6 +16,13 @@
 // even again: a rollback, the next writer, or a reader on the locked path.
 // A file made new (magic not yet written) counts as odd.
 //
+// A writer that cannot store into the words (its file lies on a network or
+// FUSE file system, or they cannot be mapped) marks them instead, with
+// calls, before its first change: magic "KVSR" and an odd version, greater
+// again at each such operation. No reader trusts them then, and only a
+// writer that keeps them current makes them "KVS1" again (settle leaves
+// them alone).
+//
 // A reader takes a snapshot, reads, and keeps what it read only when the
 // version is still the snapshot's; otherwise it reads again under the lock.
 #ifndef KV_SHARED_STATE_H
