@@ -54,6 +54,10 @@ class RemoteMount : public kvtest::RecordsTest {
     const std::string refused = mount_.mount(root());
     if (!refused.empty()) GTEST_SKIP() << refused;
   }
+  void TearDown() override {
+    mount_.unmount();
+    RecordsTest::TearDown();
+  }
 
   long look_up(int i) {
     std::strcpy(indexKey, number_of(i).c_str());

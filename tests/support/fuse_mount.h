@@ -43,9 +43,6 @@ class FuseMount {
   }
   const std::filesystem::path &point() const { return point_; }
 
- private:
-  static constexpr unsigned long kFuseMagic = 0x65735546;
-
   void unmount() {
     if (point_.empty()) return;
     const std::string command =
@@ -55,6 +52,9 @@ class FuseMount {
     std::filesystem::remove(point_, ignored);
     point_.clear();
   }
+
+ private:
+  static constexpr unsigned long kFuseMagic = 0x65735546;
 
   std::filesystem::path point_;
 };
