@@ -14,7 +14,7 @@
 namespace kv::dos {
 
 bool update_side_file(HFILE handle, const char *suffix, std::size_t bytes,
-                      const std::function<bool(unsigned char *)> &change) {
+                      const std::function<SideChange(unsigned char *)> &change) {
   std::string path;
   {
     std::lock_guard guard(layer_mutex());
@@ -35,10 +35,11 @@ bool update_side_file(HFILE handle, const char *suffix, std::size_t bytes,
   if (ok) {
     std::vector<unsigned char> words(bytes);
     ok = host::pread(fd, words.data(), bytes, 0) == static_cast<ssize_t>(bytes);
-    if (ok && change(words.data())) {
-      ok = host::pwrite(fd, words.data(), bytes, 0) == static_cast<ssize_t>(bytes);
+    const SideChange what = ok ? change(words.data()) : SideChange::keep;
+    if (what != SideChange::keep) ok = host::pwrite(fd, words.data(), bytes, 0) == static_cast<ssize_t>(bytes);
+    if (ok && what == SideChange::write_and_flush) {
       host::count_calls();
-      ok = ok && ::fdatasync(fd) == 0;
+      ok = ::fdatasync(fd) == 0;
     }
     fl.l_type = F_UNLCK;
     (void)host::fcntl_lock(fd, F_OFD_SETLK, &fl);

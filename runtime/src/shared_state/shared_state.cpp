@@ -70,16 +70,17 @@ void put_le_word(unsigned char *at, std::uint32_t v) {
 // A writer that cannot store into the words (its file lies on a network or
 // FUSE file system, or they cannot be mapped) marks them with calls before
 // its first change: the version made odd and the magic "KVSR", which no
-// reader trusts and only a writer that keeps them current puts right.
-// Each such operation makes the version greater again, so that a reader
-// reading in steps under the lock sees that the file changed.
+// reader trusts and only a writer that keeps them current puts right. The
+// mark is flushed before any change of the file can reach it. Each later
+// such operation makes the version greater again, so that a reader reading
+// in steps under the lock sees that the file changed.
 void mark_from_afar(HFILE file) {
   (void)kv::dos::update_side_file(file, kSuffix, kBytes, [](unsigned char *words) {
     const std::uint32_t version = le_word(words + kVersionAt);
     const bool was_marked = le_word(words + kMagicAt) == kMarked;
     put_le_word(words + kVersionAt, was_marked ? version + 2U : version | 1U);
     put_le_word(words + kMagicAt, kMarked);
-    return true;
+    return was_marked ? kv::dos::SideChange::write : kv::dos::SideChange::write_and_flush;
   });
 }
 
@@ -166,7 +167,7 @@ std::optional<std::uint64_t> stamp(HFILE file) {
   std::optional<std::uint64_t> read;
   (void)kv::dos::update_side_file(file, kSuffix, kBytes, [&](unsigned char *words) {
     read = of(le_word(words + kMagicAt), le_word(words + kVersionAt));
-    return false;
+    return kv::dos::SideChange::keep;
   });
   return read;
 }
