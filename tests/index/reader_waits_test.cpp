@@ -1,7 +1,9 @@
 // A reader whose lock is not granted within one wait, because a writer holds
-// the file longer (it waits for another file itself, or a long step of its
-// own), asks again instead of reporting an I/O error.
+// the file longer (it waits for another file itself), asks again instead of
+// reporting an I/O error; a long reader that reads in steps sees whether a
+// writer changed the file between them.
 #include <korvane/journal.h>
+#include <korvane/read_steps.h>
 #include <korvane/operation_lock.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -48,6 +50,41 @@ TEST_F(IndexTest, ALookUpWaitsOutAWriterThatHoldsTheIndexLongerThanOneWait) {
   EXPECT_EQ(locate_index(0, key(numbered(5), kWidth)), 5) << "errcde " << errcde;
   kvtest::expect_children_succeed({child});
   munmap(shared, sizeof(std::atomic<bool>));
+}
+
+TEST_F(IndexTest, AReaderInStepsSeesAWriterThatCameBetweenTwoSteps) {
+  using kv::journal::ReadSteps;
+  create(0, "STEPS.IDX", kWidth);
+  ASSERT_EQ(avl_insert(0, key(numbered(1), kWidth), 1, 0), 0);
+  const HFILE reader = open_file("STEPS.IDX", OPEN_ACTION_OPEN_IF_EXISTS);
+  ReadSteps steps({reader});
+  ASSERT_EQ(steps.take(), 0);
+  // Steps with nobody writing between them go on.
+  for (unsigned k = 0; k < 3 * ReadSteps::kUnitsPerStep; ++k) ASSERT_NO_THROW(steps.step());
+  // A writer gets in between two steps (as it does while the locks are let go).
+  steps.release();
+  ASSERT_EQ(avl_insert(0, key(numbered(2), kWidth), 2, 0), 0);
+  bool changed = false;
+  for (unsigned k = 0; k < ReadSteps::kUnitsPerStep && !changed; ++k) {
+    try {
+      steps.step();
+    } catch (const ReadSteps::Changed &) {
+      changed = true;
+    }
+  }
+  EXPECT_TRUE(changed);
+  steps.release();
+  // Read again from the start, it sees the files as they are now.
+  long keys = 0;
+  EXPECT_EQ(kv::journal::read_in_steps(steps,
+                                       [&] {
+                                         keys = 0;
+                                         return kv::idx::walk_index(
+                                             reader, [&](std::string_view, long) { ++keys; }, &steps);
+                                       }),
+            0);
+  EXPECT_EQ(keys, 2);
+  DosClose(reader);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // by the writers through the journal's transaction and read by look-ups.
 #include "shared_state/shared_state.h"
 
+#include <korvane/le32.h>
 #include <kv/file_views.h>
 #include <kv/host_files.h>
 #include <sys/stat.h>
@@ -59,14 +60,6 @@ bool settled(unsigned char *base) {
 
 bool marked(unsigned char *base) { return word(base, kMagicAt).load(std::memory_order_acquire) == kMarked; }
 
-std::uint32_t le_word(const unsigned char *at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-void put_le_word(unsigned char *at, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) at[k] = static_cast<unsigned char>(v >> (8 * k));
-}
-
 // A writer that cannot store into the words (its file lies on a network or
 // FUSE file system, or they cannot be mapped) marks them with calls before
 // its first change: the version made odd and the magic "KVSR", which no
@@ -76,10 +69,10 @@ void put_le_word(unsigned char *at, std::uint32_t v) {
 // in steps under the lock sees that the file changed.
 void mark_from_afar(HFILE file) {
   (void)kv::dos::update_side_file(file, kSuffix, kBytes, [](unsigned char *words) {
-    const std::uint32_t version = le_word(words + kVersionAt);
-    const bool was_marked = le_word(words + kMagicAt) == kMarked;
-    put_le_word(words + kVersionAt, was_marked ? version + 2U : version | 1U);
-    put_le_word(words + kMagicAt, kMarked);
+    const std::uint32_t version = kv::get_le32(words + kVersionAt);
+    const bool was_marked = kv::get_le32(words + kMagicAt) == kMarked;
+    kv::put_le32(words + kVersionAt, was_marked ? version + 2U : version | 1U);
+    kv::put_le32(words + kMagicAt, kMarked);
     return was_marked ? kv::dos::SideChange::write : kv::dos::SideChange::write_and_flush;
   });
 }
@@ -166,7 +159,7 @@ std::optional<std::uint64_t> stamp(HFILE file) {
               word(w.base, kVersionAt).load(std::memory_order_acquire));
   std::optional<std::uint64_t> read;
   (void)kv::dos::update_side_file(file, kSuffix, kBytes, [&](unsigned char *words) {
-    read = of(le_word(words + kMagicAt), le_word(words + kVersionAt));
+    read = of(kv::get_le32(words + kMagicAt), kv::get_le32(words + kVersionAt));
     return kv::dos::SideChange::keep;
   });
   return read;
