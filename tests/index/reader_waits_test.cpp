@@ -79,8 +79,8 @@ TEST_F(IndexTest, AReaderInStepsSeesAWriterThatCameBetweenTwoSteps) {
   EXPECT_EQ(kv::journal::read_in_steps(steps,
                                        [&] {
                                          keys = 0;
-                                         return kv::idx::walk_index(
-                                             reader, [&](std::string_view, long) { ++keys; }, &steps);
+                                         return kv::idx::walk_index(reader, &steps,
+                                                                    [&](std::string_view, long) { ++keys; });
                                        }),
             0);
   EXPECT_EQ(keys, 2);

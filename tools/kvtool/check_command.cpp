@@ -93,35 +93,32 @@ int check_form(FormSession &session, int n, const std::vector<std::string> &name
     std::map<std::string, int> seen;
     long entries = 0;
     if (report.sound()) {
-      kv::idx::walk_index(
-          index_file.handle,
-          [&](std::string_view key, long record) {
-            ++entries;
-            // One line per problem: the entry, then what is wrong with it.
-            auto note = [&](const auto &...parts) {
-              if (problems.size() >= kMaxReported) return;
-              std::ostringstream line;
-              line << "entry \"" << key << "\" -> " << record << ": ";
-              (line << ... << parts);
-              problems.push_back(line.str());
-            };
-            // A relational form's records follow its base form's: a customer
-            // without an order has none (the base form's check covers its entries).
-            if (record < 0 || (own_keys && static_cast<unsigned long>(record) >= header.num_recs)) {
-              note("record beyond num_recs ", header.num_recs);
-              return;
-            }
-            if (unique && ++seen[std::string(key)] == 2) note("unique key held twice");
-            if (!own_keys || i >= keys.size()) return;
-            steps.step();
-            if (kv::records::read_record(data_file.handle, header, static_cast<unsigned long>(record)) != 0) {
-              note("the record cannot be read");
-              return;
-            }
-            const std::string stored = kv::records::key_text(keys[i]);
-            if (stored != key) note("the record's key field holds \"", stored, "\"");
-          },
-          &steps);
+      kv::idx::walk_index(index_file.handle, &steps, [&](std::string_view key, long record) {
+        ++entries;
+        // One line per problem: the entry, then what is wrong with it.
+        auto note = [&](const auto &...parts) {
+          if (problems.size() >= kMaxReported) return;
+          std::ostringstream line;
+          line << "entry \"" << key << "\" -> " << record << ": ";
+          (line << ... << parts);
+          problems.push_back(line.str());
+        };
+        // A relational form's records follow its base form's: a customer
+        // without an order has none (the base form's check covers its entries).
+        if (record < 0 || (own_keys && static_cast<unsigned long>(record) >= header.num_recs)) {
+          note("record beyond num_recs ", header.num_recs);
+          return;
+        }
+        if (unique && ++seen[std::string(key)] == 2) note("unique key held twice");
+        if (!own_keys || i >= keys.size()) return;
+        steps.step();
+        if (kv::records::read_record(data_file.handle, header, static_cast<unsigned long>(record)) != 0) {
+          note("the record cannot be read");
+          return;
+        }
+        const std::string stored = kv::records::key_text(keys[i]);
+        if (stored != key) note("the record's key field holds \"", stored, "\"");
+      });
     }
     if (report.sound()) {
       counts.emplace_back(names[i], entries);

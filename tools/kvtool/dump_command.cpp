@@ -57,12 +57,9 @@ int dump_records(const OpenFile &data_file, const OpenFile *index_file, const st
   }
   std::vector<unsigned long> order;
   if (!all) {
-    const int rc = kv::idx::walk_index(
-        index_file->handle,
-        [&](std::string_view, long record) {
-          if (record >= 0) order.push_back(static_cast<unsigned long>(record));
-        },
-        &steps);
+    const int rc = kv::idx::walk_index(index_file->handle, &steps, [&](std::string_view, long record) {
+      if (record >= 0) order.push_back(static_cast<unsigned long>(record));
+    });
     if (rc != 0) {
       err << "kvtool: " << names.front() << ": damaged index (code " << rc << "); run kvtool check\n";
       return kUnsound;

@@ -235,14 +235,11 @@ bool reachable(const std::vector<std::string> &names, unsigned long num_recs, st
   const int rc = kv::journal::read_in_steps(steps, [&] {
     out.clear();
     beyond = 0;
-    return kv::idx::walk_index(
-        index_file.handle,
-        [&](std::string_view, long record) {
-          if (record >= 0 && static_cast<unsigned long>(record) < num_recs)
-            out.push_back(static_cast<unsigned long>(record));
-          else ++beyond;
-        },
-        &steps);
+    return kv::idx::walk_index(index_file.handle, &steps, [&](std::string_view, long record) {
+      if (record >= 0 && static_cast<unsigned long>(record) < num_recs)
+        out.push_back(static_cast<unsigned long>(record));
+      else ++beyond;
+    });
   });
   if (rc != 0) {
     err << "kvtool: " << names.front() << ": damaged index (code " << rc << "); run kvtool check\n";

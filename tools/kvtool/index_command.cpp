@@ -78,13 +78,10 @@ int dump(std::string_view path, std::ostream &out, std::ostream &err) {
     listing.str("");
     if (const int rc = read_index_header(file.handle, &header); rc != 0) return rc;
     print_header(listing, header);
-    return kv::idx::walk_index(
-        file.handle,
-        [&](std::string_view key, long record) {
-          print_key(listing, key);
-          listing << ' ' << record << "\n";
-        },
-        &steps);
+    return kv::idx::walk_index(file.handle, &steps, [&](std::string_view key, long record) {
+      print_key(listing, key);
+      listing << ' ' << record << "\n";
+    });
   });
   out << listing.str();
   if (code != 0) {

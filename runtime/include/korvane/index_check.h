@@ -39,9 +39,10 @@ CheckReport check_index(HFILE handle, std::size_t max_problems = 20, journal::Re
 
 // Calls visit for every leaf entry in key order (key text, record number).
 // 0, or the engine's failure code when a node cannot be read or the tree is
-// damaged. With steps, as for check_index.
-int walk_index(HFILE handle, const std::function<void(std::string_view key, long record)> &visit,
-               journal::ReadSteps *steps = nullptr);
+// damaged. With steps, as for check_index (every leaf a step).
+int walk_index(HFILE handle, const std::function<void(std::string_view key, long record)> &visit);
+int walk_index(HFILE handle, journal::ReadSteps *steps,
+               const std::function<void(std::string_view key, long record)> &visit);
 
 }  // namespace kv::idx
 

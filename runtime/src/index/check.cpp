@@ -199,8 +199,12 @@ CheckReport check_index(HFILE handle, std::size_t max_problems, journal::ReadSte
   return c.report;
 }
 
-int walk_index(HFILE handle, const std::function<void(std::string_view key, long record)> &visit,
-               journal::ReadSteps *steps) {
+int walk_index(HFILE handle, const std::function<void(std::string_view key, long record)> &visit) {
+  return walk_index(handle, nullptr, visit);
+}
+
+int walk_index(HFILE handle, journal::ReadSteps *steps,
+               const std::function<void(std::string_view key, long record)> &visit) {
   SharedLock guard(handle, steps);
   if (!guard.held) return kLockFailed;
   INDEX hdr{};
