@@ -159,12 +159,18 @@ Cached *cached(const std::string &path) {
   return nullptr;
 }
 
-int cached_fd(const std::string &path, bool create = true) {
-  if (Cached *c = cached(path)) return c->fd;
+// on_remote (when given): whether the file lies on a network or FUSE file
+// system.
+int cached_fd(const std::string &path, bool create = true, bool *on_remote = nullptr) {
+  if (Cached *c = cached(path)) {
+    if (on_remote != nullptr) *on_remote = c->remote;
+    return c->fd;
+  }
   kv::dos::count_syscalls();
   const int fd = ::open(path.c_str(), O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
-  const bool remote = kv::dos::descriptor_on_remote_file_system(fd);
+  const bool far = kv::dos::descriptor_on_remote_file_system(fd);
+  if (on_remote != nullptr) *on_remote = far;
   // A free slot, else the next in turn, never the journal being written.
   Cached *slot = nullptr;
   for (Cached &c : g_cache)
@@ -174,7 +180,7 @@ int cached_fd(const std::string &path, bool create = true) {
     if (c.fd != journal_fd_in_use()) slot = &c;
   }
   if (slot->fd >= 0) ::close(slot->fd);
-  *slot = Cached{path, fd, remote};
+  *slot = Cached{path, fd, far};
   return fd;
 }
 
@@ -334,6 +340,7 @@ struct Transaction {
   std::uint32_t number = 0;
   std::string journal;  // the anchor's journal
   int fd = -1;
+  bool remote = false;           // it lies on a network or FUSE file system
   unsigned char *map = nullptr;  // its first kMappedBytes, when mapped
   off_t end = 0;
   std::vector<unsigned char> pending;  // written with the next record
@@ -493,7 +500,7 @@ bool append(const unsigned char *bytes, std::size_t n) {
     }
   } else {
     if (n > 0) pending.insert(pending.end(), bytes, bytes + n);
-    const bool flush = sync_wanted() || remote(g_txn.journal);
+    const bool flush = sync_wanted() || g_txn.remote;
     if (!write_all(g_txn.fd, pending, g_txn.end) || (flush && ::fdatasync(g_txn.fd) != 0)) {
       g_txn.broken = true;
       return false;
@@ -507,7 +514,7 @@ bool append(const std::vector<unsigned char> &bytes) { return append(bytes.data(
 
 bool open_journal() {
   if (g_txn.fd >= 0) return !g_txn.broken;
-  g_txn.fd = cached_fd(g_txn.journal);
+  g_txn.fd = cached_fd(g_txn.journal, true, &g_txn.remote);
   if (g_txn.fd < 0) return false;
   g_txn.map = map_journal(g_txn.journal, g_txn.fd);
   // What an earlier operation left after this one's records is never read
@@ -527,10 +534,10 @@ bool write_marker(const Covered &c) {
   put_word(bytes, 0);
   put_word(bytes, static_cast<std::uint32_t>(g_txn.journal.size()));
   bytes.insert(bytes.end(), g_txn.journal.begin(), g_txn.journal.end());
-  const std::string name = journal_name(c.host);
-  const int fd = cached_fd(name);
+  bool far = false;
+  const int fd = cached_fd(journal_name(c.host), true, &far);
   if (fd < 0) return false;
-  return write_all(fd, bytes, 0) && ((!sync_wanted() && !remote(name)) || ::fdatasync(fd) == 0);
+  return write_all(fd, bytes, 0) && ((!sync_wanted() && !far) || ::fdatasync(fd) == 0);
 }
 
 // The FILE record (and for a file other than the anchor its marker), before
