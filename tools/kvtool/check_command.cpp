@@ -6,7 +6,9 @@
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
 #include <korvane/read_steps.h>
+#include <kv/cp437.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -32,7 +34,7 @@ unsigned long long file_size(HFILE handle) {
 // The data file's own faults: its size against the records its header
 // counts, and a relational form's records against its base form's.
 bool check_data_file(FormSession &session, int n, const std::string &name, HFILE data,
-                     const kv::records::DataHeader &header, std::ostream &out) {
+                     const kv::records::DataHeader &header, kv::journal::ReadSteps &steps, std::ostream &out) {
   std::vector<std::string> problems;
   const unsigned long long size = file_size(data);
   const unsigned long long expected =
@@ -47,7 +49,7 @@ bool check_data_file(FormSession &session, int n, const std::string &name, HFILE
   const int own = kv::records::own_number();
   const int ref = kv::records::reference_number();
   if (ref >= 1 && ref <= FORM_SLOTS && ref != own && ref != n)
-    check_relational(session, n, ref, data, header, problems, kMaxReported);
+    check_relational(session, n, ref, data, header, problems, kMaxReported, &steps);
   if (problems.empty()) {
     out << name << ": sound: " << header.num_recs << " records of " << header.rec_size << " bytes\n";
     return true;
@@ -73,12 +75,15 @@ int check_form(FormSession &session, int n, const std::vector<std::string> &name
     out << names.back() << ": note: rec_size " << header.rec_size << " differs from the form's "
         << kv::records::form_record_size() << "\n";
 
-  bool sound = check_data_file(session, n, names.back(), data_file.handle, header, out);
+  bool sound = check_data_file(session, n, names.back(), data_file.handle, header, steps, out);
   std::vector<kv::records::Field> keys;
   for (const auto &f : kv::records::fields())
     if (f.key) keys.push_back(f);
-  // A relational form keeps no key fields: its keys live in the base form.
+  // A relational form keeps no key fields: its keys live in the base form,
+  // whose records it follows.
   const bool own_keys = !keys.empty();
+  const auto base = relational_base(session, n);
+  std::vector<unsigned long> not_entered;            // base records without a record here, by the first index
   std::vector<std::pair<std::string, long>> counts;  // entries of each index walked
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     if (!indexes[i]) {
@@ -92,6 +97,7 @@ int check_form(FormSession &session, int n, const std::vector<std::string> &name
     const bool unique = own_keys && i < keys.size() && is_unique_key_code(keys[i].code) != 0;
     std::map<std::string, int> seen;
     long entries = 0;
+    std::vector<unsigned long> missing;
     if (report.sound()) {
       kv::idx::walk_index(index_file.handle, &steps, [&](std::string_view key, long record) {
         ++entries;
@@ -99,14 +105,20 @@ int check_form(FormSession &session, int n, const std::vector<std::string> &name
         auto note = [&](const auto &...parts) {
           if (problems.size() >= kMaxReported) return;
           std::ostringstream line;
-          line << "entry \"" << key << "\" -> " << record << ": ";
+          line << "entry \"" << kv::text::file_text(key) << "\" -> " << record << ": ";
           (line << ... << parts);
           problems.push_back(line.str());
         };
-        // A relational form's records follow its base form's: a customer
-        // without an order has none (the base form's check covers its entries).
+        // A relational form's records follow its base form's: an entry past
+        // its data file but within the base form's is a base record not
+        // entered on it yet (a customer without an order); past both, damage.
         if (record < 0 || (own_keys && static_cast<unsigned long>(record) >= header.num_recs)) {
           note("record beyond num_recs ", header.num_recs);
+          return;
+        }
+        if (base && static_cast<unsigned long>(record) >= header.num_recs) {
+          if (static_cast<unsigned long>(record) < base->records) missing.push_back(static_cast<unsigned long>(record));
+          else note("record beyond the ", base->records, " records of form ", base->form);
           return;
         }
         if (unique && ++seen[std::string(key)] == 2) note("unique key held twice");
@@ -117,7 +129,7 @@ int check_form(FormSession &session, int n, const std::vector<std::string> &name
           return;
         }
         const std::string stored = kv::records::key_text(keys[i]);
-        if (stored != key) note("the record's key field holds \"", stored, "\"");
+        if (stored != key) note("the record's key field holds \"", kv::text::file_text(stored), "\"");
       });
     }
     if (report.sound()) {
@@ -128,13 +140,17 @@ int check_form(FormSession &session, int n, const std::vector<std::string> &name
         problems.push_back("holds " + std::to_string(entries) + " entries, more than the " +
                            std::to_string(header.num_recs) + " records of " + names.back());
     }
-    if (problems.empty()) {
+    if (problems.empty() && missing.empty()) {
       out << names[i] << ": sound: " << entries << " entries, all in " << names.back() << "\n";
+    } else if (problems.empty()) {
+      out << names[i] << ": sound: " << entries << " entries, " << entries - static_cast<long>(missing.size()) << " in "
+          << names.back() << " and " << missing.size() << " not entered there yet\n";
     } else {
       sound = false;
       out << names[i] << ": NOT sound; first problems found:\n";
       for (const auto &p : problems) out << "  " << p << "\n";
     }
+    if (i == 0) not_entered = std::move(missing);
   }
   // Every index of a form holds every record the others hold.
   for (const auto &[name, count] : counts) {
@@ -148,6 +164,10 @@ int check_form(FormSession &session, int n, const std::vector<std::string> &name
   if (sound && own_keys && !counts.empty() && static_cast<unsigned long>(counts.front().second) < header.num_recs)
     out << names.back() << ": note: " << header.num_recs - static_cast<unsigned long>(counts.front().second)
         << " records are in no index (deleted)\n";
+  if (base && !not_entered.empty()) {
+    std::sort(not_entered.begin(), not_entered.end());
+    out << names.back() << ": note: " << not_yet_entered(*base, n, not_entered) << "\n";
+  }
   return sound ? kSound : kUnsound;
 }
 
