@@ -11,7 +11,15 @@ export function connect(url, path) {
     const key = crypto.randomBytes(16).toString('base64');
     let buffer = Buffer.alloc(0);
     let open = false;
-    const client = { socket, onBinary: () => {}, onText: () => {}, bytesIn: 0,
+    // Frames that come before a handler is set (with the handshake's answer,
+    // in the same read) wait for it instead of being lost.
+    const waiting = { text: [], binary: [] };
+    const handlers = { text: null, binary: null };
+    const deliver = (kind, payload) => {
+      if (handlers[kind]) handlers[kind](payload);
+      else waiting[kind].push(payload);
+    };
+    const client = { socket, bytesIn: 0,
       send(bytes) {
         const payload = Buffer.from(bytes);
         const mask = crypto.randomBytes(4);
@@ -20,6 +28,15 @@ export function connect(url, path) {
         socket.write(Buffer.concat([head, mask, payload]));
       },
       close() { socket.destroy(); } };
+    for (const [property, kind] of [['onText', 'text'], ['onBinary', 'binary']]) {
+      Object.defineProperty(client, property, {
+        get: () => handlers[kind],
+        set: (handler) => {
+          handlers[kind] = handler;
+          while (handler && waiting[kind].length > 0) handler(waiting[kind].shift());
+        },
+      });
+    }
     socket.on('connect', () => {
       socket.write(`GET ${path} HTTP/1.1\r\nHost: ${host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n` +
                    `Sec-WebSocket-Key: ${key}\r\nSec-WebSocket-Version: 13\r\nOrigin: http://${host}\r\n\r\n`);
@@ -45,8 +62,8 @@ export function connect(url, path) {
         const payload = buffer.subarray(at, at + length);
         buffer = buffer.subarray(at + length);
         client.bytesIn += at + length;
-        if (opcode === 2) client.onBinary(payload);
-        else if (opcode === 1) client.onText(payload.toString());
+        if (opcode === 2) deliver('binary', payload);
+        else if (opcode === 1) deliver('text', payload.toString());
         else if (opcode === 9) {  // ping: answer with a pong
           const mask = crypto.randomBytes(4);
           const body = Buffer.from(payload);
