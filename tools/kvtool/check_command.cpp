@@ -14,6 +14,7 @@
 
 #include "command.h"
 #include "files.h"
+#include "journal_report.h"
 #include "forms_session.h"
 #include "relational_check.h"
 
@@ -72,6 +73,10 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   // first.
   kv::journal::SharedHold data_hold;
   if (const int rc = data_hold.take(data_file.handle); rc != 0) {
+    if (rc == kv::journal::kRefused) {
+      report_refusal(out, args[0], names.back(), rc);
+      return kUnsound;
+    }
     err << "kvtool: " << names.back() << " is in use (code " << rc << ")\n";
     return kUsage;
   }

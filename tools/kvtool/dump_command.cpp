@@ -13,6 +13,7 @@
 #include "csv.h"
 #include "field_text.h"
 #include "files.h"
+#include "journal_report.h"
 #include "forms_session.h"
 
 namespace kvtool {
@@ -50,8 +51,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   if (!data) return kUsage;
   OpenFile data_file{*data};
   kv::journal::SharedHold hold;  // no operation half way while the records are read
-  if (hold.take(data_file.handle) != 0) {
-    err << "kvtool: " << names.back() << " is in use by another program\n";
+  if (const int rc = hold.take(data_file.handle); rc != 0) {
+    report_refusal(err, plain[0], names.back(), rc);
     return kUsage;
   }
   kv::records::DataHeader header;

@@ -1,5 +1,6 @@
 // side_words and map_side_file: small files beside ours, mapped shared.
 #include <fcntl.h>
+#include <cerrno>
 #include <kv/file_views.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -19,17 +20,23 @@ namespace {
 // path. Where it cannot be written, an existing one long enough is mapped
 // for reading. The space is allocated before it is mapped: a store into a
 // page the disk has no room for would raise SIGBUS.
+//
+// A side file is never opened, nor made, through a symbolic link, and only
+// a regular file is mapped (O_NONBLOCK: a FIFO in its place does not make
+// the open wait): a link put in its place would have every writer store
+// into whatever it points at.
 SideWords map_path(const std::string &path, std::size_t bytes, mode_t mode, gid_t group, bool create) {
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
   bool writable = true;
-  int fd = host::open(path, O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC, mode);
+  int fd = host::open(path, O_RDWR | (create ? O_CREAT : 0) | kFlags, mode);
   if (fd < 0) {
-    if (!create) return {};
+    if (!create || errno == ELOOP) return {};
     writable = false;
-    fd = host::open(path, O_RDONLY | O_CLOEXEC);
+    fd = host::open(path, O_RDONLY | kFlags);
     if (fd < 0) return {};
   }
   struct stat st {};
-  bool ok = host::fstat(fd, &st) == 0 && !on_remote_file_system(fd);
+  bool ok = host::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && !on_remote_file_system(fd);
   if (ok && static_cast<std::size_t>(st.st_size) < bytes) {
     host::count_calls();
     ok = writable && ::posix_fallocate(fd, 0, static_cast<off_t>(bytes)) == 0;
