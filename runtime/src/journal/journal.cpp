@@ -1035,6 +1035,22 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
         (::fstat(fd, &st) != 0 || saved.offset + static_cast<off_t>(saved.bytes.size()) > st.st_size))
       return refuse(path, "a record lies beyond the end of " + now->files[saved.file].name);
   }
+  // A file shorter now than before the operation was cut by it: every byte
+  // it lost was saved. What no record holds is no operation's to put back.
+  for (std::size_t i = 0; i < now->files.size(); ++i) {
+    struct stat st {};
+    const int fd = fd_of(i);
+    if (fd < 0 || now->files[i].size == kSizeUnknown || ::fstat(fd, &st) != 0 || st.st_size >= now->files[i].size)
+      continue;
+    std::vector<std::pair<off_t, off_t>> spans;
+    for (const Saved &saved : now->saved)
+      if (saved.file == i) spans.emplace_back(saved.offset, saved.offset + static_cast<off_t>(saved.bytes.size()));
+    std::sort(spans.begin(), spans.end());
+    off_t reached = st.st_size;
+    for (const auto &[from, to] : spans)
+      if (from <= reached) reached = std::max(reached, to);
+    if (reached < now->files[i].size) return refuse(path, "a record lies beyond the end of " + now->files[i].name);
+  }
   bool ok = true;
   for (auto it = now->saved.rbegin(); it != now->saved.rend(); ++it) {
     const int fd = fd_of(it->file);
