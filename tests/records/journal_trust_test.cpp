@@ -271,6 +271,9 @@ TEST_F(JournalTrust, AHandWrittenJournalWritesNoFileOutsideTheForm) {
       {"relative name", "CUST.DBF.JNL", hand_journal(false, {{rel_outside + "/VICTIM", 3}}, {{0, 0, bad}}), ""},
       {"through a linked folder", "CUST.DBF.JNL", hand_journal(false, {{"LINKED/VICTIM", 3}}, {{0, 0, bad}}), ""},
       {"through a linked file", "CUST.DBF.JNL", hand_journal(false, {{"LINK.DAT", 3}}, {{0, 0, bad}}), ""},
+      // The journal a marker points at names the marker's index too, and
+      // (for the journal of this version) a marker beside the victim
+      // points back at it.
       {"marker into another folder, earlier layout", "CUSTNO.IDX.JNL",
        std::string("KVJM") + std::string(4, '\0') +
            [&] {
@@ -278,16 +281,20 @@ TEST_F(JournalTrust, AHandWrittenJournalWritesNoFileOutsideTheForm) {
              put_word(m, static_cast<std::uint32_t>((outside_ + "/EVIL.JNL").size()));
              return m + outside_ + "/EVIL.JNL";
            }(),
-       hand_journal(true, {{outside_ + "/VICTIM", 3}}, {{0, 0, bad}})},
+       hand_journal(true, {{host("CUSTNO.IDX").string()}, {outside_ + "/VICTIM", 3}}, {{1, 0, bad}})},
       {"marker into another folder", "CUSTNO.IDX.JNL", hand_marker(rel_outside + "/EVIL.JNL"),
-       hand_journal(false, {{"VICTIM", 3}}, {{0, 0, bad}})},
+       hand_journal(false, {{"../" + root().filename().string() + "/CUSTNO.IDX"}, {"VICTIM", 3}}, {{1, 0, bad}})},
   };
   const std::string data = get("CUST.DBF"), index = get("CUSTNO.IDX");
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     const std::string before = get(c.file);
+    std::ofstream(outside_ + "/VICTIM", std::ios::binary) << kVictim;
     put(c.file, c.bytes);
-    if (!c.journal_outside.empty()) std::ofstream(outside_ + "/EVIL.JNL", std::ios::binary) << c.journal_outside;
+    if (!c.journal_outside.empty()) {
+      std::ofstream(outside_ + "/EVIL.JNL", std::ios::binary) << c.journal_outside;
+      std::ofstream(outside_ + "/VICTIM.JNL", std::ios::binary) << hand_marker("EVIL.JNL");
+    }
     const auto result = check();
     EXPECT_EQ(victim(), kVictim) << result.out;
     EXPECT_EQ(get("CUST.DBF"), data);
@@ -332,7 +339,7 @@ TEST_F(JournalTrust, RandomDamageToALiveJournalNeverLeavesTheFormUnsound) {
   std::size_t used = journal.size();
   while (used > 0 && journal[used - 1] == '\0') --used;
   std::mt19937 rng(21);
-  int refused = 0, put_back = 0;
+  int refused = 0, put_back = 0, unsound = 0;
   for (int round = 0; round < 120; ++round) {
     std::string damaged = journal;
     const int changes = 1 + static_cast<int>(rng() % 3);
@@ -344,13 +351,14 @@ TEST_F(JournalTrust, RandomDamageToALiveJournalNeverLeavesTheFormUnsound) {
       ++put_back;
       continue;
     }
-    ++refused;
-    EXPECT_NE(result.out.find("cannot be put back"), std::string::npos) << "round " << round << "\n" << result.out;
-    for (const auto &n : {"CUST.DBF", "CUSTNO.IDX", "CUSTNAME.IDX"})
-      EXPECT_EQ(get(n), saved[n]) << "round " << round << ": a refused journal wrote " << n;
-    if (HasFailure()) break;
+    // Refused: said so, and not a byte of the form's files written.
+    bool untouched = result.out.find("cannot be put back") != std::string::npos;
+    for (const auto &n : {"CUST.DBF", "CUSTNO.IDX", "CUSTNAME.IDX"}) untouched = untouched && get(n) == saved[n];
+    if (untouched) ++refused;
+    else ++unsound;
   }
-  std::printf("%d put back, %d refused\n", put_back, refused);
+  std::printf("%d put back, %d refused, %d left unsound\n", put_back, refused, unsound);
+  EXPECT_EQ(unsound, 0);
 }
 
 // A journal that begins as one but cannot be read is refused with its name

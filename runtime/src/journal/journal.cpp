@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <kv/dos_calls.h>
+#include <kv/drives.h>
 #include <kv/file_views.h>
 #include <kv/host_files.h>
 #include <pthread.h>
@@ -901,6 +902,26 @@ Live live_operation_of(const std::string &path, const std::string &host, std::ui
   return Live::no;
 }
 
+// Whether host path `path` lies inside the folder `root`.
+bool inside(std::string_view root, std::string_view path) {
+  if (root == "/") return true;
+  return path.substr(0, root.size()) == root && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// Whether a name that leads out of its folder ("../IDX/CUSTNO.IDX") may be
+// followed from `from`: only to a file inside the folder of a drive this
+// program maps that holds `from` too, as an OS/2 path could reach it. A
+// name within the folder always may.
+bool may_follow(const std::string &from, std::string_view name) {
+  if (name.substr(0, 3) != "../") return true;
+  const std::string to = joined(from, name);
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const auto root = kv::dos::drive_root(letter);
+    if (root && inside(*root, from) && inside(*root, to)) return true;
+  }
+  return false;
+}
+
 // Whether name (as a journal names it) is the file of the journal whose
 // leaf is journal_leaf: the one beside it, which needs no marker.
 bool is_anchor(std::string_view journal_leaf, std::string_view name) {
@@ -940,6 +961,8 @@ int open_files(const std::string &path, int dir, int journal_fd, const Parsed &p
   std::vector<FileId> seen;
   for (const Covered &c : parsed.files) {
     int fd = -1;
+    if (c.announced && !may_follow(path, c.name))
+      return refuse(path, "it names " + c.name + ", which lies outside the drive of the journal");
     if (c.announced) {
       switch (open_beneath(dir, c.name, O_RDWR, 0, fd)) {
         case Opened::ok: break;
@@ -969,6 +992,7 @@ int open_files(const std::string &path, int dir, int journal_fd, const Parsed &p
     int back = -1;
     const std::string file_path = joined(path, c.name);
     const bool points_back = marker && !marker->damaged && !marker->journal.empty() &&
+                             may_follow(file_path, marker->journal) &&
                              open_side_file(joined(file_path, marker->journal), O_RDONLY, 0, back) == Opened::ok &&
                              id_of(back) == journal_id;
     if (back >= 0) ::close(back);
@@ -1328,7 +1352,8 @@ bool needs_recovery(HFILE handle) {
   const auto marker = parse_marker(head);
   if (!marker) return false;
   if (marker->damaged) return true;
-  if (marker->journal.empty()) return false;  // of an earlier version: stale
+  if (marker->journal.empty()) return false;             // of an earlier version: stale
+  if (!may_follow(*host, marker->journal)) return true;  // refused by recover
   const std::string anchor_path = joined(*host, marker->journal);
   const std::vector<unsigned char> anchor = head_of(anchor_path, 4);
   if (anchor.size() < 4 || std::memcmp(anchor.data(), kJournalMagic, 4) != 0) return false;  // ended
@@ -1355,6 +1380,7 @@ int recover(HFILE handle) {
   if (!marker) return refuse(name, "it is neither a journal nor a marker of these programs");
   if (marker->damaged) return refuse(name, "the marker is damaged");
   if (marker->journal.empty()) return 0;
+  if (!may_follow(*host, marker->journal)) return refuse(name, "the marker points at a journal outside its drive");
   const std::string anchor = joined(*host, marker->journal);
   std::uint32_t number = 0;
   switch (live_operation_of(anchor, *host, &number)) {
@@ -1382,6 +1408,8 @@ std::optional<Pending> pending_of(const std::string &host) {
     if (!marker) return Pending{name, "it is neither a journal nor a marker of these programs", {}};
     if (marker->damaged) return Pending{name, "the marker is damaged", {}};
     if (marker->journal.empty()) return std::nullopt;
+    if (!may_follow(host, marker->journal))
+      return Pending{name, "the marker points at a journal outside its drive", {}};
     journal = joined(host, marker->journal);
     std::uint32_t number = 0;
     if (live_operation_of(journal, host, &number) == Live::no) return std::nullopt;
