@@ -468,4 +468,28 @@ TEST_F(JournalTrust, AJournalRemovedUnderAWriterIsMadeAgain) {
   }
 }
 
+// Side files of files that are gone are cleaned away: a rebuild's new
+// indexes leave none, and check --fix-side-files removes those of files
+// removed by hand, keeping side files of files there and live journals.
+TEST_F(JournalTrust, SideFilesOfFilesGoneAreCleanedAway) {
+  make_form();
+  do_Close();
+  const auto rebuilt = kvtest::run_kvtool(root().string(), "rebuild C:\\TEST.FRM 1");
+  ASSERT_EQ(rebuilt.status, 0) << rebuilt.out;
+  for (const char *left : {"CUSTNO.ID$", "CUSTNO.ID$.JNL", "CUSTNO.ID$.SHM", "CUSTNAME.ID$.JNL", "CUSTNAME.ID$.SHM"})
+    EXPECT_FALSE(exists(left)) << left;
+  put("OLD.IDX.JNL", hand_marker("CUST.DBF.JNL"));
+  put("OLD.IDX.SHM", std::string(16, '\0'));
+  const std::string live = hand_journal(false, {{"GONE.DBF", 3}}, {});
+  put("GONE.DBF.JNL", live);
+  const auto fixed = kvtest::run_kvtool(root().string(), "check C:\\TEST.FRM 1 --fix-side-files");
+  EXPECT_EQ(fixed.status, 0) << fixed.out;
+  EXPECT_FALSE(exists("OLD.IDX.JNL"));
+  EXPECT_FALSE(exists("OLD.IDX.SHM"));
+  EXPECT_NE(fixed.out.find("OLD.IDX.SHM"), std::string::npos) << fixed.out;
+  EXPECT_EQ(get("GONE.DBF.JNL"), live) << "a live journal stays";
+  for (const char *kept : {"CUST.DBF.JNL", "CUST.DBF.SHM", "CUSTNO.IDX.JNL", "CUSTNO.IDX.SHM"})
+    EXPECT_TRUE(exists(kept)) << kept;
+}
+
 }  // namespace

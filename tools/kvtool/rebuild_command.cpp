@@ -202,8 +202,19 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
       return kUsage;
     }
   }
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    if (const auto os2 = kv::dos::os2_path_for(new_name(names[i]))) DosDelete(os2->c_str());
+  // The new files are gone once copied, and so are their side files.
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto os2 = kv::dos::os2_path_for(new_name(names[i]));
+    if (!os2) continue;
+    std::optional<std::string> host;
+    if (const auto h = open_listed(*os2, true)) {
+      OpenFile file{*h};
+      host = kv::dos::handle_host_path(file.handle);
+    }
+    DosDelete(os2->c_str());
+    std::vector<std::string> removed;
+    if (host) kv::journal::remove_side_files(*host, removed);
+  }
   out << "form " << *n << ": " << keys.size() << " indexes rebuilt from " << header.num_recs << " records"
       << (clean ? "\n" : "; see the records left out above\n");
   return clean ? kSound : kUnsound;

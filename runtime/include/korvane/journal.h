@@ -148,6 +148,11 @@ int put_back(const std::string &journal);
 // file): renamed tells the new name. false when it could not be renamed.
 bool set_aside(const std::string &journal, std::string &renamed);
 
+// Removes the side files (NAME.JNL, NAME.SHM) of the file at the host path
+// when that file no longer exists; a journal that is live stays (it may
+// still have files to put back). The names removed go to removed.
+void remove_side_files(const std::string &host, std::vector<std::string> &removed);
+
 // Takes the file's operation lock through lock(), and when a journal must
 // be rolled back first, gives it up (unlock()), rolls back and takes it
 // again. 0, the lock's failure, or recover's. *rolled_back tells whether a

@@ -22,10 +22,14 @@
 // every file is cut back to its former size; then the journal is ended
 // (this is the moment the rollback is done), then the markers.
 //
-// The journal's own files are host files named by absolute host path,
-// because programs with different drive letters must find the same
-// journal; they are read and written with the host's calls (a journal's
-// first 64 KB through a shared mapping).
+// The journal's own files are host files found beside the files they
+// belong to (programs with different drive letters find the same journal),
+// opened without following links and read and written with the host's
+// calls (a journal's first 64 KB through a shared mapping). A journal names
+// its files relative to its folder, and a marker its journal relative to
+// the marker's (names.h); nothing in either is trusted before it is
+// checked (parse_journal, open_files): a journal that is damaged, names a
+// file that is not its own or cannot be found is refused whole.
 #include "korvane/journal.h"
 
 #include <fcntl.h>
@@ -1436,6 +1440,17 @@ std::optional<Pending> pending_of(const std::string &host) {
 int put_back(const std::string &journal) {
   g_problem.reset();
   return roll_back(journal, std::nullopt);
+}
+
+void remove_side_files(const std::string &host, std::vector<std::string> &removed) {
+  struct stat st {};
+  if (::lstat(host.c_str(), &st) == 0 || errno != ENOENT) return;
+  const std::string journal = journal_name(host);
+  const auto bytes = read_whole(journal);
+  const bool live = bytes && bytes->size() >= 4 && std::memcmp(bytes->data(), kJournalMagic, 4) == 0;
+  if (!live && ::unlink(journal.c_str()) == 0) removed.push_back(journal);
+  const std::string shared = host + ".SHM";
+  if (::unlink(shared.c_str()) == 0) removed.push_back(shared);
 }
 
 bool set_aside(const std::string &journal, std::string &renamed) {
