@@ -331,7 +331,6 @@ void forget_lost_files() {
 // reach beyond the size known for it (see before_write); until then its
 // FILE record says kSizeUnknown, which a rollback never cuts to.
 constexpr off_t kSizeUnknown = -1;
-constexpr std::uint32_t kUnknownSizeWord = 0xFFFFFFFFu;  // both words of a wide size
 
 void put_wide(std::vector<unsigned char> &out, std::uint64_t v) {
   put_word(out, static_cast<std::uint32_t>(v));
