@@ -392,6 +392,15 @@ TEST_F(JournalTrust, RecoverShowsPutsBackOrSetsAside) {
   EXPECT_EQ(get("CUST.DBF.JNL.SET-ASIDE"), "KVJ1" + std::string(40, '\x5A')) << "renamed, never deleted";
   const auto again = kvtest::run_kvtool(root().string(), "dump C:\\TEST.FRM 1");
   EXPECT_EQ(again.status, 0) << again.out;
+
+  // A damaged marker of an index: the same.
+  put("CUSTNO.IDX.JNL", "KVJM" + std::string(20, '\x33'));
+  const auto marker = check();
+  EXPECT_EQ(marker.status, 1) << marker.out;
+  EXPECT_NE(marker.out.find("CUSTNO.IDX.JNL of an operation cut short cannot be put back"), std::string::npos)
+      << marker.out;
+  EXPECT_EQ(kvtest::run_kvtool(root().string(), "recover C:\\TEST.FRM --discard").status, 0);
+  EXPECT_EQ(check().status, 0);
 }
 
 // Side files linked elsewhere are neither followed nor made: a writer

@@ -168,8 +168,8 @@ struct Checker {
 // program left half done has been rolled back.
 struct SharedLock {
   journal::SharedHold hold;
-  bool held;
-  explicit SharedLock(HFILE handle) : held(hold.take(handle) == 0) {}
+  int rc;
+  explicit SharedLock(HFILE handle) : rc(hold.take(handle)) {}
 };
 
 }  // namespace
@@ -178,8 +178,13 @@ CheckReport check_index(HFILE handle, std::size_t max_problems) {
   Checker c;
   c.max_problems = max_problems;
   SharedLock guard(handle);
-  if (!guard.held) {
-    c.problem("the index is locked by another program");
+  if (guard.rc != 0) {
+    const auto refused = guard.rc == journal::kRefused ? journal::last_problem() : std::nullopt;
+    if (refused)
+      c.problem("the journal " + refused->journal + " of an operation cut short cannot be put back: " +
+                refused->reason + " (kvtool recover)");
+    else
+      c.problem("the index is locked by another program");
     return c.report;
   }
   const int code = read_index_header(handle, &c.hdr);
@@ -195,7 +200,7 @@ CheckReport check_index(HFILE handle, std::size_t max_problems) {
 
 int walk_index(HFILE handle, const std::function<void(std::string_view key, long record)> &visit) {
   SharedLock guard(handle);
-  if (!guard.held) return kLockFailed;
+  if (guard.rc != 0) return guard.rc == journal::kRefused ? kReadFailed : kLockFailed;
   INDEX hdr{};
   if (const int code = read_index_header(handle, &hdr); code != 0) return code;
   const auto shape = shape_for_width(hdr.Key_Len - 1);
