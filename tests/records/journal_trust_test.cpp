@@ -415,6 +415,7 @@ TEST_F(JournalTrust, LinkedSideFilesAreNeitherFollowedNorMade) {
     const char *side;
     bool dangling;
   };
+  int row = 0;
   for (const Case c : {Case{"CUST.DBF.JNL", false}, Case{"CUST.DBF.SHM", false}, Case{"CUSTNO.IDX.SHM", false},
                        Case{"CUST.DBF.JNL", true}, Case{"CUSTNO.IDX.SHM", true}}) {
     SCOPED_TRACE(std::string(c.side) + (c.dangling ? " dangling" : ""));
@@ -423,9 +424,12 @@ TEST_F(JournalTrust, LinkedSideFilesAreNeitherFollowedNorMade) {
     fs::remove(host(c.side));
     fs::create_symlink(target, host(c.side));
     // A writer and readers in programs of their own, and a look-up here.
-    std::ofstream(host("ROW.CSV")) << csv_header_ << "\n"
-                                   << "10199,Linked,Smith,Jo,12.50,7\n";
-    (void)kvtest::run_kvtool(root().string(), "load C:\\TEST.FRM 1 '" + host("ROW.CSV").string() + "'");
+    std::ofstream(host("ROW.CSV")) << csv_header_ << "\n" << 10190 + (++row) << ",Linked,\"Smith ,Jo\",12.50,7\n";
+    const auto load = kvtest::run_kvtool(root().string(), "load C:\\TEST.FRM 1 '" + host("ROW.CSV").string() + "'");
+    // Through a linked journal nothing may be written; beside a linked
+    // shared state the writer goes on without it.
+    const bool journal = std::string(c.side).ends_with(".JNL");
+    EXPECT_EQ(load.out.find("1 rows loaded") != std::string::npos, !journal) << load.out;
     (void)kvtest::run_kvtool(root().string(), "dump C:\\TEST.FRM 1");
     ASSERT_EQ(do_Open(0), 0);
     std::string key = "10101";
