@@ -97,7 +97,7 @@ std::string hand_journal(bool earlier, const std::vector<HandFile> &files, const
     put_word(j, kSalt);
     const auto end = static_cast<std::uint32_t>(24 + records.size());
     put_word(j, end);
-    put_word(j, kv::journal::checksum(kSalt, reinterpret_cast<const unsigned char *>(j.data()), j.size()));
+    put_word(j, kv::journal::header_check(kNumber, kSalt, end));
   }
   return j + records;
 }

@@ -181,10 +181,9 @@ CheckReport check_index(HFILE handle, std::size_t max_problems) {
   if (guard.rc != 0) {
     const auto refused = guard.rc == journal::kRefused ? journal::last_problem() : std::nullopt;
     if (refused)
-      c.problem("the journal " + refused->journal + " of an operation cut short cannot be put back: " +
-                refused->reason + " (kvtool recover)");
-    else
-      c.problem("the index is locked by another program");
+      c.problem("the journal " + refused->journal +
+                " of an operation cut short cannot be put back: " + refused->reason + " (kvtool recover)");
+    else c.problem("the index is locked by another program");
     return c.report;
   }
   const int code = read_index_header(handle, &c.hdr);

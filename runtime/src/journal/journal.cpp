@@ -351,7 +351,7 @@ struct Saved {
   off_t offset;
   std::vector<unsigned char> bytes;
 };
-// A span this process saved: its bytes lie in Transaction::kept_bytes.
+// A span this process saved: its bytes lie in the journal, from byte `at`.
 struct Kept {
   std::size_t file;
   off_t offset;
@@ -370,9 +370,9 @@ struct Transaction {
   bool broken = false;                 // a journal write failed: only a rollback is left
   std::vector<Covered> files;
   std::vector<Kept> kept;
-  std::vector<unsigned char> kept_bytes;
-  std::vector<std::string> marked;  // files whose marker already points at the journal
-  bool restored = false;            // rolled back: every file is cut back to its size before
+  std::vector<unsigned char> kept_bytes;  // space for reading saved bytes back
+  std::vector<std::string> marked;        // files whose marker already points at the journal
+  bool restored = false;                  // rolled back: every file is cut back to its size before
 };
 Transaction g_txn;
 int journal_fd_in_use() { return g_txn.fd; }
@@ -526,13 +526,8 @@ Covered *covered(HFILE handle) {
 // The header's last two words: the end of the records written through the
 // mapping (every record before it is whole) and the header's check.
 std::pair<std::uint32_t, std::uint32_t> seal_words(std::uint32_t number, std::uint32_t salt, std::size_t end) {
-  unsigned char bytes[20];
-  std::memcpy(bytes, kJournalMagic, 4);
-  kv::put_le32(bytes + 4, number);
-  kv::put_le32(bytes + 8, kLayout);
-  kv::put_le32(bytes + 12, salt);
-  kv::put_le32(bytes + 16, static_cast<std::uint32_t>(end));
-  return {static_cast<std::uint32_t>(end), checksum(salt, bytes, sizeof bytes)};
+  const auto at = static_cast<std::uint32_t>(end);
+  return {at, header_check(number, salt, at)};
 }
 
 // Stores both words at once: a program killed at any instant leaves the
@@ -693,7 +688,17 @@ bool restore_own() {
   bool ok = true;
   for (auto it = g_txn.kept.rbegin(); it != g_txn.kept.rend(); ++it) {
     const int fd = kv::dos::handle_descriptor(g_txn.files[it->file].handle);
-    if (fd < 0 || !write_all(fd, g_txn.kept_bytes.data() + it->at, it->length, it->offset)) ok = false;
+    // Read back from the journal: its first kMappedBytes through the mapping.
+    const unsigned char *saved = nullptr;
+    if (g_txn.map != nullptr && it->at + it->length <= kMappedBytes) {
+      saved = g_txn.map + it->at;
+    } else {
+      g_txn.kept_bytes.resize(it->length);
+      if (g_txn.fd >= 0 && counted_pread(g_txn.fd, g_txn.kept_bytes.data(), it->length, static_cast<off_t>(it->at)) ==
+                               static_cast<ssize_t>(it->length))
+        saved = g_txn.kept_bytes.data();
+    }
+    if (fd < 0 || saved == nullptr || !write_all(fd, saved, it->length, it->offset)) ok = false;
   }
   for (const Covered &c : g_txn.files) {
     // A file whose size was never learned was written only within it.
@@ -1283,7 +1288,6 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
   std::vector<unsigned char> &rec = g_record;
   rec.clear();
   const std::size_t first_kept = g_txn.kept.size();
-  const std::size_t first_byte = g_txn.kept_bytes.size();
   for (const auto &[first, last] : spans) {
     const off_t at = from + static_cast<off_t>(first);
     if (covered_by_saved(index, at, from + static_cast<off_t>(last))) continue;
@@ -1295,17 +1299,17 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
     put_word(rec, static_cast<std::uint32_t>(last - first));
     rec.insert(rec.end(), bytes.begin() + static_cast<long>(first), bytes.begin() + static_cast<long>(last));
     put_check(rec, record_at, g_txn.salt);
-    g_txn.kept.push_back(Kept{index, at, g_txn.kept_bytes.size(), last - first});
-    g_txn.kept_bytes.insert(g_txn.kept_bytes.end(), bytes.begin() + static_cast<long>(first),
-                            bytes.begin() + static_cast<long>(last));
+    // Where its bytes lie in rec; in the journal once appended (below).
+    g_txn.kept.push_back(Kept{index, at, record_at + kSaveFixed, last - first});
   }
   if (rec.empty()) return nothing_to_save();
   if (!append(rec)) {
     // Not in the journal: not saved.
     g_txn.kept.resize(first_kept);
-    g_txn.kept_bytes.resize(first_byte);
     return false;
   }
+  const std::size_t rec_at = static_cast<std::size_t>(g_txn.end) - rec.size();
+  for (std::size_t k = first_kept; k < g_txn.kept.size(); ++k) g_txn.kept[k].at += rec_at;
   return true;
 }
 
