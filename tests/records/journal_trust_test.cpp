@@ -384,6 +384,10 @@ TEST_F(JournalTrust, RecoverShowsPutsBackOrSetsAside) {
   EXPECT_NE(dump.out.find("CUST.DBF.JNL"), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("kvtool recover"), std::string::npos) << dump.out;
   EXPECT_NE(dump.out.find("--discard"), std::string::npos) << dump.out;
+  std::ofstream(host("ROW.CSV")) << "No,Name,F3,F4,F5\n10111,Refused,\"Smith ,Jo\",12.50,7\n";
+  const auto load = kvtest::run_kvtool(root().string(), "load C:\\TEST.FRM 1 '" + host("ROW.CSV").string() + "'");
+  EXPECT_EQ(load.status, 2) << load.out;
+  EXPECT_NE(load.out.find("CUST.DBF.JNL"), std::string::npos) << load.out;
   const auto checked = check();
   EXPECT_EQ(checked.status, 1) << checked.out;
   EXPECT_NE(checked.out.find("cannot be put back"), std::string::npos) << checked.out;
