@@ -377,25 +377,24 @@ struct Transaction {
 Transaction g_txn;
 int journal_fd_in_use() { return g_txn.fd; }
 
-// A fresh transaction that keeps the space of the last one's lists: no
-// allocation per operation once they have grown.
+// A fresh transaction that keeps the space of the last one's lists and
+// names: no allocation per operation once they have grown.
 void reset_transaction() {
-  auto pending = std::move(g_txn.pending);
-  auto files = std::move(g_txn.files);
-  auto kept = std::move(g_txn.kept);
-  auto kept_bytes = std::move(g_txn.kept_bytes);
-  auto marked = std::move(g_txn.marked);
-  g_txn = Transaction{};
-  pending.clear();
-  files.clear();
-  kept.clear();
-  kept_bytes.clear();
-  marked.clear();
-  g_txn.pending = std::move(pending);
-  g_txn.files = std::move(files);
-  g_txn.kept = std::move(kept);
-  g_txn.kept_bytes = std::move(kept_bytes);
-  g_txn.marked = std::move(marked);
+  Transaction &t = g_txn;
+  t.depth = 0;
+  t.number = 0;
+  t.salt = 0;
+  t.journal.clear();
+  t.fd = -1;
+  t.map = nullptr;
+  t.end = 0;
+  t.pending.clear();
+  t.broken = false;
+  t.files.clear();
+  t.kept.clear();
+  t.kept_bytes.clear();
+  t.marked.clear();
+  t.restored = false;
 }
 
 // ---- Signals held during an operation ---------------------------------------
@@ -1133,7 +1132,7 @@ bool Scope::begin(HFILE file, LockSpan span) {
     reset_transaction();
     g_txn.number = next_number();
     g_txn.salt = next_salt(g_txn.number);
-    g_txn.journal = journal_name(*host);
+    g_txn.journal.assign(*host).append(".JNL");
     ++g_generation;
     outer_ = true;
   }
@@ -1230,6 +1229,57 @@ long read_original(HFILE file, off_t from, std::size_t n, std::vector<unsigned c
   return got < 0 ? -1 : static_cast<long>(got);
 }
 
+// The SAVE records of the spans of bytes (read at `from` of file `index`)
+// written straight into the journal's mapping, after what is pending, when
+// they fit there: the saved bytes are copied once. nullopt when they do not
+// fit (the caller writes them the other way), else append's result.
+std::optional<bool> save_in_place(std::size_t index, off_t from, const std::vector<unsigned char> &bytes,
+                                  const std::vector<std::pair<std::size_t, std::size_t>> &spans) {
+  if (g_txn.map == nullptr || g_txn.broken) return std::nullopt;
+  const auto end = static_cast<std::size_t>(g_txn.end);
+  std::size_t total = g_txn.pending.size(), records = 0;
+  for (const auto &[first, last] : spans)
+    if (!covered_by_saved(index, from + static_cast<off_t>(first), from + static_cast<off_t>(last))) {
+      total += kSaveFixed + (last - first) + 4;
+      ++records;
+    }
+  if (records == 0 || end + total > kMappedBytes) return std::nullopt;
+  // As append does: the header's first word last, after the seal.
+  const std::vector<unsigned char> &pending = g_txn.pending;
+  const std::size_t skip = end == 0 ? 4 : 0;
+  if (pending.size() > skip) std::memcpy(g_txn.map + end + skip, pending.data() + skip, pending.size() - skip);
+  std::size_t at = end + pending.size();
+  for (const auto &[first, last] : spans) {
+    const off_t offset = from + static_cast<off_t>(first);
+    if (covered_by_saved(index, offset, from + static_cast<off_t>(last))) continue;
+    unsigned char *r = g_txn.map + at;
+    const std::size_t length = last - first;
+    std::memcpy(r, kSaveTag, 4);
+    kv::put_le32(r + 4, g_txn.number);
+    kv::put_le32(r + 8, static_cast<std::uint32_t>(index));
+    kv::put_le32(r + 12, static_cast<std::uint32_t>(static_cast<std::uint64_t>(offset)));
+    kv::put_le32(r + 16, static_cast<std::uint32_t>(static_cast<std::uint64_t>(offset) >> 32));
+    kv::put_le32(r + 20, static_cast<std::uint32_t>(length));
+    std::memcpy(r + kSaveFixed, bytes.data() + first, length);
+    kv::put_le32(r + kSaveFixed + length, checksum(g_txn.salt, r, kSaveFixed + length));
+    g_txn.kept.push_back(Kept{index, offset, at + kSaveFixed, length});
+    at += kSaveFixed + length + 4;
+  }
+  seal(static_cast<off_t>(at));
+  if (skip != 0) {
+    std::atomic_thread_fence(std::memory_order_release);
+    std::memcpy(g_txn.map, kJournalMagic, 4);
+  }
+  if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
+    g_txn.broken = true;
+    g_txn.kept.resize(g_txn.kept.size() - records);
+    return false;
+  }
+  g_txn.pending.clear();
+  g_txn.end = static_cast<off_t>(at);
+  return true;
+}
+
 // Work space of before_write, kept from one write to the next.
 std::vector<unsigned char> g_original;
 std::vector<unsigned char> g_record;
@@ -1285,6 +1335,7 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
       else spans.emplace_back(k, stop);
     }
   }
+  if (const auto done = save_in_place(index, from, bytes, spans)) return *done;
   std::vector<unsigned char> &rec = g_record;
   rec.clear();
   const std::size_t first_kept = g_txn.kept.size();
@@ -1346,7 +1397,24 @@ bool needs_recovery(HFILE handle) {
   if (head.size() == kUsual && kMarkerFixed + 4 + word_at(head, 8) > head.size())
     head = head_of(name, kMarkerFixed + 4096 + 4);
   if (g_txn.depth > 0) {
-    relative_name(*host, g_txn.journal, own);
+    // The name is made once for each file and journal met (a record
+    // operation asks this of each of its indexes every time).
+    struct Named {
+      std::string host, journal, name;
+    };
+    static std::array<Named, 8> names;
+    static std::size_t next = 0;
+    const Named *found = nullptr;
+    for (const Named &n : names)
+      if (n.host == *host && n.journal == g_txn.journal) found = &n;
+    if (found == nullptr) {
+      Named &slot = names[next++ % names.size()];
+      slot.host = *host;
+      slot.journal = g_txn.journal;
+      relative_name(*host, g_txn.journal, slot.name);
+      found = &slot;
+    }
+    own = found->name;
     if (head.size() >= kMarkerFixed && word_at(head, 4) == kLayout && word_at(head, 8) == own.size() &&
         kMarkerFixed + own.size() <= head.size() &&
         std::memcmp(head.data() + kMarkerFixed, own.data(), own.size()) == 0) {
