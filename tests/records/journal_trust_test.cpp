@@ -446,8 +446,9 @@ TEST_F(JournalTrust, LinkedSideFilesAreNeitherFollowedNorMade) {
   }
 }
 
-// A journal removed while a writer runs is made again before its next
-// change: a writer killed after that leaves nothing half done.
+// A journal removed (or replaced) while a writer runs is made again (or
+// taken) before its next change: a writer killed after that leaves nothing
+// half done.
 TEST_F(JournalTrust, AJournalRemovedUnderAWriterIsMadeAgain) {
   make_form();
   do_Close();
@@ -472,8 +473,16 @@ TEST_F(JournalTrust, AJournalRemovedUnderAWriterIsMadeAgain) {
       return done();
     };
     ASSERT_TRUE(wait_for([&] { return exists("CUST.DBF.JNL"); }));
-    fs::remove(host("CUST.DBF.JNL"));
-    EXPECT_TRUE(wait_for([&] { return exists("CUST.DBF.JNL"); })) << "the writer made its journal again";
+    if (round % 2 == 0) {
+      fs::remove(host("CUST.DBF.JNL"));
+      EXPECT_TRUE(wait_for([&] { return exists("CUST.DBF.JNL"); })) << "the writer made its journal again";
+    } else {
+      // Replaced by another file: the writer takes that one.
+      put("OTHER.JNL", std::string(16, '\0'));
+      fs::rename(host("OTHER.JNL"), host("CUST.DBF.JNL"));
+      EXPECT_TRUE(wait_for([&] { return get("CUST.DBF.JNL").find_first_not_of('\0') != std::string::npos; }))
+          << "the writer writes the file now there";
+    }
     // Killed some time after that, in the middle of an operation or not.
     std::this_thread::sleep_for(std::chrono::milliseconds(5 + round * 7));
     kill(child, SIGKILL);
