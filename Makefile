@@ -4,13 +4,16 @@
 # starts the generator part on it,
 # `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (preset sanitize),
 # `make clang` builds the whole tree with clang, warnings as errors, without running anything (preset clang).
+# `make install PREFIX=DIR` installs the release build under DIR (default /usr/local),
+# `make package` writes the Debian package build/package/korvane_VERSION_ARCH.deb.
 BUILD      := build
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 # What `make` and `make run` build: korvane, part, the tool and the sample maker.
 # The test programs are built by `make test`, in its own build.
 PROGRAMS   := korvane_exe part_exe kvtool mksample
 
-.PHONY: all deps build run run-part test clang bench clean
+.PHONY: all deps build run run-part test clang bench install package clean
 
 all: build
 
@@ -42,8 +45,19 @@ clang: deps
 # The table of ratios against SQLite first, then the benchmarks of the screen and of kvtool.
 bench: build
 	@cmake --build --preset release -j $(JOBS) --target benchmarks
-	@bench/run_bench.py $(BUILD)/bench
-	@for b in browse draw load part; do echo "== bench_$$b"; $(BUILD)/bench/bench_$$b; done
+	@KV_BENCH_JOBS=$(JOBS) bench/run_bench.py $(BUILD)/bench
+	@for b in browse draw load export part; do echo "== bench_$$b"; $(BUILD)/bench/bench_$$b; done
+
+# Everything that is installed: the programs, the 32-bit libraries, the sample step program, the manual pages.
+install: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target installables
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target installables
+	@cpack --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package
 
 clean:
 	rm -rf $(BUILD)

@@ -55,6 +55,14 @@ int main() {
   if (mkdtemp(pattern.data()) == nullptr) return 1;
   const std::filesystem::path root = pattern;
   std::ofstream(root / "BENCH.FRM", std::ios::binary) << form_file();
+  // Each form's set file lists its data file, and both are there: a run
+  // needs every file its forms name.
+  for (int slot = 1; slot <= 16; ++slot) {
+    const std::string number = (slot < 10 ? "0" : "") + std::to_string(slot);
+    std::ofstream(root / ("FORM" + number + ".SET"), std::ios::binary)
+        << "C:\\FORM" + number + ".DBF" << '\0' << '\x15';
+    std::ofstream(root / ("FORM" + number + ".DBF"), std::ios::binary);
+  }
   if (!kv::dos::set_drive('C', root.string()) || DosSetDefaultDisk(3) != NO_ERROR) return 1;
 
   double seconds = 0;

@@ -32,6 +32,9 @@ inline double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The folder of drive C:, where every file of a benchmark lies.
+inline std::string drive_c_folder;
+
 // A new empty folder under the temporary directory, made drive C: and the
 // default disk; empty when it cannot be made.
 inline std::filesystem::path make_drive_c() {
@@ -39,26 +42,43 @@ inline std::filesystem::path make_drive_c() {
   if (mkdtemp(pattern.data()) == nullptr) return {};
   kv::dos::set_drive('C', pattern);
   DosSetDefaultDisk(3);
+  drive_c_folder = pattern;
   return pattern;
 }
 
 // The cell buffers of the benchmark's form.
 inline std::array<char, 24 * 79> types, data, spare;
 
-// The memory of this program: its peak resident set (VmHWM; the rusage
-// figure would also count the process that started it), which includes the
-// pages of the files it maps, and its private memory now (RssAnon), taken
-// while its files are still open.
+// The memory of this program, taken while its files are still open: its
+// peak resident set (VmHWM; the rusage figure would also count the process
+// that started it), which holds both of the others; its private memory now
+// (RssAnon: the heap, SQLite's page cache among it); and the resident pages
+// of the files of drive C: it maps now (from /proc/self/smaps): the page
+// cache of its index or database, shared with every process that maps it.
 inline void print_memory() {
   std::FILE *f = std::fopen("/proc/self/status", "r");
   if (f == nullptr) return;
-  char line[256];
+  char line[512];
   long kib = 0;
   while (std::fgets(line, sizeof line, f) != nullptr) {
     if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) std::printf("peak %ld\n", kib);
     if (std::sscanf(line, "RssAnon: %ld", &kib) == 1) std::printf("private %ld\n", kib);
   }
   std::fclose(f);
+  f = std::fopen("/proc/self/smaps", "r");
+  if (f == nullptr) return;
+  long mapped = 0;
+  bool ours = false;  // the mapping whose lines follow is of a file of drive C:
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "Rss: %ld", &kib) == 1) {
+      if (ours) mapped += kib;
+    } else if (std::strchr(line, '-') != nullptr && std::strchr(line, '-') < std::strchr(line, ' ')) {
+      // A mapping's first line: "start-end perms offset dev inode path".
+      ours = !drive_c_folder.empty() && std::strstr(line, drive_c_folder.c_str()) != nullptr;
+    }
+  }
+  std::fclose(f);
+  std::printf("mapped %ld\n", mapped);
 }
 
 // Text into the cell types (the form) or into the typed data.

@@ -4,6 +4,7 @@
 #include "kv/dialogs/directory_commands.h"
 
 #include "kv/dialogs/dialog_support.h"
+#include "kv/dialogs/radio_groups.h"
 
 namespace kv::dialogs {
 
@@ -88,6 +89,12 @@ void choose_drive(MPARAM mp1) {
   const USHORT id = SHORT1FROMMP(mp1);
   if (SHORT2FROMMP(mp1) == BN_CLICKED && id >= DID_DRIVE_A && id <= DID_DRIVE_D)
     drive_state().chosen = static_cast<char>('a' + (id - DID_DRIVE_A));
+}
+
+void show_chosen_drive(HWND dlg) {
+  const char chosen = drive_state().chosen;
+  if (chosen >= 'a' && chosen <= 'd') check_radio(dlg, static_cast<USHORT>(DID_DRIVE_A + (chosen - 'a')));
+  settle_radio_groups(dlg);
 }
 
 bool directory_command(HWND dlg, USHORT id) {

@@ -1,8 +1,20 @@
 #include "kv/dialogs/path_names.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace kv::dialogs {
+
+namespace {
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
 
 bool names_drive(std::string_view text) { return text.size() >= 2 && text[1] == ':'; }
 
@@ -34,7 +46,10 @@ std::optional<std::string> with_extension(std::string_view path, std::string_vie
   const std::size_t start = last_separator == std::string_view::npos ? 0 : last_separator + 1;
   const std::size_t dot = path.find('.', start);
   std::string name(path.substr(0, dot));
-  name += '.' + std::string(extension);
+  // Names match without regard to case, and a new file keeps the case it
+  // was typed in: the wanted extension typed in capitals stays so.
+  const std::string_view typed = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+  name += '.' + std::string(same_letters(typed, extension) ? typed : extension);
   if (name.size() + 1 > capacity) return std::nullopt;
   return name;
 }

@@ -8,12 +8,16 @@ namespace {
 
 MRESULT file_open(HWND hwnd) {
   if (state().last_command == IDM_OOP_OPEN) set_mode(TaskMode::kNoFormFile);
+  const bool at_welcome = mode() == TaskMode::kNoFormFile && screen_mode_is(ScreenMode::kMenu);
   run_directory_dialog(hwnd);
   WinShowCursor(hwnd, FALSE);
   clear(hwnd);
   // Only a listed form file is in use; without one the dialog's Create
   // must stay able to make it.
-  set_mode(list_forms(hwnd) == 0 ? TaskMode::kFormList : TaskMode::kNoFormFile);
+  const bool listed = list_forms(hwnd) == 0;
+  set_mode(listed ? TaskMode::kFormList : TaskMode::kNoFormFile);
+  // Cancelled at the welcome screen: it comes back, calendar and all.
+  if (!listed && at_welcome) show_welcome_again(hwnd);
   WinShowCursor(hwnd, TRUE);
   return screen_mode_is(ScreenMode::kProtected) ? restore_cursor(hwnd) : 0;
 }

@@ -25,6 +25,7 @@ MRESULT on_destroy();
 
 // startup_screens.cpp
 MRESULT on_paint(HWND hwnd);
+void show_welcome_again(HWND hwnd);  // the welcome screen, when it is what the window shows
 
 // key_dispatch.cpp
 MRESULT on_char(HWND hwnd);
@@ -87,6 +88,7 @@ MRESULT print_index_listing(HWND hwnd);    // F5
 MRESULT print_records(HWND hwnd);          // F6
 MRESULT print_screen(HWND hwnd);           // PrintScreen
 MRESULT pick_listing_entry(HWND hwnd);     // Enter or a click in the listing
+MRESULT leave_index_listing(HWND hwnd);    // Esc in the listing: the form as before F2
 MRESULT listing_next_page(HWND hwnd);      // '+'
 MRESULT listing_previous_line(HWND hwnd);  // Up
 MRESULT listing_next_line(HWND hwnd);      // Down

@@ -95,6 +95,8 @@ class KeyHandler {
         print_screen(hwnd_);
         return home(ended);
       case VK_ESC:
+        if (mode() == TaskMode::kIndexListing && screen_mode_is(ScreenMode::kMenu))
+          return end(leave_index_listing(hwnd_), ended);
         if (column_guard() || !form_on_screen()) return restore(ended);
         if (in_repair_mode()) leave_repair_mode(hwnd_);
         set_pending(PendingCommand::kEscaped);

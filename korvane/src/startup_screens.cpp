@@ -42,6 +42,10 @@ void draw_welcome_screen(HWND hwnd) {
 
 }  // namespace
 
+void show_welcome_again(HWND hwnd) {
+  if (window_is(80, 25) && screen_mode_is(ScreenMode::kMenu)) draw_welcome_screen(hwnd);
+}
+
 MRESULT on_paint(HWND hwnd) {
   RECTL invalid{};
   HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &invalid);

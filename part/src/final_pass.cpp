@@ -12,6 +12,7 @@
 #include "member_list.h"
 #include "messages.h"
 #include "program_body.h"
+#include "run_files.h"
 #include "scan_form.h"
 #include "writers.h"
 
@@ -43,6 +44,30 @@ void read_member_file(const std::string &code_file) {
     at = end + 1;
   }
   DosDelete(path.c_str());
+}
+
+// The names of the files the form's set file lists, each of which must
+// open: a program without the lookups of a file that is not there would
+// look whole and find nothing. The reason they cannot be had, empty when
+// they can (a form that names no set file has none).
+std::string read_form_files(std::vector<std::string> &names) {
+  const std::string set_file = kv::records::set_file();
+  if (set_file.empty()) return "";
+  const int rc = kv::records::set_file_names(set_file, names);
+  if (rc == -1) return "Primary index system does not exist: the set file " + set_file + " cannot be opened";
+  if (rc < 0) return "the set file " + set_file + " cannot be read";
+  for (const std::string &name : names) {
+    HFILE h = 0;
+    ULONG action = 0;
+    const APIRET open =
+        DosOpen(name.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+    if (open != NO_ERROR)
+      return "the file " + name + " that " + set_file + " names " +
+             (open == ERROR_FILE_NOT_FOUND || open == ERROR_PATH_NOT_FOUND ? "does not exist" : "cannot be opened");
+    DosClose(h);
+  }
+  return "";
 }
 
 // Section 1 or 2 of a sample file: its lines up to the first "!" line, or
@@ -130,15 +155,26 @@ std::string finish_run(HWND hwnd) {
   while (FPT < kFormsEnd) {
     const ScanResult r = scan_form(hwnd, open_form_file(), NULLHANDLE, false);
     if (r == ScanResult::no_form) break;
+    if (r == ScanResult::cut_short) {
+      undo_run_output();
+      return cut_short_text();
+    }
     if (r == ScanResult::too_many_members) {
       FPT += kFormBytes;
       continue;
     }
-    if (r == ScanResult::output_failed) return "the output file cannot be opened: " + g.out_file;
+    if (r == ScanResult::output_failed) {
+      undo_run_output();
+      return "the output file cannot be opened: " + g.out_file;
+    }
     ++form.position;
     form.names.clear();
-    const std::string set_file = kv::records::set_file();
-    if (!set_file.empty()) kv::records::set_file_names(set_file, form.names);
+    if (std::string why = read_form_files(form.names); !why.empty()) {
+      undo_run_output();
+      why = "form " + std::to_string(form_own_number()) + ": " + why;
+      message_box(hwnd, why.c_str(), "Error: the program is incomplete.", MB_OK | MB_ERROR);
+      return why;
+    }
     if (form.names.size() > kNamesPerForm) form.names.resize(kNamesPerForm);
     read_member_file(code_file);
     const std::string closing = closing_line(structure_name());
@@ -184,7 +220,9 @@ std::string finish_run(HWND hwnd) {
   mvaddstr(hwnd, 26, 29, const_cast<char *>("               "));
   Beep();
   if (!failure.empty()) {
-    // A program cut short must not be taken for a whole one.
+    // A program cut short must not be taken for a whole one: the output
+    // goes back to what it held before the run.
+    undo_run_output();
     message_box(hwnd, failure.c_str(), "Error: the program is incomplete.", MB_OK | MB_ERROR);
     return failure;
   }

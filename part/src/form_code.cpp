@@ -161,6 +161,12 @@ void write_model_block(OutputFile &out, const FormCode &form, const Key &key, co
   put_comment(out, "    <descriptor item name> <equals operator> <simple value specification>");
   const int declaring = gen().declaring_form;
   if (declaring == 0 || declaring != form.position + 1) return;
+  // A text member's model is the call that shows it.
+  if (model.find('=') == std::string::npos) {
+    const std::size_t dollar = model.find('$');
+    put_line(out, dollar == std::string::npos ? model : model.substr(dollar + 1));
+    return;
+  }
   std::string call = model;
   if (const std::size_t open = call.find('('); open != std::string::npos) call = call.substr(0, open + 1) + ");";
   const std::size_t blank = call.find(' ');
@@ -177,8 +183,8 @@ void write_model_block(OutputFile &out, const FormCode &form, const Key &key, co
 void write_locate(OutputFile &out, const Key &key) {
   const std::string k = num(key.k);
   put_lines(out,
-            {"RDBMS[" + k + "].SaveKey = locate_index(" + k + ",indexKey);", "if (RDBMS[" + k + "].SaveKey == -1L) {",
-             "ioerr:", "WinMessageBox(HWND_DESKTOP,hwnd,\"Disk I/O error.\",",
+            {"RDBMS[" + k + "].SaveKey = locate_index(" + k + ",(unsigned char *)indexKey);",
+             "if (RDBMS[" + k + "].SaveKey == -1L) {", "ioerr:", "WinMessageBox(HWND_DESKTOP,hwnd,\"Disk I/O error.\",",
              "              \"" + c_string_text(lowered(key.ixpath)) + "\",0,MB_OK | MB_ERROR);", "return -1;", "}"});
 }
 
@@ -210,79 +216,48 @@ void write_duplicate_lookup(OutputFile &out, const Key &key) {
                   "extern int open_" + key.ix + "(void);", "// Open an index file", "open_" + key.ix + "();",
                   "// SELECT DISTINCT"});
   write_locate(out, key);
-  put_lines(out, {"if (RDBMS[" + k + "].SaveKey == -2L) {",
-                  "WinMessageBox(HWND_DESKTOP,hwnd,",
-                  "              \"Key record could not be found.\",",
-                  "indexKey,0,MB_OK | MB_ERROR);",
-                  "return -1;",
-                  "}",
-                  "// Macros",
-                  "#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))",
-                  "#define CONCAT_  ((size_t)(STRLEN_+LSIZE))",
-                  "slot = RDBMS[" + k + "].Curr_Node;",
-                  "slist:",
-                  "k_cnt = k = 0;",
-                  "getnode = (unsigned char *)B_tree->buffer;",
-                  "saveof = (unsigned char *)B_tree->buffer;",
-                  "savenoads = *((long *)(getnode + STRLEN_));",
-                  "loop:",
-                  "cur_row = 0;",
-                  "cur_col = 0;",
-                  "for (last_ln=max_row,k_cnt=k;k_cnt < B_tree->Used;k_cnt++)",
-                  "{",
-                  "if (cur_row >= max_row-1)",
-                  "{",
-                  "k = k_cnt;",
-                  "cur_row = 0;",
-                  "cur_col = 0;",
-                  "// Next key & record no.",
-                  "saveof += CONCAT_;",
-                  "getnode += CONCAT_;",
-                  "savenoads = *((long *)(saveof + STRLEN_));",
-                  "DosSleep(5000);  // sleep 5 seconds",
-                  "del_lne(hwnd);   // clear screen",
-                  "goto loop;",
-                  "} // cur_row >= max_row-1",
-                  "init_pair(CLR_DARKBLUE,CLR_DARKCYAN);",
-                  "mvaddstr(hwnd,cur_row,cur_col,getnode);",
-                  "WinShowCursor(hwnd,FALSE);",
-                  "// PROGRAMMERS MAY ADD CODE HERE.",
-                  "// <where clause> :: = WHERE <SEARCH CONDITION>",
-                  "// <condition action> :: =",
-                  "// condition | <go to>",
-                  "n = strlen(indexKey);",
-                  "n = memcmp(getnode,indexKey,n);",
-                  "// The current duplicate key-record number.",
-                  "if (n == 0) {",
-                  "RDBMS[" + k + "].SaveKey = savenoads;",
-                  "AUTO = -VK_F2; // set flag for mouse bottom",
-                  "} // n == 0",
-                  "// Next key & record no.",
-                  "getnode += CONCAT_;",
-                  "saveof += CONCAT_;",
-                  "savenoads = *((long *)(saveof + STRLEN_));",
-                  "++cur_row;",
-                  "} // k_cnt < B_tree->Used",
-                  "rdagain:",
-                  "// Next slot",
-                  "slot += 1L;",
-                  "if (slot > Korvane[" + k + "].End_Node) {",
-                  "goto ret;",
-                  "}",
-                  "// If it is a Parent's slot, skip listing.",
-                  "if (slot == B_tree->Parent) {",
-                  "goto rdagain;",
-                  "}"});
+  put_lines(
+      out,
+      {"if (RDBMS[" + k + "].SaveKey == -2L) {", "WinMessageBox(HWND_DESKTOP,hwnd,",
+       "              \"Key record could not be found.\",", "indexKey,0,MB_OK | MB_ERROR);", "return -1;", "}",
+       "// Macros", "#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))",
+       "#define CONCAT_  ((size_t)(STRLEN_+LSIZE))", "slot = RDBMS[" + k + "].Curr_Node;",
+       // A page goes on from one node to the next: only a full
+       // page starts a new one.
+       "cur_row = 0;", "cur_col = 0;", "slist:", "k_cnt = k = 0;", "getnode = (unsigned char *)B_tree->buffer;",
+       "saveof = (unsigned char *)B_tree->buffer;", "savenoads = *((long *)(getnode + STRLEN_));",
+       "loop:", "for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)", "{",
+       "if (cur_row >= max_row-1)", "{",
+       // The key on hand is the first of the next page: the
+       // page break does not move past it.
+       "k = k_cnt;", "DosSleep(5000);  // sleep 5 seconds", "del_lne(hwnd);   // clear screen",
+       // Clearing the screen moves the cursor home: the next page starts
+       // on row 0 all the same.
+       "cur_row = 0;", "cur_col = 0;", "goto loop;", "} // cur_row >= max_row-1",
+       "init_pair(CLR_DARKBLUE,CLR_DARKCYAN);", "mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);",
+       "WinShowCursor(hwnd,FALSE);", "// PROGRAMMERS MAY ADD CODE HERE.",
+       "// <where clause> :: = WHERE <SEARCH CONDITION>", "// <condition action> :: =", "// condition | <go to>",
+       "n = strlen(indexKey);", "n = memcmp(getnode,indexKey,n);", "// The current duplicate key-record number.",
+       "if (n == 0) {", "RDBMS[" + k + "].SaveKey = savenoads;", "AUTO = -VK_F2; // set flag for mouse bottom",
+       "} // n == 0", "// Next key & record no.", "getnode += CONCAT_;", "saveof += CONCAT_;",
+       "savenoads = *((long *)(saveof + STRLEN_));", "++cur_row;", "} // k_cnt < B_tree->Used", "rdagain:",
+       // The leaves are chained in key order; the nodes of the
+       // file are not (splits and released nodes).
+       "// Next slot", "slot = B_tree->RChild;", "if (slot == 0L || slot > Korvane[" + k + "].End_Node) {", "goto ret;",
+       "}", "// If it is a Parent's slot, skip listing.", "if (slot == B_tree->Parent) {", "goto rdagain;", "}"});
   const auto seek = [&] {
     put_lines(out, {"rc = DosSetFilePtr(RDBMS[" + k + "].Handle,",
                     "                   (long)(Tree_Head+(slot-1)*BUFSIZ),", "                   FILE_BEGIN,&Local);"});
   };
   seek();
   put_lines(out, {"rc = lock(Korvane[" + k + "].locked,", "          (long)(Tree_Head+(slot-1)*BUFSIZ),",
-                  "          (long)BUFSIZ);", "fread_((AVL_TREE *)B_tree,RDBMS[" + k + "].Handle);"});
+                  "          (long)BUFSIZ);", "n = fread_((AVL_TREE *)B_tree,RDBMS[" + k + "].Handle);"});
   seek();
   put_lines(out, {"rc = unlock(Korvane[" + k + "].locked,", "            (long)(Tree_Head+(slot-1)*BUFSIZ),",
-                  "            (long)BUFSIZ);", "goto slist;", "ret: Beep();", "return 0;", "}"});
+                  // A node that cannot be read is a disk error, never a
+                  // page of whatever the buffer held.
+                  "            (long)BUFSIZ);", "if (n != 0)goto ioerr;", "goto slist;", "ret: Beep();", "(void)rc;",
+                  "return 0;", "}"});
   put_blank_lines(out);
 }
 
@@ -300,14 +275,16 @@ void write_unique_lookup(OutputFile &out, const FormCode &form, const Key &key) 
                   "savecurnoads = RDBMS[" + k + "].Curr_No;", "open_" + key.s + "();", "loop:"});
   write_dbf_read(out, key);
   write_model_block(out, form, key, "PROGRAMMERS MAY MODIFY CODE HERE.");
-  put_lines(out, {"// PROGRAMMERS MAY ADD CODE HERE.", "// <where clause> ::= WHERE <search condition>",
-                  "// <condition action> ::=", "// CONTINUE | <go to>",
-                  "if (RDBMS[" + k + "].SaveKey+1L > CurDHdr[" + f + "].num_recs-1L)goto ret; // if last record",
-                  "to_next(" + k + "," + f + "); // next record",
-                  // The last key need not be the last record: past it the
-                  // walk ends, it is no disk error.
-                  "if (RDBMS[" + k + "].SaveKey == -2L)goto ret; // past the last key",
-                  "if (0L > RDBMS[" + k + "].SaveKey)goto ioerr;", "goto loop;", "ret: Beep();", "return 0;", "}"});
+  put_lines(
+      out,
+      {"// PROGRAMMERS MAY ADD CODE HERE.", "// <where clause> ::= WHERE <search condition>",
+       "// <condition action> ::=", "// CONTINUE | <go to>",
+       "if ((unsigned long)(RDBMS[" + k + "].SaveKey+1L) > CurDHdr[" + f + "].num_recs-1L)goto ret; // if last record",
+       "to_next(" + k + "," + f + "); // next record",
+       // The last key need not be the last record: past it the
+       // walk ends, it is no disk error.
+       "if (RDBMS[" + k + "].SaveKey == -2L)goto ret; // past the last key",
+       "if (0L > RDBMS[" + k + "].SaveKey)goto ioerr;", "goto loop;", "ret: Beep();", "(void)rc;", "return 0;", "}"});
   put_blank_lines(out);
 }
 

@@ -1,4 +1,4 @@
-// part --generate FORMFILE [--table FILE]: a whole generation run without
+// part --generate FORMFILE [--table FILE] [--force]: a whole generation run without
 // the screen, as a user who opens the table and the form file and presses
 // Continue through every form (no renames, no declarations).
 #include "generate.h"
@@ -17,6 +17,7 @@
 #include "korvane/screen.h"
 #include "korvane/table.h"
 #include "messages.h"
+#include "run_files.h"
 #include "scan_form.h"
 #include "writers.h"
 
@@ -34,13 +35,27 @@ std::optional<std::string> form_path(const std::string &arg) {
   if (std::getenv("KORVANE_DRIVE_C") == nullptr) {
     std::error_code ec;
     const fs::path full = fs::absolute(arg, ec);
-    if (ec || !fs::is_regular_file(full, ec)) return std::nullopt;
+    if (ec || !fs::exists(full, ec)) return std::nullopt;
     kv::dos::set_drive('C', full.parent_path().string());
     DosSetDefaultDisk(3);
     // As the Path/File dialog completes a name after "c:" and Set.
     return "c:\\" + full.filename().string();
   }
   return kv::dos::os2_path_for(arg);
+}
+
+// The program is written under this name and renamed when it is whole,
+// so that the output never holds part of a program.
+std::string temporary_output(const std::string &form) { return with_first_dot_extension(form, "c~"); }
+
+// The written program renamed to the output's own name; the reason it
+// cannot be, empty when it is.
+std::string rename_output(const std::string &temporary, const std::string &output) {
+  const auto from = kv::dos::host_path(temporary), to = kv::dos::host_path(output);
+  std::error_code ec;
+  if (from && to) fs::rename(*from, *to, ec);
+  if (!from || !to || ec) return "the program cannot be renamed to " + (to ? *to : output);
+  return "";
 }
 
 // Cell buffers as the window's first size gives them.
@@ -91,9 +106,15 @@ std::string run(const std::string &form) {
   if (form.size() >= sizeof fmname)
     return "the form file's path is longer than the " + std::to_string(sizeof fmname - 1) +
            " characters a generated program holds: " + form;
+  if (std::string problem = form_file_problem(form); !problem.empty()) return problem;
   auto &g = gen();
   g.form_file = form;
-  g.out_file = with_first_dot_extension(form, "c");
+  g.out_file = temporary_output(form);
+  if (const auto host = kv::dos::host_path(g.out_file)) {
+    std::error_code ignored;
+    fs::remove(*host, ignored);  // what a run that was cut off left
+  }
+  note_output_start();
   g.header_pending = true;
   failed_writes().clear();
   FPT = 0;
@@ -103,6 +124,7 @@ std::string run(const std::string &form) {
     if (r == ScanResult::too_many_members) FPT += kFormBytes;
   }
   if (r == ScanResult::output_failed) return "the output file cannot be opened: " + g.out_file;
+  if (r == ScanResult::cut_short) return cut_short_text();
   if (r != ScanResult::ok) return "no form in the form file: " + form;
   // Continue, press after press: the listing's pages, the structure, the
   // next form; past the last form the run ends.
@@ -123,15 +145,17 @@ Unattended &unattended() {
 
 int generate_main(int argc, char **argv) {
   std::string form_arg, table_arg;
+  bool force = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--table" && i + 1 < argc) table_arg = argv[++i];
+    else if (arg == "--force") force = true;
     else if (form_arg.empty() && !arg.starts_with("--")) form_arg = arg;
     else form_arg.clear(), i = argc;
   }
   if (form_arg.empty()) {
-    std::fprintf(stderr, "usage: part --generate FORMFILE [--table FILE]\n");
-    return 1;
+    std::fprintf(stderr, "usage: part --generate FORMFILE [--table FILE] [--force]\n");
+    return 2;
   }
   unattended() = Unattended{true, ""};
   gen() = Generator{};
@@ -141,6 +165,12 @@ int generate_main(int argc, char **argv) {
   };
   const std::optional<std::string> form = form_path(form_arg);
   if (!form) return fail("no such form file: " + form_arg);
+  // A program that is there stays unless it is to be replaced: a second
+  // program appended to it would not compile.
+  const std::string output = with_first_dot_extension(*form, "c");
+  const std::optional<std::string> output_host = kv::dos::host_path(output);
+  if (std::error_code ec; !force && output_host && fs::exists(*output_host, ec))
+    return fail("the output file exists (--force replaces it): " + *output_host);
 
   // A table file of its own when none is named, removed afterwards.
   std::string temp_dir;
@@ -167,9 +197,12 @@ int generate_main(int argc, char **argv) {
     fs::remove_all(temp_dir, ignored);
   }
   if (failure.empty() && !unattended().error.empty()) failure = unattended().error;
-  if (!failure.empty()) return fail(failure);
-  const std::optional<std::string> host = kv::dos::host_path(gen().out_file);
-  std::printf("%s\n", host ? host->c_str() : gen().out_file.c_str());
+  if (failure.empty()) failure = rename_output(gen().out_file, output);
+  if (!failure.empty()) {
+    if (!gen().out_file.empty()) undo_run_output();
+    return fail(failure);
+  }
+  std::printf("%s\n", output_host ? output_host->c_str() : output.c_str());
   return 0;
 }
 

@@ -6,6 +6,8 @@
 #include <os2.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ struct Generator {
   std::string table_file;  // szTableFile
   std::string form_file;   // szFormFile
   std::string out_file;    // szOutFile: base up to the first '.', then "c"
+  // The output's size when the run started; none when the run makes it.
+  std::optional<std::uintmax_t> out_size_at_start;
+  std::vector<std::string> member_files;  // the .u files the run wrote
 
   // The form in wbuf.
   int form_number = 0;  // cells (23,77) and (23,78)

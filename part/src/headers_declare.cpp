@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "emit.h"
+#include "form_code.h"
 #include "generator.h"
 #include "headers_dialog.h"
 #include "korvane/cells.h"
@@ -11,6 +12,7 @@
 #include "member_list.h"
 #include "messages.h"
 #include "part_app.h"
+#include "reserved_names.h"
 #include "scan_form.h"
 
 namespace part {
@@ -26,6 +28,11 @@ std::string item_text(HWND dlg, ULONG id, std::size_t chars) {
 }
 
 std::string code_file() { return with_first_dot_extension(gen().out_file, "c1"); }
+
+bool code_file_is_empty() {
+  std::string bytes;
+  return !read_all(code_file(), bytes) || bytes.empty();
+}
 
 // Reads "Member #"; false (after its message) when it names no member.
 // An input error keeps the names changed so far: they are in the
@@ -50,8 +57,9 @@ bool read_member_number(HWND dlg) {
 }
 
 // What follows the movers: the pending class is settled, then the next
-// form, the end of the dialog, or the declaration is recorded.
-void after_movers(HWND dlg, HWND hwnd, bool declared_now) {
+// form, the end of the dialog, or the declaration (of kind `declared`) is
+// recorded.
+void after_movers(HWND dlg, HWND hwnd, bool declared_now, Kind declared = Kind::none) {
   auto &g = gen();
   if (movers_pending()) g.pending_class = kPendingDone;
   clear_status(hwnd);
@@ -63,7 +71,7 @@ void after_movers(HWND dlg, HWND hwnd, bool declared_now) {
     WinDismissDlg(dlg, DID_OK);
   } else if (declared_now) {
     g.last_declared = g.current_member;
-    g.last_kind = g.selected;
+    g.last_kind = declared;
   } else {
     // The movers of an earlier member: the member on hand is still to be
     // declared.
@@ -77,16 +85,24 @@ bool source_or_destination(HWND dlg) {
          MBID_YES;
 }
 
+// The radio buttons keep their numeric type: the next declaration of a
+// numeric member takes it without another click.
 void declare_with_movers(HWND dlg, HWND hwnd, OutputFile &out, Kind kind) {
   auto &g = gen();
-  g.selected = kind;
   g.last_declared = g.current_member;
-  if (kind == Kind::other) g.declaring_form = 0;
   const MemberCode m = member_code(g.current_member);
+  // The run's first declaration is the model of the lookups' display code:
+  // a text member's is the call that shows it, noted as a converter notes
+  // its call. Later text members leave the model to the first.
+  if (kind == Kind::other) {
+    if (code_file_is_empty())
+      put_comment(out, "@" + std::to_string(m.number) + "$" + m.structure + "_" + m.name + "TOdbuf(hwnd);");
+    else g.declaring_form = 0;
+  }
   g.last_heading = write_movers(out, m, kind);
   if (kind == Kind::date) g.last_heading = write_date_checks(out, m);
   out.close();
-  after_movers(dlg, hwnd, true);
+  after_movers(dlg, hwnd, true, kind);
 }
 
 void declare_converter(HWND hwnd, OutputFile &out, int pending) {
@@ -117,10 +133,9 @@ void declaration(HWND dlg, HWND hwnd) {
     message_box(dlg, "Already declared.", g.last_heading.c_str(), MB_OK | MB_INFORMATION);
     return;
   }
-  if (g.current_member != g.last_declared && g.last_declared > 0 && movers_pending()) {
-    write_pending_movers(dlg, hwnd);
-    return;
-  }
+  // The movers the last numeric member still waits for come first; the
+  // member on hand is declared on the same press.
+  if (g.current_member != g.last_declared && g.last_declared > 0 && movers_pending()) write_pending_movers(dlg, hwnd);
   OutputFile out;
   out.open_append(code_file());
   show_status(hwnd, "Coding, wait...");
@@ -183,7 +198,8 @@ void write_pending_movers(HWND dlg, HWND hwnd) {
 
 void rename_member(HWND dlg, HWND hwnd) {
   auto &g = gen();
-  const std::string name = item_text(dlg, IDE_VARIABLE, kNameLimit);
+  // Read beyond the limit, so that a longer name is refused, not cut.
+  const std::string name = item_text(dlg, IDE_VARIABLE, kNameLimit + kNameChars);
   if (name.empty()) {
     Beep();
     message_box(dlg, "Enter the structure variable name now.", "Missing:", MB_OK | MB_INFORMATION);
@@ -191,10 +207,13 @@ void rename_member(HWND dlg, HWND hwnd) {
   }
   // The name goes into the declaration and into the names of the generated
   // functions: it must be a C name.
-  if (!is_c_name(name, kNameLimit)) {
+  const char *why = nullptr;
+  if (!is_c_name(name, name.size())) why = "Use letters, digits and '_', not starting with a digit.";
+  else if (name.size() > kNameLimit) why = "At most 10 characters: the name would be cut.";
+  else if (is_reserved_name(name)) why = "A word of C or a name the program itself uses.";
+  if (why != nullptr) {
     Beep();
-    message_box(dlg, "Use letters, digits and '_', not starting with a digit.", "Invalid structure member name.",
-                MB_OK | MB_ERROR);
+    message_box(dlg, why, "Invalid structure member name.", MB_OK | MB_ERROR);
     return;
   }
   // Two members of one name would not compile.

@@ -9,6 +9,7 @@
 #include "headers_dialog.h"
 #include "korvane/forms.h"
 #include "member_list.h"
+#include "run_files.h"
 #include "scan_form.h"
 #include "writers.h"
 
@@ -45,7 +46,9 @@ std::string member_file_name() {
 void write_member_file() {
   auto &g = gen();
   OutputFile out;
-  if (!out.open_replace(member_file_name())) return;
+  const std::string path = member_file_name();
+  if (!out.open_replace(path)) return;
+  g.member_files.push_back(path);
   for (int n = 1; n <= g.member_count + 1; ++n) put_line(out, line(n).data());
 }
 
@@ -66,7 +69,9 @@ void clear_status(HWND hwnd) {
 void list_members(HWND hwnd) {
   auto &g = gen();
   init_pair(CLR_WHITE, CLR_DARKBLUE);
-  fill_area(hwnd, 7, 26, 1, 27);
+  // From column 0: the clock's rows and the table's progress counter start
+  // there, and no first letter of theirs may stand before a member number.
+  fill_area(hwnd, 7, 26, 0, 27);
   mvaddstr(hwnd, 7, kDeclarationCol, "struct {");
   int row = kFirstRow;
   int n = g.listed;
@@ -92,7 +97,7 @@ void write_structure(HWND hwnd) {
   auto &g = gen();
   g.last_declared = -9999;
   init_pair(CLR_WHITE, CLR_DARKCYAN);
-  fill_area(hwnd, 7, 26, 1, 27);
+  fill_area(hwnd, 7, 26, 0, 27);
   {
     OutputFile out;
     out.open_append(g.out_file);
@@ -108,6 +113,9 @@ void write_structure(HWND hwnd) {
     if (g.member_count == 0) put_line(out, "char no_field[1];     // the form has no field");
     for (int n = 1; n <= g.member_count + 1; ++n) {
       const int row = member_row_on_screen(n);
+      // Beyond 19 members a row is drawn again: nothing of the line drawn
+      // there before may show through.
+      fill_area(hwnd, row, row, 1, 27);
       if (n <= g.member_count) mvprintw(hwnd, row, 1, const_cast<char *>("%d"), n);
       put_member_line(hwnd, out, row, kDeclarationCol, line(n).data());
     }
@@ -129,6 +137,12 @@ bool next_form(HWND hwnd) {
   for (;;) {
     FPT += kFormBytes;
     const ScanResult r = scan_form(hwnd, open_form_file(), NULLHANDLE, false);
+    if (r == ScanResult::cut_short) {
+      undo_run_output();
+      g.run_failure = cut_short_text();
+      g.run_finished = true;
+      return true;
+    }
     if (r != ScanResult::too_many_members || run_is_over()) break;
   }
   if (!run_is_over()) {

@@ -1,18 +1,22 @@
 // Building the member lines from the type cells and reading them back.
 #include "member_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
 
 #include "korvane/cells.h"
 #include "korvane/screen.h"
+#include "reserved_names.h"
 
 namespace part {
 namespace {
 
 constexpr std::size_t kDeclarationColumns = 22;
 constexpr int kLabelSteps = 10;
+// An automatic name of more letters than this is no name but a sentence.
+constexpr std::size_t kAutomaticNameChars = 31;
 
 bool is_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -23,18 +27,23 @@ bool starts_member(unsigned char code) { return is_field_code(code); }
 
 unsigned char at(const char *cells, int index) { return static_cast<unsigned char>(cells[index]); }
 
-// The label before the field starting at `first`: up to 11 cells, reaching
-// left while the cell before is neither NULL nor the End-of-data code
-// (near column 0 into the previous row, never before the first cell).
+// The label before the field starting at `first`: the whole run of text
+// cells to its left in its row, reaching left while the cell before is
+// neither NULL, the End-of-data code nor a cell of another field. A field
+// at column 0 has the last cells of the previous row, as many as the old
+// window of 11 cells reached.
 std::string label_before(const char *cells, int first) {
   const int end = first - 1;
   if (end < 0) return {};
+  const int row_start = first - first % max_col;
+  const int limit = first == row_start ? std::max(0, first - kLabelSteps - 1) : row_start;
   int start = end;
-  for (int steps = 0; steps < kLabelSteps && start > 0; ++steps) {
+  while (start > limit) {
     const unsigned char left = at(cells, start - 1);
-    if (left == CELL_NULL || left == END_OF_DATA) break;
+    if (left == CELL_NULL || left == END_OF_DATA || is_field_code(left)) break;
     --start;
   }
+  if (const unsigned char c = at(cells, start); c == CELL_NULL || c == END_OF_DATA) ++start;
   std::string label;
   for (int i = start; i <= end; ++i) {
     const unsigned char c = at(cells, i);
@@ -51,9 +60,11 @@ std::string fallback_name(unsigned char code, int n) {
   return "field_" + std::to_string(n);
 }
 
-// The label's first word; a label with fewer than two letters or digits
-// among its first ten characters, or whose word starts with a digit (no C
-// name can), gives the name of its kind and number.
+// The label's first word, the symbols that end it ("no." gives "no")
+// dropped; a label with fewer than two letters or digits among its first
+// ten characters, or whose word starts with a digit (no C name can) or is
+// longer than an automatic name may be, gives the name of its kind and
+// number. Nothing is cut.
 std::string member_name_of(const std::string &label, unsigned char code, int n) {
   int alnums = 0;
   for (std::size_t i = 0; i < label.size() && i < 10; ++i)
@@ -63,7 +74,10 @@ std::string member_name_of(const std::string &label, unsigned char code, int n) 
   if (alnums < 2 || from == label.size() || is_digit(static_cast<unsigned char>(label[from])))
     return fallback_name(code, n);
   const std::size_t to = label.find(' ', from);
-  return label.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  std::string word = label.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  while (!word.empty() && word.back() == '_') word.pop_back();
+  if (word.size() > kAutomaticNameChars) return fallback_name(code, n);
+  return word;
 }
 
 struct Extent {
@@ -101,7 +115,7 @@ Extent extent_of(const char *cells, int row0, int col, unsigned char code) {
 // compile.
 std::string unique_name(const std::string &name, std::set<std::string> &taken) {
   std::string unique = name;
-  for (int k = 2; taken.contains(unique); ++k) unique = name + "_" + std::to_string(k);
+  for (int k = 2; taken.contains(unique) || is_reserved_name(unique); ++k) unique = name + "_" + std::to_string(k);
   taken.insert(unique);
   return unique;
 }

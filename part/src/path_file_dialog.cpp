@@ -12,6 +12,7 @@
 #include "kv/dialogs/directory_commands.h"
 #include "messages.h"
 #include "part_app.h"
+#include "run_files.h"
 #include "scan_form.h"
 #include "writers.h"
 
@@ -52,6 +53,7 @@ ScanResult start_run(HWND dlg) {
   g.status = PathStatus::done;
   FPT = 0;
   g.phase = GenPhase::members;
+  note_output_start();
   return scan_form(dialog_caller(dlg), open_form_file(), dlg, true);
 }
 
@@ -60,7 +62,8 @@ bool table_ready(HWND dlg) {
   gen().table_open = true;
   gen().capacity = tbl_list != nullptr ? static_cast<int>(tbl_list->count) : 0;
   init_pair(CLR_WHITE, CLR_PALEGRAY);
-  mvaddstr(dialog_caller(dlg), 26, 1, "    ");
+  // The counter tbl_alloc drew starts at column 0.
+  mvaddstr(dialog_caller(dlg), 26, 0, "     ");
   Beep();
   message_box(dlg, "Open Forms file now.", "Point-and-click 'File-Open'.", MB_OK | MB_INFORMATION);
   return true;
@@ -142,6 +145,11 @@ bool open_forms(HWND dlg, const std::string &path) {
     message_box(dlg, path.c_str(), "Path too long for a generated program.", MB_OK | MB_ERROR);
     return false;
   }
+  if (const std::string problem = form_file_problem(path); !problem.empty()) {
+    Beep();
+    message_box(dlg, problem.c_str(), "Error: Open failed on...", MB_OK | MB_ERROR);
+    return false;
+  }
   g.form_file = path;
   g.out_file = with_first_dot_extension(path, "c");
   const ScanResult result = start_run(dlg);
@@ -192,6 +200,15 @@ bool file_command(HWND dlg, USHORT button) {
     return true;
   }
   const std::string_view ext = last_extension(*path);
+  // One table file serves a run: a second one is neither asked about nor
+  // made, and the user is told so.
+  if (is_table(ext) && g.table_open && !file_exists(path->c_str())) {
+    Beep();
+    message_box(dlg, g.table_file.c_str(), "A table file is open already: no other is created.",
+                MB_OK | MB_INFORMATION);
+    g.status = PathStatus::done;
+    return true;
+  }
   if (!file_exists(path->c_str())) {
     if (button == DID_OPEN) {
       Beep();
@@ -237,6 +254,7 @@ MRESULT EXPENTRY PanelPATHFILEDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
   switch (msg) {
     case WM_INITDLG:
       panel_init(hwnd, mp2);
+      show_chosen_drive(hwnd);
       WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
       return MRFROMLONG(TRUE);
     case WM_CONTROL: choose_drive(mp1); return 0;

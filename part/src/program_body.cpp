@@ -164,6 +164,12 @@ void write_procedure_head(Body &b) {
       "                               };",
       "static INT iCurrentBackground = IDM_WHITE;",
       "PWINDOWINTERNAL_WINTYPE pWindowINTERNAL_WINData = (PWINDOWINTERNAL_WINTYPE)WinQueryWindowPtr(hwnd,QWL_USER);",
+      // The sample sections and the programmer's code use these; a
+      // program without them must still compile without a warning.
+      "(void)rc;",
+      "(void)Local;",
+      "(void)dbRead;",
+      "(void)ptl;",
       "switch (msg)",
       "{",
   });
@@ -394,6 +400,8 @@ void write_character_keys(Body &b) {
       "{",
       "if (blink >= 0)",
       "{",
+      // Nothing of ours jumps to the label; the programmer's code may.
+      "goto totext;",
       "totext:",
       "if ((CHAR)CHARMSG(&msg)->chr >= 0x20 &&",
       "    (CHAR)CHARMSG(&msg)->chr <= 0x7e) {",

@@ -4,8 +4,12 @@
 // marks a slot that holds no form.
 #include "scan_form.h"
 
+#include <kv/drives.h>
+
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 #include "generator.h"
 #include "headers_dialog.h"
@@ -21,6 +25,9 @@ namespace {
 
 constexpr unsigned char kTab = 0x09;
 
+// The slot the form file ends inside; 0 when none.
+int g_cut_short_slot = 0;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads the slot at FPT into wbuf; false when it holds no form (a tab, or
@@ -31,6 +38,7 @@ bool read_slot(HFILE form) {
       kv::locked_read(kv::range_of(form, static_cast<unsigned long>(FPT), FORM_BYTES), image.data(), FORM_BYTES);
   auto &g = gen();
   g.title.clear();
+  if (read.ok() && read.got > 0 && read.got < FORM_BYTES) g_cut_short_slot = FPT / kFormBytes + 1;
   if (!read.ok() || read.got < FORM_BYTES) return false;
   for (int r = 0; r < max_row; ++r) {
     for (int i = 0; i < FORM_ROW_BYTES; ++i) {
@@ -70,28 +78,58 @@ bool store_members() {
 
 bool run_is_over() { return FPT >= kFormsEnd; }
 
+// The generator only reads the form file: a read-only one will do.
 HFILE open_form_file() {
   HFILE h = 0;
   ULONG action = 0;
   if (DosOpen(gen().form_file.c_str(), &h, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
               nullptr) != NO_ERROR)
     return 0;
   return h;
+}
+
+std::string cut_short_text() {
+  const std::string number = (g_cut_short_slot < 10 ? "0" : "") + std::to_string(g_cut_short_slot);
+  return "the form file ends inside form # " + number + ": " + gen().form_file;
+}
+
+std::string form_file_problem(const std::string &form_file) {
+  const std::optional<std::string> host = kv::dos::host_path(form_file);
+  std::error_code ec;
+  if (!host || !std::filesystem::exists(*host, ec)) return "no such form file: " + form_file;
+  if (!std::filesystem::is_regular_file(*host, ec)) return "not a form file: " + form_file;
+  HFILE h = 0;
+  ULONG action = 0;
+  if (DosOpen(form_file.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+    return "the form file cannot be opened: " + form_file;
+  DosClose(h);
+  return "";
 }
 
 ScanResult scan_form(HWND hwnd, HFILE form, HWND path_dialog, bool open_headers) {
   auto &g = gen();
   g.phase = GenPhase::members;
   bool found = false;
+  g_cut_short_slot = 0;
   while (FPT < kFormsEnd) {
     if (form != 0 && read_slot(form)) {
       found = true;
       break;
     }
+    if (g_cut_short_slot != 0) break;
     FPT += kFormBytes;
   }
   if (form != 0) DosClose(form);
+  if (g_cut_short_slot != 0) {
+    // A form cut short is never taken for the end of the file.
+    Beep();
+    g.phase = GenPhase::none;
+    g.status = PathStatus::done;
+    message_box(hwnd, cut_short_text().c_str(), "Not a whole form file:", MB_OK | MB_ERROR);
+    return ScanResult::cut_short;
+  }
   if (!found) {
     // No form left: nothing is open for naming or declaring.
     g.phase = GenPhase::none;

@@ -4,6 +4,8 @@
 
 #include <os2.h>
 
+#include <string>
+
 namespace part {
 
 enum class ScanResult {
@@ -11,7 +13,15 @@ enum class ScanResult {
   no_form = 1,            // no form was left: FPT is 30720
   too_many_members = -1,  // the form has more fields than the member store holds
   output_failed = -88,    // the output file cannot be opened
+  cut_short = -2,         // the form file ends inside a form (cut_short_text tells which)
 };
+
+// What a cut_short result reports: the form and the form file.
+std::string cut_short_text();
+
+// Why `form_file` (an OS/2 path) cannot be read as a form file, empty when
+// it can: not there, not a plain file (a directory, a pipe), not readable.
+std::string form_file_problem(const std::string &form_file);
 
 // Reads the form file `form` (closed on return) from FPT on, skipping empty
 // slots. With `open_headers` the Path/File dialog `path_dialog` is

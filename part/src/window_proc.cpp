@@ -20,7 +20,14 @@ MRESULT on_command(HWND hwnd, MPARAM mp1) {
       Beep();
       WinSendMsg(hwnd, WM_CLOSE, nullptr, nullptr);
       return 0;
-    case IDM_WINDOWINTERNAL_WIN_HEADERS_STRUCT: run_headers_dialog(hwnd); return 0;
+    case IDM_WINDOWINTERNAL_WIN_HEADERS_STRUCT:
+      run_headers_dialog(hwnd);
+      // A run that ended in the dialog ends the program, however the
+      // dialog was opened.
+      if (!gen().run_finished) return 0;
+      Beep();
+      WinSendMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+      return 0;
     default: return 0;
   }
 }

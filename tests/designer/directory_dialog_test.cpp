@@ -65,6 +65,32 @@ TEST_F(DirectoryDialog, OpensWithTheFocusInPathFile) {
   EXPECT_TRUE(found);
 }
 
+// The drive buttons show the drive that Set would set: c: at first, then
+// the one chosen last. Tab from the path lands on the chosen one.
+TEST_F(DirectoryDialog, TheChosenDriveStandsChosen) {
+  const auto checked_drives = [&] {
+    std::string out;
+    const auto d = s().dialog();
+    for (const auto &item : d->items)
+      if (item.kind == "radio" && item.checked) out += item.text;
+    return out;
+  };
+  open_directory_dialog(/*set_drive=*/false);
+  EXPECT_EQ(checked_drives(), "c:");
+  s().click_item(kDriveC - 1);  // b:
+  s().key(Key::Esc);
+  ASSERT_FALSE(s().dialog());
+  open_directory_dialog(/*set_drive=*/false);
+  EXPECT_EQ(checked_drives(), "b:");
+  s().key(Key::BackTab);
+  s().key(Key::BackTab);  // past Set to the drives
+  std::string focused;
+  const auto d = s().dialog();
+  for (const auto &item : d->items)
+    if (item.focused) focused = item.text;
+  EXPECT_EQ(focused, "b:");
+}
+
 // A form file that is there but cannot be opened is told as such, with the
 // system's reason, and never offered for creation.
 TEST_F(DirectoryDialog, AFileThatCannotBeOpenedIsNotOfferedForCreation) {
@@ -261,10 +287,12 @@ TEST_F(DirectoryDialog, UpAndDownMoveOverTheFormList) {
   EXPECT_EQ(k().cursor().row, 18);
 }
 
-// Whatever a form file holds, each list row shows 37 bytes of its form and
-// a file that ends early lists blanks.
+// Whatever a form file holds beyond the number of its first form, each list
+// row shows 37 bytes of its form and a file that ends early lists blanks.
 TEST_F(DirectoryDialog, FormListOfAStrangeFormFile) {
   std::string bytes(1920 + 100, 'x');
+  bytes[0] = '1';
+  bytes[1] = ' ';
   bytes[5] = '\0';
   bytes[6] = '\t';
   bytes[1917] = '0';
@@ -277,12 +305,43 @@ TEST_F(DirectoryDialog, FormListOfAStrangeFormFile) {
   s().fill_entry(kPath, "ODD.FRM");
   s().click_item(kOpen);
   ASSERT_EQ(kv::mode(), kv::TaskMode::kFormList);
-  EXPECT_EQ(k().text(3, 19, 37), "xxxxx  " + std::string(30, 'x'));
+  EXPECT_EQ(k().text(3, 19, 37), "1 xxx  " + std::string(30, 'x'));
   EXPECT_EQ(k().cell(3, 56).bg, rgb(CLR_DARKCYAN));      // nothing drawn past column 55
   EXPECT_EQ(k().text(4, 19, 37), std::string(37, 'x'));  // the 100 bytes of form 2
   EXPECT_EQ(k().text(5, 19, 37), std::string(37, ' '));  // past the end
   EXPECT_EQ(related_forms[0], 9);
   EXPECT_EQ(related_forms[1], 32);
+}
+
+// A file that holds no forms (a step program, an empty file, one longer than
+// 17 forms, one whose first form is not form 1) is refused by Open and by
+// Create alike: it is neither listed as forms nor written over.
+TEST_F(DirectoryDialog, AFileThatIsNotAFormFileIsRefused) {
+  std::string table(84 + 110 * 124, '\0');
+  table[0] = 110;
+  struct Case {
+    const char *name;
+    std::string bytes;
+  } const cases[] = {{"SHOP.OOP", table},
+                     {"EMPTY.FRM", ""},
+                     {"LONG.FRM", "1 " + std::string(32640, ' ')},
+                     {"TWO.FRM", "2 " + std::string(1918, ' ')}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(host(c.name), std::ios::binary) << c.bytes;
+    for (const ULONG button : {kOpen, kCreate}) {
+      open_directory_dialog();
+      s().fill_entry(kPath, c.name);
+      s().click_item(button);
+      expect_box(std::string("c:\\") + c.name, "Error: not a form file.", MB_OK | MB_ERROR);
+      s().answer(MBID_OK);
+      EXPECT_TRUE(s().dialog()) << "the dialog stays for another name";
+      EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
+      EXPECT_EQ(std::string(fmname), "");
+      EXPECT_TRUE(file(c.name) == c.bytes) << "the file is left as it was";
+      s().click_item(kCancel);
+    }
+  }
 }
 
 // A cancelled File-Open without a form file keeps Create able to make one.

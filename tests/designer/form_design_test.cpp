@@ -116,6 +116,36 @@ TEST_F(FormDesign, NullTurnsAFieldCellBackIntoALabel) {
   EXPECT_EQ(static_cast<unsigned char>(wbuf[79 + 4]), FLD_ALPHA_L);
 }
 
+// The Field types dialog shows the type the next cells get: before any
+// choice its first button, Alpha (L), which Set then paints with; later the
+// type chosen last. The focus stands on the chosen button.
+TEST_F(FormDesign, FieldTypesOpensWithTheTypeThatSetPaints) {
+  const auto chosen = [&] {
+    std::string checked, focused;
+    const auto d = s().dialog();
+    for (const auto &item : d->items) {
+      if (item.checked) checked += item.text;
+      if (item.focused) focused += item.text;
+    }
+    return checked + "|" + focused;
+  };
+  start_design();
+  s().chr('f', kCtrl);
+  ASSERT_TRUE(s().dialog());
+  EXPECT_EQ(chosen(), "Alpha (L)|Alpha (L)");
+  s().key(Key::Enter);  // Set, the default button
+  ASSERT_FALSE(s().dialog());
+  s().key(Key::Space);
+  EXPECT_EQ(static_cast<unsigned char>(wbuf[79 + 1]), FLD_ALPHA_L);
+  choose(type_button('U'));
+  s().chr('f', kCtrl);
+  ASSERT_TRUE(s().dialog());
+  EXPECT_EQ(chosen(), "Num (R)|Num (R)");
+  s().key(Key::Enter);
+  s().key(Key::Space);
+  EXPECT_EQ(static_cast<unsigned char>(wbuf[79 + 2]), FLD_NUM_R);
+}
+
 TEST_F(FormDesign, FormCreateKeepsDigitsOfTheReferentialNumber) {
   create_form_file();
   s().chr('n', kCtrl);

@@ -57,6 +57,9 @@ TEST(WithExtension, ReplacesOrAddsTheLastComponentsExtension) {
   EXPECT_EQ(with_extension("c:\\steps.dir\\run", "oop").value(), "c:\\steps.dir\\run.oop");
   EXPECT_EQ(with_extension("c:\\RUN.TXT", "oop").value(), "c:\\RUN.oop");
   EXPECT_FALSE(with_extension(std::string(77, 'a'), "oop", 80));
+  // The wanted extension typed in another case stays as typed.
+  EXPECT_EQ(with_extension("c:\\NEW.OOP", "oop").value(), "c:\\NEW.OOP");
+  EXPECT_EQ(with_extension("c:\\new.Oop", "oop").value(), "c:\\new.Oop");
 }
 
 TEST(EmptyFormFile, SlotsNumbersTabsAndTheLastSlot) {

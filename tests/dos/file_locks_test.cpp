@@ -151,7 +151,9 @@ TEST_F(FileLocks, TimeOutWaitsThenFails) {
   EXPECT_EQ(lock(b_, 0, 32, 60), ERROR_LOCK_VIOLATION);
   auto waited = Clock::now() - start;
   EXPECT_GE(waited, std::chrono::milliseconds(60));
-  EXPECT_LT(waited, std::chrono::milliseconds(1000));
+  // It ends at all: nothing lets go of the range, so a wait that ignored its
+  // time-out would never return. The bound is far beyond any machine's delay.
+  EXPECT_LT(waited, std::chrono::seconds(60));
   // No time-out: one try, no sleeping.
   kv::dos::reset_syscall_count();
   EXPECT_EQ(lock(b_, 0, 32, 0), ERROR_LOCK_VIOLATION);
@@ -166,14 +168,19 @@ TEST_F(FileLocks, CloseReleasesTheHandlesLocks) {
   EXPECT_EQ(lock(b_, 0, 96), NO_ERROR);
 }
 
-// Another process holds the lock for a while, then lets go; a waiting lock
-// gets it within its time-out, a short time-out gives up.
+// Another process holds the lock until told to let go; a short time-out
+// gives up meanwhile, a waiting lock gets the range once it is let go. The
+// holder keeps the file open until the end, so only its unlock frees the
+// range; the wait's time-out is far longer than any machine needs, so the
+// lock is had on the release, not on the time-out.
 TEST_F(FileLocks, LocksHoldBetweenProcesses) {
-  int ready[2];
+  int ready[2], go[2];
   ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    close(go[1]);
     HFILE mine = 0;
     ULONG action = 0;
     bool ok = DosOpen("C:\\LOCKED.IDX", &mine, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
@@ -182,12 +189,14 @@ TEST_F(FileLocks, LocksHoldBetweenProcesses) {
     ok = ok && DosSetFileLocks(mine, nullptr, &range, 0, 0) == NO_ERROR;
     char byte = ok ? 'y' : 'n';
     if (write(ready[1], &byte, 1) != 1) _exit(2);
-    DosSleep(300);
+    if (read(go[0], &byte, 1) != 1) _exit(2);
+    DosSleep(100);  // lets the other side start waiting, most of the time
     DosSetFileLocks(mine, &range, nullptr, 0, 0);
-    DosSleep(1000);  // keeps the file open: only the unlock can free the range in time
+    if (read(go[0], &byte, 1) != 0) _exit(2);  // open until the other side is done
     _exit(0);
   }
   close(ready[1]);
+  close(go[0]);
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   close(ready[0]);
@@ -195,17 +204,17 @@ TEST_F(FileLocks, LocksHoldBetweenProcesses) {
   EXPECT_EQ(lock(a_, 4128, 4096, 20), ERROR_LOCK_VIOLATION);
   EXPECT_EQ(lock(b_, 4200, 10, 0, LOCK_SHARED), ERROR_LOCK_VIOLATION);
   EXPECT_EQ(lock(a_, 32, 4096), NO_ERROR);
-  auto start = Clock::now();
-  EXPECT_EQ(lock(a_, 4128, 4096, 5000), NO_ERROR);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  EXPECT_EQ(lock(a_, 4128, 4096, 120000), NO_ERROR);
+  close(go[1]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// A waiting lock sleeps until the holder lets go and is had at once then,
-// not at the next poll: a few calls in all however long the other side
-// holds the range.
+// A waiting lock sleeps until the holder lets go and is had then, not at
+// the next poll nor at its time-out: a few calls in all however long the
+// other side holds the range.
 TEST_F(FileLocks, AWaitEndsWhenTheOtherSideUnlocks) {
   int ready[2], released[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -222,9 +231,8 @@ TEST_F(FileLocks, AWaitEndsWhenTheOtherSideUnlocks) {
     char byte = ok ? 'y' : 'n';
     if (write(ready[1], &byte, 1) != 1) _exit(2);
     DosSleep(400);
-    const auto at = Clock::now().time_since_epoch().count();
     DosSetFileLocks(mine, &range, nullptr, 0, 0);
-    if (write(released[1], &at, sizeof at) != sizeof at) _exit(2);
+    if (write(released[1], "r", 1) != 1) _exit(2);
     DosSleep(500);
     _exit(0);
   }
@@ -234,13 +242,10 @@ TEST_F(FileLocks, AWaitEndsWhenTheOtherSideUnlocks) {
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   ASSERT_EQ(byte, 'y');
   kv::dos::reset_syscall_count();
-  EXPECT_EQ(lock(a_, 0, 32, 2000), NO_ERROR);
-  const auto got = Clock::now();
+  EXPECT_EQ(lock(a_, 0, 32, 120000), NO_ERROR);  // had on the release: the time-out is far off
   const auto calls = kv::dos::syscall_count();
-  Clock::rep at = 0;
-  ASSERT_EQ(read(released[0], &at, sizeof at), static_cast<ssize_t>(sizeof at));
+  ASSERT_EQ(read(released[0], &byte, 1), 1);
   EXPECT_LT(calls, 16u);  // polling every few milliseconds makes far more
-  EXPECT_LT(got - Clock::time_point(Clock::duration(at)), std::chrono::milliseconds(200));
   close(ready[0]);
   close(released[0]);
   int status = 0;

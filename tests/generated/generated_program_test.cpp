@@ -171,6 +171,70 @@ TEST_F(GeneratedProgramTest, ASixtyFourBitWriterKeepsItsSearchOut) {
   ::close(fd);
 }
 
+// A window procedure that draws and then sleeps inside the same message:
+// what it drew is on the terminal while it still sleeps (for ten minutes),
+// not only once the procedure returns.
+TEST_F(GeneratedProgramTest, WhatIsDrawnBeforeASleepIsShownDuringIt) {
+  if (!kvtest::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+  std::string output;
+  ASSERT_EQ(build(fs::path(KV_TEST_SOURCE_DIR) / "tests/data/generated/draw_then_sleep.c", output), 0) << output;
+  kvtest::TmuxKorvane tmux(kvtest::generated_program_in(dir_, dir_ / "draw_then_sleep"));
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.wait_for_text("Sleeper")) << tmux.screen() << tmux.errors();
+  tmux.type("s");
+  EXPECT_TRUE(tmux.wait_for_text("Drawn before the sleep")) << tmux.screen() << tmux.errors();
+  EXPECT_EQ(tmux.exit_status(), -1) << "the program still sleeps";
+}
+
+// A look-up whose lock another program holds waits for it: the form it
+// loaded before the wait is on the terminal during the wait, before the
+// wait ends in its error box.
+TEST_F(GeneratedProgramTest, WhatIsDrawnBeforeALockWaitIsShownDuringIt) {
+  if (!kvtest::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+  std::string output;
+  ASSERT_EQ(build(kHello, output), 0) << output;
+  const int fd = ::open((dir_ / "CUSTNO.IDX").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = KV_OPERATION_LOCK_OFFSET;
+  fl.l_len = KV_OPERATION_LOCK_BYTES;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+  // A change under way, as the writer's shared state says: the look-up
+  // cannot read without the lock.
+  const auto size = static_cast<std::uint32_t>(fs::file_size(dir_ / "CUSTNO.IDX"));
+  const unsigned char words[16] = {'K',
+                                   'V',
+                                   'S',
+                                   '1',
+                                   1,
+                                   0,
+                                   0,
+                                   0,
+                                   static_cast<unsigned char>(size),
+                                   static_cast<unsigned char>(size >> 8),
+                                   static_cast<unsigned char>(size >> 16),
+                                   static_cast<unsigned char>(size >> 24),
+                                   0,
+                                   0,
+                                   0,
+                                   0};
+  std::ofstream(dir_ / "CUSTNO.IDX.SHM", std::ios::binary).write(reinterpret_cast<const char *>(words), 16);
+  kvtest::TmuxKorvane tmux(kvtest::generated_program_in(dir_, dir_ / "hello_program"));
+  ASSERT_TRUE(tmux.started());
+  ASSERT_NO_FATAL_FAILURE(kvtest::look_up_in_tmux(tmux, "SELECT  customer_number", "1002"));
+  bool form_during_wait = false;
+  EXPECT_TRUE(tmux.wait_for([&] {
+    const std::string screen = tmux.screen();
+    if (screen.find("Disk I/O error.") != std::string::npos) return true;
+    if (screen.find("Name........:") != std::string::npos) form_during_wait = true;
+    return false;
+  })) << tmux.screen();
+  EXPECT_TRUE(form_during_wait) << "the form was not on the terminal before the wait ended";
+  ::close(fd);
+}
+
 TEST_F(GeneratedProgramTest, ABrokenProgramIsNotBuilt) {
   std::ofstream(dir_ / "broken.c") << "#include <os2.h>\nint main(void) { return undeclared_name; }\n";
   std::ofstream(dir_ / "broken") << "an old executable";

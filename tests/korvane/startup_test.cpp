@@ -71,6 +71,18 @@ TEST(Startup, AltF10ShowsTheWelcomeScreen) {
   expect_welcome_screen(k);
 }
 
+// File-Open cancelled (Esc) at the welcome screen: the welcome screen comes
+// back, its hint and calendar with it.
+TEST(Startup, AFileOpenCancelledAtTheWelcomeScreenShowsItAgain) {
+  Korvane k;
+  k.maximise();
+  k.s().chr('o', kv::display::kCtrl);
+  ASSERT_TRUE(k.s().dialog());
+  k.s().key(Key::Esc);
+  ASSERT_FALSE(k.s().dialog());
+  expect_welcome_screen(k);
+}
+
 TEST(Startup, ClickOnTheMaximiseButtonShowsTheWelcomeScreen) {
   Korvane k;
   const auto button = k.find_char(0x1E);

@@ -28,34 +28,37 @@ TEST_F(KvtoolExport, TheSampleAsSqlTables) {
   EXPECT_EQ(r.out, "shop.db: table CUSTOMER: 32 records\nshop.db: table ORDERS: 32 records\n");
   const std::string db = dir + "/shop.db";
   EXPECT_EQ(query(db, "SELECT count(*) FROM CUSTOMER"), "32\n");
-  EXPECT_EQ(query(db, "SELECT recno, Name, City, Customer_since, F7 FROM CUSTOMER WHERE Customer_no = 1005"),
+  EXPECT_EQ(query(db, "SELECT recno, Name, City, Customer_since, Credit_limit FROM CUSTOMER WHERE Customer_no = 1005"),
             "4|Ellis and Sons|Greenville|1984-05-01|1500.0\n");
   EXPECT_EQ(query(db, "SELECT count(*) FROM CUSTOMER WHERE Customer_since NOT LIKE '19__-__-__'"), "0\n");
-  EXPECT_EQ(query(db, "SELECT typeof(Customer_no), typeof(F7), typeof(Customer_since) FROM CUSTOMER LIMIT 1"),
+  EXPECT_EQ(query(db, "SELECT typeof(Customer_no), typeof(Credit_limit), typeof(Customer_since) FROM CUSTOMER LIMIT 1"),
             "integer|real|text\n");
   // The order of a customer has the customer's record number.
-  EXPECT_EQ(
-      query(db, "SELECT o.Item, o.F4 FROM CUSTOMER c JOIN ORDERS o ON o.recno = c.recno WHERE c.Customer_no = 1002"),
-      "Paint brushes|9.5\n");
+  EXPECT_EQ(query(db,
+                  "SELECT o.Item, o.Unit_price FROM CUSTOMER c JOIN ORDERS o ON o.recno = c.recno "
+                  "WHERE c.Customer_no = 1002"),
+            "Paint brushes|9.5\n");
   EXPECT_EQ(query(db, "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"),
             "CUSTOMER_Customer_no\nCUSTOMER_Name\n");
   // Only the database itself was written.
   EXPECT_FALSE(std::filesystem::exists(dir + "/shop.db-journal"));
 }
 
-// Customers loaded without their orders: the order table holds what there
-// is, and the export says what is missing.
+// Customers loaded without their orders: each customer has an order row
+// with empty fields, and the export says which have no order yet.
 TEST_F(KvtoolExport, ARelationalFormShortOfRecords) {
   const std::string full = sample("full", false), dir = sample("shop", true);
   std::ofstream(dir + "/c.csv", std::ios::binary) << kvtool_in(full, "dump SHOP.FRM 1 --csv").out;
   ASSERT_EQ(kvtool_in(dir, "load SHOP.FRM 1 c.csv").status, 0);
   const auto r = kvtool_in(dir, "export --sqlite shop.db SHOP.FRM");
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(contains(r.out,
-                       "kvtool: 32 entries of C:\\CUSTNO.IDX lead past the end of C:\\ORDERS.DBF; those "
-                       "records of form 2 are left out"))
+                       "kvtool: C:\\ORDERS.DBF: note: 32 records of form 1 have no record of form 2 yet (records 0 "
+                       "to 31); dump and export show them with empty fields"))
       << r.out;
-  EXPECT_EQ(query(dir + "/shop.db", "SELECT (SELECT count(*) FROM CUSTOMER), (SELECT count(*) FROM ORDERS)"), "32|0\n");
+  EXPECT_EQ(query(dir + "/shop.db", "SELECT (SELECT count(*) FROM CUSTOMER), (SELECT count(*) FROM ORDERS)"),
+            "32|32\n");
+  EXPECT_EQ(query(dir + "/shop.db", "SELECT count(*) FROM ORDERS WHERE Item IS NULL AND Total IS NULL"), "32\n");
 }
 
 TEST_F(KvtoolExport, RefusesToOverwriteUnlessForced) {
@@ -105,7 +108,7 @@ TEST_F(KvtoolExport, EveryFieldTypeWithSafeNames) {
   EXPECT_EQ(query(db,
                   "SELECT quote(No), Person, quote(Code), Tag, quote(Note_2), quote(Count), quote(Total), "
                   "Ref, Text, Price, Since FROM ALL1"),
-            "12|O'Neil,Jo|-7|');--|NULL|'1 2'|-34|  x-1|DROP t;|-3.5|1996-02-09\n");
+            "12|O'Neil, Jo|-7|');--|NULL|'1 2'|-34|  x-1|DROP t;|-3.5|1996-02-09\n");
   EXPECT_EQ(query(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "7\n");
 }
 

@@ -87,7 +87,8 @@ TEST_F(KvtoolLoad, ValuesAsPeopleWriteThem) {
   EXPECT_TRUE(contains(dumped.out, "2001,New Shop,\"Smith       ,Jo\",Leeds,555-1,02/29/96,   12.50\r\n"))
       << dumped.out;
   EXPECT_TRUE(contains(dumped.out, "2002,Other Shop,\"Brown       ,\",York,,02/09/96,   -7.00\r\n")) << dumped.out;
-  EXPECT_TRUE(contains(dumped.out, "2003,Third Shop,\",\",Hull,,12/31/99,     .  \r\n")) << dumped.out;
+  // Empty fields, the name and the money field among them, are empty cells.
+  EXPECT_TRUE(contains(dumped.out, "2003,Third Shop,,Hull,,12/31/99,\r\n")) << dumped.out;
 }
 
 // One bad row of each kind: every good row goes in, each bad one is

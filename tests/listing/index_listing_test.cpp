@@ -114,6 +114,28 @@ TEST_F(IndexListing, EnterPicksTheSelectedRecordAmongEqualKeys) {
   EXPECT_EQ(k().text(26, 0, 22), std::string(22, ' '));
 }
 
+// Esc leaves the listing, on any page: the form comes back with the record
+// it showed before F2, which F3 would rewrite, and F2 lists again.
+TEST_F(IndexListing, EscBringsBackTheFormAsItWas) {
+  const long shown = RDBMS[cur_index].SaveKey;
+  k().s().key(Key::F2);
+  down(22);
+  k().s().chr('+');
+  k().s().chr('+');  // the last node: the selected entry became SaveKey
+  ASSERT_EQ(kv::mode(), kv::TaskMode::kIndexListing);
+  k().s().key(Key::Esc);
+  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
+  EXPECT_EQ(k().text(5, 4, 13), "Customer no.:");
+  EXPECT_EQ(k().text(7, 18, 20), "Baker Bros          ");
+  EXPECT_EQ(k().text(26, 0, 77), "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
+  EXPECT_EQ(RDBMS[cur_index].SaveKey, shown);
+  EXPECT_FALSE(k().s().open_message_box());
+  k().s().key(Key::F2);
+  EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
+  EXPECT_EQ(key_on(1), "Abbott Hardware     ");
+}
+
 TEST_F(IndexListing, MousePicksAndAClickAfterThePickListsAgain) {
   k().s().key(Key::F2);
   down(1);

@@ -40,17 +40,15 @@ TEST_F(Golden, SampleShopWithRenameAndDeclarations) {
   // Continue writes the money member's movers and moves on to ORDERS.
   continue_run();
   EXPECT_EQ(FPT, 1920);
-  EXPECT_NE(row(8).find("char er[6];"), std::string::npos) << row(8);
+  EXPECT_NE(row(8).find("char order[6];"), std::string::npos) << row(8);
 
   // ORDERS: the structure, Integer and Long for the two Num fields.
   continue_run();
   declare(1, kInteger);
-  declare(3, kLong);  // writes the movers of member 1 first
-  declare(3, kLong);
+  declare(3, kLong);  // the movers of member 1, then member 3 on the same press
   declare(3, kDouble);
   answer_box("Integer or long type declaration only.", "Num (L)", MBID_OK);
   // The item, a text member: the movers of member 3 first, then the question.
-  declare(2, kLong);
   declare(2, kLong);
   answer_question(MBID_YES);
   continue_run();
@@ -123,6 +121,9 @@ FormFileImage every_type_form_file() {
 namespace {
 TEST_F(Golden, EveryFieldTypeOnOneForm) {
   every_type_form_file().save(host("ALL.FRM"));
+  // An index for each of the seven key fields, in grid order, and the data file.
+  make_set_file("ALLTYPES.SET", {"C:\\KEYL.IDX", "C:\\KEYR.IDX", "C:\\NAMEKEY.IDX", "C:\\NUMKYL.IDX", "C:\\NUMKYR.IDX",
+                                 "C:\\ALNMKY.IDX", "C:\\ASCIIKY.IDX", "C:\\ALLTYPES.DBF"});
   start_maximised();
   create_table("ALL.TBL");
   path_file("ALL.FRM");
@@ -133,12 +134,9 @@ TEST_F(Golden, EveryFieldTypeOnOneForm) {
   EXPECT_NE(row(11).find("} alltypes;"), std::string::npos) << row(11);
   continue_run();        // the structure
   declare(4, kInteger);  // NumL: integer
-  declare(5, kLong);     // the movers of 4, then
-  declare(5, kLong);     // Num R: long
-  declare(6, kFloat);    // the movers of 5, then
-  declare(6, kFloat);    // the money field: float
-  declare(7, kInteger);  // the movers of 6, then
-  declare(7, kInteger);  // AlpNum, a text member
+  declare(5, kLong);     // the movers of 4, then Num R: long
+  declare(6, kFloat);    // the movers of 5, then the money field: float
+  declare(7, kInteger);  // the movers of 6, then AlpNum, a text member
   answer_question(MBID_YES);
   declare(9, kInteger);  // the date
   answer_question(MBID_YES);

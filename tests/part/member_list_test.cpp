@@ -63,23 +63,28 @@ TEST(MemberLines, NamesFromLabels) {
     unsigned char code;
     const char *name;
   } cases[] = {
-      {"Phone no:", 0x0b, "phone"},       // the first word
-      {"e-mail", 0x0d, "e_mail"},         // a symbol inside the word
-      {"E-Mail", 0x0d, "e_mail"},         // upper case lowered
-      {"x:", 0x0d, "field_1"},            // too short a label
-      {"..", 0x11, "amount_1"},           // too short, money
-      {"#", 0x16, "date_1"},              // too short, date
-      {"2nd line", 0x0d, "field_1"},      // a word no C name can start with
-      {"Customer no.:", 0x1c, "stomer"},  // the label reaches 11 cells back
+      {"Phone no:", 0x0b, "phone"},                            // the first word
+      {"e-mail", 0x0d, "e_mail"},                              // a symbol inside the word
+      {"E-Mail", 0x0d, "e_mail"},                              // upper case lowered
+      {"x:", 0x0d, "field_1"},                                 // too short a label
+      {"..", 0x11, "amount_1"},                                // too short, money
+      {"#", 0x16, "date_1"},                                   // too short, date
+      {"2nd line", 0x0d, "field_1"},                           // a word no C name can start with
+      {"Customer no.:", 0x1c, "customer"},                     // the whole label, the dot dropped
+      {"Contact.....:", 0x0c, "contact"},                      // the dots that end the word dropped
+      {"Int:", 0x0d, "int_2"},                                 // a word of C
+      {"Slot", 0x0d, "slot_2"},                                // a global of the program
+      {"Mvaddstr", 0x0d, "mvaddstr_2"},                        // a function of the runtime
+      {"Abcdefghijklmnopqrstuvwxyzabcdefg", 0x0d, "field_1"},  // no name is cut
   };
   for (const Case &k : cases) {
     Cells c;
     const std::string label = k.label;
-    c.label(3, 20 - static_cast<int>(label.size()), label);
-    if (k.code == 0x11) c.field(3, 20, 0x11, 3).label(3, 23, ".").field(3, 24, 0x12, 2);
+    c.label(3, 40 - static_cast<int>(label.size()), label);
+    if (k.code == 0x11) c.field(3, 40, 0x11, 3).label(3, 43, ".").field(3, 44, 0x12, 2);
     else if (k.code == 0x16)
-      c.field(3, 20, 0x16, 2).label(3, 22, "/").field(3, 23, 0x17, 2).label(3, 25, "/").field(3, 26, 0x18, 2);
-    else c.field(3, 20, k.code, 4);
+      c.field(3, 40, 0x16, 2).label(3, 42, "/").field(3, 43, 0x17, 2).label(3, 45, "/").field(3, 46, 0x18, 2);
+    else c.field(3, 40, k.code, 4);
     const auto lines = c.lines();
     ASSERT_EQ(lines.size(), 1u) << k.label;
     EXPECT_EQ(member_name(lines[0].c_str()), k.name) << k.label;

@@ -55,7 +55,7 @@ TEST(PartInTmux, OpensTheSampleAndListsTheCustomerMembers) {
     tmux.keys("Tab");  // and on to Continue
     tmux.keys("Space");
     ASSERT_TRUE(tmux.wait_for_text("} customer;")) << tmux.screen();
-    EXPECT_NE(tmux.screen().find("char tomer[6];"), std::string::npos) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("char customer[6];"), std::string::npos) << tmux.screen();
   }
   std::error_code ignored;
   std::filesystem::remove_all(sample, ignored);

@@ -160,6 +160,25 @@ class PartTest : public ::testing::Test {
     origin_ = kv::display::kRows - cyClient / cyChar;
   }
 
+  // Empty files for the OS/2 names (C:\...) a set file lists: a run needs
+  // every file a set file names to be there.
+  void make_files(const std::vector<std::string> &os2_names) const {
+    for (const std::string &name : os2_names) {
+      std::string rest = name.substr(3);
+      std::replace(rest.begin(), rest.end(), '\\', '/');
+      const std::filesystem::path path = root_ / rest;
+      std::filesystem::create_directories(path.parent_path());
+      write_file(path, "");
+    }
+  }
+  // The set file `set` (C:\ in the root) listing `names`, and the files.
+  void make_set_file(const std::string &set, const std::vector<std::string> &names) const {
+    std::string list;
+    for (const std::string &n : names) list += n + '\0';
+    write_file(host(set), list + '\x15');
+    make_files(names);
+  }
+
   kv::headless::Session &s() { return *session_; }
   std::filesystem::path host(const std::string &name) const { return root_ / name; }
   std::string file(const std::string &name) const { return read_file(host(name)); }

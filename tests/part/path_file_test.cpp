@@ -50,14 +50,29 @@ TEST_F(PathFile, TheOutputNameEndsAtTheFirstDot) {
   EXPECT_TRUE(std::filesystem::exists(b / "V1.c"));
 }
 
+// The table's progress counter is gone once the table is made, and the
+// member list leaves nothing of the clock's rows at column 0.
+TEST_F(PathFile, NothingStraysBesideTheMemberList) {
+  create_table();
+  EXPECT_EQ(text(26, 0, 5), "     ") << row(26);
+  path_file("SHOP.FRM");
+  s().click_item(123);  // the customer form listed
+  for (int r = 7; r <= 26; ++r) EXPECT_TRUE(text(r, 0, 1) == " ") << r << ": " << row(r);
+}
+
+// A second table is neither made nor loaded; one that would be made is
+// refused with a word, with Create and with Open's "Create now ?" alike.
 TEST_F(PathFile, ASecondTableDoesNothing) {
   create_table("ONE.TBL");
-  path_file("TWO.TBL", kCreate);  // neither made nor loaded
-  EXPECT_FALSE(s().dialog());
-  EXPECT_FALSE(exists("TWO.TBL"));
+  for (ULONG button : {kCreate, kOpen}) {
+    path_file("TWO.TBL", button);
+    answer_box("c:\\ONE.TBL", "A table file is open already: no other is created.", MBID_OK);
+    EXPECT_FALSE(s().dialog());
+    EXPECT_FALSE(exists("TWO.TBL"));
+  }
   path_file("ONE.TBL");
   EXPECT_FALSE(s().dialog());
-  EXPECT_EQ(s().message_boxes().size(), 1u);
+  EXPECT_EQ(s().message_boxes().size(), 3u);
 }
 
 // A table file whose header no table has is not taken as the store.

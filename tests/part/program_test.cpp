@@ -60,7 +60,7 @@ class ShopProgram : public PartTest {
     const auto screens = play(root_, "SHOP", "key F10 alt\nkey F1\ntype " + number + "\nscreen\nclick 7 18\n");
     EXPECT_EQ(screens.size(), 2u);
     if (screens.size() != 2) return "";
-    EXPECT_NE(screens[0].find("SELECT  customer_tomer"), std::string::npos) << screens[0];
+    EXPECT_NE(screens[0].find("SELECT  customer_customer"), std::string::npos) << screens[0];
     EXPECT_NE(screens[0].find("Click left mouse button 1"), std::string::npos) << screens[0];
     return screens[1];
   }
@@ -125,9 +125,37 @@ TEST_F(ShopProgram, ManyLookupsInOneRun) {
     script += "key F1\ntype 1002\nclick 7 18\nkey F2\ntype Baker Bros\nclick 7 18\nclick 7 18\n";
   const auto screens = play(root_, "SHOP", script + "key F1\ntype 1002\nscreen\nclick 7 18\n", 64);
   ASSERT_EQ(screens.size(), 2u);
-  EXPECT_NE(screens[0].find("SELECT  customer_tomer"), std::string::npos) << screens[0];
+  EXPECT_NE(screens[0].find("SELECT  customer_customer"), std::string::npos) << screens[0];
   EXPECT_NE(screens[1].find("Credit limit: $  750.00"), std::string::npos) << screens[1];
   EXPECT_EQ(screens[1].find("Disk I/O error."), std::string::npos) << screens[1];
+}
+
+// A text member as the run's first declaration, the name answered Yes: the
+// lookups show it through its mover, as a first numeric declaration shows
+// its value (the last record's, as the walk goes on to the end).
+TEST_F(ShopProgram, AFirstTextDeclarationShowsTheMember) {
+  make_sample();
+  start_maximised();
+  create_table();
+  path_file("SHOP.FRM");
+  ASSERT_TRUE(headers_open());
+  continue_run();  // CUSTOMERS listed
+  continue_run();  // its structure
+  declare(2, kInteger);
+  answer_question(MBID_YES);
+  continue_run();  // ORDERS listed
+  continue_run();  // its structure
+  continue_run();  // past the last form
+  answer_end_of_run("SHOP.c");
+  session_.reset();
+  const std::string program = file("SHOP.c");
+  const std::size_t select = program.find("int Select_custno(HWND hwnd)");
+  ASSERT_NE(select, std::string::npos);
+  EXPECT_NE(program.find("customer_nameTOdbuf(hwnd);", select), std::string::npos);
+  build_shop();
+  const auto screens = play(root_, "SHOP", "key F10 alt\nkey F1\ntype 1005\nclick 7 18\nscreen\n");
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_NE(screens[0].find("Name........: Evans Florist"), std::string::npos) << screens[0];
 }
 
 TEST_F(ShopProgram, RunsInATerminal) {
@@ -137,7 +165,7 @@ TEST_F(ShopProgram, RunsInATerminal) {
   build_shop();
   kvtest::TmuxKorvane tmux(kvtest::generated_program_in(root_, host("SHOP")));
   ASSERT_TRUE(tmux.started());
-  ASSERT_NO_FATAL_FAILURE(kvtest::look_up_in_tmux(tmux, "SELECT  customer_tomer", "1032"));
+  ASSERT_NO_FATAL_FAILURE(kvtest::look_up_in_tmux(tmux, "SELECT  customer_customer", "1032"));
   ASSERT_TRUE(tmux.wait_for_text("Credit limit: $ 8250.00")) << tmux.screen() << tmux.errors();
 
   // While the program runs, after its lookup, the library still adds a
@@ -151,6 +179,31 @@ TEST_F(ShopProgram, RunsInATerminal) {
   ASSERT_TRUE(tmux.wait_for_text("FROM  1040")) << tmux.screen();
   tmux.click(7, 18);
   EXPECT_TRUE(tmux.wait_for_text("Credit limit: $ 1234.56")) << tmux.screen() << tmux.errors();
+}
+
+// F3 (File > Exit) ends the generated program, and the terminal shows again
+// what it showed before the program started.
+TEST_F(ShopProgram, F3EndsItAndPutsBackTheScreen) {
+  if (!kvtest::on_path("tmux")) GTEST_SKIP() << "tmux is not installed";
+  make_sample();
+  generate_with_credit_limit();
+  build_shop();
+  kvtest::TmuxOptions options = kvtest::generated_program_in(root_, host("SHOP"));
+  options.shell_line = "kv-earlier-line: what the shell showed before";
+  options.shell_stays = true;
+  kvtest::TmuxKorvane tmux(options);
+  ASSERT_TRUE(tmux.started());
+  ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
+  tmux.keys("M-F10");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Point-and-click") == std::string::npos; }))
+      << tmux.screen();
+  tmux.keys("F3");
+  ASSERT_TRUE(tmux.wait_for_exit()) << tmux.screen();
+  EXPECT_EQ(tmux.exit_status(), 0) << tmux.errors();
+  const auto lines = tmux.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], options.shell_line) << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("Project"), std::string::npos) << tmux.screen();
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(KvtoolForms, DumpsInIndexOrderAndAsCsv) {
   const auto all = kvtool("dump '" + host("TEST.FRM").string() + "' 1 --all --csv");
   EXPECT_EQ(all.status, 0) << all.out;
   EXPECT_EQ(all.out,
-            "No,Name,F3,F4,F5\r\n"
+            "No,Name,field_3,field_4,field_5\r\n"
             "10102,Beta,\"Smith ,Jo\",  12.50,7\r\n"
             "10101,Alpha,\"O'Hara,Jo\", -12.50,7\r\n");
 }

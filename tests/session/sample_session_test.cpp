@@ -83,6 +83,27 @@ TEST_F(SampleInTmux, FindInsertAndFindAgain) {
   end_with_ctrl_x(tmux);
 }
 
+// A refused insert ends the insertion: its "Inserting...." leaves the status
+// row with the message, and later commands do not find it there.
+TEST_F(SampleInTmux, ARefusedInsertLeavesNoInsertingBehind) {
+  TmuxKorvane &tmux = start();
+  ASSERT_TRUE(tmux.started());
+  open_shop(tmux);
+  find_ellis_and_sons(tmux);
+  tmux.keys("F4");  // 1005 once more
+  ASSERT_TRUE(tmux.wait_for_text("Duplicate key values are not allowed.")) << tmux.screen();
+  tmux.keys("Enter");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Duplicate key") == std::string::npos; })) << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("Inserting"), std::string::npos) << tmux.screen();
+  tmux.keys("Delete");
+  tmux.type("1006");
+  tmux.keys("C-F1");
+  ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Ellis and Sons") == std::string::npos; }))
+      << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("Inserting"), std::string::npos) << tmux.screen();
+  end_with_ctrl_x(tmux);
+}
+
 // xterm and tmux have no Print Screen key to send: Shift+F12 prints the
 // form with its data all the same.
 TEST_F(SampleInTmux, ShiftF12PrintsTheScreen) {

@@ -38,6 +38,9 @@ TEST_F(Source, ListsInPagesOfTwentyThenStartsAgain) {
   list();
   EXPECT_EQ(listed_step(7), "1");
   EXPECT_EQ(listed_statement(7), "FORM");
+  // The clock, the date and the key help line are covered whole: nothing of
+  // them is left beside the listing in column 0.
+  for (int row = 24; row <= 26; ++row) EXPECT_EQ(k().text(row, 0, 1), " ") << row;
   EXPECT_EQ(listed_line(8), "  2       1       2      5     LOAD          ");
   EXPECT_EQ(k().cell(7, 3).bg, entry_test::rgb(CLR_DARKBLUE));
 }

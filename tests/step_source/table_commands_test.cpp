@@ -41,7 +41,8 @@ TEST_F(TableCommands, ANewStepFileIsAllocatedThenLoadedOncePerRun) {
   s().chr('o', kv::display::kAlt);
   ASSERT_TRUE(s().fill_entry(kPathEntry, "c:\\NEW.OOP"));
   ASSERT_TRUE(s().click_item(kOpenButton));
-  expect_box("c:\\NEW.oop", "OOP file does not exist.  Create now ?", MB_YESNO | MB_QUERY);
+  // The name keeps the case it was typed in.
+  expect_box("c:\\NEW.OOP", "OOP file does not exist.  Create now ?", MB_YESNO | MB_QUERY);
   expect_box("Point-and-click menu: Table-Alloc.", "Open the .OOP file first.", MB_OK | MB_INFORMATION);
   EXPECT_EQ(task_mode, 14);
 
@@ -50,6 +51,7 @@ TEST_F(TableCommands, ANewStepFileIsAllocatedThenLoadedOncePerRun) {
   EXPECT_FALSE(s().dialog());
   expect_box("Point-and-click menu: Table-Load.", "Next....", MB_OK | MB_INFORMATION);
   EXPECT_EQ(new_file().size(), 84u + 110u * 124u);
+  EXPECT_TRUE(std::filesystem::exists(root() / "NEW.OOP"));
   EXPECT_EQ(k().text(26, 0, 4), "J10 ");  // the name of the last element written
   EXPECT_EQ(tbl_loaded, 0);
 
@@ -152,9 +154,12 @@ TEST_F(TableCommands, AfterADamagedTableOopOpenAsksForAnotherFile) {
 TEST_F(TableCommands, StoreWritesTheTableAndCanBeRepeated) {
   write_program({{"FORM"}, {"LOAD"}});
   start_with_program();
+  ASSERT_EQ(task_mode, 9999);
   s().chr('u', kv::display::kCtrl);
   EXPECT_FALSE(s().open_message_box());
   EXPECT_EQ(get(kProgram).size(), 84u + 111u * 124u);
+  // The progress count went over the key help line, which is whole again.
+  EXPECT_EQ(k().text(26, 0, 77), "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
 
   kv::table::write_step(lst_fetch(tbl_list, 3), {1, 2, 5, "HALT"});
   s().chr('u', kv::display::kCtrl);

@@ -94,7 +94,7 @@ TEST_F(SampleProgram, WriteAShortProgramAndRunIt) {
   EXPECT_TRUE(begin_prompt());
   s().chr('u', kv::display::kCtrl);  // Table > Store
   ASSERT_TRUE(no_box()) << s().open_message_box()->text;
-  // The file keeps the case it was named in, "NEW.oop".
+  // The file keeps the case it was typed in, "NEW.OOP".
   std::string stored;
   for (const auto &e : std::filesystem::directory_iterator(root()))
     if (strcasecmp(e.path().filename().c_str(), "NEW.OOP") == 0) stored = get(e.path().filename().string());

@@ -80,6 +80,13 @@ class SyntaxDialog : public StepsTest {
       if (item.checked) return item.text;
     return "";
   }
+  std::string focused_item() {
+    const auto dialog = s().dialog();
+    if (!dialog) return "(no dialog)";
+    for (const auto &item : dialog->items)
+      if (item.focused) return item.text;
+    return "";
+  }
   static std::string text_of(int n) {
     const char *payload = tbl_element(n);
     const char *text = payload + (TBL_STATEMENT_AT - TBL_PAYLOAD_AT);
@@ -260,24 +267,53 @@ TEST_F(SyntaxDialog, EscClosesTheDialogLikeCancel) {
   EXPECT_EQ(text_of(1), "");
 }
 
+// The dialog opens with the percentage chosen and the focus on its button,
+// so Enter takes what the dialog shows: a percentage, whose number is still
+// to be typed.
+TEST_F(SyntaxDialog, OpensWithThePercentageChosenAndTheFocusOnIt) {
+  accepted({{kFormButton}, {kLoadButton, 0, "", kBig}});
+  cur_row = kFour.row;
+  cur_col = kFour.col;
+  oop_syntax();
+  ASSERT_TRUE(s().dialog());
+  EXPECT_EQ(checked_button(), "%");
+  EXPECT_EQ(focused_item(), "%");
+  s().key(Key::Enter);
+  const auto box = s().open_message_box();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text, "Invalid percentage.");
+  EXPECT_EQ(box->title, "Error: non-numeric type.");
+  ASSERT_TRUE(s().answer(MBID_CANCEL));
+  ASSERT_TRUE(s().dialog()) << "a number check leaves the dialog open";
+  ASSERT_TRUE(s().fill_entry(kPercentField, "15"));
+  s().key(Key::Enter);
+  EXPECT_TRUE(no_box());
+  EXPECT_EQ(text_of(3), "%15");
+}
+
 // Without a mouse the statements are chosen with the arrow keys: they run
-// through every statement button, past the entry fields between them.
+// through every statement button, past the entry fields between them, and
+// the button the focus stands on is the one chosen.
 TEST_F(SyntaxDialog, ArrowKeysReachEveryStatementButton) {
   accepted({{kFormButton}, {kLoadButton, 0, "", kBig}});
   cur_row = kFour.row;
   cur_col = kFour.col;
   oop_syntax();
   ASSERT_TRUE(s().dialog());
-  // FORM, LOAD, FLOAT, STORE, DUE and then "+".
-  for (int i = 0; i < 5; ++i) s().key(Key::Right);
+  // From "%": DUE and then "+".
+  for (int i = 0; i < 2; ++i) s().key(Key::Right);
   EXPECT_EQ(checked_button(), "+");
+  EXPECT_EQ(focused_item(), "+");
   s().key(Key::Enter);
   EXPECT_TRUE(no_box());
   EXPECT_EQ(text_of(3), "+");
-  // And back the other way: Left from FORM wraps to the last button, "*/".
+  // And back the other way: "%", STORE, FLOAT, LOAD, FORM, and Left from
+  // FORM wraps to the last button, "*/".
   oop_syntax();
   ASSERT_TRUE(s().dialog());
-  s().key(Key::Left);  // the dialog opens on FORM
+  for (int i = 0; i < 4; ++i) s().key(Key::Left);
+  EXPECT_EQ(checked_button(), "FORM");
+  s().key(Key::Left);
   EXPECT_EQ(checked_button(), "*/");
   s().key(Key::Esc);
 }

@@ -85,10 +85,16 @@ struct TmuxOptions {
   // The program to run: a name of build/bin ("part"), or a path; empty
   // for korvane.
   fs::path program;
+  // A line the shell writes on the terminal before it starts the program.
+  std::string shell_line;
+  // The shell stays once the program has ended, so that the pane shows what
+  // the program left on it (a dead pane gets tmux's "Pane is dead" line,
+  // which scrolls it).
+  bool shell_stays = false;
   // How long a wait lasts before it gives up. The sanitizer build on two
   // cores with the whole suite beside it answers within a quarter second;
   // the rest is room for a slower machine.
-  std::chrono::milliseconds patience = 10s;
+  std::chrono::milliseconds patience = 30s;
 };
 
 // One tmux server (on a socket in a directory of its own) with one session
@@ -116,9 +122,11 @@ class TmuxKorvane {
     const fs::path executable = options.program.empty()             ? fs::path(KV_TEST_BIN_DIR) / "korvane"
                                 : options.program.has_parent_path() ? options.program
                                                                     : fs::path(KV_TEST_BIN_DIR) / options.program;
+    if (!options.shell_line.empty()) program = "printf '%s\\n' " + shell_quoted(options.shell_line) + "; " + program;
     program += " " + shell_quoted(executable.string()) + " 2>" + shell_quoted((dir_ / "stderr.txt").string()) +
                "; echo $? > " + shell_quoted(status_file + ".new") + " && mv " + shell_quoted(status_file + ".new") +
                " " + shell_quoted(status_file);
+    if (options.shell_stays) program += "; exec sleep 3600";
 
     // Should this process die before the destructor runs (a crash, or the
     // test runner's time limit), a watcher in the background ends the server
@@ -179,17 +187,39 @@ class TmuxKorvane {
     return col;
   }
 
-  // Keys by tmux's names ("M-F10", "C-x", "Enter"). After Escape the
-  // terminal library waits a moment for the rest of a sequence; a key sent
-  // within that time would read as Alt with that key, so the next one waits.
+  // Keys by tmux's names ("M-F10", "C-x", "Enter"), separated by blanks. A
+  // lone ESC byte leaves the terminal library waiting for the rest of a
+  // sequence, and a key close behind it would read as Alt with that key; so
+  // Escape goes in as "CSI 27 u", which is complete the moment it arrives.
   void keys(const std::string &names) const {
-    run(tmux() + " send-keys -t kv " + names + " 2>/dev/null");
-    if (names == "Escape") std::this_thread::sleep_for(200ms);
+    std::string pending;
+    const auto send_pending = [&] {
+      if (!pending.empty()) run(tmux() + " send-keys -t kv" + pending + " 2>/dev/null");
+      pending.clear();
+    };
+    std::size_t start = 0;
+    while (start < names.size()) {
+      std::size_t end = names.find(' ', start);
+      if (end == std::string::npos) end = names.size();
+      const std::string name = names.substr(start, end - start);
+      start = end + 1;
+      if (name.empty()) continue;
+      if (name == "Escape") {
+        send_pending();
+        bytes(kEscapeBytes);
+      } else {
+        pending += " " + name;
+      }
+    }
+    send_pending();
   }
   // Text typed character by character.
   void type(const std::string &text) const {
     run(tmux() + " send-keys -t kv -l " + shell_quoted(text) + " 2>/dev/null");
   }
+  // Escape as a terminal with unambiguous key reports sends it: CSI 27 u.
+  static constexpr const char *kEscapeBytes = "1b 5b 32 37 75";
+
   // Raw bytes into the program's input, as hex pairs ("1b 5b 41").
   void bytes(const std::string &hex) const { run(tmux() + " send-keys -t kv -H " + hex + " 2>/dev/null"); }
 

@@ -127,6 +127,38 @@ TEST_F(KorvaneInTmux, ASignalPutsEveryTerminalModeBack) {
   }
 }
 
+// However the program ends, the terminal shows again what it showed before
+// the program started: the shell's earlier lines are still there, the
+// desktop is gone.
+TEST_F(KorvaneInTmux, LeavingPutsBackTheScreenAsItWas) {
+  enum class Ending { ctrl_x, sigterm, sighup, crash };
+  for (const Ending ending : {Ending::ctrl_x, Ending::sigterm, Ending::sighup, Ending::crash}) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    TmuxOptions options = pane(80, 29, "tmux-256color");
+    options.shell_line = "kv-earlier-line: what the shell showed before";
+    options.shell_stays = true;
+    TmuxKorvane tmux(options);
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.wait_for_text("Point-and-click at upper-right corner")) << tmux.screen() << tmux.errors();
+    EXPECT_EQ(tmux.screen().find("kv-earlier-line"), std::string::npos) << "the desktop has a screen of its own";
+    if (ending == Ending::ctrl_x) {
+      ASSERT_NO_FATAL_FAILURE(end_with_ctrl_x(tmux));
+    } else {
+      const long pid = tmux.program_pid();
+      ASSERT_GT(pid, 0);
+      const int sig = ending == Ending::sigterm ? SIGTERM : ending == Ending::sighup ? SIGHUP : SIGSEGV;
+      ASSERT_EQ(kill(static_cast<pid_t>(pid), sig), 0);
+      ASSERT_TRUE(tmux.wait_for_exit()) << tmux.screen();
+      EXPECT_NE(tmux.exit_status(), 0);
+    }
+    const auto lines = tmux.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], options.shell_line) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find("Point-and-click"), std::string::npos) << tmux.screen();
+    EXPECT_EQ(tmux.pane_format("#{alternate_on}"), "0");
+  }
+}
+
 TEST_F(KorvaneInTmux, RefusesATooSmallTerminal) {
   TmuxKorvane tmux(pane(70, 20, "tmux-256color"));
   ASSERT_TRUE(tmux.started());

@@ -6,6 +6,7 @@
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
 #include <korvane/journal.h>
+#include <kv/cp437.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -136,8 +137,11 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
   std::vector<kv::records::Field> keys;
   for (const auto &f : kv::records::fields())
     if (f.key) keys.push_back(f);
-  // A relational form keeps no key fields: its keys live in the base form.
+  // A relational form keeps no key fields: its keys live in the base form,
+  // whose records it follows.
   const bool own_keys = !keys.empty();
+  const auto base = relational_base(session, *n);
+  std::vector<unsigned long> not_entered;            // base records without a record here, by the first index
   std::vector<std::pair<std::string, long>> counts;  // entries of each index walked
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     const auto index = open_listed(names[i], true);
@@ -152,6 +156,7 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
     const bool unique = own_keys && i < keys.size() && is_unique_key_code(keys[i].code) != 0;
     std::map<std::string, int> seen;
     long entries = 0;
+    std::vector<unsigned long> missing;
     if (report.sound()) {
       kv::idx::walk_index(index_file.handle, [&](std::string_view key, long record) {
         ++entries;
@@ -159,14 +164,20 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
         auto note = [&](const auto &...parts) {
           if (problems.size() >= kMaxReported) return;
           std::ostringstream line;
-          line << "entry \"" << key << "\" -> " << record << ": ";
+          line << "entry \"" << kv::text::file_text(key) << "\" -> " << record << ": ";
           (line << ... << parts);
           problems.push_back(line.str());
         };
-        // A relational form's records follow its base form's: a customer
-        // without an order has none (the base form's check covers its entries).
+        // A relational form's records follow its base form's: an entry past
+        // its data file but within the base form's is a base record not
+        // entered on it yet (a customer without an order); past both, damage.
         if (record < 0 || (own_keys && static_cast<unsigned long>(record) >= header.num_recs)) {
           note("record beyond num_recs ", header.num_recs);
+          return;
+        }
+        if (base && static_cast<unsigned long>(record) >= header.num_recs) {
+          if (static_cast<unsigned long>(record) < base->records) missing.push_back(static_cast<unsigned long>(record));
+          else note("record beyond the ", base->records, " records of form ", base->form);
           return;
         }
         if (unique && ++seen[std::string(key)] == 2) note("unique key held twice");
@@ -176,7 +187,7 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
           return;
         }
         const std::string stored = kv::records::key_text(keys[i]);
-        if (stored != key) note("the record's key field holds \"", stored, "\"");
+        if (stored != key) note("the record's key field holds \"", kv::text::file_text(stored), "\"");
       });
     }
     if (report.sound()) {
@@ -187,13 +198,17 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
         problems.push_back("holds " + std::to_string(entries) + " entries, more than the " +
                            std::to_string(header.num_recs) + " records of " + names.back());
     }
-    if (problems.empty()) {
+    if (problems.empty() && missing.empty()) {
       out << names[i] << ": sound: " << entries << " entries, all in " << names.back() << "\n";
+    } else if (problems.empty()) {
+      out << names[i] << ": sound: " << entries << " entries, " << entries - static_cast<long>(missing.size()) << " in "
+          << names.back() << " and " << missing.size() << " not entered there yet\n";
     } else {
       sound = false;
       out << names[i] << ": NOT sound; first problems found:\n";
       for (const auto &p : problems) out << "  " << p << "\n";
     }
+    if (i == 0) not_entered = std::move(missing);
   }
   // Every index of a form holds every record the others hold.
   for (const auto &[name, count] : counts) {
@@ -207,12 +222,17 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
   if (sound && own_keys && !counts.empty() && static_cast<unsigned long>(counts.front().second) < header.num_recs)
     out << names.back() << ": note: " << header.num_recs - static_cast<unsigned long>(counts.front().second)
         << " records are in no index (deleted)\n";
+  if (base && !not_entered.empty()) {
+    std::sort(not_entered.begin(), not_entered.end());
+    out << names.back() << ": note: " << not_yet_entered(*base, *n, not_entered) << "\n";
+  }
   return sound ? kSound : kUnsound;
 }
 
 KVTOOL_COMMAND(Command{"check",
-                       "check FORMFILE N [--fix-side-files]  check every index of form N and its entries against the "
-                       "data file; remove side files left of files gone",
+                       "check FORMFILE N [--fix-side-files]\n"
+                       "    check every index of form N and its entries against the data file;\n"
+                       "    --fix-side-files first removes the side files (.JNL, .SHM) of files gone",
                        run});
 
 }  // namespace

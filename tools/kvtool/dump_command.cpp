@@ -1,35 +1,47 @@
 // `kvtool dump FORMFILE N [--csv] [--all]`: the records of form N, in the
 // order of its first index or, with --all, in data-file order; one column
-// per field, named after the field's label. The CSV is what `kvtool load`
-// reads back.
+// per field, named as column_names() names it. The CSV is what `kvtool load`
+// reads back: each field's cells as stored (a name's parts at their places),
+// in UTF-8; the plain listing shows the fields as a person reads them.
 #include <korvane/index_check.h>
 #include <korvane/journal.h>
+#include <korvane/screen.h>
+#include <kv/cp437.h>
 
 #include <algorithm>
 #include <ostream>
 #include <vector>
 
 #include "command.h"
+#include "column_names.h"
 #include "csv.h"
 #include "field_text.h"
+#include "field_values.h"
 #include "files.h"
 #include "journal_report.h"
 #include "forms_session.h"
+#include "relational_check.h"
 
 namespace kvtool {
 namespace {
 
+// A plain row: each cell padded to its column's width (counted in
+// characters), money to the right.
 void print_row(std::ostream &out, const std::vector<std::string> &cells, const std::vector<std::size_t> &widths,
-               bool as_csv) {
+               const std::vector<bool> &right, bool as_csv) {
   if (as_csv) {
     csv::write_row(out, cells);
     return;
   }
+  std::string line;
   for (std::size_t k = 0; k < cells.size(); ++k) {
-    out << (k ? "  " : "") << cells[k];
-    if (k + 1 < cells.size()) out << std::string(widths[k] - std::min(widths[k], cells[k].size()), ' ');
+    const std::size_t length = kv::text::utf8_length(cells[k]);
+    const std::string pad(widths[k] - std::min(widths[k], length), ' ');
+    line += k ? "  " : "";
+    line += right[k] ? pad + cells[k] : cells[k] + (k + 1 < cells.size() ? pad : std::string());
   }
-  out << "\n";
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  out << line << "\n";
 }
 
 int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
@@ -90,28 +102,52 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     }
   }
 
-  const auto fields = kv::records::fields();
-  std::vector<std::string> titles;
-  std::vector<std::size_t> widths;
-  for (const auto &f : fields) {
-    titles.push_back(f.label);
-    widths.push_back(std::max(f.label.size(), static_cast<std::size_t>(f.cells)));
+  // A relational form shows the base records not entered on it yet with
+  // empty fields, in their place in the first index's order.
+  const auto base = relational_base(session, *n);
+  std::vector<unsigned long> not_entered;
+  if (base) {
+    // Records beyond the base form's have no base record: check calls the
+    // file unsound, and the listing in index order cannot reach them.
+    if (const std::string beyond = without_base(*base, header.num_recs); !beyond.empty()) {
+      err << "kvtool: " << names.back() << ": " << beyond << (all ? "" : " (left out)") << "\n";
+      status = kUnsound;
+    }
   }
-  print_row(out, titles, widths, csv);
+
+  const auto fields = kv::records::fields();
+  const std::vector<std::string> titles = column_names(fields);
+  std::vector<std::size_t> widths;
+  std::vector<bool> right;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    widths.push_back(std::max(kv::text::utf8_length(titles[k]), static_cast<std::size_t>(fields[k].cells)));
+    right.push_back(column_type(fields[k]) == ColumnType::money);
+  }
+  print_row(out, titles, widths, std::vector<bool>(fields.size(), false), csv);
   const auto print_record = [&](unsigned long r) {
-    if (r >= header.num_recs || kv::records::read_record(data_file.handle, header, r) != 0) {
+    if (!all && base && r >= header.num_recs && r < base->records) {
+      not_entered.push_back(r);
+      clear_fields(fields);
+    } else if (r >= header.num_recs || kv::records::read_record(data_file.handle, header, r) != 0) {
       err << "kvtool: record " << r << " is not in the data file\n";
       status = kUnsound;
       return;
     }
     std::vector<std::string> cells;
-    for (const auto &f : fields) cells.push_back(csv ? field_text(f) : kv::records::value(f));
-    print_row(out, cells, widths, csv);
+    // CSV keeps each field's cells as load takes them back; a plain dump
+    // shows what a person reads. An empty field is an empty cell in both.
+    for (const auto &f : fields)
+      cells.push_back(empty_field(f) ? std::string() : csv ? kv::text::file_text(field_text(f)) : display_text(f));
+    print_row(out, cells, widths, right, csv);
   };
   if (all) {
     for (unsigned long r = 0; r < header.num_recs; ++r) print_record(r);
   } else {
     for (unsigned long r : order) print_record(r);
+  }
+  if (!not_entered.empty()) {
+    std::sort(not_entered.begin(), not_entered.end());
+    err << "kvtool: " << names.back() << ": note: " << not_yet_entered(*base, *n, not_entered) << "\n";
   }
   return status;
 }

@@ -2,7 +2,9 @@
 
 #include <korvane/cells.h>
 #include <korvane/screen.h>
+#include <kv/cp437.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kvtool {
@@ -28,8 +30,15 @@ std::string_view trim(std::string_view s) {
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
+// The value as the user wrote it (UTF-8), in quotes.
+std::string quoted(std::string_view text) { return "\"" + kv::text::file_text(text) + "\""; }
+
 std::string too_long(std::string_view text, int cells) {
-  return "\"" + std::string(text) + "\" is longer than its field (" + std::to_string(cells) + " cells)";
+  return quoted(text) + " is longer than its field (" + std::to_string(cells) + " cells)";
+}
+
+std::string plural(std::size_t n, const char *one, const char *many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // The runs of field cells of the field, in order; the label cells between
@@ -80,18 +89,20 @@ std::vector<std::string_view> split(std::string_view text, std::string_view sepa
 }
 
 // Each part into its run, left-aligned.
-std::optional<std::string> put_parts(const Field &f, const std::vector<std::pair<int, int>> &runs,
+std::optional<std::string> put_parts(const std::vector<std::pair<int, int>> &runs,
                                      const std::vector<std::string_view> &parts, std::string_view text) {
   for (std::size_t k = 0; k < parts.size() && k < runs.size(); ++k) {
     const std::string_view part = trim_right(parts[k]);
-    if (part.size() > static_cast<std::size_t>(runs[k].second)) return too_long(text, f.cells);
+    if (part.size() > static_cast<std::size_t>(runs[k].second))
+      return "part " + std::to_string(k + 1) + " of " + quoted(text) + " (" + quoted(part) + ") has " +
+             plural(part.size(), "character", "characters") + "; the field holds " + std::to_string(runs[k].second) +
+             " there";
     put(runs[k].first, part);
   }
   return std::nullopt;
 }
 
-std::optional<std::string> type_money(const Field &f, const std::vector<std::pair<int, int>> &runs,
-                                      std::string_view text) {
+std::optional<std::string> type_money(const std::vector<std::pair<int, int>> &runs, std::string_view text) {
   const std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;
   const auto dot = t.find('.');
@@ -100,21 +111,29 @@ std::optional<std::string> type_money(const Field &f, const std::vector<std::pai
   // A decimal number: the missing cent digits are zeros.
   const bool number = !dollars.empty() || !cents.empty();
   while (number && cents.size() < static_cast<std::size_t>(runs[1].second)) cents += '0';
-  if (dollars.size() > static_cast<std::size_t>(runs[0].second) ||
-      cents.size() > static_cast<std::size_t>(runs[1].second))
-    return too_long(text, f.cells);
+  const auto limit = [&] {
+    return "; the field holds " + plural(static_cast<std::size_t>(runs[0].second), "digit", "digits") +
+           " before the point (a sign takes one of them) and " +
+           plural(static_cast<std::size_t>(runs[1].second), "digit", "digits") + " after it";
+  };
+  if (dollars.size() > static_cast<std::size_t>(runs[0].second))
+    return quoted(text) + " has " +
+           (std::all_of(dollars.begin(), dollars.end(), digit) ? plural(dollars.size(), "digit", "digits")
+                                                               : plural(dollars.size(), "character", "characters")) +
+           " before the point" + limit();
+  if (cents.size() > static_cast<std::size_t>(runs[1].second))
+    return quoted(text) + " has " + plural(cents.size(), "digit", "digits") + " after the point" + limit();
   put(runs[0].first, dollars);
   put(runs[1].first, cents);
   return std::nullopt;
 }
 
 // Month, day and year of a date in one of the forms a user writes.
-std::optional<std::string> type_date(const Field &f, const std::vector<std::pair<int, int>> &runs,
-                                     std::string_view text) {
+std::optional<std::string> type_date(const std::vector<std::pair<int, int>> &runs, std::string_view text) {
   const std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;
   auto parts = split(t, "/-", 3);
-  if (parts.size() != 3) return "\"" + std::string(text) + "\" is not a date MM/DD/YY";
+  if (parts.size() != 3) return quoted(text) + " is not a date MM/DD/YY";
   if (parts[0].size() == 4) parts = {parts[1], parts[2], parts[0]};  // YYYY-MM-DD
   std::string year(parts[2]);
   if (year.size() == 4) {
@@ -124,7 +143,12 @@ std::optional<std::string> type_date(const Field &f, const std::vector<std::pair
   std::string month(parts[0]), day(parts[1]);
   if (month.size() == 1 && digit(month[0])) month.insert(month.begin(), '0');
   if (day.size() == 1 && digit(day[0])) day.insert(day.begin(), '0');
-  if (month.size() > 2 || day.size() > 2 || year.size() > 2) return too_long(text, f.cells);
+  if (month.size() > 2 || day.size() > 2 || year.size() > 2)
+    return quoted(text) + " is not a date MM/DD/YY: its " +
+           (month.size() > 2 ? "month"
+            : day.size() > 2 ? "day"
+                             : "year") +
+           " has more than 2 digits";
   put(runs[0].first, month);
   put(runs[1].first, day);
   put(runs[2].first, year);
@@ -152,12 +176,12 @@ std::optional<std::string> type_into(const Field &f, std::string_view text) {
       if (field_cell(f.start + static_cast<int>(k))) wdbuf[f.start + static_cast<int>(k)] = text[k];
     return std::nullopt;
   }
-  if (f.code == FLD_DOLLAR && runs.size() == 2) return type_money(f, runs, text);
-  if (f.code == FLD_MONTH && runs.size() == 3) return type_date(f, runs, text);
+  if (f.code == FLD_DOLLAR && runs.size() == 2) return type_money(runs, text);
+  if (f.code == FLD_MONTH && runs.size() == 3) return type_date(runs, text);
   std::string labels;  // the label characters inside the field: a name's commas
   for (int k = 0; k < f.cells; ++k)
     if (!field_cell(f.start + k)) labels += wbuf[f.start + k];
-  return put_parts(f, runs, split(text, labels, runs.size()), text);
+  return put_parts(runs, split(text, labels, runs.size()), text);
 }
 
 }  // namespace kvtool

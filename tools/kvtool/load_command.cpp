@@ -11,17 +11,21 @@
 #include <korvane/forms.h>
 #include <korvane/index.h>
 #include <korvane/records.h>
+#include <korvane/screen.h>
+#include <kv/cp437.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "column_names.h"
 #include "command.h"
 #include "csv.h"
 #include "korvane/entry_messages.h"
@@ -29,6 +33,7 @@
 #include "forms_session.h"
 #include "journal_report.h"
 #include "progress.h"
+#include "refusals.h"
 #include "stop_signals.h"
 
 namespace kvtool {
@@ -40,32 +45,6 @@ using kv::records::Field;
 std::string entry_message(int code) {
   const std::string_view text = kv::forms::entry_message(code).text;
   return text.empty() ? "Disk I/O error." : std::string(text);
-}
-
-// Where a code point of UTF-8 is broken; npos when the text is sound.
-std::size_t bad_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return i;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
-    i += n;
-  }
-  return std::string_view::npos;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  const auto trim = [](std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-  };
-  a = trim(a);
-  b = trim(b);
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // The form as form_rd leaves it, put back before every row: do_Add marks
@@ -102,27 +81,30 @@ class Loader {
   Loader(std::string source, bool dry_run, Progress &progress, std::ostream &err)
       : source_(std::move(source)), dry_(dry_run), progress_(progress), err_(err) {
     fields_ = kv::records::fields();
-    for (const Field &f : fields_) labels_.push_back(f.label);
+    names_ = column_names(fields_);
     snapshot_.take();
   }
 
   // The longest row a record of the form can come from: every character
-  // of every field quoted and doubled.
+  // of every field quoted and doubled, each character up to three bytes of
+  // UTF-8.
   std::size_t max_row_bytes() const {
     std::size_t n = 2;
-    for (const Field &f : fields_) n += 2 * static_cast<std::size_t>(f.cells) + 3;
+    for (const Field &f : fields_) n += 6 * static_cast<std::size_t>(f.cells) + 3;
     return n;
   }
 
   enum class Outcome { loaded, refused, stop_full, stop_broken };
 
   Outcome take(const csv::Row &row);
-  // The first row names the fields as dump --csv does (blanks around a
-  // name and its case aside, as a spreadsheet may have changed them).
+  // The first row names the fields as dump --csv (or export) does, blanks
+  // around a name, its case and underscores for blanks aside, as a
+  // spreadsheet may have changed them. The field labels of earlier versions
+  // ("$", "F7") name them too.
   bool is_header(const csv::Row &row) const {
-    if (row.cells.size() != labels_.size()) return false;
-    for (std::size_t k = 0; k < labels_.size(); ++k)
-      if (!same_name(row.cells[k], labels_[k])) return false;
+    if (row.cells.size() != names_.size()) return false;
+    for (std::size_t k = 0; k < names_.size(); ++k)
+      if (!names_column(row.cells[k], names_[k]) && !names_column(row.cells[k], fields_[k].label)) return false;
     return true;
   }
 
@@ -139,6 +121,7 @@ class Loader {
   }
   // The field that holds the cell at (cur_row, cur_col), where the checks
   // and do_Add leave the cursor.
+  const std::string &name_of(const Field &f) const { return names_[static_cast<std::size_t>(&f - fields_.data())]; }
   const Field *field_at_cursor() const {
     const int cell = cur_row * max_col + cur_col;
     for (const Field &f : fields_)
@@ -147,16 +130,18 @@ class Loader {
   }
   std::string column_at_cursor() const {
     const Field *f = field_at_cursor();
-    return f ? f->label : std::string();
+    return f ? names_[static_cast<std::size_t>(f - fields_.data())] : std::string();
   }
   Outcome check_keys(long line);
+  Outcome refuse_entry(const csv::Row &row, int code);
 
   std::string source_;
   bool dry_;
   Progress &progress_;
   std::ostream &err_;
   std::vector<Field> fields_;
-  std::vector<std::string> labels_;
+  std::vector<std::string> names_;  // the column of each field
+  std::vector<std::string> bytes_;  // each cell of the row in hand as code page 437
   FormSnapshot snapshot_;
   std::set<std::pair<std::size_t, std::string>> seen_;  // unique keys of this run (dry run)
 };
@@ -167,7 +152,7 @@ bool unique_key(const Field &f) { return f.code == FLD_NUMKY_L || f.code == FLD_
 // already in its index or earlier in the file.
 Loader::Outcome Loader::check_keys(long line) {
   for (const Field &f : fields_)
-    if (f.key && kv::records::key_missing(f)) return refuse(line, f.label, entry_message(MISSING_KEY));
+    if (f.key && kv::records::key_missing(f)) return refuse(line, name_of(f), entry_message(MISSING_KEY));
   std::size_t slot = 0;
   std::vector<std::pair<std::size_t, std::string>> keys;
   for (const Field &f : fields_) {
@@ -179,11 +164,29 @@ Loader::Outcome Loader::check_keys(long line) {
     const long found = locate_index(static_cast<int>(k), reinterpret_cast<unsigned char *>(indexKey));
     if (found == -1) return Outcome::stop_broken;
     if (found >= 0 || seen_.count({k, key}))
-      return refuse(line, f.label, entry_message(DUPLICATE_KEY) + " (key \"" + key + "\")");
+      return refuse(line, name_of(f), entry_message(DUPLICATE_KEY) + " (key \"" + kv::text::file_text(key) + "\")");
     keys.emplace_back(k, key);
   }
   seen_.insert(keys.begin(), keys.end());
   return Outcome::loaded;
+}
+
+// A refusal of the entry checks, with the character they stopped at.
+Loader::Outcome Loader::refuse_entry(const csv::Row &row, int code) {
+  const Field *f = field_at_cursor();
+  std::string why = entry_message(code);
+  if (f != nullptr && code != ENTRY_YEAR && code != ENTRY_MONTH && code != ENTRY_DAY) {
+    const std::size_t k = static_cast<std::size_t>(f - fields_.data());
+    const int cell = cur_row * max_col + cur_col;
+    const char refused = wdbuf[cell];
+    const std::size_t at = bytes_[k].find(refused);
+    if (at != std::string::npos) {
+      const std::u32string characters = code_points(row.cells[k]);
+      why += " (" + character_named(at + 1, at < characters.size() ? characters[at] : U'?') +
+             " is refused: " + type_takes(f->code, static_cast<unsigned char>(wbuf[cell])) + ")";
+    }
+  }
+  return refuse(row.line, column_at_cursor(), why);
 }
 
 Loader::Outcome Loader::take(const csv::Row &row) {
@@ -197,13 +200,35 @@ Loader::Outcome Loader::take(const csv::Row &row) {
     return refuse(row.line, "",
                   "the row has " + std::to_string(row.cells.size()) + " columns; the form has " +
                       std::to_string(fields_.size()) + " fields");
+  bytes_.assign(fields_.size(), std::string());
   for (std::size_t k = 0; k < fields_.size(); ++k) {
     const std::string &text = row.cells[k];
-    if (text.find('\0') != std::string::npos) return refuse(row.line, fields_[k].label, "the value holds a NUL byte");
-    if (bad_utf8(text) != std::string_view::npos) return refuse(row.line, fields_[k].label, "the value is not UTF-8");
-    if (auto problem = type_into(fields_[k], text)) return refuse(row.line, fields_[k].label, *problem);
+    const std::string &column = names_[k];
+    if (text.find('\0') != std::string::npos) return refuse(row.line, column, "the value holds a NUL byte");
+    const kv::text::FileBytes converted = kv::text::file_bytes(text);
+    if (converted.broken_utf8)
+      return refuse(row.line, column,
+                    "the value is not UTF-8 (from character " + std::to_string(converted.failed_at) + " on)");
+    if (!converted.ok())
+      return refuse(row.line, column,
+                    character_named(converted.failed_at, converted.code_point) +
+                        " is not in code page 437, the character set of the form's files");
+    bytes_[k] = converted.bytes;
+    // No field takes a control code, and the End-of-data mark (0x15)
+    // among a field's cells would end the entry checks' scan early: such a
+    // value is refused here, as the checks refuse the other characters.
+    const std::u32string characters = code_points(text);
+    for (std::size_t i = 0; i < bytes_[k].size(); ++i) {
+      const auto b = static_cast<unsigned char>(bytes_[k][i]);
+      if (b >= 0x20 && b != 0x7F) continue;
+      const std::string why = entry_message(entry_code_for(fields_[k].code, std::string_view(bytes_[k]).substr(0, i)));
+      return refuse(row.line, column,
+                    why + " (" + character_named(i + 1, characters[i]) +
+                        " is refused: " + type_takes(fields_[k].code, fields_[k].code) + ")");
+    }
+    if (auto problem = type_into(fields_[k], bytes_[k])) return refuse(row.line, column, *problem);
   }
-  if (const int rc = check_entries(0); rc < 0) return refuse(row.line, column_at_cursor(), entry_message(rc));
+  if (const int rc = check_entries(0); rc < 0) return refuse_entry(row, rc);
   mark_blank_fields();
   align_fields();
   if (dry_) {
@@ -220,7 +245,7 @@ Loader::Outcome Loader::take(const csv::Row &row) {
   if (rc == MISSING_KEY) return refuse(row.line, column_at_cursor(), entry_message(rc));
   if (rc == DUPLICATE_KEY) {
     const Field *f = field_at_cursor();
-    const std::string key = f ? kv::records::key_text(*f) : std::string();
+    const std::string key = f ? kv::text::file_text(kv::records::key_text(*f)) : std::string();
     return refuse(row.line, column_at_cursor(), entry_message(rc) + " (key \"" + key + "\")");
   }
   if (rc == DATA_FILE_FULL) {

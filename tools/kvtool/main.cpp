@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command.h"
+#include "kv/program_options.h"
 
 namespace kvtool {
 namespace {
@@ -17,6 +18,7 @@ std::map<std::string_view, Command> &registry() {
 void usage(std::ostream &err) {
   err << "usage:\n";
   err << "  kvtool --help                   this text with notes and examples\n";
+  err << "  kvtool --version                the version of kvtool\n";
   for (const Command &c : commands()) {
     std::string_view lines = c.usage;
     while (!lines.empty()) {
@@ -45,20 +47,41 @@ every field, blank marking and alignment, then the insertion with its locks,
 so other programs may work on the form meanwhile. A value goes in as if typed
 from the field's first cell; money may be written 12.5 and dates M/D/YY,
 M/D/19YY or 19YY-MM-DD. A refused row is reported as FILE:LINE: column "NAME":
-the message data entry shows, and nothing of it is written. A relational form
-is loaded on its own: its rows take the record numbers of its data file.
-Ctrl+C stops after the current record. Exit status 0: every row went in;
-1: a row was refused or the load was stopped; 2: the files cannot be used.
+the message data entry shows (with the character refused and why), and
+nothing of it is written. A relational form is loaded on its own: its rows
+take the record numbers of its data file. Ctrl+C stops after the current
+record. Exit status 0: every row went in; 1: a row was refused or the load
+was stopped; 2: the files cannot be used.
+
+Columns are named after each field's own label (left of it on its row,
+across a currency sign), else the nearest label, else field_<n>; dump, load
+and export use the same names. Text is UTF-8; the files hold code page 437.
+dump --csv keeps each field's cells as load needs them ("Abbott      ,Lena");
+dump and export show them as people read them ("Abbott, Lena").
 
 export writes one table per form (named after its set file), one column per
-field (named after its label), "recno" the record number, an index per key
-field. Money is REAL, dates are 19YY-MM-DD, empty fields NULL.
+field, "recno" the record number, an index per key field. Money is REAL,
+dates are 19YY-MM-DD, empty fields NULL. A base record that has no record
+of a relational form yet is an empty row of that form in dump and export.
+--postgres loads the same tables into PostgreSQL (CONNINFO as libpq takes
+it) with COPY in one transaction; a table already there is an error unless
+--replace.
+
+A program stopped in the middle of a change leaves a journal (NAME.EXT.JNL)
+beside the file; the next operation on the file puts it back. recover does
+that for every file of a form file and shows what each journal holds; a
+journal that cannot be trusted (damaged, copied or moved from elsewhere)
+stops every operation on its files until recover puts it back or --discard
+sets it aside. check --fix-side-files removes the .JNL and .SHM files left
+of files that no longer exist.
 
 Examples, in the sample directory (make run, or scripts/make-sample):
   kvtool dump SHOP.FRM 1 --csv > customers.csv
   mksample --empty ../copy && cd ../copy && kvtool load SHOP.FRM 1 ../sample/customers.csv
   kvtool load SHOP.FRM 1 new-customers.csv --dry-run
+  kvtool recover SHOP.FRM --dry-run
   kvtool export --sqlite shop.db SHOP.FRM
+  kvtool export --postgres 'dbname=shop' SHOP.FRM --replace
   sqlite3 shop.db "SELECT Name, Customer_since FROM CUSTOMER WHERE Customer_no = 1005"
 )";
 
@@ -86,6 +109,10 @@ int main(int argc, char **argv) {
   if (args.front() == "--help" || args.front() == "-h" || args.front() == "help") {
     kvtool::usage(std::cout);
     std::cout << kvtool::kNotes;
+    return kvtool::kSound;
+  }
+  if (args.front() == "--version" || args.front() == "-V") {
+    kv::program::print_version("kvtool");
     return kvtool::kSound;
   }
   const auto &all = kvtool::registry();

@@ -105,8 +105,9 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
 }
 
 KVTOOL_COMMAND(Command{"recover",
-                       "recover FORMFILE [--dry-run | --discard]  put back (or show, or set aside) what operations "
-                       "cut short left",
+                       "recover FORMFILE [--dry-run | --discard]\n"
+                       "    put back what operations cut short left on the files of every form;\n"
+                       "    --dry-run only shows each journal, --discard sets it aside (NAME.JNL.SET-ASIDE)",
                        run});
 
 }  // namespace

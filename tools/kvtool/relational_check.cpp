@@ -1,5 +1,8 @@
 #include "relational_check.h"
 
+#include <korvane/forms.h>
+
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -80,6 +83,67 @@ bool check_relational(FormSession &session, int n, int base, HFILE data, const D
     }
   }
   return true;
+}
+
+std::optional<RelationalBase> relational_base(FormSession &session, int n) {
+  const int own = kv::records::own_number();
+  const int ref = kv::records::reference_number();
+  if (ref < 1 || ref > FORM_SLOTS || ref == own || ref == n) return std::nullopt;
+  // A form with key fields of its own keeps its own indexes and records.
+  for (const Field &f : kv::records::fields())
+    if (f.key) return std::nullopt;
+  std::ostringstream ignored;
+  std::vector<std::string> base_names;
+  std::optional<RelationalBase> base;
+  if (session.load(ref, ignored) && session.read_names(base_names, ignored)) {
+    if (const auto data = open_listed(base_names.back(), true)) {
+      OpenFile file{*data};
+      DataHeader header;
+      if (kv::records::read_header(file.handle, header) == 0) base = RelationalBase{ref, header.num_recs};
+    }
+  }
+  session.load(n, ignored);
+  return base;
+}
+
+std::string describe_records(const std::vector<unsigned long> &records) {
+  constexpr std::size_t kRangesShown = 4;
+  std::vector<std::pair<unsigned long, unsigned long>> ranges;
+  for (const unsigned long r : records) {
+    if (!ranges.empty() && ranges.back().second + 1 == r) ranges.back().second = r;
+    else if (ranges.empty() || ranges.back().second != r) ranges.emplace_back(r, r);
+  }
+  // Two in a row read better as two numbers ("32 and 33").
+  for (std::size_t k = 0; k < ranges.size(); ++k)
+    if (ranges[k].second == ranges[k].first + 1) {
+      ranges.insert(ranges.begin() + static_cast<std::ptrdiff_t>(k) + 1, {ranges[k].second, ranges[k].second});
+      ranges[k].second = ranges[k].first;
+    }
+  std::ostringstream out;
+  out << (records.size() == 1 ? "record " : "records ");
+  for (std::size_t k = 0; k < ranges.size() && k < kRangesShown; ++k) {
+    if (k > 0) out << (k + 1 == ranges.size() ? " and " : ", ");
+    out << ranges[k].first;
+    if (ranges[k].second != ranges[k].first) out << " to " << ranges[k].second;
+  }
+  if (ranges.size() > kRangesShown) out << ", ... (" << records.size() << " in all)";
+  return out.str();
+}
+
+std::string without_base(const RelationalBase &base, unsigned long records) {
+  if (records <= base.records) return {};
+  std::vector<unsigned long> beyond;
+  for (unsigned long r = base.records; r < records; ++r) beyond.push_back(r);
+  return describe_records(beyond) + (beyond.size() == 1 ? " has" : " have") + " no base record: form " +
+         std::to_string(base.form) + " holds " + std::to_string(base.records);
+}
+
+std::string not_yet_entered(const RelationalBase &base, int n, const std::vector<unsigned long> &records) {
+  std::ostringstream out;
+  out << records.size() << (records.size() == 1 ? " record" : " records") << " of form " << base.form
+      << (records.size() == 1 ? " has" : " have") << " no record of form " << n << " yet (" << describe_records(records)
+      << "); dump and export show " << (records.size() == 1 ? "it" : "them") << " with empty fields";
+  return out.str();
 }
 
 }  // namespace kvtool

@@ -8,6 +8,7 @@
 #include <os2.h>
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,34 @@ namespace kvtool {
 // buffers again afterwards.
 bool check_relational(FormSession &session, int n, int base, HFILE data, const kv::records::DataHeader &header,
                       std::vector<std::string> &problems, std::size_t limit);
+
+// A relational form's records stand at the record numbers of its base
+// form's records. A base record at or beyond the end of the relational
+// form's data file has no record of that form yet: nothing was entered for
+// it there (korvane writes one only with the base record's own F4, and kvtool
+// load fills a relational form on its own). check, dump and export say so in
+// the same words, and dump and export show such a record with empty fields.
+struct RelationalBase {
+  int form = 0;               // the base form's number
+  unsigned long records = 0;  // the records its data file's header counts
+};
+// The base form of form n, in the buffers of session; nullopt for a form
+// that refers to no other form or has key fields of its own, or whose base
+// form's data file cannot be read. Form n is in the buffers again afterwards.
+std::optional<RelationalBase> relational_base(FormSession &session, int n);
+
+// "4 records of form 1 have no record of form 2 yet (records 32 to 35); dump
+// and export show them with empty fields"; records in ascending order.
+std::string not_yet_entered(const RelationalBase &base, int n, const std::vector<unsigned long> &records);
+
+// "records 32 and 33 have no base record: form 1 holds 32", for the records
+// of a relational form's data file beyond its base form's; empty when there
+// are none. check reports them one by one; dump and export with this line.
+std::string without_base(const RelationalBase &base, unsigned long records);
+
+// Record numbers in ascending order in few words: "record 7", "records 32
+// to 35", "records 3, 7 and 9 to 12", with "... (40 in all)" past a few.
+std::string describe_records(const std::vector<unsigned long> &records);
 
 }  // namespace kvtool
 

@@ -9,14 +9,29 @@
 #include <string_view>
 
 #include "kv/drives.h"
+#include "kv/program_options.h"
 #include "shop.h"
 
+namespace {
+
+constexpr std::string_view kUsage = R"(usage: mksample [--empty] DIR
+
+Makes the sample shop in DIR (created if missing): SHOP.FRM with a customer
+form and an order form, their set, index and data files, 32 customers with
+their orders, and the step program SHOP.OOP. With --empty the forms and their
+files hold no record. Files of the sample already in DIR are replaced.
+)";
+
+}  // namespace
+
 int main(int argc, char **argv) {
+  if (const auto status = kv::program::answer_standard(argc, argv, "mksample", kUsage)) return *status;
   const bool empty = argc == 3 && std::string_view(argv[1]) == "--empty";
   if (argc != 2 && !empty) {
     std::fprintf(stderr, "usage: mksample [--empty] DIR\n");
     return 2;
   }
+  if (std::string_view(argv[argc - 1]).starts_with('-')) return kv::program::refuse("mksample", argv[argc - 1]);
   const char *where = argv[argc - 1];
   std::error_code ec;
   std::filesystem::create_directories(where, ec);

@@ -5,6 +5,7 @@
 #include "designer/designer_state.h"
 #include "dialog_templates.h"
 #include "kv/dialogs/dialog_support.h"
+#include "kv/dialogs/radio_groups.h"
 #include "korvane/cells.h"
 #include "korvane/status.h"
 #include "korvane/screen.h"
@@ -92,19 +93,33 @@ constexpr Items make_items() {
 constexpr Items kItems = make_items();
 const kv::res::Dialog kFieldTypesDialog = {IDD_FIELD_TYPES, "Field types", 292, 105, kItems.items};
 
+// The button of the type chosen last; before the first choice none is, and
+// the first button of the group stands chosen.
+void show_current_type(HWND dlg) {
+  for (const TypeButton &b : kTypeButtons)
+    if (b.code == designer_state().field_type) check_radio(dlg, b.id);
+  settle_radio_groups(dlg);
+}
+
 }  // namespace
 
 const kv::res::Dialog &field_types_dialog_template() { return kFieldTypesDialog; }
 
 MRESULT EXPENTRY FieldTypesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG: init_dialog(hwnd, mp2); return MRFROMLONG(FALSE);
+    case WM_INITDLG:
+      if (init_dialog(hwnd, mp2)) show_current_type(hwnd);
+      return MRFROMLONG(FALSE);
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == BN_CLICKED)
         if (const TypeButton *b = button_of(SHORT1FROMMP(mp1))) choose(hwnd, *b);
       return 0;
     case WM_COMMAND: {
       const USHORT id = SHORT1FROMMP(mp1);
+      // "Set" paints with the type that stands chosen, also when it was
+      // chosen for the user as the dialog opened.
+      if (id == FID_SET && designer_state().field_type == kNoTypeChosen)
+        if (const TypeButton *b = button_of(checked_radio(hwnd, kTypeButtons[0].id))) choose(hwnd, *b);
       if (id == FID_SET || id == FID_TEXT) {
         set_pending(id == FID_SET ? PendingCommand::kPaintFields : PendingCommand::kTypeText);
         set_screen_mode(ScreenMode::kUnprotected);

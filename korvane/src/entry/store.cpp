@@ -36,6 +36,9 @@ MRESULT store(HWND hwnd, bool update) {
 
   set_pending(PendingCommand::kInsert);
   if (const int rc = do_Add(hwnd, cur_row, cur_col); rc < 0) {
+    // Refused or failed: nothing is being inserted any more.
+    init_pair(CLR_WHITE, CLR_BLACK);
+    fill_area(hwnd, 24, 24, 67, 79);
     store_failure(hwnd, rc);
     return restore_cursor(hwnd);
   }

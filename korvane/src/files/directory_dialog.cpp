@@ -102,6 +102,11 @@ bool name_form_file(HWND dlg, USHORT button) {
     message_box(dlg, name, why.c_str(), MB_OK | MB_ERROR);
     return false;
   }
+  if (status == NO_ERROR && !is_form_file(name)) {
+    // Some other file (a step program, a data file): never listed as forms.
+    message_box(dlg, name, "Error: not a form file.", MB_OK | MB_ERROR);
+    return false;
+  }
   if (status != NO_ERROR) {
     ULONG answer = 0;
     if (button == DID_OPEN) {
@@ -208,6 +213,7 @@ MRESULT EXPENTRY DirectoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case WM_INITDLG:
       // The path is what the user came to type: start there.
       if (init_dialog(hwnd, mp2)) {
+        show_chosen_drive(hwnd);
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
         show_file_wanted(dialog_caller(hwnd), true);
       }

@@ -18,4 +18,8 @@ using kv::forms::empty_form_file_image;
 // deleted), -2 (seek error), -3 (lock or unlock failed), -4 (write error).
 int create_form_file(const char *name);
 
+// Whether the file that opens under `name` holds forms (see
+// kv::forms::looks_like_form_file); false too when it cannot be read.
+bool is_form_file(const char *name);
+
 }  // namespace korvane

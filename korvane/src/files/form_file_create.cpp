@@ -1,5 +1,9 @@
-// Creating an empty form file: 17 slots, each of 24 rows of 80 bytes.
+// Creating an empty form file (17 slots, each of 24 rows of 80 bytes), and
+// telling a form file from other files.
 #include "files/form_file.h"
+
+#include <string_view>
+
 #include "kv/dialogs/directory_commands.h"
 #include "korvane/forms.h"
 #include "korvane/status.h"
@@ -44,6 +48,23 @@ int create_form_file(const char *name) {
   }
   file.open = true;
   return kv::forms::write_empty_form_file(file.h, name);
+}
+
+bool is_form_file(const char *name) {
+  Handle file;
+  ULONG action = 0;
+  if (DosOpen(name, &file.h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+    return false;
+  file.open = true;
+  ULONG size = 0;
+  if (DosSetFilePtr(file.h, 0, FILE_END, &size) != NO_ERROR) return false;
+  ULONG at = 0;
+  if (DosSetFilePtr(file.h, 0, FILE_BEGIN, &at) != NO_ERROR) return false;
+  char start[2] = {};
+  ULONG got = 0;
+  if (DosRead(file.h, start, sizeof start, &got) != NO_ERROR) return false;
+  return kv::forms::looks_like_form_file(std::string_view(start, got), static_cast<unsigned long long>(size));
 }
 
 }  // namespace korvane

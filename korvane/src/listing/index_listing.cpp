@@ -120,6 +120,7 @@ bool searched() { return pending_is(PendingCommand::kSearch) && cur_index >= 0 &
 }  // namespace
 
 MRESULT continue_index_listing(HWND hwnd) {
+  position().shown_record = RDBMS[cur_index].SaveKey;
   if (!load_start_node(hwnd)) return restore_cursor(hwnd);
   cur_row = kFirstRow;
   cur_col = 0;

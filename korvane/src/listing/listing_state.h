@@ -24,7 +24,8 @@ struct Position {
   int page_first = 0;  // entry shown on row 1
   int listed = 0;      // entries of the node listed so far
   int page_length = 24;
-  int row = kFirstRow;  // row of the selected entry
+  int row = kFirstRow;     // row of the selected entry
+  long shown_record = -1;  // the record shown when the listing began
 };
 Position &position();
 

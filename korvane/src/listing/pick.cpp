@@ -1,5 +1,5 @@
 // Enter or a left click in the index listing: the form comes back with the
-// record of the selected key.
+// record of the selected key; Esc: it comes back as it was before F2.
 #include <cstring>
 #include <string>
 
@@ -100,6 +100,23 @@ MRESULT show_picked_record(HWND hwnd, long record) {
 }
 
 }  // namespace
+
+MRESULT leave_index_listing(HWND hwnd) {
+  if (wbuf == nullptr) return restore_cursor(hwnd);
+  WinShowCursor(hwnd, FALSE);
+  // '+' at the last node made the selected entry the current record; the
+  // record on the form is still the one shown before, and F3 and F7 act on
+  // that one.
+  if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].SaveKey = position().shown_record;
+  clear(hwnd);
+  redraw_form(hwnd);
+  set_screen_mode(ScreenMode::kProtected);
+  set_mode(TaskMode::kReady);
+  clrmes(hwnd);
+  entry::key_help_line(hwnd);
+  Beep();
+  return home_cursor(hwnd);
+}
 
 MRESULT pick_listing_entry(HWND hwnd) {
   Position &p = position();

@@ -85,6 +85,11 @@ unsigned char *element_of(int step) { return tbl_element(step) != nullptr ? tbl_
 // ---- The listing area ----------------------------------------------------
 
 void draw_listing_area(HWND hwnd) {
+  // The area covers the clock, the date and the key help line from their
+  // second character on; their first goes too, so that no stray letter of
+  // them stands beside the listing.
+  init_pair(CLR_WHITE, CLR_BLACK);
+  fill_area(hwnd, ROW_CLOCK, ROW_MESSAGE, 0, 0);
   init_pair(CLR_WHITE, CLR_DARKBLUE);
   fill_area(hwnd, 6, 26, 1, 45);
   mvaddstr(hwnd, 6, 1, "STEP #  FORM #  ROW #  COL #  SYNTAX");

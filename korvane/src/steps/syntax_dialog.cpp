@@ -5,6 +5,7 @@
 
 #include "entry/entry.h"
 #include "kv/dialogs/dialog_support.h"
+#include "kv/dialogs/radio_groups.h"
 #include "korvane/screen.h"
 #include "steps/step_record.h"
 #include "steps/syntax_entry.h"
@@ -61,15 +62,19 @@ constexpr ButtonKind kButtons[] = {
     {SYN_TO, Kind::to},
     {SYN_STRCMP, Kind::strcmp},
     {SYN_WITH, Kind::with},
+    {SYN_PERCENT_BUTTON, Kind::percent},
 };
-
-// The statement the buttons chose; the percentage when the dialog opens.
-Kind selected = Kind::percent;
 
 const ButtonKind *button(USHORT id) {
   for (const ButtonKind &b : kButtons)
     if (b.id == id) return &b;
   return nullptr;
+}
+
+// The statement of the chosen button.
+Kind selected_statement(HWND dlg) {
+  const ButtonKind *b = button(checked_radio(dlg, SYN_FORM));
+  return b != nullptr ? b->kind : Kind::percent;
 }
 
 std::string item_text(HWND dlg, USHORT id) {
@@ -79,15 +84,10 @@ std::string item_text(HWND dlg, USHORT id) {
 }
 
 void choose(HWND dlg, const ButtonKind &b) {
-  selected = b.kind;
   // After "/*" these buttons keep the comment open instead.
   const bool opens_comment =
       b.kind == Kind::form || b.kind == Kind::load || b.kind == Kind::float_ || b.kind == Kind::close;
-  if (opens_comment && step_code == kCommentStart) {
-    selected = Kind::comment_start;
-    WinSendDlgItemMsg(dlg, b.id, BM_SETCHECK, MPFROMSHORT(0), 0);
-    WinSendDlgItemMsg(dlg, SYN_COMMENT_START, BM_SETCHECK, MPFROMSHORT(1), 0);
-  }
+  if (opens_comment && step_code == kCommentStart) check_radio(dlg, SYN_COMMENT_START);
   if (b.kind == Kind::search) entry_state().choice = RecordChoice::search;
   if (b.kind == Kind::get) entry_state().choice = RecordChoice::get;
 }
@@ -116,7 +116,7 @@ void enter(HWND dlg) {
   input.go_to = item_text(dlg, SYN_GOTO);
   input.gosub = item_text(dlg, SYN_GOSUB);
   input.text = item_text(dlg, SYN_TEXT);
-  input.selected = selected;
+  input.selected = selected_statement(dlg);
   Statement statement = take_statement(input);
 
   SyntaxContext context;
@@ -159,8 +159,10 @@ void enter(HWND dlg) {
 MRESULT EXPENTRY SyntaxDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
-      selected = Kind::percent;
       if (!init_dialog(hwnd, mp2)) return MRFROMLONG(TRUE);
+      // The percentage is the statement the dialog opens with.
+      check_radio(hwnd, SYN_PERCENT_BUTTON);
+      settle_radio_groups(hwnd);
       return MRFROMLONG(FALSE);
     case WM_CONTROL:
       if (SHORT2FROMMP(mp1) == BN_CLICKED)

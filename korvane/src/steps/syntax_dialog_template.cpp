@@ -1,6 +1,8 @@
 // Template 4, "Syntax": 320 by 144 dialog units (80 by 18 cells). The
 // radio buttons form one group, so that one statement is chosen at a time;
-// the entry fields stand after the texts that name them.
+// the entry fields stand after the texts that name them. The percentage,
+// which the dialog opens with, has a button of its own before its field, as
+// DUE has, so that the chosen statement is always the one shown.
 #include "dialog_templates.h"
 #include "steps/syntax_ids.h"
 
@@ -22,8 +24,8 @@ const kv::res::DialogItem kItems[] = {
     RADIO(SYN_LOAD, "LOAD", 11, 15),
     RADIO(SYN_FLOAT, "FLOAT", 20, 15),
     RADIO(SYN_STORE, "STORE", 30, 15),
-    {kStatic, SYN_PERCENT_TEXT, "%", col(41), row(15), col(1), row(1), DT_LEFT},
-    {kEntryField, SYN_PERCENT, "", col(43), row(15), col(7), row(1), WS_TABSTOP, 5},
+    RADIO(SYN_PERCENT_BUTTON, "%", 41, 15),
+    {kEntryField, SYN_PERCENT, "", col(46), row(15), col(6), row(1), WS_TABSTOP, 5},
     RADIO(SYN_DUE_BUTTON, "DUE", 53, 15),
     {kEntryField, SYN_DUE, "", col(61), row(15), col(4), row(1), WS_TABSTOP, 2},
 

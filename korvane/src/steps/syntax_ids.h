@@ -15,8 +15,8 @@ enum SyntaxDialogItem : USHORT {
   SYN_SUBTRACT = 337,
   SYN_MULTIPLY = 338,
   SYN_DIVIDE = 339,
-  SYN_PERCENT_TEXT = 340,
-  SYN_PERCENT = 341,  // entry field after "%"
+  SYN_PERCENT_BUTTON = 340,  // "%": the percentage, chosen when the dialog opens
+  SYN_PERCENT = 341,         // entry field after "%"
   SYN_EQ = 342,
   SYN_NE = 343,
   SYN_GT = 344,

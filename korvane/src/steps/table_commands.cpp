@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "entry/entry.h"
 #include "files/directory_dialog.h"
 #include "handlers.h"
 #include "program_states.h"
@@ -165,6 +166,8 @@ MRESULT table_store(HWND hwnd) {
     return restore_cursor(hwnd);
   }
   const int rc = tbl_store(hwnd);
+  // The progress count was written over the start of the key help line.
+  if (mode() == TaskMode::kReady && form_in_buffers()) entry::key_help_line(hwnd);
   if (rc != 0) disk_failure(hwnd, rc);
   return restore_cursor(hwnd);
 }

@@ -98,7 +98,7 @@ class TerminalDisplay final : public Display, private PaintSink {
     tickit_term_set_output_buffer(term_, 1 << 16);
     tickit_term_await_started_msec(term_, 100);
     detect_rgb();
-    tickit_term_setctl_int(term_, TICKIT_TERMCTL_ALTSCREEN, 1);
+    alternate_screen_ = tickit_term_setctl_int(term_, TICKIT_TERMCTL_ALTSCREEN, 1) != 0;
     tickit_term_setctl_int(term_, TICKIT_TERMCTL_CURSORVIS, 0);
     tickit_term_setctl_int(term_, TICKIT_TERMCTL_MOUSE, TICKIT_TERM_MOUSEMODE_CLICK);
     // Only libtickit's xterm driver turns mouse reporting on; under the
@@ -113,17 +113,12 @@ class TerminalDisplay final : public Display, private PaintSink {
     tickit_term_bind_event(term_, TICKIT_TERM_ON_MOUSE, TickitBindFlags(0), on_mouse, this);
     tickit_term_bind_event(term_, TICKIT_TERM_ON_RESIZE, TickitBindFlags(0), on_resize, this);
     redraw();
+    terminal::release_at_exit(release_hook, this);
   }
 
   ~TerminalDisplay() override {
-    if (own_mouse_modes_) write(kMouseOff);
-    tickit_term_setpen(term_, default_pen());
-    tickit_term_clear(term_);
-    tickit_term_flush(term_);
-    tickit_term_observe_sigwinch(term_, false);
-    tickit_term_unref(term_);  // libtickit restores the modes it changed
+    release();
     tickit_pen_unref(pen_);
-    terminal::disarm_terminal_restore();
   }
 
   TerminalDisplay(const TerminalDisplay&) = delete;
@@ -133,7 +128,7 @@ class TerminalDisplay final : public Display, private PaintSink {
     screen_ = screen;
     cursor_ = cursor;
     have_screen_ = true;
-    if (too_small()) return;
+    if (term_ == nullptr || too_small()) return;
     painter_.paint(screen_, cursor_, *this);
     tickit_term_flush(term_);
   }
@@ -142,6 +137,11 @@ class TerminalDisplay final : public Display, private PaintSink {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     for (;;) {
+      if (term_ == nullptr) {
+        event = InputEvent{};
+        event.kind = InputEvent::Kind::Quit;
+        return true;
+      }
       if (!events_.empty()) {
         event = events_.front();
         events_.pop_front();
@@ -166,11 +166,30 @@ class TerminalDisplay final : public Display, private PaintSink {
   }
 
   void bell() override {
+    if (term_ == nullptr) return;
     tickit_term_printn(term_, "\a", 1);
     tickit_term_flush(term_);
   }
 
  private:
+  // Gives the terminal back, once: libtickit undoes the modes it set, the
+  // main screen comes back as the user left it. The desktop was drawn on the
+  // alternate screen, which goes with it; only a terminal without one gets
+  // the desktop wiped instead.
+  void release() {
+    if (term_ == nullptr) return;
+    terminal::release_at_exit(nullptr, this);
+    if (own_mouse_modes_) write(kMouseOff);
+    tickit_term_setpen(term_, default_pen());
+    if (!alternate_screen_) tickit_term_clear(term_);
+    tickit_term_flush(term_);
+    tickit_term_observe_sigwinch(term_, false);
+    tickit_term_unref(term_);
+    term_ = nullptr;
+    terminal::disarm_terminal_restore();
+  }
+  static void release_hook(void* self) { static_cast<TerminalDisplay*>(self)->release(); }
+
   // PaintSink over libtickit.
   void clear() override {
     tickit_term_setpen(term_, default_pen());
@@ -309,6 +328,7 @@ class TerminalDisplay final : public Display, private PaintSink {
   TickitPen* pen_;
   int input_fd_;
   bool own_mouse_modes_ = false;
+  bool alternate_screen_ = false;
   std::unique_ptr<TickitPen, PenDeleter> default_pen_;
   bool rgb_ = false;
   int lines_ = 0;

@@ -28,6 +28,8 @@ struct termios g_saved_modes;
 bool g_have_modes = false;
 std::array<struct sigaction, kFatalSignals.size()> g_previous{};
 bool g_atexit_registered = false;
+void (*g_release)(void *) = nullptr;
+void *g_release_data = nullptr;
 
 // Only async-signal-safe calls from here on.
 void restore_now() {
@@ -38,17 +40,24 @@ void restore_now() {
   if (g_have_modes) tcsetattr(g_fd, TCSANOW, &g_saved_modes);
 }
 
-void on_fatal_signal(int sig) {
+bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
+
+void on_fatal_signal(int sig, siginfo_t *info, void *) {
   restore_now();
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
     if (kFatalSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
   }
   // A fault returns to the faulting instruction, which now meets the
-  // previous handler; other signals are sent again.
-  if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) raise(sig);
+  // previous handler. Other signals, and a fault's signal sent by a process
+  // (kill), which no instruction repeats, are sent again.
+  const bool sent = info == nullptr || info->si_code <= 0;
+  if (!is_fault(sig) || sent) raise(sig);
 }
 
-void restore_at_exit() { restore_now(); }
+void restore_at_exit() {
+  if (g_release != nullptr) g_release(g_release_data);
+  restore_now();
+}
 
 }  // namespace
 
@@ -57,7 +66,8 @@ void arm_terminal_restore(int fd) {
   g_have_modes = tcgetattr(fd, &g_saved_modes) == 0;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = on_fatal_signal;
+  action.sa_sigaction = on_fatal_signal;
+  action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
     sigaction(kFatalSignals[i], &action, &g_previous[i]);
@@ -71,6 +81,12 @@ void arm_terminal_restore(int fd) {
     g_atexit_registered = true;
   }
   g_armed = 1;
+}
+
+void release_at_exit(void (*release)(void *), void *data) {
+  if (release == nullptr && data != g_release_data) return;  // another display's
+  g_release = release;
+  g_release_data = release != nullptr ? data : nullptr;
 }
 
 void disarm_terminal_restore() {

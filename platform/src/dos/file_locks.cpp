@@ -15,11 +15,15 @@
 #include "fault_points.h"
 #include "handle_table.h"
 #include "host_calls.h"
+#include "wait_hook.h"
 
 namespace kv::dos {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A lock wait longer than this shows what the program has drawn first.
+constexpr auto kMoment = std::chrono::milliseconds(50);
 
 struct Range {
   off_t offset = 0;
@@ -125,11 +129,17 @@ APIRET record_lock(HFILE handle, const Range &range, bool shared, bool switching
 APIRET poll_for_lock(std::unique_lock<std::mutex> &guard, HFILE handle, const Range &range, bool shared, bool switching,
                      std::optional<Clock::time_point> deadline) {
   auto pause = std::chrono::milliseconds(1);
+  const auto moment = Clock::now() + kMoment;
+  bool shown = false;
   for (;;) {
     auto now = Clock::now();
     if (deadline && now >= *deadline) return ERROR_LOCK_VIOLATION;
     auto sleep = deadline ? std::min<Clock::duration>(pause, *deadline - now) : pause;
     guard.unlock();
+    if (!shown && now >= moment) {
+      before_wait();
+      shown = true;
+    }
     host::sleep_ms(std::max<long>(1, std::chrono::ceil<std::chrono::milliseconds>(sleep).count()));
     guard.lock();
     pause = std::min(pause * 2, std::chrono::milliseconds(10));
@@ -163,7 +173,18 @@ APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range
   fl.l_start = range.offset;
   fl.l_len = range.length;
   guard.unlock();
-  const host::LockWait waited = host::wait_for_lock(fd, &fl, deadline);
+  // A moment first; a wait beyond it shows what is drawn, then goes on.
+  const auto moment = Clock::now() + kMoment;
+  host::LockWait waited = host::LockWait::timed_out;
+  if (!deadline || *deadline > moment) {
+    waited = host::wait_for_lock(fd, &fl, moment);
+    if (waited == host::LockWait::timed_out) {
+      before_wait();
+      waited = host::wait_for_lock(fd, &fl, deadline);
+    }
+  } else {
+    waited = host::wait_for_lock(fd, &fl, deadline);
+  }
   const int wait_errno = errno;
   guard.lock();
   file = find_handle(handle);

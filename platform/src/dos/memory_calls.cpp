@@ -7,6 +7,7 @@
 #include "drive_table.h"
 #include "fault_points.h"
 #include "host_calls.h"
+#include "wait_hook.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ extern "C" APIRET APIENTRY DosFreeMem(PVOID pb) {
 }
 
 extern "C" APIRET APIENTRY DosSleep(ULONG msec) {
+  if (msec > 0) before_wait();
   host::sleep_ms(msec);
   return NO_ERROR;
 }

@@ -1,8 +1,12 @@
 // Anchor block, message queue, sending and posting, the default window
 // procedure, and the road of input from the display into messages.
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <vector>
+
+#include "dos/wait_hook.h"
 
 #include "win/frame.h"
 #include "win/input.h"
@@ -24,6 +28,17 @@ struct Handling {
 std::deque<Handling> g_handling;
 CHRMSG g_no_chr{};
 MSEMSG g_no_mse{};
+
+// The thread that runs the windows; only its waits show the desktop.
+std::atomic<std::thread::id> g_window_thread{};
+
+// Before a control-program call waits (DosSleep, a long lock wait), the
+// screen shows what the window procedures have drawn so far: they may be in
+// the middle of a message and the message loop presents only between them.
+void present_before_wait() {
+  if (std::this_thread::get_id() != g_window_thread.load() || !sys().initialized) return;
+  present();
+}
 
 Window* find_invalid(Window* w) {
   if (!w || !(w->style & WS_VISIBLE)) return nullptr;
@@ -156,6 +171,8 @@ HAB APIENTRY WinInitialize(ULONG) {
     s.display = kv::display::current();
     if (s.display == nullptr) return NULLHANDLE;  // no screen to show windows on
     s.initialized = true;
+    g_window_thread.store(std::this_thread::get_id());
+    kv::dos::set_wait_hook(present_before_wait);
   }
   return 1;
 }
@@ -166,6 +183,7 @@ BOOL APIENTRY WinTerminate(HAB) {
   std::vector<HWND> tops = desktop()->children;
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) destroy_window(*it);
   present();
+  kv::dos::set_wait_hook(nullptr);
   reset_window_system();
   return TRUE;
 }

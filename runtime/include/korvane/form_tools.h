@@ -25,6 +25,11 @@ int load_form_quietly();
 // of the file's name + 1 bytes, and always over bytes 3 to 15, the cells that
 // tell a form without files, but never past the row's last cell.
 std::string empty_form_file_image(std::string_view form_file_name);
+// Whether a file of `size` bytes that begins with `start` can be a form file:
+// no longer than 17 slots, and its first form carries its own number, 1, in
+// cells (0, 0) and (0, 1) ("1 ", "01" or " 1"), as every form file written
+// here does. A table file, a data file or a text file is refused.
+bool looks_like_form_file(std::string_view start, unsigned long long size);
 // Writes that image into the open form file from offset 0, slot by slot
 // under the lock of the whole file: 0, -2 (position), -3 (lock or unlock),
 // -4 (write).

@@ -30,6 +30,12 @@ std::string empty_form_file_image(std::string_view form_file_name) {
   return image;
 }
 
+bool looks_like_form_file(std::string_view start, unsigned long long size) {
+  if (size < 2 || size > kFormFileBytes || start.size() < 2) return false;
+  const std::string_view own = start.substr(0, 2);
+  return own == "1 " || own == "01" || own == " 1";
+}
+
 int write_empty_form_file(HFILE file, std::string_view form_file_name) {
   const std::string image = empty_form_file_image(form_file_name);
   // One write per slot, under one lock of the whole file.

@@ -218,6 +218,10 @@ class Operation {
   // see the same version at its commit, or failed for any reason but an
   // injected read fault: its result must not be used.
   bool fell_through() const;
+  // An optimistic look-up that could not start because a change of the file
+  // was under way, or saw the version move: trying again once that change
+  // is over may succeed without the lock.
+  bool met_a_writer() const { return met_writer_; }
 
  private:
   const Tree &tree_;
@@ -229,6 +233,7 @@ class Operation {
   bool optimistic_ = false;
   bool stale_ = false;       // the version moved, or a read was not to be had
   bool read_fault_ = false;  // a read failed as DosRead fails
+  bool met_writer_ = false;  // a change was under way, or came, during an optimistic look-up
   bool exclusive_ = false;   // an insertion's or deletion's: the whole file is locked
   INDEX cached_{};           // the header cache before an optimistic look-up
   long lock_offset() const { return exclusive_ ? 0L : kOperationLockOffset; }

@@ -139,9 +139,12 @@ Operation::Operation(const Tree &t, Optimistic, const char *routine) : tree_(t),
   for (Active &a : g_active)
     if (a.locker == 0) slot = &a;
   // This process's own change under way makes the version odd anyway.
-  const auto snapshot =
-      t.locker == 0 || slot == nullptr || journal::active() ? std::nullopt : shared::begin_read(t.file);
-  if (!snapshot) return;
+  if (t.locker == 0 || slot == nullptr || journal::active()) return;
+  const auto snapshot = shared::begin_read(t.file);
+  if (!snapshot) {
+    met_writer_ = shared::change_under_way(t.file);
+    return;
+  }
   outer_ = true;
   cached_ = *t.hdr;
   occupy(*slot, Active{t.locker, false, {}, snapshot, OptimisticReads{snapshot->size, false, false}});
@@ -166,8 +169,10 @@ int Operation::commit() {
   if (!outer_ || !held_) return 0;
   Active *a = find(tree_.locker);
   if (optimistic_) {
-    const bool stands = !a->reads.unavailable && shared::still_valid(*a->snapshot);
+    const bool same = shared::still_valid(*a->snapshot);
+    const bool stands = !a->reads.unavailable && same;
     if (!stands) *tree_.hdr = cached_;  // what was read of the header may be torn
+    met_writer_ = !same;
     vacate(*a);
     held_ = false;
     stale_ = !stands;
@@ -193,6 +198,7 @@ void Operation::abandon() {
     Active *a = find(tree_.locker);
     read_fault_ = a->reads.failed && !a->reads.unavailable;
     stale_ = !read_fault_;
+    met_writer_ = !shared::still_valid(*a->snapshot);
     *tree_.hdr = cached_;
     vacate(*a);
     held_ = false;

@@ -1,10 +1,21 @@
 // Key search: locate_index and the search building blocks.
+#include <korvane/index_tuning.h>
+
+#include <chrono>
+#include <optional>
+
 #include "index/path.h"
+#include "shared_state/shared_state.h"
 
 using namespace kv::idx;
 using kv::files::LockMode;
 
 namespace {
+
+// How long a look-up waits for another program's change to end before it
+// takes the lock: an insertion or deletion takes a few microseconds, one
+// that splits or joins nodes a few tens.
+std::chrono::microseconds g_writer_wait = kv::idx::kDefaultWriterWait;
 
 // The look-up of locate_index within op (locked or optimistic).
 long locate(const Tree &t, Operation &op, WorkBuffers *w, const unsigned char *key) {
@@ -44,15 +55,23 @@ long locate(const Tree &t, Operation &op, WorkBuffers *w, const unsigned char *k
 
 }  // namespace
 
+void kv::idx::set_writer_wait(std::chrono::microseconds wait) { g_writer_wait = wait; }
+
 extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
   WorkBuffers *w = work_buffers(who::locate_index);
   if (w == nullptr) return -1;
   const auto t = slot_tree(fdcnt, key_width(buf1_ptr), who::locate_index);
   if (!t) return -1;
-  {
-    // Without a lock first: no system call when no change is under way.
-    const long node = t->cursor->Curr_Node;
-    const unsigned no = t->cursor->Curr_No;
+  // Without a lock first: no system call when no change is under way. A
+  // look-up that meets another program's insertion or deletion waits for
+  // its end, in user space, and tries again: taking the shared lock would
+  // make the reader wait in the kernel and the writer's next lock wait for
+  // the reader. Only a change that outlasts g_writer_wait (a writer that is
+  // stuck, dead, or at long work) sends the look-up to the lock.
+  const long node = t->cursor->Curr_Node;
+  const unsigned no = t->cursor->Curr_No;
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  for (;;) {
     Operation op(*t, Operation::optimistic, who::locate_index);
     if (op.ok()) {
       const long result = locate(*t, op, w, buf1_ptr);
@@ -60,6 +79,9 @@ extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
       t->cursor->Curr_Node = node;
       t->cursor->Curr_No = no;
     }
+    if (!op.met_a_writer()) break;
+    if (!deadline) deadline = std::chrono::steady_clock::now() + g_writer_wait;
+    if (!kv::shared::wait_for_change_to_end(t->file, *deadline)) break;
   }
   Operation op(*t, LockMode::shared, who::locate_index);
   if (!op.ok()) return -1;

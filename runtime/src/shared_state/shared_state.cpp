@@ -74,6 +74,27 @@ bool still_valid(const Snapshot &s) {
   return word(s.base, kVersionAt).load(std::memory_order_relaxed) == s.version;
 }
 
+bool change_under_way(HFILE file) {
+  const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
+  return w.base != nullptr && word(w.base, kMagicAt).load(std::memory_order_relaxed) == kMagic &&
+         (word(w.base, kVersionAt).load(std::memory_order_relaxed) & 1U) != 0;
+}
+
+bool wait_for_change_to_end(HFILE file, std::chrono::steady_clock::time_point deadline) {
+  const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
+  if (w.base == nullptr) return false;
+  auto version = word(w.base, kVersionAt);
+  for (unsigned spins = 1;; ++spins) {
+    if ((version.load(std::memory_order_acquire) & 1U) == 0) return true;
+    // The clock is read in user space; most changes end within a few
+    // microseconds, so it is asked only now and then.
+    if (spins % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+}
+
 Unlocked read_unlocked(HFILE file, unsigned long offset, void *dst, std::size_t n) {
   const auto s = begin_read(file);
   if (!s) return Unlocked::must_lock;

@@ -17,12 +17,15 @@
 // A file made new (magic not yet written) counts as odd.
 //
 // A reader takes a snapshot, reads, and keeps what it read only when the
-// version is still the snapshot's; otherwise it reads again under the lock.
+// version is still the snapshot's; otherwise it reads again under the lock,
+// or, an index look-up, first waits for the change under way to end
+// (wait_for_change_to_end) and reads again without it.
 #ifndef KV_SHARED_STATE_H
 #define KV_SHARED_STATE_H
 
 #include <os2.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -45,6 +48,12 @@ struct Snapshot {
 std::optional<Snapshot> begin_read(HFILE file);
 // Whether nothing changed the file since the snapshot was taken.
 bool still_valid(const Snapshot &s);
+// Whether the file has shared state and a change of it is under way now
+// (the version is odd): a reader may wait for its end instead of locking.
+bool change_under_way(HFILE file);
+// Waits, without a system call, until no change of the file is under way
+// or the deadline has passed; whether none is.
+bool wait_for_change_to_end(HFILE file, std::chrono::steady_clock::time_point deadline);
 
 // Reads n bytes at offset of the file through its mapping, without a lock,
 // when no change is under way before the read and none came during it.

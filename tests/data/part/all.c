@@ -427,9 +427,9 @@ char *public_bufTOcontainer(int cell_no);
 
 struct {
 char alpha[8];        // dbuf(2,10) - for (row=2,col=10,i=0;buf(row,col) == 0x0b;col++,i++)
-char e_mail_[10];     // dbuf(2,27) - for (row=2,col=27,i=0;buf(row,col) == 0x0c || buf(row,col) == ',';col++,i++)
+char e_mail[10];      // dbuf(2,27) - for (row=2,col=27,i=0;buf(row,col) == 0x0c || buf(row,col) == ',';col++,i++)
 char alpha_2[6];      // dbuf(3,10) - for (row=3,col=10,i=0;buf(row,col) == 0x0d;col++,i++)
-char numl_[5];        // dbuf(3,25) - for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++)
+char numl[5];         // dbuf(3,25) - for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++)
 char field_5[5];      // dbuf(4,10) - for (row=4,col=10,i=0;buf(row,col) == 0x10;col++,i++)
 char amount_6[8];     // dbuf(4,25) - for (row=4,col=25,i=0;buf(row,col) == 0x11;col++,i++)
 char field_7[7];      // dbuf(5,10) - for (row=5,col=10,i=0;buf(row,col) == 0x13;col++,i++)
@@ -455,40 +455,40 @@ char public_buffer[128];
 
 
  
-// Converts alltypes.numl_ to an integer value.
+// Converts alltypes.numl to an integer value.
 
-// @4$int int_int_numl_ = int_numl_(void);
+// @4$int int_int_numl = int_numl(void);
 
-int int_int_numl_;
+int int_int_numl;
 
 
-int int_numl_(void)
+int int_numl(void)
 {
 int n;
 memset(public_buffer,'\0',80);
-memmove(public_buffer,&alltypes.numl_,5);
+memmove(public_buffer,&alltypes.numl,5);
 n = atoi(public_buffer);
 return n;
 }
 
 
-// Moves dbuf(3,25) to alltypes.numl_.
+// Moves dbuf(3,25) to alltypes.numl.
 
-void dbufTOalltypes_numl_(void)
+void dbufTOalltypes_numl(void)
 {
 int row,col,i;
 for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++)
-alltypes.numl_[i] = dbuf(row,col);
+alltypes.numl[i] = dbuf(row,col);
 }
 
 
-// Moves alltypes.numl_ to dbuf(3,25).
+// Moves alltypes.numl to dbuf(3,25).
 
-void alltypes_numl_TOdbuf(HWND hwnd)
+void alltypes_numlTOdbuf(HWND hwnd)
 {
 int row,col,i;
 for (row=3,col=25,i=0;buf(row,col) == 0x0e;col++,i++) {
-dbuf(row,col) = alltypes.numl_[i];
+dbuf(row,col) = alltypes.numl[i];
 // display column of data
 
 mvaddch(hwnd,row,col,dbuf(row,col));
@@ -746,6 +746,1465 @@ return errcde;
 }
 
 
+// Field entry box # 11
+
+void sql_alltypes_field_11(HWND hwnd)
+{
+int i,row,col;
+row = 5;
+col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,5,9,10,37);
+mvaddstr(hwnd,9,13,"Click left mouse button 1");
+init_pair(CLR_BLACK,CLR_PINK);
+fill_area(hwnd,4,8,9,36);
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddstr(hwnd,row,col,"SELECT  alltypes_field_11");
+cur_row=row+2;
+cur_col=col+8;
+mvaddstr(hwnd,cur_row,col+2,"FROM");
+init_pair(CLR_BLACK,CLR_CYAN);
+for (i=0;i < 6;i++) {
+buf(cur_row,(cur_col+i)) = 0x19;
+dbuf(cur_row,(cur_col+i)) = ' ';
+mvaddch(hwnd,cur_row,cur_col+i,' ');
+} // i++
+dbuf(cur_row,(cur_col+i)) = 0x15;
+blink=TRUE; // protected mode
+}
+
+
+// Move field entry box # 11 to indexKey
+
+void field_11_indexKey(HWND hwnd)
+{
+int col;
+hom_cur(hwnd);
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x19;col++)
+indexKey[col-cur_col] = dbuf(cur_row,col);
+indexKey[col-cur_col] = '\0';
+}
+
+
+// SELECT (duplicate key-record) FROM c:\keyl.idx
+
+int Select_keyl(HWND hwnd)
+{
+APIRET rc;
+ULONG Local;
+int k,n;
+extern int open_keyl(void);
+// Open an index file
+
+open_keyl();
+// SELECT DISTINCT
+
+RDBMS[0].SaveKey = locate_index(0,(unsigned char *)indexKey);
+if (RDBMS[0].SaveKey == -1L) {
+ioerr:
+WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
+              "c:\\keyl.idx",0,MB_OK | MB_ERROR);
+return -1;
+}
+if (RDBMS[0].SaveKey == -2L) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Key record could not be found.",
+indexKey,0,MB_OK | MB_ERROR);
+return -1;
+}
+// Macros
+
+#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
+#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
+slot = RDBMS[0].Curr_Node;
+cur_row = 0;
+cur_col = 0;
+slist:
+k_cnt = k = 0;
+getnode = (unsigned char *)B_tree->buffer;
+saveof = (unsigned char *)B_tree->buffer;
+savenoads = *((long *)(getnode + STRLEN_));
+loop:
+for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)
+{
+if (cur_row >= max_row-1)
+{
+k = k_cnt;
+DosSleep(5000);  // sleep 5 seconds
+del_lne(hwnd);   // clear screen
+cur_row = 0;
+cur_col = 0;
+goto loop;
+} // cur_row >= max_row-1
+init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
+mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);
+WinShowCursor(hwnd,FALSE);
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// <where clause> :: = WHERE <SEARCH CONDITION>
+
+// <condition action> :: =
+
+// condition | <go to>
+
+n = strlen(indexKey);
+n = memcmp(getnode,indexKey,n);
+// The current duplicate key-record number.
+
+if (n == 0) {
+RDBMS[0].SaveKey = savenoads;
+AUTO = -VK_F2; // set flag for mouse bottom
+} // n == 0
+// Next key & record no.
+
+getnode += CONCAT_;
+saveof += CONCAT_;
+savenoads = *((long *)(saveof + STRLEN_));
+++cur_row;
+} // k_cnt < B_tree->Used
+rdagain:
+// Next slot
+
+slot = B_tree->RChild;
+if (slot == 0L || slot > Korvane[0].End_Node) {
+goto ret;
+}
+// If it is a Parent's slot, skip listing.
+
+if (slot == B_tree->Parent) {
+goto rdagain;
+}
+rc = DosSetFilePtr(RDBMS[0].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = lock(Korvane[0].locked,
+          (long)(Tree_Head+(slot-1)*BUFSIZ),
+          (long)BUFSIZ);
+n = fread_((AVL_TREE *)B_tree,RDBMS[0].Handle);
+rc = DosSetFilePtr(RDBMS[0].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = unlock(Korvane[0].locked,
+            (long)(Tree_Head+(slot-1)*BUFSIZ),
+            (long)BUFSIZ);
+if (n != 0)goto ioerr;
+goto slist;
+ret: Beep();
+(void)rc;
+return 0;
+}
+
+
+// Field entry box # 12
+
+void sql_alltypes_field_12(HWND hwnd)
+{
+int i,row,col;
+row = 5;
+col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,5,9,10,37);
+mvaddstr(hwnd,9,13,"Click left mouse button 1");
+init_pair(CLR_BLACK,CLR_PINK);
+fill_area(hwnd,4,8,9,36);
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddstr(hwnd,row,col,"SELECT  alltypes_field_12");
+cur_row=row+2;
+cur_col=col+8;
+mvaddstr(hwnd,cur_row,col+2,"FROM");
+init_pair(CLR_BLACK,CLR_CYAN);
+for (i=0;i < 6;i++) {
+buf(cur_row,(cur_col+i)) = 0x1a;
+dbuf(cur_row,(cur_col+i)) = ' ';
+mvaddch(hwnd,cur_row,cur_col+i,' ');
+} // i++
+dbuf(cur_row,(cur_col+i)) = 0x15;
+blink=TRUE; // protected mode
+}
+
+
+// Move field entry box # 12 to indexKey
+
+void field_12_indexKey(HWND hwnd)
+{
+int col;
+hom_cur(hwnd);
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x1a;col++)
+indexKey[col-cur_col] = dbuf(cur_row,col);
+indexKey[col-cur_col] = '\0';
+}
+
+
+// SELECT (duplicate key-record) FROM c:\keyr.idx
+
+int Select_keyr(HWND hwnd)
+{
+APIRET rc;
+ULONG Local;
+int k,n;
+extern int open_keyr(void);
+// Open an index file
+
+open_keyr();
+// SELECT DISTINCT
+
+RDBMS[1].SaveKey = locate_index(1,(unsigned char *)indexKey);
+if (RDBMS[1].SaveKey == -1L) {
+ioerr:
+WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
+              "c:\\keyr.idx",0,MB_OK | MB_ERROR);
+return -1;
+}
+if (RDBMS[1].SaveKey == -2L) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Key record could not be found.",
+indexKey,0,MB_OK | MB_ERROR);
+return -1;
+}
+// Macros
+
+#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
+#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
+slot = RDBMS[1].Curr_Node;
+cur_row = 0;
+cur_col = 0;
+slist:
+k_cnt = k = 0;
+getnode = (unsigned char *)B_tree->buffer;
+saveof = (unsigned char *)B_tree->buffer;
+savenoads = *((long *)(getnode + STRLEN_));
+loop:
+for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)
+{
+if (cur_row >= max_row-1)
+{
+k = k_cnt;
+DosSleep(5000);  // sleep 5 seconds
+del_lne(hwnd);   // clear screen
+cur_row = 0;
+cur_col = 0;
+goto loop;
+} // cur_row >= max_row-1
+init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
+mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);
+WinShowCursor(hwnd,FALSE);
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// <where clause> :: = WHERE <SEARCH CONDITION>
+
+// <condition action> :: =
+
+// condition | <go to>
+
+n = strlen(indexKey);
+n = memcmp(getnode,indexKey,n);
+// The current duplicate key-record number.
+
+if (n == 0) {
+RDBMS[1].SaveKey = savenoads;
+AUTO = -VK_F2; // set flag for mouse bottom
+} // n == 0
+// Next key & record no.
+
+getnode += CONCAT_;
+saveof += CONCAT_;
+savenoads = *((long *)(saveof + STRLEN_));
+++cur_row;
+} // k_cnt < B_tree->Used
+rdagain:
+// Next slot
+
+slot = B_tree->RChild;
+if (slot == 0L || slot > Korvane[1].End_Node) {
+goto ret;
+}
+// If it is a Parent's slot, skip listing.
+
+if (slot == B_tree->Parent) {
+goto rdagain;
+}
+rc = DosSetFilePtr(RDBMS[1].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = lock(Korvane[1].locked,
+          (long)(Tree_Head+(slot-1)*BUFSIZ),
+          (long)BUFSIZ);
+n = fread_((AVL_TREE *)B_tree,RDBMS[1].Handle);
+rc = DosSetFilePtr(RDBMS[1].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = unlock(Korvane[1].locked,
+            (long)(Tree_Head+(slot-1)*BUFSIZ),
+            (long)BUFSIZ);
+if (n != 0)goto ioerr;
+goto slist;
+ret: Beep();
+(void)rc;
+return 0;
+}
+
+
+// Field entry box # 13
+
+void sql_alltypes_name(HWND hwnd)
+{
+int i,row,col;
+row = 5;
+col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,5,9,10,31);
+mvaddstr(hwnd,9,7,"Click left mouse button 1");
+init_pair(CLR_BLACK,CLR_PINK);
+fill_area(hwnd,4,8,9,30);
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddstr(hwnd,row,col,"SELECT  alltypes_name");
+cur_row=row+2;
+cur_col=col+8;
+mvaddstr(hwnd,cur_row,col+2,"FROM");
+init_pair(CLR_BLACK,CLR_CYAN);
+for (i=0;i < 12;i++) {
+buf(cur_row,(cur_col+i)) = 0x1b;
+dbuf(cur_row,(cur_col+i)) = ' ';
+mvaddch(hwnd,cur_row,cur_col+i,' ');
+} // i++
+dbuf(cur_row,(cur_col+i)) = 0x15;
+dbuf(cur_row,(cur_col+6)) = ',';
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddch(hwnd,cur_row,cur_col+6,',');
+blink=TRUE; // protected mode
+}
+
+
+// Move field entry box # 13 to indexKey
+
+void name_indexKey(HWND hwnd)
+{
+int col;
+hom_cur(hwnd);
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && (buf(cur_row,col) == 0x1b || buf(cur_row,col) == ',');col++)
+indexKey[col-cur_col] = dbuf(cur_row,col);
+indexKey[col-cur_col] = '\0';
+}
+
+
+// SELECT (duplicate key-record) FROM c:\namekey.idx
+
+int Select_namekey(HWND hwnd)
+{
+APIRET rc;
+ULONG Local;
+int k,n;
+extern int open_namekey(void);
+// Open an index file
+
+open_namekey();
+// SELECT DISTINCT
+
+RDBMS[2].SaveKey = locate_index(2,(unsigned char *)indexKey);
+if (RDBMS[2].SaveKey == -1L) {
+ioerr:
+WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
+              "c:\\namekey.idx",0,MB_OK | MB_ERROR);
+return -1;
+}
+if (RDBMS[2].SaveKey == -2L) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Key record could not be found.",
+indexKey,0,MB_OK | MB_ERROR);
+return -1;
+}
+// Macros
+
+#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
+#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
+slot = RDBMS[2].Curr_Node;
+cur_row = 0;
+cur_col = 0;
+slist:
+k_cnt = k = 0;
+getnode = (unsigned char *)B_tree->buffer;
+saveof = (unsigned char *)B_tree->buffer;
+savenoads = *((long *)(getnode + STRLEN_));
+loop:
+for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)
+{
+if (cur_row >= max_row-1)
+{
+k = k_cnt;
+DosSleep(5000);  // sleep 5 seconds
+del_lne(hwnd);   // clear screen
+cur_row = 0;
+cur_col = 0;
+goto loop;
+} // cur_row >= max_row-1
+init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
+mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);
+WinShowCursor(hwnd,FALSE);
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// <where clause> :: = WHERE <SEARCH CONDITION>
+
+// <condition action> :: =
+
+// condition | <go to>
+
+n = strlen(indexKey);
+n = memcmp(getnode,indexKey,n);
+// The current duplicate key-record number.
+
+if (n == 0) {
+RDBMS[2].SaveKey = savenoads;
+AUTO = -VK_F2; // set flag for mouse bottom
+} // n == 0
+// Next key & record no.
+
+getnode += CONCAT_;
+saveof += CONCAT_;
+savenoads = *((long *)(saveof + STRLEN_));
+++cur_row;
+} // k_cnt < B_tree->Used
+rdagain:
+// Next slot
+
+slot = B_tree->RChild;
+if (slot == 0L || slot > Korvane[2].End_Node) {
+goto ret;
+}
+// If it is a Parent's slot, skip listing.
+
+if (slot == B_tree->Parent) {
+goto rdagain;
+}
+rc = DosSetFilePtr(RDBMS[2].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = lock(Korvane[2].locked,
+          (long)(Tree_Head+(slot-1)*BUFSIZ),
+          (long)BUFSIZ);
+n = fread_((AVL_TREE *)B_tree,RDBMS[2].Handle);
+rc = DosSetFilePtr(RDBMS[2].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = unlock(Korvane[2].locked,
+            (long)(Tree_Head+(slot-1)*BUFSIZ),
+            (long)BUFSIZ);
+if (n != 0)goto ioerr;
+goto slist;
+ret: Beep();
+(void)rc;
+return 0;
+}
+
+
+// SELECT (unique key-record) FROM c:\numkyl.idx
+
+int Select_numkyl(HWND hwnd)
+{
+APIRET rc;
+ULONG Local,dbRead;
+extern int open_numkyl(void);
+extern int open_alltypes(void);
+// Open an index file
+
+open_numkyl();
+// SELECT DISTINCT
+
+RDBMS[3].SaveKey = locate_index(3,(unsigned char *)indexKey);
+if (RDBMS[3].SaveKey == -1L) {
+ioerr:
+WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
+              "c:\\numkyl.idx",0,MB_OK | MB_ERROR);
+return -1;
+}
+savenodeads = RDBMS[3].Curr_Node;
+if (RDBMS[3].SaveKey == -2L) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Key record could not be found.",
+              indexKey,0,
+              MB_OK | MB_ERROR);
+return -1;
+}
+savecurnoads = RDBMS[3].Curr_No;
+open_alltypes();
+loop:
+// Locate .dbf record.
+
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[3].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = lock(CurDat[0].locked,
+          ((long)(CurDHdr[0].hdr_size+
+          RDBMS[3].SaveKey*CurDHdr[0].rec_size)),
+          (long)CurDHdr[0].rec_size);
+// Read .dbf record.
+
+rc = DosRead(CurDat[0].File,(PVOID)&alltypes,
+             (ULONG)sizeof(alltypes),&dbRead);
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[3].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = unlock(CurDat[0].locked,
+            ((long)(CurDHdr[0].hdr_size+
+            RDBMS[3].SaveKey*CurDHdr[0].rec_size)),
+            (long)CurDHdr[0].rec_size);
+// PROGRAMMERS MAY MODIFY CODE HERE.
+
+// SET <set item information> ::=
+
+//     <descriptor item name> <equals operator> <simple value specification>
+
+int_int_numl = int_numl();
+alltypes_numlTOdbuf(hwnd);
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// <where clause> ::= WHERE <search condition>
+
+// <condition action> ::=
+
+// CONTINUE | <go to>
+
+if ((unsigned long)(RDBMS[3].SaveKey+1L) > CurDHdr[0].num_recs-1L)goto ret; // if last record
+to_next(3,0); // next record
+if (RDBMS[3].SaveKey == -2L)goto ret; // past the last key
+if (0L > RDBMS[3].SaveKey)goto ioerr;
+goto loop;
+ret: Beep();
+(void)rc;
+return 0;
+}
+
+
+// Field entry box # 14
+
+void sql_alltypes_field_14(HWND hwnd)
+{
+int i,row,col;
+row = 5;
+col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,5,9,10,36);
+mvaddstr(hwnd,9,12,"Click left mouse button 1");
+init_pair(CLR_BLACK,CLR_PINK);
+fill_area(hwnd,4,8,9,35);
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddstr(hwnd,row,col,"SELECT  alltypes_field_14");
+cur_row=row+2;
+cur_col=col+8;
+mvaddstr(hwnd,cur_row,col+2,"FROM");
+init_pair(CLR_BLACK,CLR_CYAN);
+for (i=0;i < 4;i++) {
+buf(cur_row,(cur_col+i)) = 0x1c;
+dbuf(cur_row,(cur_col+i)) = ' ';
+mvaddch(hwnd,cur_row,cur_col+i,' ');
+} // i++
+dbuf(cur_row,(cur_col+i)) = 0x15;
+blink=TRUE; // protected mode
+}
+
+
+// Move field entry box # 14 to indexKey
+
+void field_14_indexKey(HWND hwnd)
+{
+int col;
+hom_cur(hwnd);
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x1c;col++)
+indexKey[col-cur_col] = dbuf(cur_row,col);
+indexKey[col-cur_col] = '\0';
+}
+
+
+// SELECT (unique key-record) FROM c:\numkyr.idx
+
+int Select_numkyr(HWND hwnd)
+{
+APIRET rc;
+ULONG Local,dbRead;
+extern int open_numkyr(void);
+extern int open_alltypes(void);
+// Open an index file
+
+open_numkyr();
+// SELECT DISTINCT
+
+RDBMS[4].SaveKey = locate_index(4,(unsigned char *)indexKey);
+if (RDBMS[4].SaveKey == -1L) {
+ioerr:
+WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
+              "c:\\numkyr.idx",0,MB_OK | MB_ERROR);
+return -1;
+}
+savenodeads = RDBMS[4].Curr_Node;
+if (RDBMS[4].SaveKey == -2L) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Key record could not be found.",
+              indexKey,0,
+              MB_OK | MB_ERROR);
+return -1;
+}
+savecurnoads = RDBMS[4].Curr_No;
+open_alltypes();
+loop:
+// Locate .dbf record.
+
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[4].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = lock(CurDat[0].locked,
+          ((long)(CurDHdr[0].hdr_size+
+          RDBMS[4].SaveKey*CurDHdr[0].rec_size)),
+          (long)CurDHdr[0].rec_size);
+// Read .dbf record.
+
+rc = DosRead(CurDat[0].File,(PVOID)&alltypes,
+             (ULONG)sizeof(alltypes),&dbRead);
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[4].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = unlock(CurDat[0].locked,
+            ((long)(CurDHdr[0].hdr_size+
+            RDBMS[4].SaveKey*CurDHdr[0].rec_size)),
+            (long)CurDHdr[0].rec_size);
+// PROGRAMMERS MAY MODIFY CODE HERE.
+
+// SET <set item information> ::=
+
+//     <descriptor item name> <equals operator> <simple value specification>
+
+int_int_numl = int_numl();
+alltypes_numlTOdbuf(hwnd);
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// <where clause> ::= WHERE <search condition>
+
+// <condition action> ::=
+
+// CONTINUE | <go to>
+
+if ((unsigned long)(RDBMS[4].SaveKey+1L) > CurDHdr[0].num_recs-1L)goto ret; // if last record
+to_next(4,0); // next record
+if (RDBMS[4].SaveKey == -2L)goto ret; // past the last key
+if (0L > RDBMS[4].SaveKey)goto ioerr;
+goto loop;
+ret: Beep();
+(void)rc;
+return 0;
+}
+
+
+// Field entry box # 15
+
+void sql_alltypes_field_15(HWND hwnd)
+{
+int i,row,col;
+row = 5;
+col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,5,9,10,36);
+mvaddstr(hwnd,9,12,"Click left mouse button 1");
+init_pair(CLR_BLACK,CLR_PINK);
+fill_area(hwnd,4,8,9,35);
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddstr(hwnd,row,col,"SELECT  alltypes_field_15");
+cur_row=row+2;
+cur_col=col+8;
+mvaddstr(hwnd,cur_row,col+2,"FROM");
+init_pair(CLR_BLACK,CLR_CYAN);
+for (i=0;i < 4;i++) {
+buf(cur_row,(cur_col+i)) = 0x1d;
+dbuf(cur_row,(cur_col+i)) = ' ';
+mvaddch(hwnd,cur_row,cur_col+i,' ');
+} // i++
+dbuf(cur_row,(cur_col+i)) = 0x15;
+blink=TRUE; // protected mode
+}
+
+
+// Move field entry box # 15 to indexKey
+
+void field_15_indexKey(HWND hwnd)
+{
+int col;
+hom_cur(hwnd);
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x1d;col++)
+indexKey[col-cur_col] = dbuf(cur_row,col);
+indexKey[col-cur_col] = '\0';
+}
+
+
+// Field entry box # 16
+
+void sql_alltypes_field_16(HWND hwnd)
+{
+int i,row,col;
+row = 5;
+col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,5,9,10,37);
+mvaddstr(hwnd,9,13,"Click left mouse button 1");
+init_pair(CLR_BLACK,CLR_PINK);
+fill_area(hwnd,4,8,9,36);
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddstr(hwnd,row,col,"SELECT  alltypes_field_16");
+cur_row=row+2;
+cur_col=col+8;
+mvaddstr(hwnd,cur_row,col+2,"FROM");
+init_pair(CLR_BLACK,CLR_CYAN);
+for (i=0;i < 5;i++) {
+buf(cur_row,(cur_col+i)) = 0x1e;
+dbuf(cur_row,(cur_col+i)) = ' ';
+mvaddch(hwnd,cur_row,cur_col+i,' ');
+} // i++
+dbuf(cur_row,(cur_col+i)) = 0x15;
+blink=TRUE; // protected mode
+}
+
+
+// Move field entry box # 16 to indexKey
+
+void field_16_indexKey(HWND hwnd)
+{
+int col;
+hom_cur(hwnd);
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x1e;col++)
+indexKey[col-cur_col] = dbuf(cur_row,col);
+indexKey[col-cur_col] = '\0';
+}
+
+
+// SELECT (duplicate key-record) FROM c:\alnmky.idx
+
+int Select_alnmky(HWND hwnd)
+{
+APIRET rc;
+ULONG Local;
+int k,n;
+extern int open_alnmky(void);
+// Open an index file
+
+open_alnmky();
+// SELECT DISTINCT
+
+RDBMS[5].SaveKey = locate_index(5,(unsigned char *)indexKey);
+if (RDBMS[5].SaveKey == -1L) {
+ioerr:
+WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
+              "c:\\alnmky.idx",0,MB_OK | MB_ERROR);
+return -1;
+}
+if (RDBMS[5].SaveKey == -2L) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Key record could not be found.",
+indexKey,0,MB_OK | MB_ERROR);
+return -1;
+}
+// Macros
+
+#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
+#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
+slot = RDBMS[5].Curr_Node;
+cur_row = 0;
+cur_col = 0;
+slist:
+k_cnt = k = 0;
+getnode = (unsigned char *)B_tree->buffer;
+saveof = (unsigned char *)B_tree->buffer;
+savenoads = *((long *)(getnode + STRLEN_));
+loop:
+for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)
+{
+if (cur_row >= max_row-1)
+{
+k = k_cnt;
+DosSleep(5000);  // sleep 5 seconds
+del_lne(hwnd);   // clear screen
+cur_row = 0;
+cur_col = 0;
+goto loop;
+} // cur_row >= max_row-1
+init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
+mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);
+WinShowCursor(hwnd,FALSE);
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// <where clause> :: = WHERE <SEARCH CONDITION>
+
+// <condition action> :: =
+
+// condition | <go to>
+
+n = strlen(indexKey);
+n = memcmp(getnode,indexKey,n);
+// The current duplicate key-record number.
+
+if (n == 0) {
+RDBMS[5].SaveKey = savenoads;
+AUTO = -VK_F2; // set flag for mouse bottom
+} // n == 0
+// Next key & record no.
+
+getnode += CONCAT_;
+saveof += CONCAT_;
+savenoads = *((long *)(saveof + STRLEN_));
+++cur_row;
+} // k_cnt < B_tree->Used
+rdagain:
+// Next slot
+
+slot = B_tree->RChild;
+if (slot == 0L || slot > Korvane[5].End_Node) {
+goto ret;
+}
+// If it is a Parent's slot, skip listing.
+
+if (slot == B_tree->Parent) {
+goto rdagain;
+}
+rc = DosSetFilePtr(RDBMS[5].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = lock(Korvane[5].locked,
+          (long)(Tree_Head+(slot-1)*BUFSIZ),
+          (long)BUFSIZ);
+n = fread_((AVL_TREE *)B_tree,RDBMS[5].Handle);
+rc = DosSetFilePtr(RDBMS[5].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = unlock(Korvane[5].locked,
+            (long)(Tree_Head+(slot-1)*BUFSIZ),
+            (long)BUFSIZ);
+if (n != 0)goto ioerr;
+goto slist;
+ret: Beep();
+(void)rc;
+return 0;
+}
+
+
+// Field entry box # 17
+
+void sql_alltypes_field_17(HWND hwnd)
+{
+int i,row,col;
+row = 5;
+col = 10;
+memset(wbuf,'\0',max_row * max_col); // the box is the only field
+init_pair(CLR_WHITE,CLR_BLACK);
+fill_area(hwnd,5,9,10,37);
+mvaddstr(hwnd,9,13,"Click left mouse button 1");
+init_pair(CLR_BLACK,CLR_PINK);
+fill_area(hwnd,4,8,9,36);
+init_pair(CLR_DARKBLUE,CLR_PINK);
+mvaddstr(hwnd,row,col,"SELECT  alltypes_field_17");
+cur_row=row+2;
+cur_col=col+8;
+mvaddstr(hwnd,cur_row,col+2,"FROM");
+init_pair(CLR_BLACK,CLR_CYAN);
+for (i=0;i < 5;i++) {
+buf(cur_row,(cur_col+i)) = 0x1f;
+dbuf(cur_row,(cur_col+i)) = ' ';
+mvaddch(hwnd,cur_row,cur_col+i,' ');
+} // i++
+dbuf(cur_row,(cur_col+i)) = 0x15;
+blink=TRUE; // protected mode
+}
+
+
+// Move field entry box # 17 to indexKey
+
+void field_17_indexKey(HWND hwnd)
+{
+int col;
+hom_cur(hwnd);
+for (col=cur_col;col-cur_col < (int)sizeof(indexKey)-1 && buf(cur_row,col) == 0x1f;col++)
+indexKey[col-cur_col] = dbuf(cur_row,col);
+indexKey[col-cur_col] = '\0';
+}
+
+
+// SELECT (duplicate key-record) FROM c:\asciiky.idx
+
+int Select_asciiky(HWND hwnd)
+{
+APIRET rc;
+ULONG Local;
+int k,n;
+extern int open_asciiky(void);
+// Open an index file
+
+open_asciiky();
+// SELECT DISTINCT
+
+RDBMS[6].SaveKey = locate_index(6,(unsigned char *)indexKey);
+if (RDBMS[6].SaveKey == -1L) {
+ioerr:
+WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
+              "c:\\asciiky.idx",0,MB_OK | MB_ERROR);
+return -1;
+}
+if (RDBMS[6].SaveKey == -2L) {
+WinMessageBox(HWND_DESKTOP,hwnd,
+              "Key record could not be found.",
+indexKey,0,MB_OK | MB_ERROR);
+return -1;
+}
+// Macros
+
+#define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
+#define CONCAT_  ((size_t)(STRLEN_+LSIZE))
+slot = RDBMS[6].Curr_Node;
+cur_row = 0;
+cur_col = 0;
+slist:
+k_cnt = k = 0;
+getnode = (unsigned char *)B_tree->buffer;
+saveof = (unsigned char *)B_tree->buffer;
+savenoads = *((long *)(getnode + STRLEN_));
+loop:
+for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)
+{
+if (cur_row >= max_row-1)
+{
+k = k_cnt;
+DosSleep(5000);  // sleep 5 seconds
+del_lne(hwnd);   // clear screen
+cur_row = 0;
+cur_col = 0;
+goto loop;
+} // cur_row >= max_row-1
+init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
+mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);
+WinShowCursor(hwnd,FALSE);
+// PROGRAMMERS MAY ADD CODE HERE.
+
+// <where clause> :: = WHERE <SEARCH CONDITION>
+
+// <condition action> :: =
+
+// condition | <go to>
+
+n = strlen(indexKey);
+n = memcmp(getnode,indexKey,n);
+// The current duplicate key-record number.
+
+if (n == 0) {
+RDBMS[6].SaveKey = savenoads;
+AUTO = -VK_F2; // set flag for mouse bottom
+} // n == 0
+// Next key & record no.
+
+getnode += CONCAT_;
+saveof += CONCAT_;
+savenoads = *((long *)(saveof + STRLEN_));
+++cur_row;
+} // k_cnt < B_tree->Used
+rdagain:
+// Next slot
+
+slot = B_tree->RChild;
+if (slot == 0L || slot > Korvane[6].End_Node) {
+goto ret;
+}
+// If it is a Parent's slot, skip listing.
+
+if (slot == B_tree->Parent) {
+goto rdagain;
+}
+rc = DosSetFilePtr(RDBMS[6].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = lock(Korvane[6].locked,
+          (long)(Tree_Head+(slot-1)*BUFSIZ),
+          (long)BUFSIZ);
+n = fread_((AVL_TREE *)B_tree,RDBMS[6].Handle);
+rc = DosSetFilePtr(RDBMS[6].Handle,
+                   (long)(Tree_Head+(slot-1)*BUFSIZ),
+                   FILE_BEGIN,&Local);
+rc = unlock(Korvane[6].locked,
+            (long)(Tree_Head+(slot-1)*BUFSIZ),
+            (long)BUFSIZ);
+if (n != 0)goto ioerr;
+goto slist;
+ret: Beep();
+(void)rc;
+return 0;
+}
+
+
+// Opens index file : c:\keyl.idx
+
+int open_keyl(void)
+{
+ULONG Local,dbRead,Action;
+APIRET rc;
+int fd;
+if (RDBMS[0].Handle != 0)DosClose(RDBMS[0].Handle); // the last lookup's handle
+RDBMS[0].Handle = 0;
+rc = DosOpen("C:\\KEYL.IDX",
+             &RDBMS[0].Handle,
+             &Action,0,FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,(PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(RDBMS[0].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+Korvane[0].locked = RDBMS[0].Handle;
+rc = lock(Korvane[0].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(RDBMS[0].Handle,(PVOID)&fd,(ULONG)sizeof(int),&dbRead);
+if (rc != 0) {
+rdulk:
+rc = DosSetFilePtr(RDBMS[0].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[0].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].Root,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].Key_Len,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].Max_Obj,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].Nxt_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].End_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].L_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[0].Handle,(PVOID)&Korvane[0].R_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[0].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[0].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+TARGET = 0;  // an array index no. or a field no.
+return(errcde=0);
+}
+
+
+// Opens index file : c:\keyr.idx
+
+int open_keyr(void)
+{
+ULONG Local,dbRead,Action;
+APIRET rc;
+int fd;
+if (RDBMS[1].Handle != 0)DosClose(RDBMS[1].Handle); // the last lookup's handle
+RDBMS[1].Handle = 0;
+rc = DosOpen("C:\\KEYR.IDX",
+             &RDBMS[1].Handle,
+             &Action,0,FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,(PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(RDBMS[1].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+Korvane[1].locked = RDBMS[1].Handle;
+rc = lock(Korvane[1].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(RDBMS[1].Handle,(PVOID)&fd,(ULONG)sizeof(int),&dbRead);
+if (rc != 0) {
+rdulk:
+rc = DosSetFilePtr(RDBMS[1].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[1].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].Root,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].Key_Len,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].Max_Obj,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].Nxt_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].End_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].L_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[1].Handle,(PVOID)&Korvane[1].R_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[1].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[1].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+TARGET = 1;  // an array index no. or a field no.
+return(errcde=0);
+}
+
+
+// Opens index file : c:\namekey.idx
+
+int open_namekey(void)
+{
+ULONG Local,dbRead,Action;
+APIRET rc;
+int fd;
+if (RDBMS[2].Handle != 0)DosClose(RDBMS[2].Handle); // the last lookup's handle
+RDBMS[2].Handle = 0;
+rc = DosOpen("C:\\NAMEKEY.IDX",
+             &RDBMS[2].Handle,
+             &Action,0,FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,(PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(RDBMS[2].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+Korvane[2].locked = RDBMS[2].Handle;
+rc = lock(Korvane[2].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(RDBMS[2].Handle,(PVOID)&fd,(ULONG)sizeof(int),&dbRead);
+if (rc != 0) {
+rdulk:
+rc = DosSetFilePtr(RDBMS[2].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[2].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(RDBMS[2].Handle,(PVOID)&Korvane[2].Root,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[2].Handle,(PVOID)&Korvane[2].Key_Len,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[2].Handle,(PVOID)&Korvane[2].Max_Obj,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[2].Handle,(PVOID)&Korvane[2].Nxt_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[2].Handle,(PVOID)&Korvane[2].End_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[2].Handle,(PVOID)&Korvane[2].L_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[2].Handle,(PVOID)&Korvane[2].R_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[2].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[2].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+TARGET = 2;  // an array index no. or a field no.
+return(errcde=0);
+}
+
+
+// Opens index file : c:\numkyl.idx
+
+int open_numkyl(void)
+{
+ULONG Local,dbRead,Action;
+APIRET rc;
+int fd;
+if (RDBMS[3].Handle != 0)DosClose(RDBMS[3].Handle); // the last lookup's handle
+RDBMS[3].Handle = 0;
+rc = DosOpen("C:\\NUMKYL.IDX",
+             &RDBMS[3].Handle,
+             &Action,0,FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,(PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(RDBMS[3].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+Korvane[3].locked = RDBMS[3].Handle;
+rc = lock(Korvane[3].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(RDBMS[3].Handle,(PVOID)&fd,(ULONG)sizeof(int),&dbRead);
+if (rc != 0) {
+rdulk:
+rc = DosSetFilePtr(RDBMS[3].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[3].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(RDBMS[3].Handle,(PVOID)&Korvane[3].Root,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[3].Handle,(PVOID)&Korvane[3].Key_Len,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[3].Handle,(PVOID)&Korvane[3].Max_Obj,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[3].Handle,(PVOID)&Korvane[3].Nxt_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[3].Handle,(PVOID)&Korvane[3].End_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[3].Handle,(PVOID)&Korvane[3].L_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[3].Handle,(PVOID)&Korvane[3].R_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[3].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[3].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+TARGET = 3;  // an array index no. or a field no.
+return(errcde=0);
+}
+
+
+// Opens index file : c:\numkyr.idx
+
+int open_numkyr(void)
+{
+ULONG Local,dbRead,Action;
+APIRET rc;
+int fd;
+if (RDBMS[4].Handle != 0)DosClose(RDBMS[4].Handle); // the last lookup's handle
+RDBMS[4].Handle = 0;
+rc = DosOpen("C:\\NUMKYR.IDX",
+             &RDBMS[4].Handle,
+             &Action,0,FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,(PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(RDBMS[4].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+Korvane[4].locked = RDBMS[4].Handle;
+rc = lock(Korvane[4].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(RDBMS[4].Handle,(PVOID)&fd,(ULONG)sizeof(int),&dbRead);
+if (rc != 0) {
+rdulk:
+rc = DosSetFilePtr(RDBMS[4].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[4].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(RDBMS[4].Handle,(PVOID)&Korvane[4].Root,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[4].Handle,(PVOID)&Korvane[4].Key_Len,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[4].Handle,(PVOID)&Korvane[4].Max_Obj,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[4].Handle,(PVOID)&Korvane[4].Nxt_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[4].Handle,(PVOID)&Korvane[4].End_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[4].Handle,(PVOID)&Korvane[4].L_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[4].Handle,(PVOID)&Korvane[4].R_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[4].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[4].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+TARGET = 4;  // an array index no. or a field no.
+return(errcde=0);
+}
+
+
+// Opens index file : c:\alnmky.idx
+
+int open_alnmky(void)
+{
+ULONG Local,dbRead,Action;
+APIRET rc;
+int fd;
+if (RDBMS[5].Handle != 0)DosClose(RDBMS[5].Handle); // the last lookup's handle
+RDBMS[5].Handle = 0;
+rc = DosOpen("C:\\ALNMKY.IDX",
+             &RDBMS[5].Handle,
+             &Action,0,FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,(PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(RDBMS[5].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+Korvane[5].locked = RDBMS[5].Handle;
+rc = lock(Korvane[5].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(RDBMS[5].Handle,(PVOID)&fd,(ULONG)sizeof(int),&dbRead);
+if (rc != 0) {
+rdulk:
+rc = DosSetFilePtr(RDBMS[5].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[5].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(RDBMS[5].Handle,(PVOID)&Korvane[5].Root,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[5].Handle,(PVOID)&Korvane[5].Key_Len,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[5].Handle,(PVOID)&Korvane[5].Max_Obj,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[5].Handle,(PVOID)&Korvane[5].Nxt_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[5].Handle,(PVOID)&Korvane[5].End_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[5].Handle,(PVOID)&Korvane[5].L_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[5].Handle,(PVOID)&Korvane[5].R_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[5].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[5].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+TARGET = 5;  // an array index no. or a field no.
+return(errcde=0);
+}
+
+
+// Opens index file : c:\asciiky.idx
+
+int open_asciiky(void)
+{
+ULONG Local,dbRead,Action;
+APIRET rc;
+int fd;
+if (RDBMS[6].Handle != 0)DosClose(RDBMS[6].Handle); // the last lookup's handle
+RDBMS[6].Handle = 0;
+rc = DosOpen("C:\\ASCIIKY.IDX",
+             &RDBMS[6].Handle,
+             &Action,0,FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,(PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(RDBMS[6].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+Korvane[6].locked = RDBMS[6].Handle;
+rc = lock(Korvane[6].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(RDBMS[6].Handle,(PVOID)&fd,(ULONG)sizeof(int),&dbRead);
+if (rc != 0) {
+rdulk:
+rc = DosSetFilePtr(RDBMS[6].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[6].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(RDBMS[6].Handle,(PVOID)&Korvane[6].Root,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[6].Handle,(PVOID)&Korvane[6].Key_Len,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[6].Handle,(PVOID)&Korvane[6].Max_Obj,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[6].Handle,(PVOID)&Korvane[6].Nxt_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[6].Handle,(PVOID)&Korvane[6].End_Node,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[6].Handle,(PVOID)&Korvane[6].L_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosRead(RDBMS[6].Handle,(PVOID)&Korvane[6].R_Justified,
+             (ULONG)sizeof(long),&dbRead);
+if (rc != 0)goto rdulk;
+rc = DosSetFilePtr(RDBMS[6].Handle,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(Korvane[6].locked,0L,(long)Tree_Head);
+if (rc != 0)return(errcde = -4);
+TARGET = 6;  // an array index no. or a field no.
+return(errcde=0);
+}
+
+
+// Opens data file : c:\alltypes.dbf
+
+int open_alltypes(void)
+{
+ULONG Local,Action,dbRead;
+APIRET rc;
+int nbytes;
+char mark[3];
+if (CurDat[0].File != 0)DosClose(CurDat[0].File); // the last lookup's handle
+CurDat[0].File = 0;
+rc = DosOpen("C:\\ALLTYPES.DBF",
+             &CurDat[0].File,&Action,0,
+             FILE_NORMAL,FILE_OPEN,
+             OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE,
+             (PEAOP2)NULL);
+if (rc != 0)return(errcde = -1);
+rc = DosSetFilePtr(CurDat[0].File,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+CurDat[0].locked = CurDat[0].File;
+nbytes = (long)(sizeof(char)*4+sizeof(unsigned long)+
+         sizeof(unsigned int)*2);
+rc = lock(CurDat[0].locked,0L,nbytes);
+if (rc != 0)return(errcde = -3);
+rc = DosRead(CurDat[0].File,
+             (PVOID)&CurDHdr[0].dbf_type,
+             (ULONG)sizeof(char),&dbRead);
+if (rc != 0) {
+dbulk:
+rc = DosSetFilePtr(CurDat[0].File,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(CurDat[0].locked,0L,nbytes);
+if (rc != 0)return(errcde = -4);
+return(errcde = -5);
+}
+rc = DosRead(CurDat[0].File,
+             (PVOID)&mark,
+             (ULONG)sizeof(mark),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosRead(CurDat[0].File,
+             (PVOID)&CurDHdr[0].num_recs,
+             (ULONG)sizeof(unsigned long),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosRead(CurDat[0].File,
+             (PVOID)&CurDHdr[0].hdr_size,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosRead(CurDat[0].File,
+             (PVOID)&CurDHdr[0].rec_size,
+             (ULONG)sizeof(unsigned int),&dbRead);
+if (rc != 0)goto dbulk;
+rc = DosSetFilePtr(CurDat[0].File,0L,FILE_BEGIN,&Local);
+if (rc != 0)return(errcde = -2);
+rc = unlock(CurDat[0].locked,0L,nbytes);
+if (rc != 0)return(errcde = -4);
+return(errcde = 0);
+}
+
+
 // Presentation Manager Program Main Body
 
 int main(int argc,CHAR *argv[])
@@ -821,6 +2280,10 @@ static COLOR colBackground[] = {0xFFFFFFL,0xC0C0C0L,0x808080L,
                                };
 static INT iCurrentBackground = IDM_WHITE;
 PWINDOWINTERNAL_WINTYPE pWindowINTERNAL_WINData = (PWINDOWINTERNAL_WINTYPE)WinQueryWindowPtr(hwnd,QWL_USER);
+(void)rc;
+(void)Local;
+(void)dbRead;
+(void)ptl;
 switch (msg)
 {
 
@@ -853,6 +2316,54 @@ case WM_BUTTON1DOWN: // left mouse button 1
 
 // PROGRAMMERS MAY ADD CODE HERE.
 
+// SQL Example # 1:
+
+if (AUTO == VK_F1) {
+hom_cur(hwnd);
+field_15_indexKey(hwnd);
+goto vkf1;
+}
+// SQL Example # 2:
+
+if (AUTO == VK_F2) {  // step 1
+hom_cur(hwnd);
+field_17_indexKey(hwnd);
+goto vkf2;
+}
+if (AUTO == -VK_F2) { // step 2
+load_form_1(hwnd);
+open_alltypes();
+// Locate .dbf record.
+
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[6].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = lock(CurDat[0].locked,
+          ((long)(CurDHdr[0].hdr_size+
+          RDBMS[6].SaveKey*CurDHdr[0].rec_size)),
+          (long)CurDHdr[0].rec_size);
+// Read .dbf record.
+
+rc = DosRead(CurDat[0].File,(PVOID)&alltypes,
+             (ULONG)sizeof(alltypes),&dbRead);
+rc = DosSetFilePtr(CurDat[0].File,
+                   ((long)(CurDHdr[0].hdr_size+
+                   RDBMS[6].SaveKey*CurDHdr[0].rec_size)),
+                   FILE_BEGIN,&Local);
+rc = unlock(CurDat[0].locked,
+            ((long)(CurDHdr[0].hdr_size+
+            RDBMS[6].SaveKey*CurDHdr[0].rec_size)),
+            (long)CurDHdr[0].rec_size);
+// PROGRAMMERS MAY MODIFY CODE HERE
+
+// SET <set item information> ::=
+
+//     <descriptor item name> <equals operator> <simple value specification>
+
+int_int_numl = int_numl();
+alltypes_numlTOdbuf(hwnd);
+}
 // ******************************
 
 break;
@@ -1150,6 +2661,15 @@ if (blink >= 0) {
 
 // PROGRAMMERS MAY ADD CODE HERE.
 
+// SQL Example # 1:
+
+sql_alltypes_field_15(hwnd);
+AUTO = VK_F1;
+goto b1;
+vkf1: load_form_1(hwnd);
+Select_numkyr(hwnd);
+
+
 // ******************************
 
 b1: WinShowCursor(hwnd,FALSE);
@@ -1164,6 +2684,17 @@ if (blink >= 0) {
 // ******************************
 
 // PROGRAMMERS MAY ADD CODE HERE.
+
+// SQL Example # 2:
+
+sql_alltypes_field_17(hwnd);
+AUTO = VK_F2;
+goto b1;
+vkf2: blink = FALSE; // unprotected mode
+del_lne(hwnd);
+WinShowCursor(hwnd,FALSE);
+Select_asciiky(hwnd);
+
 
 // ******************************
 
@@ -1303,6 +2834,7 @@ if (!fProcessed && ((CHARMSG(&msg)->fs & KC_CHAR) ||
 {
 if (blink >= 0)
 {
+goto totext;
 totext:
 if ((CHAR)CHARMSG(&msg)->chr >= 0x20 &&
     (CHAR)CHARMSG(&msg)->chr <= 0x7e) {

@@ -427,11 +427,11 @@ char *public_bufTOcontainer(int cell_no);
 
 struct {
 char number[6];       // dbuf(5,18) - for (row=5,col=18,i=0;buf(row,col) == 0x1c;col++,i++)
-char field_2[20];     // dbuf(7,18) - for (row=7,col=18,i=0;buf(row,col) == 0x19;col++,i++)
-char tact_______[23]; // dbuf(9,18) - for (row=9,col=18,i=0;buf(row,col) == 0x0c || buf(row,col) == ',';col++,i++)
-char field_4[16];     // dbuf(11,18) - for (row=11,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
-char ne_________[12]; // dbuf(13,18) - for (row=13,col=18,i=0;buf(row,col) == 0x13;col++,i++)
-char mer[6];          // dbuf(15,20) - for (row=15,col=20,i=0;buf(row,col) == 0x16;col++,i++)
+char name[20];        // dbuf(7,18) - for (row=7,col=18,i=0;buf(row,col) == 0x19;col++,i++)
+char contact[23];     // dbuf(9,18) - for (row=9,col=18,i=0;buf(row,col) == 0x0c || buf(row,col) == ',';col++,i++)
+char city[16];        // dbuf(11,18) - for (row=11,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
+char phone[12];       // dbuf(13,18) - for (row=13,col=18,i=0;buf(row,col) == 0x13;col++,i++)
+char customer_2[6];   // dbuf(15,20) - for (row=15,col=20,i=0;buf(row,col) == 0x16;col++,i++)
 char amount_7[7];     // dbuf(17,19) - for (row=17,col=19,i=0;buf(row,col) == 0x11;col++,i++)
 } customer;
 
@@ -439,11 +439,11 @@ char amount_7[7];     // dbuf(17,19) - for (row=17,col=19,i=0;buf(row,col) == 0x
 // Data structure of Form # 02- \ORDERS
 
 struct {
-char er[6];           // dbuf(6,18) - for (row=6,col=18,i=0;buf(row,col) == 0x10;col++,i++)
-char field_2[24];     // dbuf(8,18) - for (row=8,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
-char ntity______[4];  // dbuf(10,18) - for (row=10,col=18,i=0;buf(row,col) == 0x10;col++,i++)
+char order[6];        // dbuf(6,18) - for (row=6,col=18,i=0;buf(row,col) == 0x10;col++,i++)
+char item[24];        // dbuf(8,18) - for (row=8,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
+char quantity[4];     // dbuf(10,18) - for (row=10,col=18,i=0;buf(row,col) == 0x10;col++,i++)
 char amount_4[6];     // dbuf(12,19) - for (row=12,col=19,i=0;buf(row,col) == 0x11;col++,i++)
-char ered[6];         // dbuf(14,18) - for (row=14,col=18,i=0;buf(row,col) == 0x16;col++,i++)
+char ordered[6];      // dbuf(14,18) - for (row=14,col=18,i=0;buf(row,col) == 0x16;col++,i++)
 char amount_6[8];     // dbuf(16,19) - for (row=16,col=19,i=0;buf(row,col) == 0x11;col++,i++)
 } orders;
 
@@ -452,6 +452,8 @@ char public_buffer[128];
 
 
  
+// @1$customer_numberTOdbuf(hwnd);
+
 // Moves dbuf(5,18) to customer.number.
 
 void dbufTOcustomer_number(void)
@@ -476,32 +478,32 @@ mvaddch(hwnd,row,col,dbuf(row,col));
 }
 
 
-// Moves dbuf(15,20) to customer.mer.
+// Moves dbuf(15,20) to customer.customer_2.
 
-void dbufTOcustomer_mer_6(void)
+void dbufTOcustomer_customer_2_6(void)
 {
 int row,col,i;
 for (row=15,col=20,i=0;buf(row,col) == 0x16 || buf(row,col) == 0x17 || 
 buf(row,col) == 0x18 || buf(row,col) == '/' || buf(row,col) == '-';col++) {
 if (buf(row,col) == '/' || buf(row,col) == '-')continue;
 else {
-customer.mer[i] = dbuf(row,col);
+customer.customer_2[i] = dbuf(row,col);
 ++i;
 }
 }
 }
 
 
-// Moves customer.mer to dbuf(15,20).
+// Moves customer.customer_2 to dbuf(15,20).
 
-void customer_mer_6_TOdbuf(HWND hwnd)
+void customer_customer_2_6_TOdbuf(HWND hwnd)
 {
 int row,col,i;
 for (row=15,col=20,i=0;buf(row,col) == 0x16 || buf(row,col) == 0x17 || 
 buf(row,col) == 0x18 || buf(row,col) == '/' || buf(row,col) == '-';col++) {
 if (buf(row,col) == '/' || buf(row,col) == '-')continue;
 else {
-dbuf(row,col) = customer.mer[i];
+dbuf(row,col) = customer.customer_2[i];
 // display column of data
 
 mvaddch(hwnd,row,col,dbuf(row,col));
@@ -550,7 +552,7 @@ WinMessageBox(HWND_DESKTOP,hwnd,
               0,MB_OK | MB_ERROR);
 return errcde;
 }
-dbufTOcustomer_mer_6();
+dbufTOcustomer_customer_2_6();
 return errcde;
 }
 
@@ -566,7 +568,7 @@ return errcde;
 void call_gregor_due_16(HWND hwnd,int i,int n_row,int n_col)
 {
 gregor_due(hwnd,i,n_row,n_col);
-dbufTOcustomer_mer_6();
+dbufTOcustomer_customer_2_6();
 }
 
 
@@ -641,40 +643,40 @@ mvaddch(hwnd,row,col,dbuf(row,col));
 }
 
 
-// Converts orders.er to an integer value.
+// Converts orders.order to an integer value.
 
-// @1$int int_int_er = int_er(void);
+// @1$int int_int_order = int_order(void);
 
-int int_int_er;
+int int_int_order;
 
 
-int int_er(void)
+int int_order(void)
 {
 int n;
 memset(public_buffer,'\0',80);
-memmove(public_buffer,&orders.er,6);
+memmove(public_buffer,&orders.order,6);
 n = atoi(public_buffer);
 return n;
 }
 
 
-// Moves dbuf(6,18) to orders.er.
+// Moves dbuf(6,18) to orders.order.
 
-void dbufTOorders_er(void)
+void dbufTOorders_order(void)
 {
 int row,col,i;
 for (row=6,col=18,i=0;buf(row,col) == 0x10;col++,i++)
-orders.er[i] = dbuf(row,col);
+orders.order[i] = dbuf(row,col);
 }
 
 
-// Moves orders.er to dbuf(6,18).
+// Moves orders.order to dbuf(6,18).
 
-void orders_erTOdbuf(HWND hwnd)
+void orders_orderTOdbuf(HWND hwnd)
 {
 int row,col,i;
 for (row=6,col=18,i=0;buf(row,col) == 0x10;col++,i++) {
-dbuf(row,col) = orders.er[i];
+dbuf(row,col) = orders.order[i];
 // display column of data
 
 mvaddch(hwnd,row,col,dbuf(row,col));
@@ -682,40 +684,40 @@ mvaddch(hwnd,row,col,dbuf(row,col));
 }
 
 
-// Converts orders.ntity______ to a long integer value.
+// Converts orders.quantity to a long integer value.
 
-// @3$long long_long_ntity______ = long_ntity______(void);
+// @3$long long_long_quantity = long_quantity(void);
 
-long long_long_ntity______;
+long long_long_quantity;
 
 
-long long_ntity______(void)
+long long_quantity(void)
 {
 long n;
 memset(public_buffer,'\0',80);
-memmove(public_buffer,&orders.ntity______,4);
+memmove(public_buffer,&orders.quantity,4);
 n = atol(public_buffer);
 return n;
 }
 
 
-// Moves dbuf(10,18) to orders.ntity______.
+// Moves dbuf(10,18) to orders.quantity.
 
-void dbufTOorders_ntity______(void)
+void dbufTOorders_quantity(void)
 {
 int row,col,i;
 for (row=10,col=18,i=0;buf(row,col) == 0x10;col++,i++)
-orders.ntity______[i] = dbuf(row,col);
+orders.quantity[i] = dbuf(row,col);
 }
 
 
-// Moves orders.ntity______ to dbuf(10,18).
+// Moves orders.quantity to dbuf(10,18).
 
-void orders_ntity______TOdbuf(HWND hwnd)
+void orders_quantityTOdbuf(HWND hwnd)
 {
 int row,col,i;
 for (row=10,col=18,i=0;buf(row,col) == 0x10;col++,i++) {
-dbuf(row,col) = orders.ntity______[i];
+dbuf(row,col) = orders.quantity[i];
 // display column of data
 
 mvaddch(hwnd,row,col,dbuf(row,col));
@@ -723,23 +725,23 @@ mvaddch(hwnd,row,col,dbuf(row,col));
 }
 
 
-// Moves dbuf(8,18) to orders.field_2.
+// Moves dbuf(8,18) to orders.item.
 
-void dbufTOorders_field_2(void)
+void dbufTOorders_item(void)
 {
 int row,col,i;
 for (row=8,col=18,i=0;buf(row,col) == 0x0d;col++,i++)
-orders.field_2[i] = dbuf(row,col);
+orders.item[i] = dbuf(row,col);
 }
 
 
-// Moves orders.field_2 to dbuf(8,18).
+// Moves orders.item to dbuf(8,18).
 
-void orders_field_2TOdbuf(HWND hwnd)
+void orders_itemTOdbuf(HWND hwnd)
 {
 int row,col,i;
 for (row=8,col=18,i=0;buf(row,col) == 0x0d;col++,i++) {
-dbuf(row,col) = orders.field_2[i];
+dbuf(row,col) = orders.item[i];
 // display column of data
 
 mvaddch(hwnd,row,col,dbuf(row,col));
@@ -775,7 +777,7 @@ extern int open_customer(void);
 open_custno();
 // SELECT DISTINCT
 
-RDBMS[0].SaveKey = locate_index(0,indexKey);
+RDBMS[0].SaveKey = locate_index(0,(unsigned char *)indexKey);
 if (RDBMS[0].SaveKey == -1L) {
 ioerr:
 WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
@@ -815,6 +817,12 @@ rc = unlock(CurDat[0].locked,
             ((long)(CurDHdr[0].hdr_size+
             RDBMS[0].SaveKey*CurDHdr[0].rec_size)),
             (long)CurDHdr[0].rec_size);
+// PROGRAMMERS MAY MODIFY CODE HERE.
+
+// SET <set item information> ::=
+
+//     <descriptor item name> <equals operator> <simple value specification>
+
 // PROGRAMMERS MAY ADD CODE HERE.
 
 // <where clause> ::= WHERE <search condition>
@@ -823,12 +831,13 @@ rc = unlock(CurDat[0].locked,
 
 // CONTINUE | <go to>
 
-if (RDBMS[0].SaveKey+1L > CurDHdr[0].num_recs-1L)goto ret; // if last record
+if ((unsigned long)(RDBMS[0].SaveKey+1L) > CurDHdr[0].num_recs-1L)goto ret; // if last record
 to_next(0,0); // next record
 if (RDBMS[0].SaveKey == -2L)goto ret; // past the last key
 if (0L > RDBMS[0].SaveKey)goto ioerr;
 goto loop;
 ret: Beep();
+(void)rc;
 return 0;
 }
 
@@ -876,7 +885,7 @@ indexKey[col-cur_col] = '\0';
 
 // Field entry box # 2
 
-void sql_customer_field_2(HWND hwnd)
+void sql_customer_name(HWND hwnd)
 {
 int i,row,col;
 row = 5;
@@ -888,7 +897,7 @@ mvaddstr(hwnd,9,16,"Click left mouse button 1");
 init_pair(CLR_BLACK,CLR_PINK);
 fill_area(hwnd,4,8,9,39);
 init_pair(CLR_DARKBLUE,CLR_PINK);
-mvaddstr(hwnd,row,col,"SELECT  customer_field_2");
+mvaddstr(hwnd,row,col,"SELECT  customer_name");
 cur_row=row+2;
 cur_col=col+8;
 mvaddstr(hwnd,cur_row,col+2,"FROM");
@@ -905,7 +914,7 @@ blink=TRUE; // protected mode
 
 // Move field entry box # 2 to indexKey
 
-void field_2_indexKey(HWND hwnd)
+void name_indexKey(HWND hwnd)
 {
 int col;
 hom_cur(hwnd);
@@ -928,7 +937,7 @@ extern int open_custname(void);
 open_custname();
 // SELECT DISTINCT
 
-RDBMS[1].SaveKey = locate_index(1,indexKey);
+RDBMS[1].SaveKey = locate_index(1,(unsigned char *)indexKey);
 if (RDBMS[1].SaveKey == -1L) {
 ioerr:
 WinMessageBox(HWND_DESKTOP,hwnd,"Disk I/O error.",
@@ -946,32 +955,27 @@ return -1;
 #define STRLEN_  ((size_t)(strlen((const char *)indexKey)+1))
 #define CONCAT_  ((size_t)(STRLEN_+LSIZE))
 slot = RDBMS[1].Curr_Node;
+cur_row = 0;
+cur_col = 0;
 slist:
 k_cnt = k = 0;
 getnode = (unsigned char *)B_tree->buffer;
 saveof = (unsigned char *)B_tree->buffer;
 savenoads = *((long *)(getnode + STRLEN_));
 loop:
-cur_row = 0;
-cur_col = 0;
-for (last_ln=max_row,k_cnt=k;k_cnt < B_tree->Used;k_cnt++)
+for (last_ln=max_row,k_cnt=k;(unsigned int)k_cnt < B_tree->Used;k_cnt++)
 {
 if (cur_row >= max_row-1)
 {
 k = k_cnt;
-cur_row = 0;
-cur_col = 0;
-// Next key & record no.
-
-saveof += CONCAT_;
-getnode += CONCAT_;
-savenoads = *((long *)(saveof + STRLEN_));
 DosSleep(5000);  // sleep 5 seconds
 del_lne(hwnd);   // clear screen
+cur_row = 0;
+cur_col = 0;
 goto loop;
 } // cur_row >= max_row-1
 init_pair(CLR_DARKBLUE,CLR_DARKCYAN);
-mvaddstr(hwnd,cur_row,cur_col,getnode);
+mvaddstr(hwnd,cur_row,cur_col,(char *)getnode);
 WinShowCursor(hwnd,FALSE);
 // PROGRAMMERS MAY ADD CODE HERE.
 
@@ -999,8 +1003,8 @@ savenoads = *((long *)(saveof + STRLEN_));
 rdagain:
 // Next slot
 
-slot += 1L;
-if (slot > Korvane[1].End_Node) {
+slot = B_tree->RChild;
+if (slot == 0L || slot > Korvane[1].End_Node) {
 goto ret;
 }
 // If it is a Parent's slot, skip listing.
@@ -1014,15 +1018,17 @@ rc = DosSetFilePtr(RDBMS[1].Handle,
 rc = lock(Korvane[1].locked,
           (long)(Tree_Head+(slot-1)*BUFSIZ),
           (long)BUFSIZ);
-fread_((AVL_TREE *)B_tree,RDBMS[1].Handle);
+n = fread_((AVL_TREE *)B_tree,RDBMS[1].Handle);
 rc = DosSetFilePtr(RDBMS[1].Handle,
                    (long)(Tree_Head+(slot-1)*BUFSIZ),
                    FILE_BEGIN,&Local);
 rc = unlock(Korvane[1].locked,
             (long)(Tree_Head+(slot-1)*BUFSIZ),
             (long)BUFSIZ);
+if (n != 0)goto ioerr;
 goto slist;
 ret: Beep();
+(void)rc;
 return 0;
 }
 
@@ -1349,6 +1355,10 @@ static COLOR colBackground[] = {0xFFFFFFL,0xC0C0C0L,0x808080L,
                                };
 static INT iCurrentBackground = IDM_WHITE;
 PWINDOWINTERNAL_WINTYPE pWindowINTERNAL_WINData = (PWINDOWINTERNAL_WINTYPE)WinQueryWindowPtr(hwnd,QWL_USER);
+(void)rc;
+(void)Local;
+(void)dbRead;
+(void)ptl;
 switch (msg)
 {
 
@@ -1392,7 +1402,7 @@ goto vkf1;
 
 if (AUTO == VK_F2) {  // step 1
 hom_cur(hwnd);
-field_2_indexKey(hwnd);
+name_indexKey(hwnd);
 goto vkf2;
 }
 if (AUTO == -VK_F2) { // step 2
@@ -1420,6 +1430,12 @@ rc = unlock(CurDat[0].locked,
             ((long)(CurDHdr[0].hdr_size+
             RDBMS[1].SaveKey*CurDHdr[0].rec_size)),
             (long)CurDHdr[0].rec_size);
+// PROGRAMMERS MAY MODIFY CODE HERE
+
+// SET <set item information> ::=
+
+//     <descriptor item name> <equals operator> <simple value specification>
+
 }
 // ******************************
 
@@ -1744,7 +1760,7 @@ if (blink >= 0) {
 
 // SQL Example # 2:
 
-sql_customer_field_2(hwnd);
+sql_customer_name(hwnd);
 AUTO = VK_F2;
 goto b1;
 vkf2: blink = FALSE; // unprotected mode
@@ -1891,6 +1907,7 @@ if (!fProcessed && ((CHARMSG(&msg)->fs & KC_CHAR) ||
 {
 if (blink >= 0)
 {
+goto totext;
 totext:
 if ((CHAR)CHARMSG(&msg)->chr >= 0x20 &&
     (CHAR)CHARMSG(&msg)->chr <= 0x7e) {

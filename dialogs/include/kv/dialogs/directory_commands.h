@@ -58,6 +58,8 @@ MRESULT end_dialog(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // WM_CONTROL: a drive button chooses its drive.
 void choose_drive(MPARAM mp1);
+// WM_INITDLG: the button of the drive chosen last stands chosen.
+void show_chosen_drive(HWND dlg);
 
 // WM_COMMAND for "Set", Mkdir, Chdir and Rmdir; false for any other button.
 bool directory_command(HWND dlg, USHORT id);

@@ -36,7 +36,8 @@ std::optional<std::string> form_file_name(std::string_view text, std::string_vie
                                           std::size_t capacity = kPathBuffer);
 
 // path with the extension of its last component replaced by (or, without
-// one, given) `extension`. Empty when it would not fit.
+// one, given) `extension`; an extension that is `extension` in other
+// capitals is kept as it is. Empty when it would not fit.
 std::optional<std::string> with_extension(std::string_view path, std::string_view extension,
                                           std::size_t capacity = kPathBuffer);
 

@@ -1,9 +1,9 @@
-#include "terminal/cp437.h"
+#include "kv/cp437.h"
 
 #include <array>
 #include <string>
 
-namespace kv::display::terminal {
+namespace kv::text {
 namespace {
 
 // Unicode of every code page 437 byte, 0x00 to 0xFF.
@@ -285,14 +285,14 @@ struct Utf8Table {
   }
 };
 
-const Utf8Table& utf8_table() {
+const Utf8Table &utf8_table() {
   static const Utf8Table table;
   return table;
 }
 
 }  // namespace
 
-void append_utf8(char32_t cp, std::string& out) {
+void append_utf8(char32_t cp, std::string &out) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -323,4 +323,80 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t cp) {
   return std::nullopt;
 }
 
-}  // namespace kv::display::terminal
+std::optional<Decoded> decode_utf8(std::string_view s, std::size_t at) {
+  if (at >= s.size()) return std::nullopt;
+  const auto c = static_cast<unsigned char>(s[at]);
+  if (c < 0x80) return Decoded{c, 1};
+  const std::size_t n = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  if (n == 0 || at + n > s.size()) return std::nullopt;
+  char32_t cp = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto next = static_cast<unsigned char>(s[at + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  // The shortest form only, no surrogates, nothing beyond Unicode.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return std::nullopt;
+  return Decoded{cp, n};
+}
+
+std::string file_text(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 0x20 && b < 0x7F) out += c;
+    else if (b == 0xFF) append_utf8(0x00A0, out);
+    else out += cp437_to_utf8(b);
+  }
+  return out;
+}
+
+namespace {
+
+// The byte a character of a file's text stands for.
+std::optional<std::uint8_t> file_byte(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7F)
+    return cp == 0 ? std::nullopt : std::optional<std::uint8_t>(static_cast<std::uint8_t>(cp));
+  if (const auto typed = unicode_to_cp437(cp)) return typed;
+  for (std::size_t i = 1; i < 0x20; ++i)
+    if (kCodePoints[i] == cp) return static_cast<std::uint8_t>(i);
+  return std::nullopt;
+}
+
+}  // namespace
+
+FileBytes file_bytes(std::string_view text) {
+  FileBytes out;
+  out.bytes.reserve(text.size());
+  std::size_t number = 1;
+  for (std::size_t i = 0; i < text.size(); ++number) {
+    const auto d = decode_utf8(text, i);
+    if (!d) {
+      out.failed_at = number;
+      out.broken_utf8 = true;
+      return out;
+    }
+    const auto byte = file_byte(d->code_point);
+    if (!byte) {
+      out.failed_at = number;
+      out.code_point = d->code_point;
+      return out;
+    }
+    out.bytes += static_cast<char>(*byte);
+    i += d->length;
+  }
+  return out;
+}
+
+std::size_t utf8_length(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++n) {
+    const auto d = decode_utf8(text, i);
+    i += d ? d->length : 1;
+  }
+  return n;
+}
+
+}  // namespace kv::text
