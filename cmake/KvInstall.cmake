@@ -3,13 +3,14 @@
 # pkg-config files through ${pcfiledir}), so the tree works wherever it is
 # unpacked, and nothing installed names the source or the build tree.
 #
-#   bin/                     korvane, part, kvtool, korvane-build
+#   bin/                     korvane, part, kvtool, korvane-build, korvane-web
 #   lib/                     the 64-bit libkorvane.a and libkvplatform.a
 #   lib/i386-linux-gnu/      the 32-bit ones generated programs link with
 #   lib/pkgconfig/           korvane.pc (64-bit), korvane32.pc (32-bit)
 #   include/korvane/         the OS/2 interface (os2.h, kv/), korvane/*.h,
 #                            generated/ (the C environment of generated programs)
-#   share/korvane/           the sample maker mksample and the step program SHOP.OOP
+#   share/korvane/           the sample maker mksample and the step program SHOP.OOP;
+#                            web/, the page korvane-web serves
 #   share/man/man1/          the manual pages
 #   share/bash-completion/   kvtool's completion
 set(KV_INSTALL_INCLUDE include/korvane)
@@ -80,7 +81,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/tools/kvtool/kvtool.bash-completion DESTINATIO
 # install needs neither the tests nor the benchmarks.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 add_custom_target(installables DEPENDS korvane_exe part_exe kvtool mksample korvane kvplatform sample_step_program
-                                       man_pages)
+                                       man_pages korvane-web web_page_files)
 if(TARGET m32_libraries)
   add_dependencies(installables m32_libraries)
 endif()

@@ -41,6 +41,9 @@ TEST_F(InstallTree, PutsEveryPieceInItsPlace) {
                            "bin/part",
                            "bin/kvtool",
                            "bin/korvane-build",
+                           "bin/korvane-web",
+                           "share/korvane/web/index.html",
+                           "share/korvane/web/korvane.js",
                            "lib/libkorvane.a",
                            "lib/libkvplatform.a",
                            "lib/i386-linux-gnu/libkorvane.a",
@@ -71,7 +74,8 @@ TEST_F(InstallTree, PutsEveryPieceInItsPlace) {
 // any screen is opened (no terminal is there, and no escape sequence comes
 // out); an option a program does not know is refused with exit status 2.
 TEST_F(InstallTree, EveryProgramAnswersHelpAndVersion) {
-  for (const char *program : {"bin/korvane", "bin/part", "bin/kvtool", "bin/korvane-build", "share/korvane/mksample"}) {
+  for (const char *program :
+       {"bin/korvane", "bin/part", "bin/kvtool", "bin/korvane-build", "bin/korvane-web", "share/korvane/mksample"}) {
     SCOPED_TRACE(program);
     const std::string command = "env -u TERM " + at(program);
     const Result help = sh(command + " --help");

@@ -6,12 +6,14 @@
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
 #include <korvane/journal.h>
+#include <korvane/read_steps.h>
 #include <kv/cp437.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <kv/host_files.h>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -36,7 +38,7 @@ unsigned long long file_size(HFILE handle) {
 // The data file's own faults: its size against the records its header
 // counts, and a relational form's records against its base form's.
 bool check_data_file(FormSession &session, int n, const std::string &name, HFILE data,
-                     const kv::records::DataHeader &header, std::ostream &out) {
+                     const kv::records::DataHeader &header, kv::journal::ReadSteps &steps, std::ostream &out) {
   std::vector<std::string> problems;
   const unsigned long long size = file_size(data);
   const unsigned long long expected =
@@ -51,7 +53,7 @@ bool check_data_file(FormSession &session, int n, const std::string &name, HFILE
   const int own = kv::records::own_number();
   const int ref = kv::records::reference_number();
   if (ref >= 1 && ref <= FORM_SLOTS && ref != own && ref != n)
-    check_relational(session, n, ref, data, header, problems, kMaxReported);
+    check_relational(session, n, ref, data, header, problems, kMaxReported, &steps);
   if (problems.empty()) {
     out << name << ": sound: " << header.num_recs << " records of " << header.rec_size << " bytes\n";
     return true;
@@ -94,36 +96,13 @@ void fix_side_files(const std::vector<std::string> &names, HFILE data, std::ostr
   for (const std::string &r : removed) out << "removed " << r << "\n";
 }
 
-int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostream &err) {
-  bool fix_side = false;
-  std::vector<std::string_view> args;
-  for (const auto a : all_args) {
-    if (a == "--fix-side-files") fix_side = true;
-    else args.push_back(a);
-  }
-  const auto n = args.size() == 2 ? form_number_arg(args[1]) : std::nullopt;
-  if (!n) {
-    err << "usage: kvtool check FORMFILE N [--fix-side-files]\n";
-    return kUsage;
-  }
-  FormSession session;
-  std::vector<std::string> names;
-  const auto data = open_form_data(session, args[0], *n, names, err, true);
-  if (!data) return kUsage;
-  OpenFile data_file{*data};
-  if (fix_side) fix_side_files(names, data_file.handle, out);
-  // The shared locks of a search: no operation is under way while the files
-  // are checked, and one another program left half done is rolled back
-  // first.
-  kv::journal::SharedHold data_hold;
-  if (const int rc = data_hold.take(data_file.handle); rc != 0) {
-    if (rc == kv::journal::kRefused) {
-      report_refusal(out, args[0], names.back(), rc);
-      return kUnsound;
-    }
-    err << "kvtool: " << names.back() << " is in use (code " << rc << ")\n";
-    return kUsage;
-  }
+// The index files of a form, opened before the locks are taken (null where
+// one cannot be opened).
+using Indexes = std::vector<std::unique_ptr<OpenFile>>;
+
+// The check itself, with every file of the form held by steps.
+int check_form(FormSession &session, int n, const std::vector<std::string> &names, const OpenFile &data_file,
+               const Indexes &indexes, kv::journal::ReadSteps &steps, std::ostream &out) {
   kv::records::DataHeader header;
   if (const int rc = kv::records::read_header(data_file.handle, header); rc != 0) {
     out << names.back() << ": NOT sound: the header cannot be read or is damaged (code " << rc << ")\n";
@@ -133,32 +112,31 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
     out << names.back() << ": note: rec_size " << header.rec_size << " differs from the form's "
         << kv::records::form_record_size() << "\n";
 
-  bool sound = check_data_file(session, *n, names.back(), data_file.handle, header, out);
+  bool sound = check_data_file(session, n, names.back(), data_file.handle, header, steps, out);
   std::vector<kv::records::Field> keys;
   for (const auto &f : kv::records::fields())
     if (f.key) keys.push_back(f);
   // A relational form keeps no key fields: its keys live in the base form,
   // whose records it follows.
   const bool own_keys = !keys.empty();
-  const auto base = relational_base(session, *n);
+  const auto base = relational_base(session, n);
   std::vector<unsigned long> not_entered;            // base records without a record here, by the first index
   std::vector<std::pair<std::string, long>> counts;  // entries of each index walked
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    const auto index = open_listed(names[i], true);
-    if (!index) {
+    if (!indexes[i]) {
       out << names[i] << ": NOT sound: cannot be opened\n";
       sound = false;
       continue;
     }
-    OpenFile index_file{*index};
-    const auto report = kv::idx::check_index(index_file.handle);
+    const OpenFile &index_file = *indexes[i];
+    const auto report = kv::idx::check_index(index_file.handle, kMaxReported, &steps);
     std::vector<std::string> problems = report.problems;
     const bool unique = own_keys && i < keys.size() && is_unique_key_code(keys[i].code) != 0;
     std::map<std::string, int> seen;
     long entries = 0;
     std::vector<unsigned long> missing;
     if (report.sound()) {
-      kv::idx::walk_index(index_file.handle, [&](std::string_view key, long record) {
+      kv::idx::walk_index(index_file.handle, &steps, [&](std::string_view key, long record) {
         ++entries;
         // One line per problem: the entry, then what is wrong with it.
         auto note = [&](const auto &...parts) {
@@ -182,6 +160,7 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
         }
         if (unique && ++seen[std::string(key)] == 2) note("unique key held twice");
         if (!own_keys || i >= keys.size()) return;
+        steps.step();
         if (kv::records::read_record(data_file.handle, header, static_cast<unsigned long>(record)) != 0) {
           note("the record cannot be read");
           return;
@@ -213,7 +192,7 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
   // Every index of a form holds every record the others hold.
   for (const auto &[name, count] : counts) {
     if (count == counts.front().second) continue;
-    out << "form " << *n << ": NOT sound: its indexes hold different numbers of entries:";
+    out << "form " << n << ": NOT sound: its indexes hold different numbers of entries:";
     for (const auto &[other, c] : counts) out << " " << other << " " << c;
     out << "\n";
     sound = false;
@@ -224,9 +203,58 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
         << " records are in no index (deleted)\n";
   if (base && !not_entered.empty()) {
     std::sort(not_entered.begin(), not_entered.end());
-    out << names.back() << ": note: " << not_yet_entered(*base, *n, not_entered) << "\n";
+    out << names.back() << ": note: " << not_yet_entered(*base, n, not_entered) << "\n";
   }
   return sound ? kSound : kUnsound;
+}
+
+int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostream &err) {
+  bool fix_side = false;
+  std::vector<std::string_view> args;
+  for (const auto a : all_args) {
+    if (a == "--fix-side-files") fix_side = true;
+    else args.push_back(a);
+  }
+  const auto n = args.size() == 2 ? form_number_arg(args[1]) : std::nullopt;
+  if (!n) {
+    err << "usage: kvtool check FORMFILE N [--fix-side-files]\n";
+    return kUsage;
+  }
+  FormSession session;
+  std::vector<std::string> names;
+  const auto data = open_form_data(session, args[0], *n, names, err, true);
+  if (!data) return kUsage;
+  OpenFile data_file{*data};
+  if (fix_side) fix_side_files(names, data_file.handle, out);
+  Indexes indexes;
+  std::vector<HFILE> files{data_file.handle};
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    const auto index = open_listed(names[i], true);
+    indexes.push_back(index ? std::make_unique<OpenFile>(*index) : nullptr);
+    if (index) files.push_back(*index);
+  }
+  // The shared locks of a search, a step at a time: no operation is under
+  // way while a step reads, one another program left half done is rolled
+  // back first, and a change between steps starts the check again. The
+  // report is shown once the files were read whole with no change.
+  kv::journal::ReadSteps steps(files);
+  std::ostringstream report;
+  int status = kSound;
+  const int rc = kv::journal::read_in_steps(steps, [&] {
+    report.str("");
+    status = check_form(session, *n, names, data_file, indexes, steps, report);
+    return 0;
+  });
+  if (rc == kv::journal::kRefused) {
+    report_refusal(out, args[0], names.back(), rc);
+    return kUnsound;
+  }
+  if (rc != 0) {
+    err << "kvtool: " << names.back() << " is in use (code " << rc << ")\n";
+    return kUsage;
+  }
+  out << report.str();
+  return status;
 }
 
 KVTOOL_COMMAND(Command{"check",

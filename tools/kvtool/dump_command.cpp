@@ -4,12 +4,14 @@
 // reads back: each field's cells as stored (a name's parts at their places),
 // in UTF-8; the plain listing shows the fields as a person reads them.
 #include <korvane/index_check.h>
-#include <korvane/journal.h>
+#include <korvane/read_steps.h>
 #include <korvane/screen.h>
 #include <kv/cp437.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
+#include <sstream>
 #include <vector>
 
 #include "command.h"
@@ -44,29 +46,11 @@ void print_row(std::ostream &out, const std::vector<std::string> &cells, const s
   out << line << "\n";
 }
 
-int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
-  bool csv = false, all = false;
-  std::vector<std::string_view> plain;
-  for (auto a : args) {
-    if (a == "--csv") csv = true;
-    else if (a == "--all") all = true;
-    else plain.push_back(a);
-  }
-  const auto n = plain.size() == 2 ? form_number_arg(plain[1]) : std::nullopt;
-  if (!n) {
-    err << "usage: kvtool dump FORMFILE N [--csv] [--all]\n";
-    return kUsage;
-  }
-  FormSession session;
-  std::vector<std::string> names;
-  const auto data = open_form_data(session, plain[0], *n, names, err, true);
-  if (!data) return kUsage;
-  OpenFile data_file{*data};
-  kv::journal::SharedHold hold;  // no operation half way while the records are read
-  if (const int rc = hold.take(data_file.handle); rc != 0) {
-    report_refusal(err, plain[0], names.back(), rc);
-    return kUsage;
-  }
+// Form N's records into out, what is wrong with them into err, with the
+// data file (and the first index, unless all) held by steps.
+int dump_records(FormSession &session, int n, const OpenFile &data_file, const OpenFile *index_file,
+                 const std::vector<std::string> &names, bool all, bool csv, kv::journal::ReadSteps &steps,
+                 std::ostream &out, std::ostream &err) {
   kv::records::DataHeader header;
   if (const int rc = kv::records::read_header(data_file.handle, header); rc != 0) {
     err << "kvtool: " << names.back() << ": the header cannot be read or is damaged (code " << rc << ")\n";
@@ -87,13 +71,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   std::vector<unsigned long> order;
   if (!all) {
-    const auto index = open_listed(names.front(), true);
-    if (!index) {
-      err << "kvtool: cannot open the index " << names.front() << "\n";
-      return kUsage;
-    }
-    OpenFile index_file{*index};
-    const int rc = kv::idx::walk_index(index_file.handle, [&](std::string_view, long record) {
+    const int rc = kv::idx::walk_index(index_file->handle, &steps, [&](std::string_view, long record) {
       if (record >= 0) order.push_back(static_cast<unsigned long>(record));
     });
     if (rc != 0) {
@@ -104,7 +82,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
 
   // A relational form shows the base records not entered on it yet with
   // empty fields, in their place in the first index's order.
-  const auto base = relational_base(session, *n);
+  const auto base = relational_base(session, n);
   std::vector<unsigned long> not_entered;
   if (base) {
     // Records beyond the base form's have no base record: check calls the
@@ -125,6 +103,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   print_row(out, titles, widths, std::vector<bool>(fields.size(), false), csv);
   const auto print_record = [&](unsigned long r) {
+    steps.step();
     if (!all && base && r >= header.num_recs && r < base->records) {
       not_entered.push_back(r);
       clear_fields(fields);
@@ -147,8 +126,57 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   if (!not_entered.empty()) {
     std::sort(not_entered.begin(), not_entered.end());
-    err << "kvtool: " << names.back() << ": note: " << not_yet_entered(*base, *n, not_entered) << "\n";
+    err << "kvtool: " << names.back() << ": note: " << not_yet_entered(*base, n, not_entered) << "\n";
   }
+  return status;
+}
+
+int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
+  bool csv = false, all = false;
+  std::vector<std::string_view> plain;
+  for (auto a : args) {
+    if (a == "--csv") csv = true;
+    else if (a == "--all") all = true;
+    else plain.push_back(a);
+  }
+  const auto n = plain.size() == 2 ? form_number_arg(plain[1]) : std::nullopt;
+  if (!n) {
+    err << "usage: kvtool dump FORMFILE N [--csv] [--all]\n";
+    return kUsage;
+  }
+  FormSession session;
+  std::vector<std::string> names;
+  const auto data = open_form_data(session, plain[0], *n, names, err, true);
+  if (!data) return kUsage;
+  OpenFile data_file{*data};
+  std::unique_ptr<OpenFile> index_file;
+  if (!all) {
+    const auto index = open_listed(names.front(), true);
+    if (!index) {
+      err << "kvtool: cannot open the index " << names.front() << "\n";
+      return kUsage;
+    }
+    index_file = std::make_unique<OpenFile>(*index);
+  }
+  // No operation half way while a step reads, and a change between steps
+  // reads the records again from the start: what is shown is the records
+  // as they were at one moment.
+  kv::journal::ReadSteps steps(all ? std::vector<HFILE>{data_file.handle}
+                                   : std::vector<HFILE>{data_file.handle, index_file->handle});
+  std::ostringstream rows, notes;
+  int status = kSound;
+  const int rc = kv::journal::read_in_steps(steps, [&] {
+    rows.str("");
+    notes.str("");
+    status = dump_records(session, *n, data_file, index_file.get(), names, all, csv, steps, rows, notes);
+    return 0;
+  });
+  if (rc != 0) {
+    report_refusal(err, plain[0], names.back(), rc);
+    return kUsage;
+  }
+  out << rows.str();
+  err << notes.str();
   return status;
 }
 

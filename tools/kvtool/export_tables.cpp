@@ -2,6 +2,7 @@
 
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
+#include <korvane/read_steps.h>
 
 #include <algorithm>
 #include <ostream>
@@ -28,11 +29,19 @@ bool reachable(const std::vector<std::string> &names, unsigned long num_recs, Ex
     return false;
   }
   OpenFile index_file{*index};
-  const int rc = kv::idx::walk_index(index_file.handle, [&](std::string_view, long record) {
-    const auto r = static_cast<unsigned long>(record);
-    if (record >= 0 && r < num_recs) t.records.push_back(r);
-    else if (record >= 0 && t.base && r < t.base->records) t.not_entered.push_back(r);
-    else ++beyond;
+  // A step at a time, again from the start when the index changed between
+  // steps.
+  kv::journal::ReadSteps steps({index_file.handle});
+  const int rc = kv::journal::read_in_steps(steps, [&] {
+    t.records.clear();
+    t.not_entered.clear();
+    beyond = 0;
+    return kv::idx::walk_index(index_file.handle, &steps, [&](std::string_view, long record) {
+      const auto r = static_cast<unsigned long>(record);
+      if (record >= 0 && r < num_recs) t.records.push_back(r);
+      else if (record >= 0 && t.base && r < t.base->records) t.not_entered.push_back(r);
+      else ++beyond;
+    });
   });
   if (rc != 0) {
     err << "kvtool: " << names.front() << ": damaged index (code " << rc << "); run kvtool check\n";

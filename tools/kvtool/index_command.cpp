@@ -1,7 +1,9 @@
 // `kvtool index check FILE` and `kvtool index dump FILE`.
 #include <korvane/index_check.h>
+#include <korvane/read_steps.h>
 
 #include <ostream>
+#include <sstream>
 
 #include "command.h"
 #include "files.h"
@@ -33,7 +35,19 @@ int check(std::string_view path, std::ostream &out, std::ostream &err) {
     return kUsage;
   }
   OpenFile file{*h};
-  const auto report = kv::idx::check_index(file.handle);
+  // A step at a time, again from the start when the file changed between
+  // steps: writers never wait for the whole check.
+  kv::journal::ReadSteps steps({file.handle});
+  kv::idx::CheckReport report;
+  if (const int rc = kv::journal::read_in_steps(steps,
+                                                [&] {
+                                                  report = kv::idx::check_index(file.handle, 20, &steps);
+                                                  return 0;
+                                                });
+      rc != 0) {
+    err << "kvtool: " << path << " is in use (code " << rc << ")\n";
+    return kUsage;
+  }
   if (report.sound()) {
     out << path << ": sound: " << report.keys << " keys, " << report.depth << " levels, " << report.tree_nodes
         << " nodes in the tree, " << report.free_nodes << " free\n";
@@ -56,11 +70,20 @@ int dump(std::string_view path, std::ostream &out, std::ostream &err) {
     err << "kvtool: " << path << ": the header cannot be read (code " << code << ")\n";
     return kUnsound;
   }
-  print_header(out, header);
-  const int code = kv::idx::walk_index(file.handle, [&](std::string_view key, long record) {
-    print_key(out, key);
-    out << ' ' << record << "\n";
+  // The keys as they were at one moment: read a step at a time, again from
+  // the start when the file changed between steps, shown once read whole.
+  kv::journal::ReadSteps steps({file.handle});
+  std::ostringstream listing;
+  const int code = kv::journal::read_in_steps(steps, [&] {
+    listing.str("");
+    if (const int rc = read_index_header(file.handle, &header); rc != 0) return rc;
+    print_header(listing, header);
+    return kv::idx::walk_index(file.handle, &steps, [&](std::string_view key, long record) {
+      print_key(listing, key);
+      listing << ' ' << record << "\n";
+    });
   });
+  out << listing.str();
   if (code != 0) {
     err << "kvtool: " << path << ": the listing stopped at a damaged node (code " << code
         << "); run kvtool index check\n";

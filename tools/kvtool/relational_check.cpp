@@ -23,7 +23,10 @@ std::string trimmed(const std::string &text) {
 }  // namespace
 
 bool check_relational(FormSession &session, int n, int base, HFILE data, const DataHeader &header,
-                      std::vector<std::string> &problems, std::size_t limit) {
+                      std::vector<std::string> &problems, std::size_t limit, kv::journal::ReadSteps *steps) {
+  const auto step = [steps] {
+    if (steps != nullptr) steps->step();
+  };
   auto note = [&](const auto &...parts) {
     if (problems.size() >= limit) return;
     std::ostringstream line;
@@ -56,9 +59,15 @@ bool check_relational(FormSession &session, int n, int base, HFILE data, const D
   for (const Field &f : kv::records::fields())
     if (f.key) keys.push_back(f);
   const unsigned long shared = std::min(header.num_recs, base_header.num_recs);
-  for (unsigned long r = 0; r < shared && !keys.empty(); ++r) {
-    if (kv::records::read_record(base_file.handle, base_header, r) != 0) break;
-    for (const Field &f : keys) base_keys[f.label].push_back(trimmed(kv::records::key_text(f)));
+  try {
+    for (unsigned long r = 0; r < shared && !keys.empty(); ++r) {
+      step();
+      if (kv::records::read_record(base_file.handle, base_header, r) != 0) break;
+      for (const Field &f : keys) base_keys[f.label].push_back(trimmed(kv::records::key_text(f)));
+    }
+  } catch (const kv::journal::ReadSteps::Changed &) {
+    session.load(n, ignored);  // the caller starts again with its own form
+    throw;
   }
   session.load(n, ignored);
 
@@ -70,6 +79,7 @@ bool check_relational(FormSession &session, int n, int base, HFILE data, const D
   for (const Field &f : kv::records::fields())
     if (base_keys.count(f.label) != 0) alike.push_back(f);
   for (unsigned long r = 0; r < shared && !alike.empty() && problems.size() < limit; ++r) {
+    step();
     if (kv::records::read_record(data, header, r) != 0) {
       note("record ", r, " cannot be read");
       break;

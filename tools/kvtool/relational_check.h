@@ -5,6 +5,7 @@
 #define KVTOOL_RELATIONAL_CHECK_H
 
 #include <korvane/form_tools.h>
+#include <korvane/read_steps.h>
 #include <os2.h>
 
 #include <iosfwd>
@@ -19,9 +20,11 @@ namespace kvtool {
 // Form n, in the buffers of session, refers to form `base`. Adds a line to
 // problems for each fault (at most `limit` lines); false when the base
 // form's files cannot be read (with a message in problems). Form n is in the
-// buffers again afterwards.
+// buffers again afterwards. With steps (which hold data), a step is taken
+// at each record read; a ReadSteps::Changed it throws goes to the caller,
+// with form n in the buffers again.
 bool check_relational(FormSession &session, int n, int base, HFILE data, const kv::records::DataHeader &header,
-                      std::vector<std::string> &problems, std::size_t limit);
+                      std::vector<std::string> &problems, std::size_t limit, kv::journal::ReadSteps *steps = nullptr);
 
 // A relational form's records stand at the record numbers of its base
 // form's records. A base record at or beyond the end of the relational

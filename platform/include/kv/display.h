@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace kv::display {
 
@@ -96,6 +97,11 @@ class Display {
   // Waits up to timeout_ms (negative: forever) for the next input event.
   virtual bool next_event(InputEvent& event, int timeout_ms) = 0;
   virtual void bell() = 0;
+  // A display that can hand a print job's text to its user (the web display
+  // offers it to the browser as a download) says so, and is given each job
+  // once it is complete, besides the printer getting it.
+  virtual bool takes_print_jobs() const { return false; }
+  virtual void print_job(std::string_view /*text*/) {}
 };
 
 // Installs the display that WinInitialize will use. Without one, the window
@@ -103,6 +109,11 @@ class Display {
 // the headless display otherwise.
 void install(std::unique_ptr<Display> display);
 Display* current();
+
+// Whether the installed display wants print jobs, and hands one to it; both
+// do nothing before a display is installed.
+bool print_jobs_wanted();
+void offer_print_job(std::string_view text);
 
 // The terminal display (libtickit). Fails with a clear message on standard
 // error and returns null when the terminal is smaller than the desktop.

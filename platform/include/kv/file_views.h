@@ -8,6 +8,7 @@
 #include <os2def.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace kv::dos {
@@ -103,6 +104,24 @@ SideWords side_words(HFILE handle, const char *suffix, std::size_t bytes);
 // unmap_side_file.
 SideWords map_side_file(const std::string &path, std::size_t bytes);
 void unmap_side_file(SideWords words, std::size_t bytes);
+
+// What update_side_file does with the bytes `change` was given.
+enum class SideChange {
+  keep,             // nothing: they were only read
+  write,            // written back before the lock goes
+  write_and_flush,  // written back and flushed to the file system (fdatasync)
+};
+
+// For a writer of a file whose side file it cannot map (a network or FUSE
+// file system, or no mapping to be had): the side file's first `bytes`,
+// read from the file itself under an exclusive lock of them (on a network
+// file system the lock makes the read ask the server, not a cache, and the
+// unlock sends it what was written), are given to `change`, which says what
+// becomes of them. A new descriptor each time, never a symbolic link or
+// anything but a regular file. false when the side file is missing, cannot
+// be written or is shorter, or the write failed.
+bool update_side_file(HFILE handle, const char *suffix, std::size_t bytes,
+                      const std::function<SideChange(unsigned char *)> &change);
 
 }  // namespace kv::dos
 

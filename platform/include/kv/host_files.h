@@ -21,6 +21,12 @@ bool handle_host_path(HFILE handle, std::string &out);
 // The host descriptor of handle (for fsync and ftruncate); -1 when none.
 int handle_descriptor(HFILE handle);
 
+// Whether the host descriptor fd lies on a network or FUSE file system, or
+// one not known to be local (one call): there the page cache and any
+// mapping need not show what other machines write, so side files are read
+// with a fresh descriptor under the lock.
+bool descriptor_on_remote_file_system(int fd);
+
 // The size of the file open on handle, asked of the system (one call);
 // nullopt for a closed handle or when the system cannot tell.
 std::optional<unsigned long long> handle_file_size(HFILE handle);

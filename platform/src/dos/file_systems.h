@@ -8,6 +8,13 @@ namespace kv::dos {
 // see what other machines write (true too when it cannot be told).
 bool on_remote_file_system(int fd);
 
+// Whether a file system of this type (statfs f_type) may be written by
+// programs whose writes this machine's page cache does not see as they are
+// made: the network and cluster file systems, FUSE (its daemon writes the
+// files it serves with calls of its own, beside any mapping), and every
+// type not known to be a local disk or memory file system.
+bool is_remote_type(unsigned long type);
+
 }  // namespace kv::dos
 
 #endif

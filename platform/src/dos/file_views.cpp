@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
 #include <algorithm>
 #include <cstring>
@@ -91,24 +90,6 @@ void map_view(OpenFile &file) {
 }
 
 }  // namespace
-
-bool on_remote_file_system(int fd) {
-  struct statfs fs {};
-  host::count_calls();
-  if (::fstatfs(fd, &fs) != 0) return true;  // not known: not trusted
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x6969:      // NFS
-    case 0x517B:      // SMB
-    case 0xFF534D42:  // CIFS
-    case 0xFE534D42:  // SMB2
-    case 0x65735546:  // FUSE
-    case 0x01021997:  // 9P
-    case 0x00C36400:  // Ceph
-    case 0x5346414F:  // AFS
-      return true;
-    default: return false;
-  }
-}
 
 FileView::~FileView() {
   if (base != nullptr) {

@@ -67,6 +67,8 @@ struct OpenFile {
   int fd = -1;                      // the host file (or printer file)
   FILE *pipe = nullptr;             // the printer command's input, when printing into a command
   std::shared_ptr<PrinterJob> job;  // what feeds it
+  bool copies_print_job = false;    // the display takes the job's text too (the web display)
+  std::string print_copy;           // the job's text so far, for the display
   off_t position = 0;
   off_t written_end = 0;  // the end of the furthest write since mark_writes; -1: cut short since
   bool can_read = false;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "host_calls.h"
 #include "host_errors.h"
 #include "host_resolve.h"
+#include "kv/display.h"
 
 namespace kv::dos {
 namespace {
@@ -87,9 +89,13 @@ void feed(std::shared_ptr<PrinterJob> job) {
 
 }  // namespace
 
+// A job larger than this reaches the display's copy only up to here.
+constexpr std::size_t kMaxPrintCopy = 16u << 20;
+
 APIRET open_printer(OpenFile &file) {
   file.kind = OpenFile::Kind::printer;
   file.can_write = true;
+  file.copies_print_job = display::print_jobs_wanted();
   const char *setting = std::getenv("KORVANE_PRINTER");
   if (setting == nullptr || *setting == '\0') return open_default_printer_file(file.fd);
   if (*setting != '|') {
@@ -110,6 +116,10 @@ APIRET open_printer(OpenFile &file) {
 
 APIRET write_printer(OpenFile &file, const void *data, ULONG size, ULONG &written) {
   written = 0;
+  if (file.copies_print_job && file.print_copy.size() < kMaxPrintCopy) {
+    file.print_copy.append(static_cast<const char *>(data),
+                           std::min<std::size_t>(size, kMaxPrintCopy - file.print_copy.size()));
+  }
   if (file.job) {
     std::lock_guard guard(file.job->m);
     if (file.job->failed) return ERROR_WRITE_FAULT;  // the command stopped reading
@@ -128,6 +138,11 @@ APIRET write_printer(OpenFile &file, const void *data, ULONG size, ULONG &writte
 }
 
 APIRET close_printer(OpenFile &file) {
+  if (file.copies_print_job) {
+    file.copies_print_job = false;
+    display::offer_print_job(file.print_copy);
+    file.print_copy = std::string();
+  }
   if (file.job) {
     const std::shared_ptr<PrinterJob> job = std::move(file.job);
     file.pipe = nullptr;

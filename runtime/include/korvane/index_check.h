@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace kv::journal {
+class ReadSteps;
+}
+
 namespace kv::idx {
 
 struct CheckReport {
@@ -28,12 +32,17 @@ struct CheckReport {
 // within capacity, the free list acyclic and apart from the tree, and every
 // node in the tree or on the free list. Holds the shared operation lock
 // while it reads. Stops collecting after max_problems.
-CheckReport check_index(HFILE handle, std::size_t max_problems = 20);
+// With steps, whose files include this one and are held, it takes no lock
+// of its own and counts every node it reads as a step (which may throw
+// ReadSteps::Changed).
+CheckReport check_index(HFILE handle, std::size_t max_problems = 20, journal::ReadSteps *steps = nullptr);
 
 // Calls visit for every leaf entry in key order (key text, record number).
 // 0, or the engine's failure code when a node cannot be read or the tree is
-// damaged.
+// damaged. With steps, as for check_index (every leaf a step).
 int walk_index(HFILE handle, const std::function<void(std::string_view key, long record)> &visit);
+int walk_index(HFILE handle, journal::ReadSteps *steps,
+               const std::function<void(std::string_view key, long record)> &visit);
 
 }  // namespace kv::idx
 

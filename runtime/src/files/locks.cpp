@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 
 namespace kv::files {
 namespace {
@@ -68,7 +69,20 @@ const Holder *held_elsewhere(HFILE handle, bool whole_only) {
 APIRET lock_range(HFILE handle, long offset, long nbytes, LockMode mode) {
   const FILELOCK range{offset, nbytes};
   const ULONG flags = mode == LockMode::shared ? LOCK_SHARED : 0;
-  const APIRET rc = DosSetFileLocks(handle, nullptr, &range, kLockWaitMs, flags);
+  // A reader waits out a writer that holds the file longer than one wait
+  // (one that waits for another file itself): only a lock refused at once
+  // (a fault, a handle's own overlapping lock), or after kReaderWaits whole
+  // waits, is a failure.
+  using Clock = std::chrono::steady_clock;
+  const bool reader = mode == LockMode::shared;
+  auto start = reader ? Clock::now() : Clock::time_point{};
+  APIRET rc = DosSetFileLocks(handle, nullptr, &range, kLockWaitMs, flags);
+  for (int wait = 1; reader && rc != NO_ERROR && wait < kReaderWaits &&
+                     Clock::now() - start >= std::chrono::milliseconds(kLockWaitMs);
+       ++wait) {
+    start = Clock::now();
+    rc = DosSetFileLocks(handle, nullptr, &range, kLockWaitMs, flags);
+  }
   const bool whole = is_whole_file_lock(offset, nbytes);
   if (rc == NO_ERROR && (whole || is_operation_lock(offset, nbytes)) && holder_of(handle) == nullptr) {
     // holder_of(0) is a free entry. Without one, transfers inside the range

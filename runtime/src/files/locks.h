@@ -10,6 +10,9 @@ namespace kv::files {
 
 // Longest wait for a conflicting lock held through another handle.
 inline constexpr ULONG kLockWaitMs = 2000;
+// How many such waits a shared lock (a reader's) makes before it is
+// reported as not granted.
+inline constexpr int kReaderWaits = 5;
 
 enum class LockMode { exclusive, shared };
 

@@ -1,5 +1,6 @@
 // The invariant check and the in-order listing of an index file.
 #include <korvane/index_check.h>
+#include <korvane/read_steps.h>
 
 #include <array>
 #include <memory>
@@ -31,6 +32,7 @@ struct Checker {
   Tree t;
   INDEX hdr{};
   std::size_t max_problems;
+  journal::ReadSteps *steps = nullptr;
   CheckReport report;
   std::vector<unsigned char> seen;  // 1 tree, 2 free list
   std::array<std::unique_ptr<AVL_TREE>, kMaxDepth> nodes;
@@ -59,6 +61,7 @@ struct Checker {
     ++report.tree_nodes;
     if (!nodes[depth]) nodes[depth] = std::make_unique<AVL_TREE>();
     AVL_TREE *x = nodes[depth].get();
+    if (steps != nullptr) steps->step();
     if (read_node(t, n, x, "") != 0)
       return problem(name + ": cannot be read, lies past the end of the file, or has Leaf/Used out of range (Used > " +
                      std::to_string(t.shape.cap) + ")");
@@ -157,6 +160,7 @@ struct Checker {
       if (seen[n] == 2) return problem(name + " comes round again (a cycle)");
       seen[n] = 2;
       ++report.free_nodes;
+      if (steps != nullptr) steps->step();
       if (read_node(t, n, &node, "") != 0) return problem(name + " cannot be read");
       if (node.Used != 0) problem(name + " still holds " + std::to_string(node.Used) + " entries");
       n = node.Parent;
@@ -166,18 +170,20 @@ struct Checker {
 
 // The shared operation lock of a search, taken after an operation another
 // program left half done has been rolled back.
+// The caller's steps hold it already.
 struct SharedLock {
   journal::SharedHold hold;
-  int rc;
-  explicit SharedLock(HFILE handle) : rc(hold.take(handle)) {}
+  int rc;  // 0 when held
+  SharedLock(HFILE handle, const journal::ReadSteps *steps) : rc(steps != nullptr ? 0 : hold.take(handle)) {}
 };
 
 }  // namespace
 
-CheckReport check_index(HFILE handle, std::size_t max_problems) {
+CheckReport check_index(HFILE handle, std::size_t max_problems, journal::ReadSteps *steps) {
   Checker c;
   c.max_problems = max_problems;
-  SharedLock guard(handle);
+  c.steps = steps;
+  SharedLock guard(handle, steps);
   if (guard.rc != 0) {
     const auto refused = guard.rc == journal::kRefused ? journal::last_problem() : std::nullopt;
     if (refused)
@@ -198,7 +204,12 @@ CheckReport check_index(HFILE handle, std::size_t max_problems) {
 }
 
 int walk_index(HFILE handle, const std::function<void(std::string_view key, long record)> &visit) {
-  SharedLock guard(handle);
+  return walk_index(handle, nullptr, visit);
+}
+
+int walk_index(HFILE handle, journal::ReadSteps *steps,
+               const std::function<void(std::string_view key, long record)> &visit) {
+  SharedLock guard(handle, steps);
   if (guard.rc != 0) return guard.rc == journal::kRefused ? kReadFailed : kLockFailed;
   INDEX hdr{};
   if (const int code = read_index_header(handle, &hdr); code != 0) return code;
@@ -214,13 +225,14 @@ int walk_index(HFILE handle, const std::function<void(std::string_view key, long
   auto node = std::make_unique<AVL_TREE>();
   long n = 0;
   if (edge_leaf(t, hdr.Root, Dir::forward, node.get(), &n, "") != 0) return kReadFailed;
-  for (long steps = 0;; ++steps) {
+  for (long leaves = 0;; ++leaves) {
     for (unsigned i = 0; i < node->Used; ++i)
       visit(std::string_view(reinterpret_cast<const char *>(entry(node.get(), *shape, i)), shape->width),
             entry_long(node.get(), *shape, i));
     n = node->RChild;
     if (n == 0) return 0;
-    if (steps >= hdr.End_Node || read_node(t, n, node.get(), "") != 0 || node->Leaf != 0) return kReadFailed;
+    if (steps != nullptr) steps->step();
+    if (leaves >= hdr.End_Node || read_node(t, n, node.get(), "") != 0 || node->Leaf != 0) return kReadFailed;
   }
 }
 

@@ -156,10 +156,14 @@ std::optional<std::vector<unsigned char>> read_whole(const std::string &path) {
 
 // Journal and marker files stay open between operations (an operation
 // empties them when it ends instead of removing them: no directory change
-// per operation).
+// per operation). One on a network or FUSE file system (remote) is written
+// through its descriptor, each record flushed before the change it allows,
+// and read with a fresh descriptor every time: there the descriptor's cache
+// and a mapping need not show what other machines wrote.
 struct Cached {
   std::string path;
   int fd = -1;
+  bool remote = false;
 };
 std::array<Cached, 16> g_cache;
 int journal_fd_in_use();  // the journal of the operation under way (below)
@@ -171,10 +175,17 @@ Cached *cached(const std::string &path) {
   return nullptr;
 }
 
-int cached_fd(const std::string &path, bool create = true) {
-  if (Cached *c = cached(path)) return c->fd;
+// on_remote (when given): whether the file lies on a network or FUSE file
+// system.
+int cached_fd(const std::string &path, bool create = true, bool *on_remote = nullptr) {
+  if (Cached *c = cached(path)) {
+    if (on_remote != nullptr) *on_remote = c->remote;
+    return c->fd;
+  }
   int fd = -1;
   if (open_side_file(path, O_RDWR | (create ? O_CREAT : 0), 0644, fd) != Opened::ok) return -1;
+  const bool far = kv::dos::descriptor_on_remote_file_system(fd);
+  if (on_remote != nullptr) *on_remote = far;
   watch_journal(path);
   // A free slot, else the next in turn, never the journal being written.
   Cached *slot = nullptr;
@@ -185,8 +196,13 @@ int cached_fd(const std::string &path, bool create = true) {
     if (c.fd != journal_fd_in_use()) slot = &c;
   }
   if (slot->fd >= 0) ::close(slot->fd);
-  *slot = Cached{path, fd};
+  *slot = Cached{path, fd, far};
   return fd;
+}
+
+bool remote(const std::string &path) {
+  const Cached *c = cached(path);
+  return c != nullptr && c->remote;
 }
 
 // The first kMappedBytes of a journal this process anchors are mapped
@@ -211,6 +227,7 @@ unsigned char *mapped(const std::string &path) {
 
 unsigned char *map_journal(const std::string &path, int fd) {
   if (unsigned char *m = mapped(path)) return m;
+  if (remote(path)) return nullptr;
   struct stat st {};
   if (::fstat(fd, &st) != 0) return nullptr;
   if (static_cast<std::size_t>(st.st_size) < kMappedBytes && ::posix_fallocate(fd, 0, kMappedBytes) != 0)
@@ -259,6 +276,7 @@ const unsigned char *viewed(const std::string &path) {
 }
 
 const unsigned char *view(const std::string &path, int fd) {
+  if (remote(path)) return nullptr;
   struct stat st {};
   kv::dos::count_syscalls(2);
   if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kHeaderBytes)) return nullptr;
@@ -283,9 +301,13 @@ void head_of(const std::string &path, std::size_t n, std::vector<unsigned char> 
     return v != nullptr && kv::dos::copy_from_mapping(out.data(), v, n);
   };
   if (n <= kViewedBytes && copied(viewed(path))) return;
-  const int fd = cached_fd(path, false);
+  int fd = cached_fd(path, false);
   if (fd >= 0 && n <= kViewedBytes && viewed(path) == nullptr && copied(view(path, fd))) return;
+  // Remote: read with a descriptor of its own, never through a link.
+  const bool fresh = fd >= 0 && remote(path);
+  if (fresh && open_side_file(path, O_RDONLY, 0, fd) != Opened::ok) fd = -1;
   const ssize_t got = fd < 0 ? 0 : counted_pread(fd, out.data(), n, 0);
+  if (fresh && fd >= 0) ::close(fd);
   out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
 }
 std::vector<unsigned char> head_of(const std::string &path, std::size_t n) {
@@ -364,6 +386,7 @@ struct Transaction {
   std::uint32_t salt = 0;  // seeds every record's check
   std::string journal;     // the anchor's journal
   int fd = -1;
+  bool remote = false;           // it lies on a network or FUSE file system
   unsigned char *map = nullptr;  // its first kMappedBytes, when mapped
   off_t end = 0;
   std::vector<unsigned char> pending;  // written with the next record
@@ -386,6 +409,7 @@ void reset_transaction() {
   t.salt = 0;
   t.journal.clear();
   t.fd = -1;
+  t.remote = false;
   t.map = nullptr;
   t.end = 0;
   t.pending.clear();
@@ -566,7 +590,8 @@ bool append(const unsigned char *bytes, std::size_t n) {
     }
   } else {
     if (n > 0) pending.insert(pending.end(), bytes, bytes + n);
-    if (!write_all(g_txn.fd, pending, g_txn.end) || (sync_wanted() && ::fdatasync(g_txn.fd) != 0)) {
+    const bool flush = sync_wanted() || g_txn.remote;
+    if (!write_all(g_txn.fd, pending, g_txn.end) || (flush && ::fdatasync(g_txn.fd) != 0)) {
       g_txn.broken = true;
       return false;
     }
@@ -579,7 +604,7 @@ bool append(const std::vector<unsigned char> &bytes) { return append(bytes.data(
 
 bool open_journal() {
   if (g_txn.fd >= 0) return !g_txn.broken;
-  g_txn.fd = cached_fd(g_txn.journal);
+  g_txn.fd = cached_fd(g_txn.journal, true, &g_txn.remote);
   if (g_txn.fd < 0) return false;
   g_txn.map = map_journal(g_txn.journal, g_txn.fd);
   // What an earlier operation left after this one's records is never read
@@ -612,9 +637,10 @@ bool write_marker(const Covered &c) {
   put_word(bytes, static_cast<std::uint32_t>(name.size()));
   bytes.insert(bytes.end(), name.begin(), name.end());
   put_check(bytes, 0, kMarkerSalt);
-  const int fd = cached_fd(journal_name(c.host));
+  bool far = false;
+  const int fd = cached_fd(journal_name(c.host), true, &far);
   if (fd < 0) return false;
-  return write_all(fd, bytes, 0) && (!sync_wanted() || ::fdatasync(fd) == 0);
+  return write_all(fd, bytes, 0) && ((!sync_wanted() && !far) || ::fdatasync(fd) == 0);
 }
 
 // The FILE record (and for a file other than the anchor its marker), before

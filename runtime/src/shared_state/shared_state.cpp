@@ -2,6 +2,7 @@
 // by the writers through the journal's transaction and read by look-ups.
 #include "shared_state/shared_state.h"
 
+#include <korvane/le32.h>
 #include <kv/file_views.h>
 #include <kv/host_files.h>
 #include <sys/stat.h>
@@ -15,7 +16,8 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "the words are stored as the host has them");
 
 constexpr std::size_t kBytes = 16;
-constexpr std::uint32_t kMagic = 0x3153564BU;  // "KVS1"
+constexpr std::uint32_t kMagic = 0x3153564BU;   // "KVS1"
+constexpr std::uint32_t kMarked = 0x5253564BU;  // "KVSR": written where it could not be kept current
 constexpr std::size_t kMagicAt = 0, kVersionAt = 4, kSizeLowAt = 8, kSizeHighAt = 12;
 
 std::atomic_ref<std::uint32_t> word(unsigned char *base, std::size_t at) {
@@ -56,6 +58,25 @@ bool settled(unsigned char *base) {
          word(base, kMagicAt).load(std::memory_order_acquire) == kMagic;
 }
 
+bool marked(unsigned char *base) { return word(base, kMagicAt).load(std::memory_order_acquire) == kMarked; }
+
+// A writer that cannot store into the words (its file lies on a network or
+// FUSE file system, or they cannot be mapped) marks them with calls before
+// its first change: the version made odd and the magic "KVSR", which no
+// reader trusts and only a writer that keeps them current puts right. The
+// mark is flushed before any change of the file can reach it. Each later
+// such operation makes the version greater again, so that a reader reading
+// in steps under the lock sees that the file changed.
+void mark_from_afar(HFILE file) {
+  (void)kv::dos::update_side_file(file, kSuffix, kBytes, [](unsigned char *words) {
+    const std::uint32_t version = kv::get_le32(words + kVersionAt);
+    const bool was_marked = kv::get_le32(words + kMagicAt) == kMarked;
+    kv::put_le32(words + kVersionAt, was_marked ? version + 2U : version | 1U);
+    kv::put_le32(words + kMagicAt, kMarked);
+    return was_marked ? kv::dos::SideChange::write : kv::dos::SideChange::write_and_flush;
+  });
+}
+
 }  // namespace
 
 std::optional<Snapshot> begin_read(HFILE file) {
@@ -69,9 +90,11 @@ std::optional<Snapshot> begin_read(HFILE file) {
 }
 
 bool still_valid(const Snapshot &s) {
-  // What was read before this check is ordered before it.
+  // What was read before this check is ordered before it. A writer from
+  // afar changes the magic with the version: either tells.
   std::atomic_thread_fence(std::memory_order_acquire);
-  return word(s.base, kVersionAt).load(std::memory_order_relaxed) == s.version;
+  return word(s.base, kVersionAt).load(std::memory_order_relaxed) == s.version &&
+         word(s.base, kMagicAt).load(std::memory_order_relaxed) == kMagic;
 }
 
 bool change_under_way(HFILE file) {
@@ -122,7 +145,10 @@ void changed(HFILE file, unsigned long long size_before, bool rolled_back) {
 
 void changing(HFILE file) {
   unsigned char *base = writable_words(file);
-  if (base == nullptr) return;
+  if (base == nullptr) {
+    mark_from_afar(file);
+    return;
+  }
   make_odd(base);
   kv::dos::mark_writes(file);
 }
@@ -144,9 +170,26 @@ void changed_within(HFILE file) {
   publish(base, stored_size(base));
 }
 
+std::optional<std::uint64_t> stamp(HFILE file) {
+  const auto of = [](std::uint32_t magic, std::uint32_t version) {
+    return static_cast<std::uint64_t>(magic) << 32 | version;
+  };
+  const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
+  if (w.base != nullptr)
+    return of(word(w.base, kMagicAt).load(std::memory_order_acquire),
+              word(w.base, kVersionAt).load(std::memory_order_acquire));
+  std::optional<std::uint64_t> read;
+  (void)kv::dos::update_side_file(file, kSuffix, kBytes, [&](unsigned char *words) {
+    read = of(kv::get_le32(words + kMagicAt), kv::get_le32(words + kVersionAt));
+    return kv::dos::SideChange::keep;
+  });
+  return read;
+}
+
 void settle(HFILE file) {
   unsigned char *base = writable_words(file);
-  if (base == nullptr || settled(base)) return;
+  // Marked by a writer from afar: left to a writer.
+  if (base == nullptr || settled(base) || marked(base)) return;
   if (const auto size = kv::dos::handle_file_size(file)) publish(base, *size);
 }
 

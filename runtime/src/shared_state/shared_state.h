@@ -16,6 +16,13 @@
 // even again: a rollback, the next writer, or a reader on the locked path.
 // A file made new (magic not yet written) counts as odd.
 //
+// A writer that cannot store into the words (its file lies on a network or
+// FUSE file system, or they cannot be mapped) marks them instead, with
+// calls, before its first change: magic "KVSR" and an odd version, greater
+// again at each such operation. No reader trusts them then, and only a
+// writer that keeps them current makes them "KVS1" again (settle leaves
+// them alone).
+//
 // A reader takes a snapshot, reads, and keeps what it read only when the
 // version is still the snapshot's; otherwise it reads again under the lock,
 // or, an index look-up, first waits for the change under way to end
@@ -77,6 +84,12 @@ void changed(HFILE file);
 // The same for a writer that wrote only within the file (or rolled such
 // writes back): the size stored stays, or is learned where none is yet.
 void changed_within(HFILE file);
+// For a reader holding the operation lock: a value that every change of the
+// file changes (its version with the magic), read through the mapping or,
+// where none can be had, fresh from the shared file itself; nullopt when
+// there is no shared state to read.
+std::optional<std::uint64_t> stamp(HFILE file);
+
 // A program that holds the operation lock and knows that no change is under
 // way and none is left to roll back: makes an odd version even.
 void settle(HFILE file);
