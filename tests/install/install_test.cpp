@@ -112,7 +112,8 @@ TEST_F(InstallTree, ManualPagesRenderAndTellTheEnvironment) {
   for (const char *word : {"KORVANE_DRIVE_", "KORVANE_PRINTER", "KORVANE_SYNC", "Ctrl+F1", "F4", "PRN.TXT", "KEYS"})
     EXPECT_NE(korvane.output.find(word), std::string::npos) << word;
   const Result kvtool = sh("zcat " + at("share/man/man1/kvtool.1.gz") + " | LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou");
-  for (const char *word : {"KVTOOL_PROGRESS_AFTER", "--postgres", "--replace", "rebuild"})
+  for (const char *word :
+       {"KVTOOL_PROGRESS_AFTER", "--postgres", "--replace", "rebuild", "recover", "--fix-side-files"})
     EXPECT_NE(kvtool.output.find(word), std::string::npos) << word;
 }
 
@@ -126,7 +127,10 @@ TEST_F(InstallTree, BashCompletesKvtoolCommandsAndOptions) {
   };
   const std::vector<Case> cases = {
       {"kvtool ex", 1, {"export"}},
-      {"kvtool re", 1, {"rebuild"}},
+      {"kvtool re", 1, {"rebuild", "recover"}},
+      {"kvtool reb", 1, {"rebuild"}},
+      {"kvtool check SHOP.FRM 1 --", 4, {"--fix-side-files"}},
+      {"kvtool recover SHOP.FRM --", 3, {"--discard", "--dry-run"}},
       {"kvtool export --", 2, {"--force", "--postgres", "--replace", "--sqlite"}},
       {"kvtool dump SHOP.FRM 1 --", 4, {"--all", "--csv"}},
       {"kvtool load SHOP.FRM 1 new.csv --d", 5, {"--dry-run"}},

@@ -5,10 +5,13 @@
 #include <korvane/cells.h>
 #include <korvane/forms.h>
 #include <korvane/index_check.h>
+#include <korvane/journal.h>
 #include <korvane/read_steps.h>
 #include <kv/cp437.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <kv/host_files.h>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -17,6 +20,7 @@
 
 #include "command.h"
 #include "files.h"
+#include "journal_report.h"
 #include "forms_session.h"
 #include "relational_check.h"
 
@@ -57,6 +61,39 @@ bool check_data_file(FormSession &session, int n, const std::string &name, HFILE
   out << name << ": NOT sound; first problems found:\n";
   for (const auto &p : problems) out << "  " << p << "\n";
   return false;
+}
+
+// Removes the side files (.JNL, .SHM) in the folders of the form's files
+// whose own file no longer exists (an index renamed or removed by hand, a
+// rebuild's new index of an earlier version); live journals stay.
+void fix_side_files(const std::vector<std::string> &names, HFILE data, std::ostream &out) {
+  std::vector<std::string> folders;
+  const auto add_folder = [&](HFILE h) {
+    const auto host = kv::dos::handle_host_path(h);
+    if (!host) return;
+    const std::string folder = std::filesystem::path(*host).parent_path().string();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  };
+  add_folder(data);
+  for (std::size_t i = 0; i + 1 < names.size(); ++i)
+    if (const auto h = open_listed(names[i], true)) {
+      OpenFile file{*h};
+      add_folder(file.handle);
+    }
+  std::vector<std::string> removed;
+  for (const std::string &folder : folders) {
+    std::error_code ec;
+    std::vector<std::string> bases;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 4 && (name.ends_with(".JNL") || name.ends_with(".SHM")))
+        bases.push_back(folder + "/" + name.substr(0, name.size() - 4));
+    }
+    std::sort(bases.begin(), bases.end());
+    bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
+    for (const std::string &base : bases) kv::journal::remove_side_files(base, removed);
+  }
+  for (const std::string &r : removed) out << "removed " << r << "\n";
 }
 
 // The index files of a form, opened before the locks are taken (null where
@@ -171,10 +208,16 @@ int check_form(FormSession &session, int n, const std::vector<std::string> &name
   return sound ? kSound : kUnsound;
 }
 
-int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
+int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostream &err) {
+  bool fix_side = false;
+  std::vector<std::string_view> args;
+  for (const auto a : all_args) {
+    if (a == "--fix-side-files") fix_side = true;
+    else args.push_back(a);
+  }
   const auto n = args.size() == 2 ? form_number_arg(args[1]) : std::nullopt;
   if (!n) {
-    err << "usage: kvtool check FORMFILE N\n";
+    err << "usage: kvtool check FORMFILE N [--fix-side-files]\n";
     return kUsage;
   }
   FormSession session;
@@ -182,6 +225,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   const auto data = open_form_data(session, args[0], *n, names, err, true);
   if (!data) return kUsage;
   OpenFile data_file{*data};
+  if (fix_side) fix_side_files(names, data_file.handle, out);
   Indexes indexes;
   std::vector<HFILE> files{data_file.handle};
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
@@ -201,6 +245,10 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     status = check_form(session, *n, names, data_file, indexes, steps, report);
     return 0;
   });
+  if (rc == kv::journal::kRefused) {
+    report_refusal(out, args[0], names.back(), rc);
+    return kUnsound;
+  }
   if (rc != 0) {
     err << "kvtool: " << names.back() << " is in use (code " << rc << ")\n";
     return kUsage;
@@ -209,7 +257,10 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   return status;
 }
 
-KVTOOL_COMMAND(Command{"check", "check FORMFILE N    check every index of form N and its entries against the data file",
+KVTOOL_COMMAND(Command{"check",
+                       "check FORMFILE N [--fix-side-files]\n"
+                       "    check every index of form N and its entries against the data file;\n"
+                       "    --fix-side-files first removes the side files (.JNL, .SHM) of files gone",
                        run});
 
 }  // namespace

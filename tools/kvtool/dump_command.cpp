@@ -20,6 +20,7 @@
 #include "field_text.h"
 #include "field_values.h"
 #include "files.h"
+#include "journal_report.h"
 #include "forms_session.h"
 #include "relational_check.h"
 
@@ -171,7 +172,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     return 0;
   });
   if (rc != 0) {
-    err << "kvtool: " << names.back() << " is in use by another program\n";
+    report_refusal(err, plain[0], names.back(), rc);
     return kUsage;
   }
   out << rows.str();

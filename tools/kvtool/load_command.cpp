@@ -6,6 +6,7 @@
 // its line, its column and the message data entry shows, and nothing of it
 // is written; the other rows go in.
 #include <fcntl.h>
+#include <korvane/journal.h>
 #include <korvane/cells.h>
 #include <korvane/forms.h>
 #include <korvane/index.h>
@@ -30,6 +31,7 @@
 #include "korvane/entry_messages.h"
 #include "field_text.h"
 #include "forms_session.h"
+#include "journal_report.h"
 #include "progress.h"
 #include "refusals.h"
 #include "stop_signals.h"
@@ -284,6 +286,12 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   struct Closer {
     ~Closer() { do_Close(); }
   } closer;
+  // A journal left behind that cannot be put back refuses every row: say
+  // which, and what to do, once.
+  if (kv::journal::last_problem()) {
+    report_refusal(err, plain[0], names.back(), kv::journal::kRefused);
+    return kUsage;
+  }
   if (CurDHdr[cur_form].rec_size != kv::records::form_record_size()) {
     err << "kvtool: " << names.back() << " holds records of " << CurDHdr[cur_form].rec_size << " bytes; form " << *n
         << " makes records of " << kv::records::form_record_size() << "\n";

@@ -67,10 +67,19 @@ of a relational form yet is an empty row of that form in dump and export.
 it) with COPY in one transaction; a table already there is an error unless
 --replace.
 
+A program stopped in the middle of a change leaves a journal (NAME.EXT.JNL)
+beside the file; the next operation on the file puts it back. recover does
+that for every file of a form file and shows what each journal holds; a
+journal that cannot be trusted (damaged, copied or moved from elsewhere)
+stops every operation on its files until recover puts it back or --discard
+sets it aside. check --fix-side-files removes the .JNL and .SHM files left
+of files that no longer exist.
+
 Examples, in the sample directory (make run, or scripts/make-sample):
   kvtool dump SHOP.FRM 1 --csv > customers.csv
   mksample --empty ../copy && cd ../copy && kvtool load SHOP.FRM 1 ../sample/customers.csv
   kvtool load SHOP.FRM 1 new-customers.csv --dry-run
+  kvtool recover SHOP.FRM --dry-run
   kvtool export --sqlite shop.db SHOP.FRM
   kvtool export --postgres 'dbname=shop' SHOP.FRM --replace
   sqlite3 shop.db "SELECT Name, Customer_since FROM CUSTOMER WHERE Customer_no = 1005"

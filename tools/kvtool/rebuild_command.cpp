@@ -25,6 +25,7 @@
 
 #include "command.h"
 #include "files.h"
+#include "journal_report.h"
 #include "forms_session.h"
 
 namespace kvtool {
@@ -32,11 +33,11 @@ namespace {
 
 constexpr int kSpare = _NFILE - 1;  // the index slot the new files are built through
 
-bool take_lock(HFILE h) {
+int take_lock(HFILE h) {
   constexpr kv::journal::LockSpan span = kv::journal::kOperationLock;
   const auto lock = [&] { return ::lock(h, span.offset, span.bytes) == NO_ERROR ? 0 : -8; };
   const auto unlock = [&] { ::unlock(h, span.offset, span.bytes); };
-  return kv::journal::settle(h, lock, unlock) == 0;
+  return kv::journal::settle(h, lock, unlock);
 }
 
 // The new index's name: the last character of the old one's becomes '$'.
@@ -102,8 +103,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   }
   // The form's exclusive locks, taken after anything left half done is
   // rolled back.
-  if (!take_lock(data_file.handle)) {
-    err << "kvtool: " << names.back() << " is in use by another program\n";
+  if (const int rc = take_lock(data_file.handle); rc != 0) {
+    report_refusal(err, args[0], names.back(), rc);
     return kUsage;
   }
   std::vector<std::unique_ptr<OpenFile>> indexes;
@@ -114,8 +115,8 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
       return kUsage;
     }
     indexes.push_back(std::make_unique<OpenFile>(*h));
-    if (!take_lock(*h)) {
-      err << "kvtool: " << names[i] << " is in use by another program\n";
+    if (const int rc = take_lock(*h); rc != 0) {
+      report_refusal(err, args[0], names[i], rc);
       return kUsage;
     }
   }
@@ -201,8 +202,19 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
       return kUsage;
     }
   }
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    if (const auto os2 = kv::dos::os2_path_for(new_name(names[i]))) DosDelete(os2->c_str());
+  // The new files are gone once copied, and so are their side files.
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto os2 = kv::dos::os2_path_for(new_name(names[i]));
+    if (!os2) continue;
+    std::optional<std::string> host;
+    if (const auto h = open_listed(*os2, true)) {
+      OpenFile file{*h};
+      host = kv::dos::handle_host_path(file.handle);
+    }
+    DosDelete(os2->c_str());
+    std::vector<std::string> removed;
+    if (host) kv::journal::remove_side_files(*host, removed);
+  }
   out << "form " << *n << ": " << keys.size() << " indexes rebuilt from " << header.num_recs << " records"
       << (clean ? "\n" : "; see the records left out above\n");
   return clean ? kSound : kUnsound;

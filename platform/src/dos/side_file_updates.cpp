@@ -10,6 +10,7 @@
 #include "drive_table.h"
 #include "handle_table.h"
 #include "host_calls.h"
+#include "side_file_open.h"
 
 namespace kv::dos {
 
@@ -24,14 +25,14 @@ bool update_side_file(HFILE handle, const char *suffix, std::size_t bytes,
     if (name == nullptr) return false;
     path = *name + suffix;
   }
-  const int fd = host::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st {};
+  const int fd = open_side_path(path, O_RDWR, 0, st);  // never through a link, only a regular file
+  if (fd < 0) return false;
   struct flock fl {};
   fl.l_type = F_WRLCK;
   fl.l_whence = SEEK_SET;
   fl.l_len = static_cast<off_t>(bytes);
-  bool ok = host::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && host::fcntl_lock(fd, F_OFD_SETLKW, &fl) == 0;
+  bool ok = host::fcntl_lock(fd, F_OFD_SETLKW, &fl) == 0;
   if (ok) {
     std::vector<unsigned char> words(bytes);
     ok = host::pread(fd, words.data(), bytes, 0) == static_cast<ssize_t>(bytes);

@@ -1,5 +1,6 @@
 // side_words and map_side_file: small files beside ours, mapped shared.
 #include <fcntl.h>
+#include <cerrno>
 #include <kv/file_views.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "file_systems.h"
 #include "handle_table.h"
 #include "host_calls.h"
+#include "side_file_open.h"
 
 namespace kv::dos {
 namespace {
@@ -18,18 +20,19 @@ namespace {
 // Opens (making it with `mode` when missing, if create) and maps the side file at
 // path. Where it cannot be written, an existing one long enough is mapped
 // for reading. The space is allocated before it is mapped: a store into a
-// page the disk has no room for would raise SIGBUS.
+// page the disk has no room for would raise SIGBUS. Never through a link,
+// only a regular file (open_side_path).
 SideWords map_path(const std::string &path, std::size_t bytes, mode_t mode, gid_t group, bool create) {
   bool writable = true;
-  int fd = host::open(path, O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC, mode);
+  struct stat st {};
+  int fd = open_side_path(path, O_RDWR | (create ? O_CREAT : 0), mode, st);
   if (fd < 0) {
-    if (!create) return {};
+    if (!create || errno == ELOOP) return {};
     writable = false;
-    fd = host::open(path, O_RDONLY | O_CLOEXEC);
+    fd = open_side_path(path, O_RDONLY, 0, st);
     if (fd < 0) return {};
   }
-  struct stat st {};
-  bool ok = host::fstat(fd, &st) == 0 && !on_remote_file_system(fd);
+  bool ok = !on_remote_file_system(fd);
   if (ok && static_cast<std::size_t>(st.st_size) < bytes) {
     host::count_calls();
     ok = writable && ::posix_fallocate(fd, 0, static_cast<off_t>(bytes)) == 0;

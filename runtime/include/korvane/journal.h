@@ -25,6 +25,10 @@
 #include <korvane/operation_lock.h>
 #include <os2.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace kv::journal {
 
 // The operation lock of a file: the byte range a writer holds exclusively
@@ -107,8 +111,47 @@ bool needs_recovery(HFILE handle);
 // Rolls back the operation whose journal names the file: takes the
 // operation locks of every file it changed (the caller holds none of them),
 // puts the bytes back and discards the journal. 0, -8 (a lock was not
-// granted in time), -2 (a file could not be restored).
+// granted in time), -2 (a file could not be restored, or kRefused).
 int recover(HFILE handle);
+
+// What recover returns for a journal it refuses: one that is damaged, names
+// a file that is not its own or not there (a folder moved without the
+// other), or is no journal of ours. Nothing was written; the journal stays
+// until `kvtool recover` puts it back or sets it aside.
+inline constexpr int kRefused = -2;
+
+// Why the last rollback of this process was refused or failed.
+struct Problem {
+  std::string journal;  // its host path
+  std::string reason;   // "a record is damaged (at byte 96)"
+};
+std::optional<Problem> last_problem();
+
+// What the live journal of a file would put back (for `kvtool recover`).
+struct PendingFile {
+  std::string name;        // as the journal names it, relative to the journal's folder
+  long long size = -1;     // cut back to it; -1 when written only within itself
+  std::size_t places = 0;  // runs of bytes put back
+  unsigned long long bytes = 0;
+};
+struct Pending {
+  std::string journal;  // the journal's host path, or the file in its place
+  std::string problem;  // why it cannot be put back; empty when it can
+  std::vector<PendingFile> files;
+};
+// The live journal (or marker pointing at one, or file of that name that
+// is neither) beside the file at the host path; nullopt when there is none.
+std::optional<Pending> pending_of(const std::string &host);
+// Puts back the journal at its host path: recover's codes.
+int put_back(const std::string &journal);
+// Renames the journal at its host path out of the way (never over another
+// file): renamed tells the new name. false when it could not be renamed.
+bool set_aside(const std::string &journal, std::string &renamed);
+
+// Removes the side files (NAME.JNL, NAME.SHM) of the file at the host path
+// when that file no longer exists; a journal that is live stays (it may
+// still have files to put back). The names removed go to removed.
+void remove_side_files(const std::string &host, std::vector<std::string> &removed);
 
 // Takes the file's operation lock through lock(), and when a journal must
 // be rolled back first, gives it up (unlock()), rolls back and takes it

@@ -173,8 +173,8 @@ struct Checker {
 // The caller's steps hold it already.
 struct SharedLock {
   journal::SharedHold hold;
-  bool held;
-  SharedLock(HFILE handle, const journal::ReadSteps *steps) : held(steps != nullptr || hold.take(handle) == 0) {}
+  int rc;  // 0 when held
+  SharedLock(HFILE handle, const journal::ReadSteps *steps) : rc(steps != nullptr ? 0 : hold.take(handle)) {}
 };
 
 }  // namespace
@@ -184,8 +184,12 @@ CheckReport check_index(HFILE handle, std::size_t max_problems, journal::ReadSte
   c.max_problems = max_problems;
   c.steps = steps;
   SharedLock guard(handle, steps);
-  if (!guard.held) {
-    c.problem("the index is locked by another program");
+  if (guard.rc != 0) {
+    const auto refused = guard.rc == journal::kRefused ? journal::last_problem() : std::nullopt;
+    if (refused)
+      c.problem("the journal " + refused->journal +
+                " of an operation cut short cannot be put back: " + refused->reason + " (kvtool recover)");
+    else c.problem("the index is locked by another program");
     return c.report;
   }
   const int code = read_index_header(handle, &c.hdr);
@@ -206,7 +210,7 @@ int walk_index(HFILE handle, const std::function<void(std::string_view key, long
 int walk_index(HFILE handle, journal::ReadSteps *steps,
                const std::function<void(std::string_view key, long record)> &visit) {
   SharedLock guard(handle, steps);
-  if (!guard.held) return kLockFailed;
+  if (guard.rc != 0) return guard.rc == journal::kRefused ? kReadFailed : kLockFailed;
   INDEX hdr{};
   if (const int code = read_index_header(handle, &hdr); code != 0) return code;
   const auto shape = shape_for_width(hdr.Key_Len - 1);

@@ -101,8 +101,11 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   };
   const auto unlock = [&] { files::unlock_range(t.locker, lock_offset(), lock_bytes()); };
   bool rolled_back = false;
-  if (t.locker == 0 || slot == nullptr || journal::settle(t.file, lock, unlock, &rolled_back) != 0) {
-    fail(kLockFailed, routine);
+  const int settled =
+      t.locker == 0 || slot == nullptr ? kLockFailed : journal::settle(t.file, lock, unlock, &rolled_back);
+  if (settled != 0) {
+    // A journal that cannot be trusted is no lock another program holds.
+    fail(settled == journal::kRefused ? kReadFailed : kLockFailed, routine);
     return;
   }
   // The header kept in memory may have been read outside the lock while the

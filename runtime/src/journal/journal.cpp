@@ -22,14 +22,20 @@
 // every file is cut back to its former size; then the journal is ended
 // (this is the moment the rollback is done), then the markers.
 //
-// The journal's own files are host files named by absolute host path,
-// because programs with different drive letters must find the same
-// journal; they are read and written with the host's calls (a journal's
-// first 64 KB through a shared mapping).
+// The journal's own files are host files found beside the files they
+// belong to (programs with different drive letters find the same journal),
+// opened without following links and read and written with the host's
+// calls (a journal's first 64 KB through a shared mapping). A journal names
+// its files relative to its folder, and a marker its journal relative to
+// the marker's (names.h); nothing in either is trusted before it is
+// checked (parse_journal, open_files): a journal that is damaged, names a
+// file that is not its own or cannot be found is refused whole.
 #include "korvane/journal.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <kv/dos_calls.h>
+#include <kv/drives.h>
 #include <kv/file_views.h>
 #include <kv/host_files.h>
 #include <pthread.h>
@@ -39,6 +45,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -47,12 +54,16 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "files/locks.h"
+#include "journal/checksum.h"
+#include "journal/names.h"
+#include "journal/watch.h"
 #include "korvane/le32.h"
 #include "shared_state/shared_state.h"
 
@@ -63,13 +74,21 @@ constexpr char kJournalMagic[] = "KVJ1";
 constexpr char kMarkerMagic[] = "KVJM";
 constexpr char kFileTag[] = "FILE";
 constexpr char kSaveTag[] = "SAVE";
-constexpr std::size_t kHeaderBytes = 12;
 constexpr long kLockWaitMs = 2000;
-// The header's third word: how wide sizes and offsets are. Journals of
-// this program hold them as two words (low, high), so that files beyond
-// 4 GB can be put back; a journal whose word is 0 has them as one word.
-constexpr std::uint32_t kNarrowLayout = 0;
-constexpr std::uint32_t kWideLayout = 1;
+// The header's third word: the layout. Journals of this program name their
+// files relative to the journal's folder and check every record (layout
+// 2); those of earlier versions (0 and 1) named them by absolute path and
+// are not put back.
+constexpr std::uint32_t kLayout = 2;
+// Header: magic, number, layout, salt, sealed end, the header's check. The
+// last two words are stored together, in one 8-byte store (seal).
+constexpr std::size_t kHeaderBytes = 24;
+constexpr std::size_t kSealAt = 16;
+// A marker: magic, layout, length, the journal's name, check.
+constexpr std::size_t kMarkerFixed = 12;
+constexpr std::uint32_t kMarkerSalt = 0x4B564A4Du;
+// Files an operation may change.
+constexpr std::uint32_t kMaxFiles = 64;
 
 std::string journal_name(const std::string &host) { return host + ".JNL"; }
 // Whether `journal` is the journal name of host (no string is made).
@@ -119,9 +138,11 @@ bool write_all(int fd, const std::vector<unsigned char> &bytes, off_t at) {
   return write_all(fd, bytes.data(), bytes.size(), at);
 }
 
+// Journals and markers are regular files opened without following a
+// symbolic link (names.h): none is read, written or made through a link.
 std::optional<std::vector<unsigned char>> read_whole(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  int fd = -1;
+  if (open_side_file(path, O_RDONLY, 0, fd) != Opened::ok) return std::nullopt;
   std::vector<unsigned char> bytes;
   unsigned char chunk[8192];
   for (;;) {
@@ -131,11 +152,6 @@ std::optional<std::vector<unsigned char>> read_whole(const std::string &path) {
   }
   ::close(fd);
   return bytes;
-}
-
-bool exists(const std::string &path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
 }
 
 // Journal and marker files stay open between operations (an operation
@@ -166,11 +182,11 @@ int cached_fd(const std::string &path, bool create = true, bool *on_remote = nul
     if (on_remote != nullptr) *on_remote = c->remote;
     return c->fd;
   }
-  kv::dos::count_syscalls();
-  const int fd = ::open(path.c_str(), O_RDWR | (create ? O_CREAT : 0) | O_CLOEXEC, 0644);
-  if (fd < 0) return -1;
+  int fd = -1;
+  if (open_side_file(path, O_RDWR | (create ? O_CREAT : 0), 0644, fd) != Opened::ok) return -1;
   const bool far = kv::dos::descriptor_on_remote_file_system(fd);
   if (on_remote != nullptr) *on_remote = far;
+  watch_journal(path);
   // A free slot, else the next in turn, never the journal being written.
   Cached *slot = nullptr;
   for (Cached &c : g_cache)
@@ -287,11 +303,9 @@ void head_of(const std::string &path, std::size_t n, std::vector<unsigned char> 
   if (n <= kViewedBytes && copied(viewed(path))) return;
   int fd = cached_fd(path, false);
   if (fd >= 0 && n <= kViewedBytes && viewed(path) == nullptr && copied(view(path, fd))) return;
+  // Remote: read with a descriptor of its own, never through a link.
   const bool fresh = fd >= 0 && remote(path);
-  if (fresh) {
-    kv::dos::count_syscalls();
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  }
+  if (fresh && open_side_file(path, O_RDONLY, 0, fd) != Opened::ok) fd = -1;
   const ssize_t got = fd < 0 ? 0 : counted_pread(fd, out.data(), n, 0);
   if (fresh && fd >= 0) ::close(fd);
   out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
@@ -302,13 +316,43 @@ std::vector<unsigned char> head_of(const std::string &path, std::size_t n) {
   return bytes;
 }
 
+// Journals and markers this process keeps open that lost their names
+// (removed, or another file put in their place) are let go, with their
+// mappings: the next use opens, or makes, the file that is there now. Only
+// between operations.
+void forget_lost_files() {
+  if (!journals_changed()) return;
+  for (Cached &c : g_cache) {
+    if (c.fd < 0) continue;
+    struct stat held {
+    }, now{};
+    kv::dos::count_syscalls(2);
+    if (::fstat(c.fd, &held) == 0 && ::lstat(c.path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+        held.st_ino == now.st_ino && held.st_nlink > 0) {
+      watch_journal(c.path);
+      continue;
+    }
+    for (Mapped &m : g_maps)
+      if (m.bytes != nullptr && m.path == c.path) {
+        ::munmap(m.bytes, kMappedBytes);
+        m = Mapped{};
+      }
+    for (Viewed &v : g_views)
+      if (v.bytes != nullptr && v.path == c.path) {
+        ::munmap(const_cast<unsigned char *>(v.bytes), kViewedBytes);
+        v = Viewed{};
+      }
+    ::close(c.fd);
+    c = Cached{};
+  }
+}
+
 // ---- The transaction of this process --------------------------------------
 
 // The size of a file before the operation is learned only when a write may
 // reach beyond the size known for it (see before_write); until then its
 // FILE record says kSizeUnknown, which a rollback never cuts to.
 constexpr off_t kSizeUnknown = -1;
-constexpr std::uint32_t kUnknownSizeWord = 0xFFFFFFFFu;  // both words of a wide size
 
 void put_wide(std::vector<unsigned char> &out, std::uint64_t v) {
   put_word(out, static_cast<std::uint32_t>(v));
@@ -318,6 +362,7 @@ void put_wide(std::vector<unsigned char> &out, std::uint64_t v) {
 struct Covered {
   HFILE handle = 0;
   std::string host;
+  std::string name;  // as the journal names it: relative to the journal's folder
   LockSpan span;
   off_t size = kSizeUnknown;  // before the operation
   bool announced = false;     // its FILE record, with the size as known, is written
@@ -328,7 +373,7 @@ struct Saved {
   off_t offset;
   std::vector<unsigned char> bytes;
 };
-// A span this process saved: its bytes lie in Transaction::kept_bytes.
+// A span this process saved: its bytes lie in the journal, from byte `at`.
 struct Kept {
   std::size_t file;
   off_t offset;
@@ -338,7 +383,8 @@ struct Kept {
 struct Transaction {
   int depth = 0;
   std::uint32_t number = 0;
-  std::string journal;  // the anchor's journal
+  std::uint32_t salt = 0;  // seeds every record's check
+  std::string journal;     // the anchor's journal
   int fd = -1;
   bool remote = false;           // it lies on a network or FUSE file system
   unsigned char *map = nullptr;  // its first kMappedBytes, when mapped
@@ -347,32 +393,32 @@ struct Transaction {
   bool broken = false;                 // a journal write failed: only a rollback is left
   std::vector<Covered> files;
   std::vector<Kept> kept;
-  std::vector<unsigned char> kept_bytes;
-  std::vector<std::string> marked;  // files whose marker already points at the journal
-  bool restored = false;            // rolled back: every file is cut back to its size before
+  std::vector<unsigned char> kept_bytes;  // space for reading saved bytes back
+  std::vector<std::string> marked;        // files whose marker already points at the journal
+  bool restored = false;                  // rolled back: every file is cut back to its size before
 };
 Transaction g_txn;
 int journal_fd_in_use() { return g_txn.fd; }
 
-// A fresh transaction that keeps the space of the last one's lists: no
-// allocation per operation once they have grown.
+// A fresh transaction that keeps the space of the last one's lists and
+// names: no allocation per operation once they have grown.
 void reset_transaction() {
-  auto pending = std::move(g_txn.pending);
-  auto files = std::move(g_txn.files);
-  auto kept = std::move(g_txn.kept);
-  auto kept_bytes = std::move(g_txn.kept_bytes);
-  auto marked = std::move(g_txn.marked);
-  g_txn = Transaction{};
-  pending.clear();
-  files.clear();
-  kept.clear();
-  kept_bytes.clear();
-  marked.clear();
-  g_txn.pending = std::move(pending);
-  g_txn.files = std::move(files);
-  g_txn.kept = std::move(kept);
-  g_txn.kept_bytes = std::move(kept_bytes);
-  g_txn.marked = std::move(marked);
+  Transaction &t = g_txn;
+  t.depth = 0;
+  t.number = 0;
+  t.salt = 0;
+  t.journal.clear();
+  t.fd = -1;
+  t.remote = false;
+  t.map = nullptr;
+  t.end = 0;
+  t.pending.clear();
+  t.broken = false;
+  t.files.clear();
+  t.kept.clear();
+  t.kept_bytes.clear();
+  t.marked.clear();
+  t.restored = false;
 }
 
 // ---- Signals held during an operation ---------------------------------------
@@ -478,10 +524,45 @@ std::uint32_t next_number() {
   return pid_part() ^ now ^ ++counter;
 }
 
+// Each operation's salt: from a seed the process draws once, so that no
+// record of another operation, nor one made by hand without reading the
+// journal, carries a check that fits.
+std::uint32_t next_salt(std::uint32_t number) {
+  static const std::uint32_t seed = [] {
+    std::random_device device;
+    return static_cast<std::uint32_t>(device());
+  }();
+  static std::uint32_t counter = 0;
+  unsigned char bytes[12];
+  kv::put_le32(bytes, number);
+  kv::put_le32(bytes + 4, ++counter);
+  kv::put_le32(bytes + 8, pid_part());
+  return checksum(seed, bytes, sizeof bytes);
+}
+
 Covered *covered(HFILE handle) {
   for (Covered &c : g_txn.files)
     if (c.handle == handle) return &c;
   return nullptr;
+}
+
+// The header's last two words: the end of the records written through the
+// mapping (every record before it is whole) and the header's check.
+std::pair<std::uint32_t, std::uint32_t> seal_words(std::uint32_t number, std::uint32_t salt, std::size_t end) {
+  const auto at = static_cast<std::uint32_t>(end);
+  return {at, header_check(number, salt, at)};
+}
+
+// Stores both words at once: a program killed at any instant leaves the
+// old pair or the new one.
+void seal(off_t end) {
+  const auto [at, check] = seal_words(g_txn.number, g_txn.salt, static_cast<std::size_t>(end));
+  unsigned char pair[8];
+  kv::put_le32(pair, at);
+  kv::put_le32(pair + 4, check);
+  std::uint64_t word = 0;
+  std::memcpy(&word, pair, sizeof word);
+  __atomic_store_n(reinterpret_cast<std::uint64_t *>(g_txn.map + kSealAt), word, __ATOMIC_RELEASE);
 }
 
 // Writes what is pending and then `bytes`, in one transfer, before the
@@ -492,8 +573,17 @@ bool append(const unsigned char *bytes, std::size_t n) {
   const auto end = static_cast<std::size_t>(g_txn.end);
   const std::size_t total = pending.size() + n;
   if (g_txn.map != nullptr && end + total <= kMappedBytes) {
-    if (!pending.empty()) std::memcpy(g_txn.map + end, pending.data(), pending.size());
+    // The header's first word goes in last, after the seal that covers the
+    // records: a journal caught half written is never taken for a live one
+    // with records cut short.
+    const std::size_t skip = end == 0 ? 4 : 0;
+    if (pending.size() > skip) std::memcpy(g_txn.map + end + skip, pending.data() + skip, pending.size() - skip);
     if (n > 0) std::memcpy(g_txn.map + end + pending.size(), bytes, n);
+    seal(static_cast<off_t>(end + total));
+    if (skip != 0) {
+      std::atomic_thread_fence(std::memory_order_release);
+      std::memcpy(g_txn.map, kJournalMagic, 4);
+    }
     if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
       g_txn.broken = true;
       return false;
@@ -518,22 +608,35 @@ bool open_journal() {
   if (g_txn.fd < 0) return false;
   g_txn.map = map_journal(g_txn.journal, g_txn.fd);
   // What an earlier operation left after this one's records is never read
-  // as this one's: every record carries the operation's number. The header
-  // goes out with the first record.
+  // as this one's: every record carries the operation's number and a check
+  // seeded with its salt. The header goes out with the first record.
   g_txn.pending.clear();
   put_tag(g_txn.pending, kJournalMagic);
   put_word(g_txn.pending, g_txn.number);
-  put_word(g_txn.pending, kWideLayout);
+  put_word(g_txn.pending, kLayout);
+  put_word(g_txn.pending, g_txn.salt);
+  const auto [end, check] = seal_words(g_txn.number, g_txn.salt, kHeaderBytes);
+  put_word(g_txn.pending, end);
+  put_word(g_txn.pending, check);
   g_txn.end = 0;
   return true;
+}
+
+// A record's check: its bytes from `from` to the end of out, seeded with
+// the operation's salt, on the end.
+void put_check(std::vector<unsigned char> &out, std::size_t from, std::uint32_t salt) {
+  put_word(out, checksum(salt, out.data() + from, out.size() - from));
 }
 
 bool write_marker(const Covered &c) {
   std::vector<unsigned char> bytes;
   put_tag(bytes, kMarkerMagic);
-  put_word(bytes, 0);
-  put_word(bytes, static_cast<std::uint32_t>(g_txn.journal.size()));
-  bytes.insert(bytes.end(), g_txn.journal.begin(), g_txn.journal.end());
+  put_word(bytes, kLayout);
+  std::string name;
+  relative_name(c.host, g_txn.journal, name);
+  put_word(bytes, static_cast<std::uint32_t>(name.size()));
+  bytes.insert(bytes.end(), name.begin(), name.end());
+  put_check(bytes, 0, kMarkerSalt);
   bool far = false;
   const int fd = cached_fd(journal_name(c.host), true, &far);
   if (fd < 0) return false;
@@ -550,6 +653,7 @@ bool announce(std::size_t index) {
   // A file whose size becomes known later is announced again, with it: the
   // later record is the one that counts.
   std::vector<unsigned char> &rec = g_txn.pending;
+  const std::size_t first = rec.size();
   put_tag(rec, kFileTag);
   put_word(rec, g_txn.number);
   put_word(rec, static_cast<std::uint32_t>(index));
@@ -559,8 +663,9 @@ bool announce(std::size_t index) {
   put_word(rec, static_cast<std::uint32_t>(c.span.offset));
   put_word(rec, static_cast<std::uint32_t>(std::min(c.span.bytes, 1L)));
   put_wide(rec, c.size == kSizeUnknown ? ~std::uint64_t{0} : static_cast<std::uint64_t>(c.size));
-  put_word(rec, static_cast<std::uint32_t>(c.host.size()));
-  rec.insert(rec.end(), c.host.begin(), c.host.end());
+  put_word(rec, static_cast<std::uint32_t>(c.name.size()));
+  rec.insert(rec.end(), c.name.begin(), c.name.end());
+  put_check(rec, first, g_txn.salt);
   if (!c.marked) {
     const bool marked = std::find(g_txn.marked.begin(), g_txn.marked.end(), c.host) != g_txn.marked.end();
     if (!is_journal_of(g_txn.journal, c.host) && !marked && !write_marker(c)) {
@@ -608,7 +713,17 @@ bool restore_own() {
   bool ok = true;
   for (auto it = g_txn.kept.rbegin(); it != g_txn.kept.rend(); ++it) {
     const int fd = kv::dos::handle_descriptor(g_txn.files[it->file].handle);
-    if (fd < 0 || !write_all(fd, g_txn.kept_bytes.data() + it->at, it->length, it->offset)) ok = false;
+    // Read back from the journal: its first kMappedBytes through the mapping.
+    const unsigned char *saved = nullptr;
+    if (g_txn.map != nullptr && it->at + it->length <= kMappedBytes) {
+      saved = g_txn.map + it->at;
+    } else {
+      g_txn.kept_bytes.resize(it->length);
+      if (g_txn.fd >= 0 && counted_pread(g_txn.fd, g_txn.kept_bytes.data(), it->length, static_cast<off_t>(it->at)) ==
+                               static_cast<ssize_t>(it->length))
+        saved = g_txn.kept_bytes.data();
+    }
+    if (fd < 0 || saved == nullptr || !write_all(fd, saved, it->length, it->offset)) ok = false;
   }
   for (const Covered &c : g_txn.files) {
     // A file whose size was never learned was written only within it.
@@ -634,77 +749,142 @@ bool restore_own() {
 
 struct Parsed {
   std::uint32_t number = 0;
-  std::vector<Covered> files;  // handle unused
+  std::vector<Covered> files;  // handle and host unused
   std::vector<Saved> saved;
+  std::string problem;  // why it cannot be put back; empty when it can
 };
 
 std::uint32_t word_at(const std::vector<unsigned char> &b, std::size_t at) { return kv::get_le32(&b[at]); }
+std::uint64_t wide_at(const std::vector<unsigned char> &b, std::size_t at) {
+  return word_at(b, at) | static_cast<std::uint64_t>(word_at(b, at + 4)) << 32;
+}
 
+// The largest file a journal may describe: what the formats number (an
+// index of 2^31 - 1 nodes of 4 KB).
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 43;
+constexpr std::size_t kFileFixed = 32;  // FILE record before its name
+constexpr std::size_t kSaveFixed = 24;  // SAVE record before its bytes
+
+// The length of the whole record of operation (number, salt) at `at`, its
+// check included; 0 when there is none there, cut short or damaged.
+std::size_t record_length(const std::vector<unsigned char> &b, std::size_t at, std::uint32_t number,
+                          std::uint32_t salt) {
+  if (at + 8 > b.size() || word_at(b, at + 4) != number) return 0;
+  std::size_t fixed = 0, length_at = 0;
+  if (std::memcmp(&b[at], kFileTag, 4) == 0) {
+    fixed = kFileFixed;
+    length_at = 28;
+  } else if (std::memcmp(&b[at], kSaveTag, 4) == 0) {
+    fixed = kSaveFixed;
+    length_at = 20;
+  } else {
+    return 0;
+  }
+  if (at + fixed > b.size()) return 0;
+  const std::uint64_t body = fixed + static_cast<std::uint64_t>(word_at(b, at + length_at));
+  if (body + 4 > b.size() - at) return 0;
+  const auto n = static_cast<std::size_t>(body);
+  return checksum(salt, &b[at], n) == word_at(b, at + n) ? n + 4 : 0;
+}
+
+std::string at_byte(std::size_t at) { return " (at byte " + std::to_string(at) + ")"; }
+
+// Reads a journal. nullopt: the file is no live journal (it does not begin
+// with "KVJ1"). Otherwise what it holds, or with `problem` set, why it
+// cannot be trusted: a journal is put back whole or not at all.
 std::optional<Parsed> parse_journal(const std::vector<unsigned char> &b) {
-  if (b.size() < kHeaderBytes || std::memcmp(b.data(), kJournalMagic, 4) != 0) return std::nullopt;
+  if (b.size() < 4 || std::memcmp(b.data(), kJournalMagic, 4) != 0) return std::nullopt;
   Parsed p;
+  const auto damaged = [&](std::string why) {
+    p.problem = std::move(why);
+    return p;
+  };
+  if (b.size() < kHeaderBytes) return damaged("its header is cut short");
   p.number = word_at(b, 4);
   const std::uint32_t layout = word_at(b, 8);
-  if (layout != kNarrowLayout && layout != kWideLayout) return std::nullopt;
-  // A wide size or offset takes one word more.
-  const std::size_t extra = layout == kWideLayout ? 4 : 0;
-  const auto wide_at = [&](std::size_t where, bool *unknown) -> off_t {
-    const std::uint64_t low = word_at(b, where);
-    const std::uint64_t high = extra != 0 ? word_at(b, where + 4) : 0;
-    const bool all_ones = low == kUnknownSizeWord && (extra == 0 || high == kUnknownSizeWord);
-    if (unknown != nullptr) *unknown = all_ones;
-    const std::uint64_t v = low | (high << 32);
-    // Beyond what this program's offsets hold: not a place it could put bytes back.
-    return v > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ? off_t{-1} : static_cast<off_t>(v);
-  };
+  if (layout != kLayout)
+    return damaged(layout < kLayout ? "it was written by an earlier version of these programs"
+                                    : "it is of a layout these programs do not know");
+  const std::uint32_t salt = word_at(b, 12);
+  const std::uint32_t sealed = word_at(b, kSealAt);
+  if (seal_words(p.number, salt, sealed).second != word_at(b, kSealAt + 4)) return damaged("its header is damaged");
+  if (sealed < kHeaderBytes || sealed > b.size()) return damaged("its header is damaged");
   std::size_t at = kHeaderBytes;
-  // Every record carries the operation's number: bytes of an earlier,
-  // longer operation after the last record are never read as this one's.
-  while (at + 8 <= b.size() && word_at(b, at + 4) == p.number) {
-    if (std::memcmp(&b[at], kFileTag, 4) == 0) {
-      const std::size_t fixed = 28 + extra;
-      if (at + fixed > b.size()) break;
-      const std::uint32_t index = word_at(b, at + 8);
-      const std::uint32_t length = word_at(b, at + 24 + extra);
-      // Files are numbered as the operation met them, and announced as it
-      // first changes them: in any order.
-      if (index >= 64 || length > 4096 || at + fixed + length > b.size()) break;
-      bool unknown = false;
-      const off_t size = wide_at(at + 20, &unknown);
-      if (!unknown && size < 0) break;
-      if (index >= p.files.size()) p.files.resize(index + 1);
-      Covered &c = p.files[index];
-      c.span = LockSpan{static_cast<long>(word_at(b, at + 12)), static_cast<long>(word_at(b, at + 16))};
-      c.size = unknown ? kSizeUnknown : size;
-      c.host.assign(reinterpret_cast<const char *>(&b[at + fixed]), length);
-      c.announced = true;
-      at += fixed + length;
-    } else if (std::memcmp(&b[at], kSaveTag, 4) == 0) {
-      const std::size_t fixed = 20 + extra;
-      if (at + fixed > b.size()) break;
-      const std::uint32_t index = word_at(b, at + 8);
-      const std::uint32_t length = word_at(b, at + 16 + extra);
-      const off_t offset = wide_at(at + 12, nullptr);
-      if (index >= p.files.size() || !p.files[index].announced || offset < 0 || at + fixed + length > b.size()) break;
-      Saved s{index, offset, {}};
-      s.bytes.assign(b.begin() + static_cast<long>(at + fixed), b.begin() + static_cast<long>(at + fixed + length));
-      p.saved.push_back(std::move(s));
-      at += fixed + length;
-    } else {
+  for (;;) {
+    const std::size_t n = record_length(b, at, p.number, salt);
+    if (n == 0) {
+      // Every record before the seal is whole; after it only the last one
+      // may be cut short (the change it was written for never happened).
+      if (at < sealed) return damaged("a record is damaged" + at_byte(at));
+      for (std::size_t later = at + 1; later + 8 <= b.size(); ++later)
+        if (b[later] == kFileTag[0] || b[later] == kSaveTag[0])
+          if (record_length(b, later, p.number, salt) != 0)
+            return damaged("a record is damaged" + at_byte(at) + " and later ones are whole");
       break;
     }
+    if (at < sealed && at + n > sealed) return damaged("a record runs past the end its header gives" + at_byte(at));
+    const std::uint32_t index = word_at(b, at + 8);
+    if (std::memcmp(&b[at], kFileTag, 4) == 0) {
+      // Files are numbered as the operation met them, and announced as it
+      // first changes them: in any order.
+      const std::string name(reinterpret_cast<const char *>(&b[at + kFileFixed]), n - 4 - kFileFixed);
+      const std::uint64_t size = wide_at(b, at + 20);
+      const bool unknown = size == ~std::uint64_t{0};
+      if (index >= kMaxFiles || !valid_name(name))
+        return damaged("it names a file that is none of its own" + at_byte(at));
+      if (word_at(b, at + 12) != static_cast<std::uint32_t>(KV_OPERATION_LOCK_OFFSET) || word_at(b, at + 16) > 1)
+        return damaged("a record names another lock" + at_byte(at));
+      if (!unknown && size > kMaxFileBytes) return damaged("a file's size is out of bounds" + at_byte(at));
+      if (index >= p.files.size()) p.files.resize(index + 1);
+      Covered &c = p.files[index];
+      if (c.announced && c.name != name) return damaged("a file is named twice" + at_byte(at));
+      c.span = LockSpan{static_cast<long>(word_at(b, at + 12)), static_cast<long>(word_at(b, at + 16))};
+      c.size = unknown ? kSizeUnknown : static_cast<off_t>(size);
+      c.name = name;
+      c.announced = true;
+    } else {
+      const std::uint64_t offset = wide_at(b, at + 12);
+      const std::size_t length = n - 4 - kSaveFixed;
+      if (index >= p.files.size() || !p.files[index].announced)
+        return damaged("a record saves bytes of no file" + at_byte(at));
+      if (offset > kMaxFileBytes || offset + length > kMaxFileBytes)
+        return damaged("a record lies beyond its file" + at_byte(at));
+      Saved saved{index, static_cast<off_t>(offset), {}};
+      saved.bytes.assign(b.begin() + static_cast<long>(at + kSaveFixed),
+                         b.begin() + static_cast<long>(at + kSaveFixed + length));
+      p.saved.push_back(std::move(saved));
+    }
+    at += n;
+  }
+  // The original bytes lie within the file as it was: a SAVE beyond the
+  // size its file had is no operation's.
+  for (const Saved &saved : p.saved) {
+    const Covered &c = p.files[saved.file];
+    if (c.size != kSizeUnknown && saved.offset + static_cast<off_t>(saved.bytes.size()) > c.size)
+      return damaged("a record lies beyond the size its file had");
   }
   return p;
 }
 
 struct Marker {
-  std::string journal;
+  std::string journal;  // relative to the marker's folder; empty: one of an earlier version, stale
+  bool damaged = false;
 };
+// nullopt: no marker (it does not begin with "KVJM").
 std::optional<Marker> parse_marker(const std::vector<unsigned char> &b) {
-  if (b.size() < 12 || std::memcmp(b.data(), kMarkerMagic, 4) != 0) return std::nullopt;
+  if (b.size() < 4 || std::memcmp(b.data(), kMarkerMagic, 4) != 0) return std::nullopt;
+  Marker m;
+  if (b.size() < kMarkerFixed) return Marker{{}, true};
+  // Markers of earlier versions named journals of earlier versions, which
+  // are not put back.
+  if (word_at(b, 4) == 0) return m;
   const std::uint32_t length = word_at(b, 8);
-  if (length > 4096 || 12 + length > b.size()) return std::nullopt;
-  return Marker{std::string(reinterpret_cast<const char *>(&b[12]), length)};
+  if (word_at(b, 4) != kLayout || length > 4096 || kMarkerFixed + length + 4 > b.size() ||
+      checksum(kMarkerSalt, b.data(), kMarkerFixed + length) != word_at(b, kMarkerFixed + length))
+    return Marker{{}, true};
+  m.journal.assign(reinterpret_cast<const char *>(&b[kMarkerFixed]), length);
+  if (!valid_name(m.journal)) return Marker{{}, true};
+  return m;
 }
 
 bool lock_exclusive(int fd, const LockSpan &span) {
@@ -722,80 +902,246 @@ bool lock_exclusive(int fd, const LockSpan &span) {
   }
 }
 
-// The number of the operation in the live journal at path when it changed
-// the file at host (a FILE record names it); nullopt when it did not: a
-// writer under way that has not reached the file, or an operation that
-// never changed it, leaves the file as it is.
-std::optional<std::uint32_t> live_operation_of(const std::string &path, const std::string &host) {
+// What went wrong last in this process (last_problem).
+std::optional<Problem> g_problem;
+
+int refuse(const std::string &journal, std::string why) {
+  g_problem = Problem{journal, std::move(why)};
+  return kRefused;
+}
+
+// Whether the first word of a journal or marker says it has ended (zeros)
+// or holds nothing yet.
+bool ended(const std::vector<unsigned char> &b) {
+  return b.size() < 4 || (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0);
+}
+
+enum class Live { no, yes, damaged };
+// Whether the journal at path holds a live operation that changed the file
+// at host (a FILE record names it): a writer under way that has not
+// reached the file, or an operation that never changed it, leaves the file
+// as it is. A damaged journal may have changed it. *number: the operation.
+Live live_operation_of(const std::string &path, const std::string &host, std::uint32_t *number) {
   const auto bytes = read_whole(path);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return Live::no;
   const auto parsed = parse_journal(*bytes);
-  if (!parsed) return std::nullopt;
+  if (!parsed) return Live::no;
+  if (!parsed->problem.empty()) return Live::damaged;
   for (const Covered &c : parsed->files)
-    if (c.announced && c.host == host) return parsed->number;
-  return std::nullopt;
+    if (c.announced && joined(path, c.name) == host) {
+      *number = parsed->number;
+      return Live::yes;
+    }
+  return Live::no;
+}
+
+// Whether host path `path` lies inside the folder `root`.
+bool inside(std::string_view root, std::string_view path) {
+  if (root == "/") return true;
+  return path.substr(0, root.size()) == root && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+// Whether a name that leads out of its folder ("../IDX/CUSTNO.IDX") may be
+// followed from `from`: only to a file inside the folder of a drive this
+// program maps that holds `from` too, as an OS/2 path could reach it. A
+// name within the folder always may.
+bool may_follow(const std::string &from, std::string_view name) {
+  if (name.substr(0, 3) != "../") return true;
+  const std::string to = joined(from, name);
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const auto root = kv::dos::drive_root(letter);
+    if (root && inside(*root, from) && inside(*root, to)) return true;
+  }
+  return false;
+}
+
+// Whether name (as a journal names it) is the file of the journal whose
+// leaf is journal_leaf: the one beside it, which needs no marker.
+bool is_anchor(std::string_view journal_leaf, std::string_view name) {
+  return name.size() + 4 == journal_leaf.size() && journal_leaf.substr(0, name.size()) == name &&
+         journal_leaf.substr(name.size()) == ".JNL";
+}
+
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId &) const = default;
+};
+std::optional<FileId> id_of(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+// Descriptors closed when the rollback is done.
+struct Descriptors {
+  std::vector<int> fds;
+  ~Descriptors() {
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens the files of journal `parsed` at path (open as journal_fd, in the
+// folder open as dir): each by its name, relative to the folder, without
+// following links; each other than the journal's own file only when its
+// marker points back at this very journal. 0, kRefused, or -2 (one cannot
+// be written by this program).
+int open_files(const std::string &path, int dir, int journal_fd, const Parsed &parsed, Descriptors &open) {
+  const std::optional<FileId> journal_id = id_of(journal_fd);
+  if (!journal_id) return -2;
+  const std::string_view own = leaf_of(path);
+  std::vector<FileId> seen;
+  for (const Covered &c : parsed.files) {
+    int fd = -1;
+    if (c.announced && !may_follow(path, c.name))
+      return refuse(path, "it names " + c.name + ", which lies outside the drive of the journal");
+    if (c.announced) {
+      switch (open_beneath(dir, c.name, O_RDWR, 0, fd)) {
+        case Opened::ok: break;
+        case Opened::missing: return refuse(path, "it names " + c.name + ", which is not there");
+        case Opened::not_regular: return refuse(path, "it names " + c.name + ", which is no regular file");
+        case Opened::refused: refuse(path, "this program may not write " + c.name); return -2;
+      }
+    }
+    open.fds.push_back(fd);
+    if (fd < 0) continue;
+    const std::optional<FileId> id = id_of(fd);
+    if (!id || std::find(seen.begin(), seen.end(), *id) != seen.end())
+      return refuse(path, "it names " + c.name + " twice");
+    seen.push_back(*id);
+    if (is_anchor(own, c.name)) {
+      if (!lock_exclusive(fd, c.span)) return -8;
+      continue;
+    }
+    int marker_fd = -1;
+    if (open_beneath(dir, c.name + ".JNL", O_RDONLY, 0, marker_fd) != Opened::ok)
+      return refuse(path, "it names " + c.name + ", which has no marker that points back at it");
+    std::vector<unsigned char> head(kMarkerFixed + 4096 + 4);
+    const ssize_t got = ::pread(marker_fd, head.data(), head.size(), 0);
+    ::close(marker_fd);
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    const auto marker = parse_marker(head);
+    int back = -1;
+    const std::string file_path = joined(path, c.name);
+    const bool points_back = marker && !marker->damaged && !marker->journal.empty() &&
+                             may_follow(file_path, marker->journal) &&
+                             open_side_file(joined(file_path, marker->journal), O_RDONLY, 0, back) == Opened::ok &&
+                             id_of(back) == journal_id;
+    if (back >= 0) ::close(back);
+    if (!points_back)
+      return refuse(path, "it names " + c.name + ", whose marker points at another journal (is this a copy?)");
+    if (!lock_exclusive(fd, c.span)) return -8;
+  }
+  return 0;
 }
 
 // Rolls back the journal at path, expecting operation `number` (any when
-// nullopt).
+// nullopt). 0: put back, or nothing to put back (ended meanwhile); -8 a
+// lock was not granted; -2 a file cannot be written by this program;
+// kRefused: refused, nothing written (last_problem tells why).
 int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
-  auto bytes = read_whole(path);
-  if (!bytes) return 0;  // rolled back by another program meanwhile
-  auto parsed = parse_journal(*bytes);
-  if (!parsed) {
-    empty(path);  // not a journal of ours: nothing to put back
-    return 0;
+  int journal_fd = -1;
+  switch (open_side_file(path, O_RDONLY, 0, journal_fd)) {
+    case Opened::ok: break;
+    case Opened::missing: return 0;  // rolled back by another program meanwhile
+    case Opened::not_regular: return refuse(path, "it is no regular file");
+    case Opened::refused: refuse(path, "this program may not read it"); return -2;
   }
-  if (number && parsed->number != *number) return 0;
-  std::vector<int> fds;
-  auto close_all = [&] {
-    for (int fd : fds)
-      if (fd >= 0) ::close(fd);
+  Descriptors open;
+  open.fds.push_back(journal_fd);
+  const auto read_journal = [&] {
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[8192];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(journal_fd, chunk, sizeof chunk, at);
+      if (n <= 0) break;
+      bytes.insert(bytes.end(), chunk, chunk + n);
+      at += n;
+    }
+    return bytes;
   };
-  for (const Covered &c : parsed->files) {
-    const int fd = c.announced ? ::open(c.host.c_str(), O_RDWR | O_CLOEXEC) : -1;
-    fds.push_back(fd);
-    // A file that is there but cannot be written (read-only for this
-    // program) is left to a program that can: the journal stays.
-    if (fd < 0 && c.announced && exists(c.host)) {
-      close_all();
-      return -2;
-    }
-    if (fd >= 0 && !lock_exclusive(fd, c.span)) {
-      close_all();
-      return -8;
-    }
-  }
+  auto bytes = read_journal();
+  auto parsed = parse_journal(bytes);
+  if (!parsed) return ended(bytes) ? 0 : refuse(path, "it is no journal of these programs");
+  if (number && parsed->number != *number) return 0;
+  if (!parsed->problem.empty()) return refuse(path, parsed->problem);
+  const int dir = ::open(std::string(folder_of(path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -2;
+  open.fds.push_back(dir);
+  Descriptors files;
+  if (const int rc = open_files(path, dir, journal_fd, *parsed, files); rc != 0) return rc;
   // Under every lock: the journal as it is now (another program may have
-  // rolled it back while this one waited).
-  bytes = read_whole(path);
-  auto now = bytes ? parse_journal(*bytes) : std::nullopt;
-  if (!now || now->number != parsed->number) {
-    close_all();
-    return 0;
+  // rolled it back while this one waited), in the same file.
+  int again = -1;
+  if (open_side_file(path, O_RDONLY, 0, again) != Opened::ok) return 0;
+  const bool same = id_of(again) == id_of(journal_fd);
+  ::close(again);
+  if (!same) return 0;
+  bytes = read_journal();
+  auto now = parse_journal(bytes);
+  if (!now || now->number != parsed->number) return 0;
+  if (!now->problem.empty()) return refuse(path, now->problem);
+  if (now->files.size() != parsed->files.size()) return 0;  // another program's rollback changed it
+  const auto fd_of = [&](std::size_t file) { return file < files.fds.size() ? files.fds[file] : -1; };
+  // A file written only within itself: its saved bytes lie within it.
+  for (const Saved &saved : now->saved) {
+    struct stat st {};
+    const int fd = fd_of(saved.file);
+    if (fd >= 0 && now->files[saved.file].size == kSizeUnknown &&
+        (::fstat(fd, &st) != 0 || saved.offset + static_cast<off_t>(saved.bytes.size()) > st.st_size))
+      return refuse(path, "a record lies beyond the end of " + now->files[saved.file].name);
+  }
+  // A file shorter now than before the operation was cut by it: every byte
+  // it lost was saved. What no record holds is no operation's to put back.
+  for (std::size_t i = 0; i < now->files.size(); ++i) {
+    struct stat st {};
+    const int fd = fd_of(i);
+    if (fd < 0 || now->files[i].size == kSizeUnknown || ::fstat(fd, &st) != 0 || st.st_size >= now->files[i].size)
+      continue;
+    std::vector<std::pair<off_t, off_t>> spans;
+    for (const Saved &saved : now->saved)
+      if (saved.file == i) spans.emplace_back(saved.offset, saved.offset + static_cast<off_t>(saved.bytes.size()));
+    std::sort(spans.begin(), spans.end());
+    off_t reached = st.st_size;
+    for (const auto &[from, to] : spans)
+      if (from <= reached) reached = std::max(reached, to);
+    if (reached < now->files[i].size) return refuse(path, "a record lies beyond the end of " + now->files[i].name);
   }
   bool ok = true;
   for (auto it = now->saved.rbegin(); it != now->saved.rend(); ++it) {
-    const int fd = it->file < fds.size() ? fds[it->file] : -1;
+    const int fd = fd_of(it->file);
     if (fd >= 0 && !write_all(fd, it->bytes, it->offset)) ok = false;
   }
-  for (std::size_t i = 0; i < now->files.size() && i < fds.size(); ++i) {
+  for (std::size_t i = 0; i < now->files.size(); ++i) {
+    const int fd = fd_of(i);
     struct stat st {};
     // A file written only within itself has no size to be cut back to.
-    if (fds[i] >= 0 && now->files[i].size != kSizeUnknown && ::fstat(fds[i], &st) == 0 &&
-        st.st_size > now->files[i].size && ::ftruncate(fds[i], now->files[i].size) != 0)
+    if (fd >= 0 && now->files[i].size != kSizeUnknown && ::fstat(fd, &st) == 0 && st.st_size > now->files[i].size &&
+        ::ftruncate(fd, now->files[i].size) != 0)
       ok = false;
-    if (fds[i] >= 0 && sync_wanted()) ::fdatasync(fds[i]);
+    if (fd >= 0 && sync_wanted()) ::fdatasync(fd);
   }
-  if (ok) {
-    empty(path);
-    for (const Covered &c : now->files)
-      if (c.announced && journal_name(c.host) != path) empty(journal_name(c.host));
-    for (std::size_t i = 0; i < now->files.size() && i < fds.size(); ++i)
-      if (fds[i] >= 0) kv::shared::settle_path(now->files[i].host, fds[i]);
+  if (!ok) {
+    refuse(path, "a file could not be written");
+    return -2;
   }
-  close_all();
-  return ok ? 0 : -2;
+  empty(path);
+  static const unsigned char zeros[4] = {};
+  const std::string_view own = leaf_of(path);
+  for (std::size_t i = 0; i < now->files.size(); ++i) {
+    const Covered &c = now->files[i];
+    if (fd_of(i) < 0) continue;
+    if (!is_anchor(own, c.name)) {
+      int marker_fd = -1;
+      if (open_beneath(dir, c.name + ".JNL", O_RDWR, 0, marker_fd) == Opened::ok) {
+        ::pwrite(marker_fd, zeros, sizeof zeros, 0);
+        ::close(marker_fd);
+      }
+    }
+    kv::shared::settle_path(joined(path, c.name), fd_of(i));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -807,10 +1153,12 @@ bool Scope::begin(HFILE file, LockSpan span) {
   const auto host = kv::dos::handle_host_path(file);
   if (!host) return false;
   if (g_txn.depth == 0) {
+    forget_lost_files();
     hold_signals();
     reset_transaction();
     g_txn.number = next_number();
-    g_txn.journal = journal_name(*host);
+    g_txn.salt = next_salt(g_txn.number);
+    g_txn.journal.assign(*host).append(".JNL");
     ++g_generation;
     outer_ = true;
   }
@@ -822,6 +1170,7 @@ bool Scope::begin(HFILE file, LockSpan span) {
     Covered c;
     c.handle = file;
     c.host = std::move(*host);
+    relative_name(g_txn.journal, c.host, c.name);
     c.span = span;
     g_txn.files.push_back(std::move(c));
     kv::shared::changing(file);  // readers without a lock stay away until it ends
@@ -906,6 +1255,57 @@ long read_original(HFILE file, off_t from, std::size_t n, std::vector<unsigned c
   return got < 0 ? -1 : static_cast<long>(got);
 }
 
+// The SAVE records of the spans of bytes (read at `from` of file `index`)
+// written straight into the journal's mapping, after what is pending, when
+// they fit there: the saved bytes are copied once. nullopt when they do not
+// fit (the caller writes them the other way), else append's result.
+std::optional<bool> save_in_place(std::size_t index, off_t from, const std::vector<unsigned char> &bytes,
+                                  const std::vector<std::pair<std::size_t, std::size_t>> &spans) {
+  if (g_txn.map == nullptr || g_txn.broken) return std::nullopt;
+  const auto end = static_cast<std::size_t>(g_txn.end);
+  std::size_t total = g_txn.pending.size(), records = 0;
+  for (const auto &[first, last] : spans)
+    if (!covered_by_saved(index, from + static_cast<off_t>(first), from + static_cast<off_t>(last))) {
+      total += kSaveFixed + (last - first) + 4;
+      ++records;
+    }
+  if (records == 0 || end + total > kMappedBytes) return std::nullopt;
+  // As append does: the header's first word last, after the seal.
+  const std::vector<unsigned char> &pending = g_txn.pending;
+  const std::size_t skip = end == 0 ? 4 : 0;
+  if (pending.size() > skip) std::memcpy(g_txn.map + end + skip, pending.data() + skip, pending.size() - skip);
+  std::size_t at = end + pending.size();
+  for (const auto &[first, last] : spans) {
+    const off_t offset = from + static_cast<off_t>(first);
+    if (covered_by_saved(index, offset, from + static_cast<off_t>(last))) continue;
+    unsigned char *r = g_txn.map + at;
+    const std::size_t length = last - first;
+    std::memcpy(r, kSaveTag, 4);
+    kv::put_le32(r + 4, g_txn.number);
+    kv::put_le32(r + 8, static_cast<std::uint32_t>(index));
+    kv::put_le32(r + 12, static_cast<std::uint32_t>(static_cast<std::uint64_t>(offset)));
+    kv::put_le32(r + 16, static_cast<std::uint32_t>(static_cast<std::uint64_t>(offset) >> 32));
+    kv::put_le32(r + 20, static_cast<std::uint32_t>(length));
+    std::memcpy(r + kSaveFixed, bytes.data() + first, length);
+    kv::put_le32(r + kSaveFixed + length, checksum(g_txn.salt, r, kSaveFixed + length));
+    g_txn.kept.push_back(Kept{index, offset, at + kSaveFixed, length});
+    at += kSaveFixed + length + 4;
+  }
+  seal(static_cast<off_t>(at));
+  if (skip != 0) {
+    std::atomic_thread_fence(std::memory_order_release);
+    std::memcpy(g_txn.map, kJournalMagic, 4);
+  }
+  if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
+    g_txn.broken = true;
+    g_txn.kept.resize(g_txn.kept.size() - records);
+    return false;
+  }
+  g_txn.pending.clear();
+  g_txn.end = static_cast<off_t>(at);
+  return true;
+}
+
 // Work space of before_write, kept from one write to the next.
 std::vector<unsigned char> g_original;
 std::vector<unsigned char> g_record;
@@ -961,30 +1361,32 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
       else spans.emplace_back(k, stop);
     }
   }
+  if (const auto done = save_in_place(index, from, bytes, spans)) return *done;
   std::vector<unsigned char> &rec = g_record;
   rec.clear();
   const std::size_t first_kept = g_txn.kept.size();
-  const std::size_t first_byte = g_txn.kept_bytes.size();
   for (const auto &[first, last] : spans) {
     const off_t at = from + static_cast<off_t>(first);
     if (covered_by_saved(index, at, from + static_cast<off_t>(last))) continue;
+    const std::size_t record_at = rec.size();
     put_tag(rec, kSaveTag);
     put_word(rec, g_txn.number);
     put_word(rec, static_cast<std::uint32_t>(index));
     put_wide(rec, static_cast<std::uint64_t>(at));
     put_word(rec, static_cast<std::uint32_t>(last - first));
     rec.insert(rec.end(), bytes.begin() + static_cast<long>(first), bytes.begin() + static_cast<long>(last));
-    g_txn.kept.push_back(Kept{index, at, g_txn.kept_bytes.size(), last - first});
-    g_txn.kept_bytes.insert(g_txn.kept_bytes.end(), bytes.begin() + static_cast<long>(first),
-                            bytes.begin() + static_cast<long>(last));
+    put_check(rec, record_at, g_txn.salt);
+    // Where its bytes lie in rec; in the journal once appended (below).
+    g_txn.kept.push_back(Kept{index, at, record_at + kSaveFixed, last - first});
   }
   if (rec.empty()) return nothing_to_save();
   if (!append(rec)) {
     // Not in the journal: not saved.
     g_txn.kept.resize(first_kept);
-    g_txn.kept_bytes.resize(first_byte);
     return false;
   }
+  const std::size_t rec_at = static_cast<std::size_t>(g_txn.end) - rec.size();
+  for (std::size_t k = first_kept; k < g_txn.kept.size(); ++k) g_txn.kept[k].at += rec_at;
   return true;
 }
 
@@ -998,8 +1400,9 @@ void note_size(HFILE file, long long size) {
 
 bool needs_recovery(HFILE handle) {
   // Asked at every operation: the names are made in space kept between calls.
-  static std::string host_path, name;
+  static std::string host_path, name, own;
   if (!kv::dos::handle_host_path(handle, host_path)) return false;
+  if (g_txn.depth == 0) forget_lost_files();
   const std::string *host = &host_path;
   name.assign(host_path).append(".JNL");
   if (g_txn.depth > 0) {
@@ -1008,43 +1411,152 @@ bool needs_recovery(HFILE handle) {
     for (const Covered &c : g_txn.files)
       if (c.host == *host) return false;
   }
-  // Enough for the header and a marker's usual path; a longer path is read
+  // Enough for the header and a marker's usual name; a longer name is read
   // again whole.
+  constexpr std::size_t kUsual = kMarkerFixed + 244;
   static std::vector<unsigned char> head;
-  head_of(name, 12 + 244, head);
-  if (head.size() < 12) return false;
-  if (std::memcmp(head.data(), kJournalMagic, 4) == 0) return true;
-  if (head.size() == 12 + 244 && 12 + word_at(head, 8) > head.size()) head = head_of(name, 12 + 4096);
-  const auto points_at_own = [&] {
-    const std::string &own = g_txn.journal;
-    return g_txn.depth > 0 && std::memcmp(head.data(), kMarkerMagic, 4) == 0 && word_at(head, 8) == own.size() &&
-           12 + own.size() <= head.size() && std::memcmp(head.data() + 12, own.data(), own.size()) == 0;
-  };
-  if (points_at_own()) {
-    // Points at this operation's journal, which was settled when the
-    // operation began: nothing to roll back, and no marker to write.
-    g_txn.marked.push_back(*host);
-    return false;
+  head_of(name, kUsual, head);
+  if (ended(head)) return false;
+  // A live journal, or a file of this name that is neither journal nor
+  // marker: recover tells which (and refuses what it cannot trust).
+  if (std::memcmp(head.data(), kJournalMagic, 4) == 0 || std::memcmp(head.data(), kMarkerMagic, 4) != 0) return true;
+  if (head.size() == kUsual && kMarkerFixed + 4 + word_at(head, 8) > head.size())
+    head = head_of(name, kMarkerFixed + 4096 + 4);
+  if (g_txn.depth > 0) {
+    // The name is made once for each file and journal met (a record
+    // operation asks this of each of its indexes every time).
+    struct Named {
+      std::string host, journal, name;
+    };
+    static std::array<Named, 8> names;
+    static std::size_t next = 0;
+    const Named *found = nullptr;
+    for (const Named &n : names)
+      if (n.host == *host && n.journal == g_txn.journal) found = &n;
+    if (found == nullptr) {
+      Named &slot = names[next++ % names.size()];
+      slot.host = *host;
+      slot.journal = g_txn.journal;
+      relative_name(*host, g_txn.journal, slot.name);
+      found = &slot;
+    }
+    own = found->name;
+    if (head.size() >= kMarkerFixed && word_at(head, 4) == kLayout && word_at(head, 8) == own.size() &&
+        kMarkerFixed + own.size() <= head.size() &&
+        std::memcmp(head.data() + kMarkerFixed, own.data(), own.size()) == 0) {
+      // Points at this operation's journal, which was settled when the
+      // operation began: nothing to roll back, and no marker to write.
+      g_txn.marked.push_back(*host);
+      return false;
+    }
   }
   const auto marker = parse_marker(head);
-  if (!marker) return false;  // ended, or not one of ours
-  const std::vector<unsigned char> anchor = head_of(marker->journal, 12);
-  if (anchor.size() < 12 || std::memcmp(anchor.data(), kJournalMagic, 4) != 0) return false;  // ended
-  return live_operation_of(marker->journal, *host).has_value();
+  if (!marker) return false;
+  if (marker->damaged) return true;
+  if (marker->journal.empty()) return false;             // of an earlier version: stale
+  if (!may_follow(*host, marker->journal)) return true;  // refused by recover
+  const std::string anchor_path = joined(*host, marker->journal);
+  const std::vector<unsigned char> anchor = head_of(anchor_path, 4);
+  if (anchor.size() < 4 || std::memcmp(anchor.data(), kJournalMagic, 4) != 0) return false;  // ended
+  std::uint32_t number = 0;
+  return live_operation_of(anchor_path, *host, &number) != Live::no;
 }
 
 int recover(HFILE handle) {
+  g_problem.reset();
   const auto host = kv::dos::handle_host_path(handle);
   if (!host) return 0;
   const std::string name = journal_name(*host);
   const auto bytes = read_whole(name);
-  if (!bytes) return 0;
+  if (!bytes) {
+    int fd = -1;
+    const Opened why = open_side_file(name, O_RDONLY, 0, fd);
+    if (fd >= 0) ::close(fd);
+    return why == Opened::not_regular ? refuse(name, "it is no regular file") : 0;
+  }
+  if (ended(*bytes)) return 0;
   if (parse_journal(*bytes)) return roll_back(name, std::nullopt);
   // The rollback ends the journal and the markers, under every lock.
-  if (const auto marker = parse_marker(*bytes)) {
-    if (const auto number = live_operation_of(marker->journal, *host)) return roll_back(marker->journal, *number);
+  const auto marker = parse_marker(*bytes);
+  if (!marker) return refuse(name, "it is neither a journal nor a marker of these programs");
+  if (marker->damaged) return refuse(name, "the marker is damaged");
+  if (marker->journal.empty()) return 0;
+  if (!may_follow(*host, marker->journal)) return refuse(name, "the marker points at a journal outside its drive");
+  const std::string anchor = joined(*host, marker->journal);
+  std::uint32_t number = 0;
+  switch (live_operation_of(anchor, *host, &number)) {
+    case Live::no: return 0;
+    case Live::yes: return roll_back(anchor, number);
+    case Live::damaged: return roll_back(anchor, std::nullopt);
   }
   return 0;
+}
+
+std::optional<Problem> last_problem() { return g_problem; }
+
+std::optional<Pending> pending_of(const std::string &host) {
+  const std::string name = journal_name(host);
+  int fd = -1;
+  const Opened opened = open_side_file(name, O_RDONLY, 0, fd);
+  if (fd >= 0) ::close(fd);
+  if (opened == Opened::missing) return std::nullopt;
+  if (opened != Opened::ok) return Pending{name, "it is no regular file", {}};
+  auto bytes = read_whole(name);
+  if (!bytes || ended(*bytes)) return std::nullopt;
+  std::string journal = name;
+  if (std::memcmp(bytes->data(), kJournalMagic, 4) != 0) {
+    const auto marker = parse_marker(*bytes);
+    if (!marker) return Pending{name, "it is neither a journal nor a marker of these programs", {}};
+    if (marker->damaged) return Pending{name, "the marker is damaged", {}};
+    if (marker->journal.empty()) return std::nullopt;
+    if (!may_follow(host, marker->journal))
+      return Pending{name, "the marker points at a journal outside its drive", {}};
+    journal = joined(host, marker->journal);
+    std::uint32_t number = 0;
+    if (live_operation_of(journal, host, &number) == Live::no) return std::nullopt;
+    bytes = read_whole(journal);
+    if (!bytes) return std::nullopt;
+  }
+  const auto parsed = parse_journal(*bytes);
+  if (!parsed) return std::nullopt;
+  Pending pending{journal, parsed->problem, {}};
+  for (std::size_t i = 0; i < parsed->files.size(); ++i) {
+    const Covered &c = parsed->files[i];
+    if (!c.announced) continue;
+    PendingFile f{c.name, c.size == kSizeUnknown ? -1 : static_cast<long long>(c.size), 0, 0};
+    for (const Saved &saved : parsed->saved)
+      if (saved.file == i) {
+        ++f.places;
+        f.bytes += saved.bytes.size();
+      }
+    pending.files.push_back(std::move(f));
+  }
+  return pending;
+}
+
+int put_back(const std::string &journal) {
+  g_problem.reset();
+  return roll_back(journal, std::nullopt);
+}
+
+void remove_side_files(const std::string &host, std::vector<std::string> &removed) {
+  struct stat st {};
+  if (::lstat(host.c_str(), &st) == 0 || errno != ENOENT) return;
+  const std::string journal = journal_name(host);
+  const auto bytes = read_whole(journal);
+  const bool live = bytes && bytes->size() >= 4 && std::memcmp(bytes->data(), kJournalMagic, 4) == 0;
+  if (!live && ::unlink(journal.c_str()) == 0) removed.push_back(journal);
+  const std::string shared = host + ".SHM";
+  if (::unlink(shared.c_str()) == 0) removed.push_back(shared);
+}
+
+bool set_aside(const std::string &journal, std::string &renamed) {
+  for (int n = 1; n < 1000; ++n) {
+    renamed = journal + ".SET-ASIDE" + (n == 1 ? std::string() : "." + std::to_string(n));
+    if (::renameat2(AT_FDCWD, journal.c_str(), AT_FDCWD, renamed.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 int SharedHold::take(HFILE handle, LockSpan span) {

@@ -1,0 +1,18 @@
+// What kvtool says of a journal it cannot put back: which journal, why,
+// and what to do about it.
+#ifndef KVTOOL_JOURNAL_REPORT_H
+#define KVTOOL_JOURNAL_REPORT_H
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace kvtool {
+
+// Reports why a file of form_file could not be taken: the refused journal
+// (last_problem) when there is one, else that it is in use.
+void report_refusal(std::ostream &err, std::string_view form_file, const std::string &name, int rc);
+
+}  // namespace kvtool
+
+#endif
