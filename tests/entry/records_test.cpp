@@ -121,6 +121,30 @@ TEST_F(Records, ARefusedRecordReadIsReported) {
   EXPECT_EQ(field(3, 7, 8), "BAKER   ");
 }
 
+// A journal that cannot be trusted (here one that starts as a journal and
+// holds nothing of one) is refused, and the message names it and says what
+// to do, not that another program has the file. Nothing of the form
+// changes; once it is set aside the record goes in.
+TEST_F(Records, AnUntrustedJournalIsNamedWithWhatToDo) {
+  insert("00001", "ADAMS", "BATH");
+  const std::string data = get("CUST.DBF");
+  put("CUST.DBF.JNL", "KVJ1" + std::string(40, '\x5A'));
+  s().key(Key::Delete);
+  fill_customer("00002", "BAKER", "LEEDS");
+  s().key(Key::F4);
+  const auto refused = box();
+  EXPECT_NE(refused.text.find("CUST.DBF.JNL"), std::string::npos) << refused.text;
+  EXPECT_EQ(refused.text.find("in use"), std::string::npos) << refused.text;
+  EXPECT_EQ(refused.title, "Damaged journal: run kvtool recover");
+  EXPECT_EQ(refused.style, static_cast<ULONG>(MB_OK | MB_ERROR));
+  EXPECT_EQ(get("CUST.DBF"), data);
+  std::filesystem::rename(host("CUST.DBF.JNL"), host("CUST.DBF.JNL.SET-ASIDE"));
+  insert("00002", "BAKER", "LEEDS");
+  search_number("00002");
+  ASSERT_TRUE(no_box()) << s().open_message_box()->text;
+  EXPECT_EQ(field(3, 7, 8), "BAKER   ");
+}
+
 TEST_F(Records, DuplicateAndEmptyKeysAreRefused) {
   insert("00002", "BAKER", "LEEDS");
   s().key(Key::Delete);

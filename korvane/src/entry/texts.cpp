@@ -9,6 +9,7 @@
 #include "korvane/entry_messages.h"
 #include "korvane/form_tools.h"
 #include "korvane/forms.h"
+#include "korvane/journal.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
 
@@ -63,6 +64,12 @@ void library_error(HWND hwnd, int code, bool full_stop) {
   if (!why.empty()) {
     why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
     message(hwnd, why + ".", "Damaged files: run kvtool check", MB_OK | MB_ERROR);
+    return;
+  }
+  // A journal that cannot be put back is named, with what to do about it.
+  if (const auto problem = kv::journal::take_last_problem()) {
+    message(hwnd, problem->journal + ": " + problem->reason + ".", "Damaged journal: run kvtool recover",
+            MB_OK | MB_ERROR);
     return;
   }
   disk_error(hwnd, std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), code, full_stop);

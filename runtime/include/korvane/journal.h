@@ -126,6 +126,9 @@ struct Problem {
   std::string reason;   // "a record is damaged (at byte 96)"
 };
 std::optional<Problem> last_problem();
+// last_problem, forgotten once told: a program that shows it to the user
+// takes it, so that a later failure of another kind is not blamed on it.
+std::optional<Problem> take_last_problem();
 
 // What the live journal of a file would put back (for `kvtool recover`).
 struct PendingFile {

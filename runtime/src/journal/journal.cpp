@@ -1494,6 +1494,8 @@ int recover(HFILE handle) {
 
 std::optional<Problem> last_problem() { return g_problem; }
 
+std::optional<Problem> take_last_problem() { return std::exchange(g_problem, std::nullopt); }
+
 std::optional<Pending> pending_of(const std::string &host) {
   const std::string name = journal_name(host);
   int fd = -1;
