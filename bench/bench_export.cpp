@@ -38,21 +38,6 @@ bool fill_form() {
   return true;
 }
 
-double run_kvtool(const std::filesystem::path &dir, const std::string &args) {
-  const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  const auto kvtool = self.parent_path().parent_path() / "bin" / "kvtool";
-  const std::string command = "cd '" + dir.string() + "' && KORVANE_DRIVE_C='" + dir.string() + "' '" +
-                              kvtool.string() + "' " + args + " >/dev/null";
-  const auto start = Clock::now();
-  const int rc = std::system(command.c_str());
-  const double seconds = seconds_since(start);
-  if (rc != 0) {
-    std::fprintf(stderr, "bench_export: %s failed (%d)\n", command.c_str(), rc);
-    return -1;
-  }
-  return seconds;
-}
-
 }  // namespace
 
 int main() {
@@ -62,10 +47,10 @@ int main() {
   const bool filled = fill_form();
   const kv::testing::PostgresServer server;
   double sqlite_s = -1, postgres_s = -1;
-  if (filled) sqlite_s = run_kvtool(dir, "export --sqlite rows.db BENCH.FRM 1");
+  if (filled) sqlite_s = bench::run_kvtool(dir, "export --sqlite rows.db BENCH.FRM 1 >/dev/null");
   if (filled && server.ok())
-    postgres_s =
-        run_kvtool(dir, "export --postgres " + kv::testing::PostgresServer::quoted(server.conninfo()) + " BENCH.FRM 1");
+    postgres_s = bench::run_kvtool(
+        dir, "export --postgres " + kv::testing::PostgresServer::quoted(server.conninfo()) + " BENCH.FRM 1 >/dev/null");
   std::filesystem::remove_all(dir);
   if (!server.ok()) std::fprintf(stderr, "bench_export: %s\n", server.why().c_str());
   if (!filled || sqlite_s < 0 || postgres_s < 0) {

@@ -66,23 +66,6 @@ bool write_csv(const std::filesystem::path &path) {
   return static_cast<bool>(out);
 }
 
-// Runs kvtool (beside this program's folder, in bin/) in dir; seconds taken,
-// or a negative value when it failed.
-double run_kvtool(const std::filesystem::path &dir, const std::string &args) {
-  const auto self = std::filesystem::read_symlink("/proc/self/exe");
-  const auto kvtool = self.parent_path().parent_path() / "bin" / "kvtool";
-  const std::string command =
-      "cd '" + dir.string() + "' && KORVANE_DRIVE_C='" + dir.string() + "' '" + kvtool.string() + "' " + args;
-  const auto start = Clock::now();
-  const int rc = std::system(command.c_str());
-  const double seconds = seconds_since(start);
-  if (rc != 0) {
-    std::fprintf(stderr, "bench_load: %s failed (%d)\n", command.c_str(), rc);
-    return -1;
-  }
-  return seconds;
-}
-
 }  // namespace
 
 int main() {
@@ -94,8 +77,8 @@ int main() {
   bool ok = do_add_alone(add_per_s) && make_form(2) && write_csv(dir / "rows.csv");
   do_Close();
   double load_s = -1, export_s = -1;
-  if (ok) load_s = run_kvtool(dir, "load BENCH.FRM 2 rows.csv > load.out");
-  if (load_s > 0) export_s = run_kvtool(dir, "export --sqlite rows.db BENCH.FRM 2 > export.out");
+  if (ok) load_s = bench::run_kvtool(dir, "load BENCH.FRM 2 rows.csv > load.out");
+  if (load_s > 0) export_s = bench::run_kvtool(dir, "export --sqlite rows.db BENCH.FRM 2 > export.out");
   std::filesystem::remove_all(dir);
   if (!ok || load_s < 0 || export_s < 0) {
     std::fprintf(stderr, "bench_load: a run failed\n");

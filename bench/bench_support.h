@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -34,6 +35,24 @@ inline double seconds_since(Clock::time_point start) {
 
 // The folder of drive C:, where every file of a benchmark lies.
 inline std::string drive_c_folder;
+
+// Runs kvtool (beside this program's folder, in bin/) in dir with drive C:
+// on it; args may redirect its output. Seconds taken, or a negative value
+// when it failed.
+inline double run_kvtool(const std::filesystem::path &dir, const std::string &args) {
+  const auto self = std::filesystem::read_symlink("/proc/self/exe");
+  const auto kvtool = self.parent_path().parent_path() / "bin" / "kvtool";
+  const std::string command =
+      "cd '" + dir.string() + "' && KORVANE_DRIVE_C='" + dir.string() + "' '" + kvtool.string() + "' " + args;
+  const auto start = Clock::now();
+  const int rc = std::system(command.c_str());
+  const double seconds = seconds_since(start);
+  if (rc != 0) {
+    std::fprintf(stderr, "%s failed (%d)\n", command.c_str(), rc);
+    return -1;
+  }
+  return seconds;
+}
 
 // A new empty folder under the temporary directory, made drive C: and the
 // default disk; empty when it cannot be made.
