@@ -44,6 +44,15 @@ class GeneratedProgramTest : public ::testing::Test {
     return kvtest::play_program(dir_, program, script, 60);
   }
 
+  // The index's shared state says a change is under way (version odd), so
+  // a look-up cannot read it without the lock.
+  void mark_change_under_way(const std::string &index) const {
+    const auto size = static_cast<std::uint32_t>(fs::file_size(dir_ / index));
+    unsigned char words[16] = {'K', 'V', 'S', '1', 1, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) words[8 + k] = static_cast<unsigned char>(size >> (8 * k));
+    std::ofstream(dir_ / (index + ".SHM"), std::ios::binary).write(reinterpret_cast<const char *>(words), 16);
+  }
+
   fs::path dir_;
 };
 
@@ -139,29 +148,9 @@ TEST_F(GeneratedProgramTest, ASixtyFourBitWriterKeepsItsSearchOut) {
     short held;
     const char *shown;
   };
-  const auto change_under_way = [&] {
-    const auto size = static_cast<std::uint32_t>(fs::file_size(dir_ / "CUSTNO.IDX"));
-    const unsigned char words[16] = {'K',
-                                     'V',
-                                     'S',
-                                     '1',
-                                     1,
-                                     0,
-                                     0,
-                                     0,
-                                     static_cast<unsigned char>(size),
-                                     static_cast<unsigned char>(size >> 8),
-                                     static_cast<unsigned char>(size >> 16),
-                                     static_cast<unsigned char>(size >> 24),
-                                     0,
-                                     0,
-                                     0,
-                                     0};
-    std::ofstream(dir_ / "CUSTNO.IDX.SHM", std::ios::binary).write(reinterpret_cast<const char *>(words), 16);
-  };
   for (const Case &c : {Case{"writer", F_WRLCK, "Disk I/O error."}, Case{"search", F_RDLCK, "Baker Bros"}}) {
     SCOPED_TRACE(c.what);
-    change_under_way();
+    mark_change_under_way("CUSTNO.IDX");
     ASSERT_TRUE(hold(c.held));
     const auto screens = play("hello_program", look_up);
     ASSERT_EQ(screens.size(), 2u);
@@ -201,26 +190,7 @@ TEST_F(GeneratedProgramTest, WhatIsDrawnBeforeALockWaitIsShownDuringIt) {
   fl.l_start = KV_OPERATION_LOCK_OFFSET;
   fl.l_len = KV_OPERATION_LOCK_BYTES;
   ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
-  // A change under way, as the writer's shared state says: the look-up
-  // cannot read without the lock.
-  const auto size = static_cast<std::uint32_t>(fs::file_size(dir_ / "CUSTNO.IDX"));
-  const unsigned char words[16] = {'K',
-                                   'V',
-                                   'S',
-                                   '1',
-                                   1,
-                                   0,
-                                   0,
-                                   0,
-                                   static_cast<unsigned char>(size),
-                                   static_cast<unsigned char>(size >> 8),
-                                   static_cast<unsigned char>(size >> 16),
-                                   static_cast<unsigned char>(size >> 24),
-                                   0,
-                                   0,
-                                   0,
-                                   0};
-  std::ofstream(dir_ / "CUSTNO.IDX.SHM", std::ios::binary).write(reinterpret_cast<const char *>(words), 16);
+  mark_change_under_way("CUSTNO.IDX");
   kvtest::TmuxKorvane tmux(kvtest::generated_program_in(dir_, dir_ / "hello_program"));
   ASSERT_TRUE(tmux.started());
   ASSERT_NO_FATAL_FAILURE(kvtest::look_up_in_tmux(tmux, "SELECT  customer_number", "1002"));
