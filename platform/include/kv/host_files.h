@@ -5,6 +5,8 @@
 #define KV_HOST_FILES_H
 
 #include <os2dos.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -38,6 +40,15 @@ std::optional<unsigned long long> handle_file_size(HFILE handle);
 void mark_writes(HFILE handle);
 std::optional<unsigned long long> written_end(HFILE handle);
 void note_cut(HFILE handle);
+
+// Opens a side file (a journal, a marker, a shared state) at path with
+// flags (O_CREAT makes it with mode), never through a symbolic link, and
+// keeps it only when it is a regular file (O_NONBLOCK: a FIFO in its place
+// does not make the open wait); st gets its status. A link put in its place
+// would otherwise have every writer store into whatever it points at. The
+// descriptor, or -1 with errno set (ELOOP for a link, or anything but a
+// regular file).
+int open_side_path(const std::string &path, int flags, mode_t mode, struct stat &st);
 
 }  // namespace kv::dos
 

@@ -1,5 +1,5 @@
-// open_side_path (side_file_open.h).
-#include "side_file_open.h"
+// open_side_path (kv/host_files.h).
+#include <kv/host_files.h>
 
 #include <fcntl.h>
 

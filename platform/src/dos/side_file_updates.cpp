@@ -1,6 +1,7 @@
 // update_side_file: a side file read and written with calls, fresh each time.
 #include <fcntl.h>
 #include <kv/file_views.h>
+#include <kv/host_files.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include "drive_table.h"
 #include "handle_table.h"
 #include "host_calls.h"
-#include "side_file_open.h"
 
 namespace kv::dos {
 

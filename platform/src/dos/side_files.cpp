@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <cerrno>
 #include <kv/file_views.h>
+#include <kv/host_files.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include "file_systems.h"
 #include "handle_table.h"
 #include "host_calls.h"
-#include "side_file_open.h"
 
 namespace kv::dos {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <kv/dos_calls.h>
+#include <kv/host_files.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -138,11 +139,9 @@ Opened open_beneath(int dir_fd, std::string_view name, int flags, mode_t mode, i
 }
 
 Opened open_side_file(const std::string &path, int flags, mode_t mode, int &fd) {
-  fd = -1;
-  kv::dos::count_syscalls();
-  const int got = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
-  if (got < 0) return from_errno();
-  return keep_regular(got, fd);
+  struct stat st {};
+  fd = kv::dos::open_side_path(path, flags, mode, st);
+  return fd >= 0 ? Opened::ok : from_errno();
 }
 
 }  // namespace kv::journal
