@@ -42,7 +42,8 @@ enum KorvaneCommand : USHORT {
   IDM_HELP_ABOUT = 20023,
 };
 
-// The state of the program (plain globals; the screen's own state, blink,
+// The state of the program, part of the one structure of everything the
+// program keeps (src/app_state.h; the screen's own state, blink,
 // task_mode, AUTO and the buffers, lives in the runtime library).
 namespace korvane {
 
@@ -62,5 +63,10 @@ struct ProgramState {
 };
 
 ProgramState &state();
+
+// Puts all of the program's own state back as a fresh process has it (the
+// run's printer closed). Tests call it before each case; the library's
+// state has its own reset (korvane/process_state.h).
+void reset_program();
 
 }  // namespace korvane

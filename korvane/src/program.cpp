@@ -2,13 +2,11 @@
 // confirmation before the program ends.
 #include "handlers.h"
 #include "korvane/screen.h"
+#include "app_state.h"
 
 namespace korvane {
 
-ProgramState &state() {
-  static ProgramState program;
-  return program;
-}
+ProgramState &state() { return g_app.program; }
 
 }  // namespace korvane
 

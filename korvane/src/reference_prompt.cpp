@@ -3,6 +3,7 @@
 #include "program_states.h"
 
 #include "korvane/records.h"
+#include "app_state.h"
 
 namespace korvane {
 
@@ -11,7 +12,7 @@ static_assert(static_cast<int>(ReferencePrompt::kOutOfRange) == BAD_REFERENCE);
 
 namespace {
 
-ReferencePrompt asked = ReferencePrompt::kNone;
+constexpr ReferencePrompt &asked = g_app.reference_asked;
 
 }  // namespace
 

@@ -9,6 +9,13 @@
 // main's documented result (0 after the message loop).
 int part_main(int argc, char **argv);
 
+namespace part {
+// Puts all of the generator's own state back as a fresh process has it.
+// Tests call it before each case; the library's state has its own reset
+// (korvane/process_state.h).
+void reset_program();
+}  // namespace part
+
 // The client window procedure, registered for the class "PROJECT".
 MRESULT EXPENTRY WindowINTERNAL_WINWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

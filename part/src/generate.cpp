@@ -20,6 +20,7 @@
 #include "run_files.h"
 #include "scan_form.h"
 #include "writers.h"
+#include "part_state.h"
 
 namespace part {
 namespace {
@@ -138,10 +139,7 @@ std::string run(const std::string &form) {
 
 }  // namespace
 
-Unattended &unattended() {
-  static Unattended state;
-  return state;
-}
+Unattended &unattended() { return g_part.unattended; }
 
 int generate_main(int argc, char **argv) {
   std::string form_arg, table_arg;

@@ -1,14 +1,16 @@
 // The run's globals and the names made from the typed path and the form.
 #include "generator.h"
+#include "part_state.h"
 
 #include "korvane/forms.h"
 
 namespace part {
 
-Generator &gen() {
-  static Generator g;
-  return g;
-}
+PartState g_part;
+
+Generator &gen() { return g_part.generator; }
+
+void reset_program() { g_part = PartState{}; }
 
 MemberLine &line(int n) { return gen().lines.at(static_cast<std::size_t>(n)); }
 

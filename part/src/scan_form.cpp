@@ -19,6 +19,7 @@
 #include "member_list.h"
 #include "messages.h"
 #include "writers.h"
+#include "part_state.h"
 
 namespace part {
 namespace {
@@ -26,7 +27,7 @@ namespace {
 constexpr unsigned char kTab = 0x09;
 
 // The slot the form file ends inside; 0 when none.
-int g_cut_short_slot = 0;
+constexpr int &g_cut_short_slot = g_part.cut_short_slot;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

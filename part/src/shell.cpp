@@ -10,10 +10,11 @@
 #include "kv/dialogs/dialog_support.h"
 #include "part_app.h"
 #include "resources.h"
+#include "part_state.h"
 
 namespace part {
 namespace {
-HWND g_main = NULLHANDLE;
+constexpr HWND &g_main = g_part.main_window;
 }
 HWND main_window() { return g_main; }
 void set_main_window(HWND hwnd) { g_main = hwnd; }

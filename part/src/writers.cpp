@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "korvane/screen.h"
+#include "part_state.h"
 
 namespace part {
 
@@ -24,10 +25,7 @@ bool OutputFile::open(const std::string &path, ULONG flags) {
   return true;
 }
 
-std::string &failed_writes() {
-  static std::string files;
-  return files;
-}
+std::string &failed_writes() { return g_part.failed_writes; }
 
 bool OutputFile::open_append(const std::string &path) {
   if (!open(path, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW)) return false;

@@ -129,6 +129,8 @@ void set_interactive(bool on) { g_interactive = on; }
 HWND frame() { return g_frame; }
 
 int test_main() {
+  // Each run records its own messages, whatever ran before it in this process.
+  clear_events();
   kv::res::install(&kResources);
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);

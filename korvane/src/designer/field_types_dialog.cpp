@@ -9,15 +9,13 @@
 #include "korvane/cells.h"
 #include "korvane/status.h"
 #include "korvane/screen.h"
+#include "app_state.h"
 
 namespace korvane {
 
 using namespace kv::dialogs;
 
-DesignerState &designer_state() {
-  static DesignerState state;
-  return state;
-}
+DesignerState &designer_state() { return g_app.designer; }
 
 namespace {
 

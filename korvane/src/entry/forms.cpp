@@ -9,6 +9,7 @@
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
+#include "app_state.h"
 
 namespace korvane::entry {
 namespace {
@@ -20,15 +21,9 @@ std::string name_of(const unsigned char *text, std::size_t size) {
 
 }  // namespace
 
-RelatedSearch &related() {
-  static RelatedSearch search;
-  return search;
-}
+RelatedSearch &related() { return g_app.related; }
 
-int &return_form() {
-  static int form = -1;
-  return form;
-}
+int &return_form() { return g_app.return_form; }
 
 bool read_form(HWND hwnd, int form) {
   if (form < 0 || form >= MXFILS) {

@@ -14,13 +14,11 @@
 #include "korvane/records.h"
 #include "korvane/screen.h"
 #include "message_box.h"
+#include "app_state.h"
 
 namespace korvane {
 
-FileDialogState &file_dialog_state() {
-  static FileDialogState state;
-  return state;
-}
+FileDialogState &file_dialog_state() { return g_app.file_dialog; }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "korvane/cells.h"
 #include "korvane/screen.h"
 #include "listing_state.h"
+#include "app_state.h"
 
 namespace korvane::listing {
 namespace {
@@ -39,8 +40,8 @@ namespace {
 
 // The printer job of the print command under way (F5, F6): every page goes
 // into one job, opened with the first page and closed when the command ends.
-bool g_in_job = false;
-HFILE g_job = 0;
+constexpr bool &g_in_job = g_app.print_job.in_job;
+constexpr HFILE &g_job = g_app.print_job.job;
 
 APIRET open_printer(HFILE &printer) {
   ULONG action = 0;

@@ -8,6 +8,7 @@
 #include "korvane/index_node.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
+#include "app_state.h"
 
 namespace korvane::listing {
 namespace {
@@ -40,10 +41,7 @@ unsigned char nth_key_code(int n) {
 
 }  // namespace
 
-Position &position() {
-  static Position p;
-  return p;
-}
+Position &position() { return g_app.listing; }
 
 int key_width() { return static_cast<int>(strnlen(indexKey, sizeof indexKey - 1)); }
 std::size_t key_len() { return static_cast<std::size_t>(key_width()) + 1; }

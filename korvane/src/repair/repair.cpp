@@ -17,6 +17,7 @@
 #include "korvane/records.h"
 #include "korvane/screen.h"
 #include "repair/data_file.h"
+#include "app_state.h"
 
 namespace korvane::repair {
 namespace {
@@ -25,13 +26,7 @@ namespace {
 // the status row in this call lies. A text that covers part of an earlier
 // one blanks the rest of it, so that no half text remains: with a long key
 // the record counts reach into the hint written before them.
-struct Span {
-  int from, to;  // columns [from, to)
-};
-std::vector<Span> &row_spans() {
-  static std::vector<Span> spans;
-  return spans;
-}
+std::vector<Span> &row_spans() { return g_app.repair.row_spans; }
 
 void row_text(HWND hwnd, int row, int col, std::string_view text, LONG fg, LONG bg) {
   const int end = std::min(col + static_cast<int>(text.size()), 80);
@@ -57,19 +52,9 @@ void status_text(HWND hwnd, int row, int col, std::string_view text) {
 constexpr int kRowWidth = 78;  // texts with a key are laid out within it
 
 // What the look-up found, kept for Delete index.
-struct Found {
-  int slot = -1;
-  std::string key;
-};
-Found found;
+constexpr Found &found = g_app.repair.found;
 
-// The relational forms visited after Insert .DBF has appended the record.
-struct RelatedVisit {
-  bool active = false;
-  int base = 0;  // the form the repair started on
-  int next = 0;  // the next form slot to look at
-};
-RelatedVisit visit;
+constexpr RelatedVisit &visit = g_app.repair.visit;
 
 std::string format(const char *pattern, long value) {
   char text[96];
@@ -395,10 +380,7 @@ class Repair {
 
 }  // namespace
 
-long &last_index_number() {
-  static long number = 0;
-  return number;
-}
+long &last_index_number() { return g_app.repair.last_index_number; }
 
 void reset() {
   found = Found{};

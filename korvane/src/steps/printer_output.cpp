@@ -1,11 +1,12 @@
 // The run's printer handle.
 #include "steps/printer_output.h"
+#include "app_state.h"
 
 namespace korvane::steps {
 namespace {
 
-HFILE printer = 0;
-bool printer_open = false;
+constexpr HFILE &printer = g_app.run_printer.handle;
+constexpr bool &printer_open = g_app.run_printer.open;
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "steps/interpreter.h"
 #include "steps/printer_output.h"
 #include "steps/step_messages.h"
+#include "app_state.h"
 
 namespace korvane::steps {
 namespace {
@@ -38,10 +39,7 @@ void stop_after_last(HWND hwnd) {
 
 }  // namespace
 
-RunState &run_state() {
-  static RunState state;
-  return state;
-}
+RunState &run_state() { return g_app.run; }
 
 void start_run(HWND hwnd) {
   RunState &rs = run_state();

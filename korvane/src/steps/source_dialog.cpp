@@ -21,6 +21,7 @@
 #include "steps/source_rules.h"
 #include "steps/step_codes.h"
 #include "steps/step_messages.h"
+#include "app_state.h"
 
 namespace korvane {
 
@@ -34,12 +35,12 @@ constexpr int kPageSteps = 20;
 constexpr int kMarkColumn = 45;
 
 // The step the next List begins with.
-int list_start = 1;
+constexpr int &list_start = g_app.source.list_start;
 // The last page was full and every statement on it was accepted: the next
 // page goes on checking against its last statement instead of starting
 // afresh, so that a program longer than a page is not refused at the page's
 // first step.
-bool page_continues = false;
+constexpr bool &page_continues = g_app.source.page_continues;
 
 HWND owner_of(HWND dlg) { return dialog_caller(dlg); }
 

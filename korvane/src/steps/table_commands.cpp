@@ -15,6 +15,7 @@
 #include "korvane/table.h"
 #include "message_box.h"
 #include "steps/step_messages.h"
+#include "app_state.h"
 
 namespace korvane {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 static_assert(static_cast<int>(PendingCommand::kTableLoad) == IDM_TABLE_LOAD);
 
 // Set when Oop-Open created a new step file that still needs Table-Alloc.
-bool new_step_file = false;
+constexpr bool &new_step_file = g_app.new_step_file;
 
 void memory_failure(HWND hwnd) { message_box(hwnd, "Insufficent memory.", "Data table", MB_CANCEL | MB_ERROR); }
 

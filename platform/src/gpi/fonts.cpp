@@ -78,6 +78,8 @@ const std::vector<FONTMETRICS>& fonts() { return inventory(); }
 
 void set_fonts(std::vector<FONTMETRICS> inv) { inventory() = std::move(inv); }
 
+void reset_fonts() { inventory() = build_inventory(); }
+
 const FONTMETRICS& default_font() {
   static FONTMETRICS fm = [] {
     FONTMETRICS f = make_font("System Proportional", 10, false);

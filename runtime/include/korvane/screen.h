@@ -198,7 +198,8 @@ bool load_cell_metrics(HPS hps);
 // others zero, the typewriter cursor home. False when memory ran out: then
 // there are no buffers and no cells.
 bool size_cell_buffers(INT width, INT height);
-// Frees the cell buffers and leaves their pointers null.
+// Frees the cell buffers size_cell_buffers allocated and leaves the
+// pointers null.
 void release_cell_buffers();
 
 // How a window procedure's command ends: the text cursor hidden, moved to

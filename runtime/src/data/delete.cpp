@@ -3,6 +3,7 @@
 // Each call is whole or absent (the rollback journal).
 #include "data/file_io.h"
 #include "data/record_ops.h"
+#include "data/record_state.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
 #include "setfile/form_files.h"
@@ -12,12 +13,7 @@ namespace {
 using namespace kv::data;
 using namespace kv::setfile;
 
-struct Deletion {
-  bool active = false;
-  int next_key = 0;
-  long recno = 0;  // the record every index deletes
-};
-Deletion state;
+constexpr Deletion &state = g_records.deletion;
 
 const char *const kWhere = "do_Delete() : ";
 

@@ -16,6 +16,7 @@
 
 #include "data/file_io.h"
 #include "data/record_ops.h"
+#include "data/record_state.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
 #include "screen/painter.h"
@@ -28,34 +29,15 @@ using namespace kv::setfile;
 using kv::forms::Ink;
 using kv::forms::paint_text;
 
-enum class Phase { keys, related, finish };
+using Phase = InsertPhase;
 
-struct Insertion {
-  Phase phase = Phase::keys;
-  bool active = false;           // a sequence (base form and its related forms) is under way
-  int base = 0;                  // the form the sequence started on
-  int related_next = 0;          // the next form slot to look at for a related form
-  unsigned long recno = 0;       // the number the keys were inserted with
-  int form = -1;                 // the form whose keys went in
-  bool base_written = false;     // the base form's record is in its data file
-  unsigned long base_recno = 0;  // and this is its number
-};
-Insertion state;
+constexpr Insertion &state = g_records.insertion;
 
 const char *const kWhere = "do_Add() : ";
 
-// The record map and key fields of the form in the buffers, worked out
-// again only when what they depend on changed: the form's cells before the
-// End-of-data marker, and where that marker stands. An insertion after
-// another on the same form finds them with one comparison.
-struct FormLayout {
-  std::vector<char> cells;  // wbuf up to the marker
-  int end = -1;             // the marker's cell (the cell count when there is none)
-  int cell_count = -1;
-  RecordMap map;
-  KeyFields keys;
-};
-FormLayout layout;
+// An insertion after another on the same form finds its layout with one
+// comparison.
+constexpr FormLayout &layout = g_records.insert_layout;
 
 const FormLayout &form_layout() {
   const int cells = max_row * max_col;

@@ -1,4 +1,5 @@
 #include "data/record_map.h"
+#include "data/record_state.h"
 
 #include "korvane/cells.h"
 #include "korvane/screen.h"
@@ -36,21 +37,19 @@ void map_record(RecordMap &map) {
 }
 
 const RecordMap &form_record_map() {
-  static RecordMap kept;
-  static std::array<char, KV_CELLS> types{};
-  static int kept_end = -1;
+  KeptRecordMap &kept = g_records.record_map;
   // The scan ends at the first End-of-data byte; the map depends on the
   // type bytes up to it and on where it stands.
   const int cells = max_row * max_col;
   const void *marker = std::memchr(wdbuf, END_OF_DATA, static_cast<std::size_t>(cells));
   const int end = marker != nullptr ? static_cast<int>(static_cast<const char *>(marker) - wdbuf) : cells;
   const auto compared = static_cast<std::size_t>(end < cells ? end + 1 : cells);
-  if (end != kept_end || std::memcmp(types.data(), wbuf, compared) != 0) {
-    map_record(kept);
-    std::memcpy(types.data(), wbuf, compared);
-    kept_end = end;
+  if (end != kept.end || std::memcmp(kept.types.data(), wbuf, compared) != 0) {
+    map_record(kept.map);
+    std::memcpy(kept.types.data(), wbuf, compared);
+    kept.end = end;
   }
-  return kept;
+  return kept.map;
 }
 
 void record_image(const RecordMap &map, unsigned char *out, unsigned char tail) {

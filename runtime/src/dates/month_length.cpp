@@ -1,5 +1,6 @@
 // Month lengths, leap years and the weekday of a month's first day.
 #include "korvane/dates.h"
+#include "process_state.h"
 
 extern "C" {
 
@@ -38,3 +39,5 @@ int first_weekday(int month, int year) {
 }
 
 }  // extern "C"
+
+void kv::reset::dates() { date_month = date_day = date_year = month_len = 0; }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "forms/forms_state.h"
 #include "forms/grid.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
@@ -16,7 +17,7 @@ using namespace kv::forms;
 
 // Set by every pass that changed a byte; a pass without change would repeat
 // for ever (data no step accepts), so the loop then marks what is left.
-bool progress = false;
+constexpr bool &progress = kv::forms::g_forms.justify_progress;
 
 bool right_number_code(unsigned char t) { return t == FLD_NUM_R || t == FLD_NUMKY_R || t == FLD_DOLLAR; }
 

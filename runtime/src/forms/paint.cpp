@@ -2,12 +2,13 @@
 
 #include <os2.h>
 
+#include "forms/forms_state.h"
 #include "korvane/screen.h"
 
 namespace kv::forms {
 namespace {
 
-int painting_off = 0;
+constexpr int &painting_off = g_forms.painting_off;
 
 void select(Ink ink) {
   switch (ink) {

@@ -66,6 +66,7 @@
 #include "journal/watch.h"
 #include "korvane/le32.h"
 #include "shared_state/shared_state.h"
+#include "process_state.h"
 
 namespace kv::journal {
 namespace {
@@ -431,9 +432,14 @@ void reset_transaction() {
 // display's, which puts the terminal back, or the default, which ends the
 // program. A signal that was ignored stays ignored.
 constexpr std::array<int, 3> kHeldSignals = {SIGTERM, SIGHUP, SIGINT};
-volatile sig_atomic_t g_holding = 0;  // an operation is under way
-std::array<volatile sig_atomic_t, kHeldSignals.size()> g_held{};
-std::array<struct sigaction, kHeldSignals.size()> g_before{};
+struct HeldSignals {
+  volatile sig_atomic_t holding = 0;  // an operation is under way
+  std::array<volatile sig_atomic_t, kHeldSignals.size()> held{};
+  std::array<struct sigaction, kHeldSignals.size()> before{};
+  std::array<bool, kHeldSignals.size()> replaced{};  // our handler stands in front of `before`
+  bool installed = false;
+};
+HeldSignals g_signals;
 
 std::size_t held_slot(int sig) {
   std::size_t i = 0;
@@ -445,7 +451,7 @@ std::size_t held_slot(int sig) {
 void pass_on(int sig, siginfo_t *info, void *context) {
   const std::size_t i = held_slot(sig);
   if (i == kHeldSignals.size()) return;
-  const struct sigaction &before = g_before[i];
+  const struct sigaction &before = g_signals.before[i];
   if ((before.sa_flags & SA_SIGINFO) != 0) {
     if (before.sa_sigaction != nullptr) before.sa_sigaction(sig, info, context);
   } else if (before.sa_handler == SIG_DFL) {
@@ -461,8 +467,8 @@ void pass_on(int sig, siginfo_t *info, void *context) {
 }
 
 void on_held_signal(int sig, siginfo_t *info, void *context) {
-  if (g_holding != 0) {
-    if (const std::size_t i = held_slot(sig); i < g_held.size()) g_held[i] = 1;
+  if (g_signals.holding != 0) {
+    if (const std::size_t i = held_slot(sig); i < g_signals.held.size()) g_signals.held[i] = 1;
     return;
   }
   pass_on(sig, info, context);
@@ -470,38 +476,43 @@ void on_held_signal(int sig, siginfo_t *info, void *context) {
 
 // Installs the handler once, in front of whatever was there.
 void install_signal_handler() {
-  static const bool installed = [] {
-    for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
-      struct sigaction before {};
-      if (::sigaction(kHeldSignals[i], nullptr, &before) != 0) continue;
-      if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) continue;
-      g_before[i] = before;
-      struct sigaction act {};
-      act.sa_sigaction = on_held_signal;
-      sigemptyset(&act.sa_mask);
-      for (const int sig : kHeldSignals) sigaddset(&act.sa_mask, sig);
-      act.sa_flags = SA_SIGINFO | SA_RESTART;
-      ::sigaction(kHeldSignals[i], &act, nullptr);
-    }
-    return true;
-  }();
-  (void)installed;
+  if (g_signals.installed) return;
+  g_signals.installed = true;
+  for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
+    struct sigaction before {};
+    if (::sigaction(kHeldSignals[i], nullptr, &before) != 0) continue;
+    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) continue;
+    g_signals.before[i] = before;
+    struct sigaction act {};
+    act.sa_sigaction = on_held_signal;
+    sigemptyset(&act.sa_mask);
+    for (const int sig : kHeldSignals) sigaddset(&act.sa_mask, sig);
+    act.sa_flags = SA_SIGINFO | SA_RESTART;
+    g_signals.replaced[i] = ::sigaction(kHeldSignals[i], &act, nullptr) == 0;
+  }
+}
+
+// Puts back the actions the handler stood in front of.
+void uninstall_signal_handler() {
+  for (std::size_t i = 0; i < kHeldSignals.size(); ++i)
+    if (g_signals.replaced[i]) ::sigaction(kHeldSignals[i], &g_signals.before[i], nullptr);
+  g_signals = HeldSignals{};
 }
 
 void hold_signals() {
   install_signal_handler();
-  g_holding = 1;
+  g_signals.holding = 1;
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 // The signals that came during the operation take effect now.
 void release_signals() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  g_holding = 0;
+  g_signals.holding = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
-    if (g_held[i] == 0) continue;
-    g_held[i] = 0;
+    if (g_signals.held[i] == 0) continue;
+    g_signals.held[i] = 0;
     ::raise(kHeldSignals[i]);
   }
 }
@@ -1579,3 +1590,24 @@ SharedHold::~SharedHold() {
 }
 
 }  // namespace kv::journal
+
+// Lets go of every journal and marker held open or mapped and of the
+// handler in front of the held signals; the operation numbers and the
+// generation go on counting.
+void kv::reset::journal() {
+  namespace j = kv::journal;
+  j::reset_transaction();
+  for (j::Mapped &m : j::g_maps)
+    if (m.bytes != nullptr) ::munmap(m.bytes, j::kMappedBytes);
+  for (j::Viewed &v : j::g_views)
+    if (v.bytes != nullptr) ::munmap(const_cast<unsigned char *>(v.bytes), j::kViewedBytes);
+  for (j::Cached &c : j::g_cache)
+    if (c.fd >= 0) ::close(c.fd);
+  j::g_maps = {};
+  j::g_views = {};
+  j::g_cache = {};
+  j::g_next_map = j::g_next_view = j::g_next_slot = 0;
+  j::uninstall_signal_handler();
+  j::g_enabled = true;
+  j::g_problem.reset();
+}

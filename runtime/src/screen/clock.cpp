@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "grid.h"
+#include "screen_state.h"
 #include "korvane/dates.h"
 #include "korvane/task_mode.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr std::array<const char *, 7> kWeekdays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-std::optional<std::tm> clock_override;
+constexpr std::optional<std::tm> &clock_override = kv::screen::g_screen.clock_override;
 
 // The clock is shown while the lines below the form are ours: during a step
 // and in the states of the program that keep rows 24 and 25 free.

@@ -14,9 +14,6 @@ constexpr std::array<const char *, FONTFACE_COUNT> kFaceNames{"System Proportion
                                                               "Helv", "Tms Rmn"};
 constexpr std::array<SHORT, FONTSIZE_COUNT> kSizes{80, 100, 120, 140, 180, 240};  // decipoints
 
-// Reused by every logical-font creation.
-FATTRS font_attrs{};
-
 int size_index(SHORT nominal) {
   for (std::size_t j = 0; j < kSizes.size(); ++j)
     if (kSizes[j] == nominal) return static_cast<int>(j);
@@ -65,7 +62,7 @@ LONG toCreateLogFont(HPS hps, LONG lLcid, INT idFace, INT idSize, USHORT fsSelec
   if (idFace < 0 || idFace >= FONTFACE_COUNT || idSize < 0 || idSize >= FONTSIZE_COUNT) return 0;
   const LONG match = font_match[idFace][idSize];
   if (match == 0) return 0;
-  font_attrs = FATTRS{};
+  FATTRS font_attrs{};
   font_attrs.usRecordLength = sizeof(FATTRS);
   font_attrs.fsSelection = fsSelection;
   font_attrs.lMatch = match;

@@ -2,6 +2,10 @@
 // because generated programs declare it extern and link against us; the
 // program's window procedure keeps the sizes and buffers current.
 #include "korvane/screen.h"
+#include "korvane/screen_mode.h"
+#include "korvane/task_mode.h"
+#include "process_state.h"
+#include "screen_state.h"
 
 extern "C" {
 
@@ -21,7 +25,7 @@ INT xCursor = 0, yCursor = 0;
 int cur_row = 0, cur_col = 0;
 
 // Screen mode, activity and pending command (window procedure).
-int blink = -2;
+int blink = static_cast<int>(kv::ScreenMode::kStartUp);
 int task_mode = 0;
 int AUTO = 0;
 
@@ -42,3 +46,27 @@ struct tm clock_tm = {};
 int today_weekday = 0;
 
 }  // extern "C"
+
+namespace kv::screen {
+ScreenState g_screen;
+}
+
+void kv::reset::screen() {
+  kv::screen::release_cell_buffers();
+  kv::screen::g_screen = kv::screen::ScreenState{};
+  cxChar = cyChar = cyDesc = 0;
+  cxClient = cyClient = 0;
+  xMax = yMax = 0;
+  xCursor = yCursor = 0;
+  cur_row = cur_col = 0;
+  blink = static_cast<int>(kv::ScreenMode::kStartUp);
+  kv::set_mode(kv::TaskMode::kNoFormFile);
+  AUTO = 0;
+  step_code = step_count = 0;
+  extern_rcl = RECTL{0, 0, 0, 0};
+  fore_colour = back_colour = 0;
+  for (auto &face : font_match)
+    for (LONG &match : face) match = 0;
+  clock_tm = tm{};
+  today_weekday = 0;
+}

@@ -1,13 +1,10 @@
 #include "painter.h"
+#include "screen_state.h"
 
 namespace kv::screen {
 namespace {
 
-struct Session {
-  HWND hwnd = 0;
-  HPS hps = 0;
-};
-Session current;
+constexpr Painting &current = g_screen.painting;
 
 }  // namespace
 
@@ -16,14 +13,14 @@ PaintSession::PaintSession(HWND hwnd) {
   const HPS hps = WinGetPS(hwnd);
   if (hps == 0) return;
   prepare_space(hps);
-  current = Session{hwnd, hps};
+  current = Painting{hwnd, hps};
   owner_ = true;
 }
 
 PaintSession::~PaintSession() {
   if (!owner_) return;
   let_go_of_space(current.hps);
-  current = Session{};
+  current = Painting{};
 }
 
 HPS PaintSession::space_for(HWND hwnd) { return current.hps != 0 && current.hwnd == hwnd ? current.hps : 0; }

@@ -6,6 +6,7 @@
 #include <os2.h>
 
 #include "korvane/screen.h"
+#include "screen_state.h"
 
 namespace kv::screen {
 
@@ -20,10 +21,12 @@ bool load_cell_metrics(HPS hps) {
 }
 
 void release_cell_buffers() {
-  std::free(pBuffer);
-  std::free(wbuf);
-  std::free(wdbuf);
-  std::free(temp_buffer);
+  CellBuffers &ours = g_screen.allocated;
+  std::free(ours.surface);
+  std::free(ours.types);
+  std::free(ours.data);
+  std::free(ours.spare);
+  ours = CellBuffers{};
   pBuffer = wbuf = wdbuf = temp_buffer = nullptr;
 }
 
@@ -44,6 +47,7 @@ bool size_cell_buffers(INT width, INT height) {
   wbuf = static_cast<char *>(std::calloc(KV_CELLS, 1));
   wdbuf = static_cast<char *>(std::calloc(KV_CELLS, 1));
   temp_buffer = static_cast<char *>(std::calloc(KV_CELLS, 1));
+  g_screen.allocated = CellBuffers{pBuffer, wbuf, wdbuf, temp_buffer};
   if (!pBuffer || !wbuf || !wdbuf || !temp_buffer) {
     release_cell_buffers();
     xMax = yMax = 0;

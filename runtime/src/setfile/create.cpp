@@ -21,6 +21,7 @@
 #include "korvane/transfer.h"
 #include "korvane/task_mode.h"
 #include "setfile/form_files.h"
+#include "setfile/setfile_state.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ using kv::files::File;
 using kv::forms::Ink;
 using kv::forms::paint_cell;
 
-// The naming cycle: the key field that waits for its index name.
-int naming_key = 0;
+constexpr int &naming_key = g_setfile.naming_key;
 
 int fail(int code) {
   std::strncpy(errfunc, "do_Create() : ", ERRFUNC_SIZE - 1);

@@ -7,6 +7,8 @@
 #include "korvane/status.h"
 #include "korvane/cells.h"
 #include "korvane/transfer.h"
+#include "process_state.h"
+#include "setfile/setfile_state.h"
 
 namespace kv::setfile {
 
@@ -14,7 +16,7 @@ namespace {
 
 constexpr int kNameFirst = 3;
 constexpr int kNameCellsChecked = 13;  // cells 3..15
-int stored_names = 0;
+constexpr int &stored_names = g_setfile.stored_names;
 
 int two_digits(int at) {
   const char a = wbuf[at], b = wbuf[at + 1];
@@ -153,3 +155,7 @@ void close_indexes() {
 }
 
 }  // namespace kv::setfile
+
+kv::setfile::SetFileState kv::setfile::g_setfile;
+
+void kv::reset::setfile() { kv::setfile::g_setfile = kv::setfile::SetFileState{}; }

@@ -13,6 +13,7 @@
 #include "forms/paint.h"
 #include "korvane/forms.h"
 #include "setfile/form_files.h"
+#include "setfile/setfile_state.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using kv::forms::Ink;
 using kv::forms::paint_cell;
 using kv::forms::paint_text;
 
-std::string g_problem_file;
+constexpr std::string &g_problem_file = g_setfile.problem_file;
 
 int fail(int code) {
   std::strncpy(errfunc, "do_Open() :", ERRFUNC_SIZE - 1);

@@ -10,6 +10,7 @@
 #include "korvane/status.h"
 #include "korvane/table_format.h"
 #include "korvane/transfer.h"
+#include "process_state.h"
 
 unsigned char tbl_header[TBL_HEADER_BYTES];
 TBL_LIST *tbl_list = nullptr;
@@ -197,3 +198,15 @@ char *tbl_element(int n) {
 
 long tbl_count(void) { return kv::table::read_header(tbl_header).count; }
 long tbl_highest(void) { return kv::table::read_header(tbl_header).highest; }
+
+// The loaded table is freed; its file, if a case left it open, is
+// forgotten with the other files.
+void kv::reset::table() {
+  lst_free(tbl_list);
+  tbl_list = nullptr;
+  tbl_current = nullptr;
+  tbl_handle = 0;
+  tbl_loaded = 0;
+  std::memset(tbl_header, 0, sizeof tbl_header);
+  std::memset(tbl_name, 0, sizeof tbl_name);
+}

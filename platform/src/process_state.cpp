@@ -1,0 +1,12 @@
+// One reset for the OS/2 layer.
+#include "kv/process_state.h"
+
+#include "kv/drives.h"
+#include "kv/fonts.h"
+#include "kv/window_system.h"
+
+void kv::reset_platform() {
+  kv::win::reset_window_system();
+  kv::dos::reset_drives();
+  kv::gpi::reset_fonts();
+}

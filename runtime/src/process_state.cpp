@@ -1,0 +1,16 @@
+// One reset for the whole library.
+#include "korvane/process_state.h"
+
+#include "process_state.h"
+
+void kv::reset_runtime() {
+  reset::screen();
+  reset::forms();
+  reset::records();
+  reset::index();
+  reset::status();
+  reset::dates();
+  reset::table();
+  reset::setfile();
+  reset::journal();
+}
