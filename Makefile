@@ -3,6 +3,7 @@
 # `make run` starts korvane in the terminal on a fresh sample, `make run-part`
 # starts the generator part on it, `make run-web` shows korvane in the browser on it,
 # `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (preset sanitize),
+# `make test-whole` runs each test program whole, its cases shuffled in one process,
 # `make clang` builds the whole tree with clang, warnings as errors, without running anything (preset clang).
 # `make install PREFIX=DIR` installs the release build under DIR (default /usr/local),
 # `make package` writes the Debian package build/package/korvane_VERSION_ARCH.deb.
@@ -13,7 +14,7 @@ PREFIX     ?= /usr/local
 # The test programs are built by `make test`, in its own build.
 PROGRAMS   := korvane_exe part_exe kvtool mksample
 
-.PHONY: all deps build run run-part run-web test clang bench install package clean
+.PHONY: all deps build run run-part run-web test test-whole clang bench install package clean
 
 all: build
 
@@ -45,6 +46,13 @@ test: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
+
+# Every test program run whole: all of its cases in one process, shuffled
+# with a seed it prints (scripts/test-whole --seed N repeats an order).
+test-whole: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	@scripts/test-whole --jobs $(JOBS)
 
 clang: deps
 	@cmake --preset clang >/dev/null

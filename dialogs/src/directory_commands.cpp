@@ -8,10 +8,13 @@
 
 namespace kv::dialogs {
 
-DriveState &drive_state() {
-  static DriveState state;
-  return state;
-}
+namespace {
+DriveState g_drive_state;  // the dialogs' only state
+}  // namespace
+
+DriveState &drive_state() { return g_drive_state; }
+
+void reset_dialogs() { g_drive_state = DriveState{}; }
 
 namespace {
 

@@ -9,6 +9,7 @@ void kv::reset_runtime() {
   reset::records();
   reset::index();
   reset::status();
+  reset::locks();
   reset::dates();
   reset::table();
   reset::setfile();

@@ -10,6 +10,7 @@ void forms();    // forms/form_state.cpp: the form file and the loaded form
 void records();  // data/data_state.cpp: data files, record operations under way
 void index();    // index/globals.cpp: index headers, cursors, the key
 void status();   // files/status.cpp: errcde, errfunc
+void locks();    // files/locks.cpp: the handles that hold an operation lock
 void dates();    // dates/month_length.cpp
 void table();    // table/table_file.cpp: the table of step programs
 void setfile();  // setfile/form_files.cpp: the naming of a form's files

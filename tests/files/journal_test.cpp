@@ -45,11 +45,12 @@ const std::string kOriginal(3000, 'o');
 // A handler installed before the journal's keeps getting the signals: at
 // once outside an operation, after its end inside one. An ignored signal
 // stays ignored. (The journal's handler goes in front at the process's first
-// operation: this case comes first.)
+// operation, and again after the reset before each case.)
 volatile sig_atomic_t g_seen = 0;
 void count_signal(int) { g_seen = g_seen + 1; }
 
 TEST_F(Journal, HeldSignalsReachTheHandlersThatWereThereBefore) {
+  g_seen = 0;  // counted afresh when the case runs again in this process
   struct sigaction act {};
   act.sa_handler = count_signal;
   sigemptyset(&act.sa_mask);

@@ -1,6 +1,8 @@
 // The lock pair shared by form, index and data file transfers.
 #include "files/locks.h"
 
+#include "process_state.h"
+
 #include <korvane/operation_lock.h>
 #include <kv/file_views.h>
 #include <kv/host_files.h>
@@ -127,3 +129,7 @@ extern "C" APIRET lock(HFILE handle, long offset, long nbytes) {
 extern "C" APIRET unlock(HFILE handle, long offset, long nbytes) {
   return kv::files::unlock_range(handle, offset, nbytes);
 }
+
+// The locks themselves go with their handles; a case that left one held
+// is done with its files.
+void kv::reset::locks() { kv::files::g_holders = {}; }

@@ -44,6 +44,10 @@ struct DriveState {
 
 DriveState &drive_state();
 
+// Puts the dialogs' state back as a fresh process has it: drive C: chosen
+// and not set. Tests call it before each case.
+void reset_dialogs();
+
 // The entry field's text, read up to `chars` characters.
 std::string entry_text(HWND dlg, std::size_t chars = kEntryChars);
 
