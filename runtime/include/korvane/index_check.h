@@ -44,6 +44,11 @@ int walk_index(HFILE handle, const std::function<void(std::string_view key, long
 int walk_index(HFILE handle, journal::ReadSteps *steps,
                const std::function<void(std::string_view key, long record)> &visit);
 
+// Whether this build of the library checks the invariants of every node
+// and header the engine is about to write, and aborts on a violation (the
+// sanitize build; release builds make no such check).
+bool checks_index_invariants();
+
 }  // namespace kv::idx
 
 #endif

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "index/engine.h"
+#include "index/invariants.h"
 #include "index/node_map.h"
 #include "korvane/index_node.h"
 #include "korvane/le32.h"
@@ -138,6 +139,7 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
 
 int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine) {
   if (!node_in_range(t, n)) return fail(kWriteFailed, routine);
+  assert_node_sound(t, n, src);
   Raw raw;
   encode_node(src, raw.data());
   const LockedRange range{t.file, t.locker, static_cast<unsigned long>(node_offset(n)), kNodeBytes};
@@ -166,6 +168,7 @@ int refresh_header(const Tree &t, const char *routine) {
 }
 
 int store_header(const Tree &t, const char *routine) {
+  assert_header_sound(*t.hdr);
   const int code = write_index_header(t.file, t.hdr);
   return code == 0 ? 0 : fail(code, routine);
 }
