@@ -34,7 +34,9 @@ void assert_node_sound(const Tree &t, long n, const AVL_TREE *node) {
       violated(n, "entry out of key order", static_cast<long>(i));
   }
   if (node->Leaf == 0) return;
-  const long end = t.hdr->End_Node;
+  // The cached header may be older than nodes another program added; only
+  // a header read in this operation bounds the children.
+  const long end = header_is_fresh(t) ? t.hdr->End_Node : kMaxNodes;
   for (unsigned c = 0; c <= node->Used; ++c) {
     const long child = child_at(node, s, c);
     if (child < 1 || child > end || child == n) violated(n, "child outside the tree's nodes", child);
