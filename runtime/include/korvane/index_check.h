@@ -1,4 +1,5 @@
 // Whole-file checks and listings of index files, for kvtool and the tests.
+// The invariants: docs/formats.md#index-file.
 #ifndef KORVANE_INDEX_CHECK_H
 #define KORVANE_INDEX_CHECK_H
 
