@@ -34,7 +34,8 @@ std::vector<std::string> section(const std::string &doc, const std::string &head
 // The first number of the first cell of the table row (after the line that
 // starts with `table`) whose first cell is `cell`, or, for a field name in
 // backticks, any of whose cells is; nullopt when none is.
-std::optional<long> offset_of(const std::vector<std::string> &lines, const std::string &table, const std::string &cell) {
+std::optional<long> offset_of(const std::vector<std::string> &lines, const std::string &table,
+                              const std::string &cell) {
   bool in_table = false;
   for (const std::string &line : lines) {
     if (line.rfind(table, 0) == 0) in_table = true;
@@ -65,14 +66,13 @@ class FormatsDoc : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     int status = 0;
-    const std::string out =
-        kvtest::run(std::string(KV_TEST_BIN_DIR) + "/mksample " + kvtest::shell_quoted((dir_ / "shop").string()) +
-                        " 2>&1",
-                    &status);
+    const std::string out = kvtest::run(
+        std::string(KV_TEST_BIN_DIR) + "/mksample " + kvtest::shell_quoted((dir_ / "shop").string()) + " 2>&1",
+        &status);
     ASSERT_EQ(status, 0) << out;
-    const std::string empty = kvtest::run(std::string(KV_TEST_BIN_DIR) + "/mksample --empty " +
-                                              kvtest::shell_quoted((dir_ / "empty").string()) + " 2>&1",
-                                          &status);
+    const std::string empty = kvtest::run(
+        std::string(KV_TEST_BIN_DIR) + "/mksample --empty " + kvtest::shell_quoted((dir_ / "empty").string()) + " 2>&1",
+        &status);
     ASSERT_EQ(status, 0) << empty;
   }
   void TearDown() override {
@@ -160,11 +160,13 @@ TEST_F(FormatsDoc, TheFormRecordHoldsItsNumberSetFileAndReference) {
   const std::string r = "*Form record (checked)*";
   EXPECT_EQ(frm.size() % 1920, 0u);
   EXPECT_EQ(frm.substr(static_cast<std::size_t>(at("Form file", r, "0, 1")), 2), "01");
-  EXPECT_EQ(frm.substr(static_cast<std::size_t>(at("Form file", r, "3 .. 15")), 16), std::string("C:\\CUSTOMER.SET\0", 16));
+  EXPECT_EQ(frm.substr(static_cast<std::size_t>(at("Form file", r, "3 .. 15")), 16),
+            std::string("C:\\CUSTOMER.SET\0", 16));
   // The order form is form 2 and refers to form 1.
   EXPECT_EQ(frm.substr(1920 + static_cast<std::size_t>(at("Form file", r, "1917, 1918")), 2), "01");
   // Its set file lists the customer indexes and its own data file.
-  const std::string names = std::string("C:\\CUSTNO.IDX") + '\0' + "C:\\CUSTNAME.IDX" + '\0' + "C:\\ORDERS.DBF" + '\0' + '\x15';
+  const std::string names =
+      std::string("C:\\CUSTNO.IDX") + '\0' + "C:\\CUSTNAME.IDX" + '\0' + "C:\\ORDERS.DBF" + '\0' + '\x15';
   EXPECT_EQ(file("ORDERS.SET").substr(0, names.size()), names);
 }
 
