@@ -46,8 +46,9 @@ int walk_index(HFILE handle, journal::ReadSteps *steps,
                const std::function<void(std::string_view key, long record)> &visit);
 
 // Whether this build of the library checks the invariants of every node
-// and header the engine is about to write, and aborts on a violation (the
-// sanitize build; release builds make no such check).
+// and header the engine is about to write to a file it has seen empty, and
+// aborts on a violation (the sanitize build; release builds make no such
+// check).
 bool checks_index_invariants();
 
 }  // namespace kv::idx
