@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/status.h"
 #include "korvane/le32.h"
 #include "korvane/records.h"

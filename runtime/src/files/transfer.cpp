@@ -1,7 +1,7 @@
 // The locked transfer and its one failure policy (see korvane/transfer.h).
 #include "korvane/transfer.h"
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "files/locks.h"
 #include "korvane/journal.h"
 #include "korvane/status.h"

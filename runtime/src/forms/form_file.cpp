@@ -10,7 +10,7 @@
 #include <array>
 #include <cstring>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/status.h"
 #include "forms/grid.h"
 #include "forms/paint.h"

@@ -11,7 +11,7 @@
 
 #include "shared_state/shared_state.h"
 #include "data/data_header.h"
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/status.h"
 #include "data/record_map.h"
 #include "forms/paint.h"

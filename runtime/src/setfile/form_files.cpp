@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/status.h"
 #include "korvane/cells.h"
 #include "korvane/transfer.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/data_header.h"
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "data/record_map.h"
 #include "korvane/form_tools.h"
 #include "korvane/journal.h"

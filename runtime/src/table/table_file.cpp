@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
 #include "korvane/table_format.h"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "data/data_header.h"
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "data/record_map.h"
-#include "data/record_ops.h"
+#include "records/record_ops.h"
 #include "korvane/status.h"
 #include "korvane/journal.h"
 #include "setfile/form_files.h"
