@@ -15,8 +15,8 @@
 #include "forms/grid.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
-#include "korvane/transfer.h"
-#include "korvane/task_mode.h"
+#include "kv/transfer.h"
+#include "kv/task_mode.h"
 
 namespace {
 

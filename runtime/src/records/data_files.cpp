@@ -6,7 +6,7 @@
 #include "data/data_header.h"
 #include "files/file_io.h"
 #include "files/locks.h"
-#include "korvane/journal.h"
+#include "kv/journal.h"
 #include "korvane/status.h"
 #include "data/record_map.h"
 #include "records/record_ops.h"

@@ -1,4 +1,4 @@
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 #include "data/record_map.h"
 #include "records/record_ops.h"
 #include "korvane/status.h"
-#include "korvane/journal.h"
+#include "kv/journal.h"
 #include "setfile/form_files.h"
 #include "shared_state/shared_state.h"
 

@@ -7,7 +7,7 @@
 
 #include "files/file_io.h"
 #include "index/engine.h"
-#include "korvane/index_node.h"
+#include "kv/index_node.h"
 #include "korvane/status.h"
 #include "forms/paint.h"
 #include "setfile/form_files.h"

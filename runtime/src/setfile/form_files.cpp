@@ -6,7 +6,7 @@
 #include "files/file_io.h"
 #include "korvane/status.h"
 #include "korvane/cells.h"
-#include "korvane/transfer.h"
+#include "kv/transfer.h"
 
 namespace kv::setfile {
 
