@@ -1,7 +1,7 @@
 // The debug checks of the tree's invariants: where the library makes them
 // (the sanitize build), a node change that would put a node out of order
 // or beyond its capacity stops the program before the node is written.
-#include <korvane/index_node.h>
+#include <kv/index_node.h>
 
 #include <cstdlib>
 

@@ -14,7 +14,7 @@
 #ifndef KV_INDEX_INVARIANTS_H
 #define KV_INDEX_INVARIANTS_H
 
-#include <korvane/index_check.h>
+#include <kv/index_check.h>
 
 #include "index/engine.h"
 
