@@ -66,7 +66,7 @@ ProgramState &state();
 
 // Puts all of the program's own state back as a fresh process has it (the
 // run's printer closed). Tests call it before each case; the library's
-// state has its own reset (korvane/process_state.h).
+// state has its own reset (kv/runtime_state.h).
 void reset_program();
 
 }  // namespace korvane

@@ -12,7 +12,7 @@ int part_main(int argc, char **argv);
 namespace part {
 // Puts all of the generator's own state back as a fresh process has it.
 // Tests call it before each case; the library's state has its own reset
-// (korvane/process_state.h).
+// (kv/runtime_state.h).
 void reset_program();
 }  // namespace part
 

@@ -1,5 +1,5 @@
 // One reset for the OS/2 layer.
-#include "kv/process_state.h"
+#include "kv/platform_state.h"
 
 #include "kv/drives.h"
 #include "kv/fonts.h"

@@ -1,11 +1,12 @@
 // One reset for the whole library.
-#include "korvane/process_state.h"
+#include "kv/runtime_state.h"
 
 #include "process_state.h"
 
 void kv::reset_runtime() {
   reset::screen();
   reset::forms();
+  reset::data();
   reset::records();
   reset::index();
   reset::status();

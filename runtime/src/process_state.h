@@ -1,5 +1,5 @@
 // The reset of each area of the library, called in turn by kv::reset_runtime
-// (korvane/process_state.h). Each puts the area's globals and its own state
+// (kv/runtime_state.h). Each puts the area's globals and its own state
 // back as a fresh process has them.
 #pragma once
 
@@ -7,7 +7,8 @@ namespace kv::reset {
 
 void screen();   // screen/globals.cpp: cell buffers, metrics, blink, task_mode, ...
 void forms();    // forms/form_state.cpp: the form file and the loaded form
-void records();  // data/data_state.cpp: data files, record operations under way
+void data();     // data/data_state.cpp: data files, the record map kept
+void records();  // records/record_state.cpp: record operations under way
 void index();    // index/globals.cpp: index headers, cursors, the key
 void status();   // files/status.cpp: errcde, errfunc
 void locks();    // files/locks.cpp: the handles that hold an operation lock

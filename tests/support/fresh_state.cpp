@@ -4,10 +4,10 @@
 // in any order (ctest's one case per process and --gtest_shuffle alike).
 #include <gtest/gtest.h>
 
-#include "korvane/process_state.h"
+#include "kv/runtime_state.h"
 #include "korvane_app.h"
 #include "kv/dialogs/directory_commands.h"
-#include "kv/process_state.h"
+#include "kv/platform_state.h"
 #include "part_app.h"
 
 namespace {

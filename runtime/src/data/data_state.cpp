@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "data/record_state.h"
+#include "data/data_state.h"
 #include "korvane/records.h"
 #include "process_state.h"
 
@@ -33,11 +33,11 @@ long slot = 0, savenodeads = 0, savecurnoads = 0, savenoads = 0;
 
 }  // extern "C"
 
-kv::data::RecordState kv::data::g_records;
+kv::data::DataState kv::data::g_data;
 
 // The data files are forgotten, not closed: what a case left open belongs
 // to files it has done with.
-void kv::reset::records() {
+void kv::reset::data() {
   std::fill(std::begin(CurDat), std::end(CurDat), DRec{});
   std::fill(std::begin(CurDHdr), std::end(CurDHdr), dfile{});
   cur_form = 0;
@@ -49,5 +49,5 @@ void kv::reset::records() {
   std::fill(std::begin(related_forms), std::end(related_forms), kNoRelatedForm);
   k_cnt = last_ln = TARGET = 0;
   slot = savenodeads = savecurnoads = savenoads = 0;
-  kv::data::g_records = kv::data::RecordState{};
+  kv::data::g_data = kv::data::DataState{};
 }

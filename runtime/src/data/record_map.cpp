@@ -1,5 +1,5 @@
 #include "data/record_map.h"
-#include "data/record_state.h"
+#include "data/data_state.h"
 
 #include "korvane/cells.h"
 #include "korvane/screen.h"
@@ -37,7 +37,7 @@ void map_record(RecordMap &map) {
 }
 
 const RecordMap &form_record_map() {
-  KeptRecordMap &kept = g_records.record_map;
+  KeptRecordMap &kept = g_data.record_map;
   // The scan ends at the first End-of-data byte; the map depends on the
   // type bytes up to it and on where it stands.
   const int cells = max_row * max_col;

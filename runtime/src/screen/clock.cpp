@@ -7,7 +7,7 @@
 #include "grid.h"
 #include "screen_state.h"
 #include "korvane/dates.h"
-#include "korvane/task_mode.h"
+#include "kv/task_mode.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // because generated programs declare it extern and link against us; the
 // program's window procedure keeps the sizes and buffers current.
 #include "korvane/screen.h"
-#include "korvane/screen_mode.h"
-#include "korvane/task_mode.h"
+#include "kv/screen_mode.h"
+#include "kv/task_mode.h"
 #include "process_state.h"
 #include "screen_state.h"
 

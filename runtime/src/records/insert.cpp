@@ -14,9 +14,9 @@
 #include <cstring>
 #include <vector>
 
-#include "data/file_io.h"
-#include "data/record_ops.h"
-#include "data/record_state.h"
+#include "files/file_io.h"
+#include "records/record_ops.h"
+#include "records/record_state.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
 #include "screen/painter.h"

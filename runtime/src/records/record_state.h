@@ -1,15 +1,13 @@
 // What the record operations keep from one call to the next, in one
 // structure: the insertion or deletion under way (each resumes where it
-// stopped) and the layouts worked out from the form in the buffers, kept
-// while the form stays as it is. A plain global, so that the record paths
+// stopped) and the layout of the form in the buffers that insertion worked
+// out, kept while the form stays as it is. A plain global, so that the record paths
 // reach it as cheaply as a file-scope variable.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "data/record_map.h"
-#include "korvane/screen.h"
 #include "setfile/form_files.h"
 
 namespace kv::data {
@@ -44,18 +42,10 @@ struct FormLayout {
   kv::setfile::KeyFields keys;
 };
 
-// form_record_map's map and the type bytes and marker it was made from.
-struct KeptRecordMap {
-  RecordMap map;
-  std::array<char, KV_CELLS> types{};
-  int end = -1;
-};
-
 struct RecordState {
   Insertion insertion;
   Deletion deletion;
   FormLayout insert_layout;
-  KeptRecordMap record_map;
 };
 
 extern RecordState g_records;
