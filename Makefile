@@ -3,7 +3,8 @@
 # `make run` starts korvane in the terminal on a fresh sample, `make run-part`
 # starts the generator part on it, `make run-web` shows korvane in the browser on it,
 # `make test` builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (preset sanitize),
-# `make test-whole` runs each test program whole, its cases shuffled in one process,
+# once one case per process (ctest) and once each test program whole, its cases shuffled (scripts/test-whole),
+# `make test-whole` runs only the latter,
 # `make clang` builds the whole tree with clang, warnings as errors, without running anything (preset clang).
 # `make install PREFIX=DIR` installs the release build under DIR (default /usr/local),
 # `make package` writes the Debian package build/package/korvane_VERSION_ARCH.deb.
@@ -46,6 +47,7 @@ test: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
+	@scripts/test-whole --jobs $(JOBS)
 
 # Every test program run whole: all of its cases in one process, shuffled
 # with a seed it prints (scripts/test-whole --seed N repeats an order).
