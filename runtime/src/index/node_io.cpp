@@ -13,10 +13,10 @@
 #include "index/engine.h"
 #include "index/node_map.h"
 #include "index/path.h"
+#include "kv/index_node.h"
+#include "kv/le32.h"
+#include "kv/transfer.h"
 #include "shared_state/shared_state.h"
-#include "korvane/index_node.h"
-#include "korvane/le32.h"
-#include "korvane/transfer.h"
 
 namespace kv::idx {
 namespace {
