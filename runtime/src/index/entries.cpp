@@ -16,10 +16,14 @@ int fail(int code, const char *routine) {
 
 namespace {
 
+// cursor_index needs the quotient exactly for the offsets of entries (any
+// other offset fails its check whatever quotient it gets).
 constexpr bool reciprocals_divide_exactly() {
-  for (std::size_t width = 1; width <= KV_MAX_KEY_WIDTH; ++width)
-    for (std::uint64_t at = 0; at < static_cast<std::uint64_t>(kNodeBytes); ++at)
-      if ((at * kShapes[width].reciprocal) >> 32 != at / kShapes[width].esize) return false;
+  for (std::size_t width = 1; width <= KV_MAX_KEY_WIDTH; ++width) {
+    const Shape &s = kShapes[width];
+    for (std::uint64_t i = 0; i * s.esize < static_cast<std::uint64_t>(kNodeBytes); ++i)
+      if ((i * s.esize * s.reciprocal) >> 32 != i) return false;
+  }
   return true;
 }
 static_assert(reciprocals_divide_exactly());

@@ -106,12 +106,17 @@ void publish(unsigned char *base, unsigned long long size, bool settling = false
   const bool claimed = !settling && (was & 1U) != 0 && word(base, kClaimedAt).load(std::memory_order_relaxed) == was &&
                        word(base, kMagicAt).load(std::memory_order_relaxed) == kMagic;
   make_odd(base);
-  word(base, kSizeLowAt).store(static_cast<std::uint32_t>(size), std::memory_order_relaxed);
-  word(base, kSizeHighAt).store(static_cast<std::uint32_t>(size >> 32), std::memory_order_relaxed);
+  // Words that keep their value are not stored again: every store takes
+  // the line from the readers that share it.
+  const auto store = [base](std::size_t at, std::uint32_t value) {
+    if (word(base, at).load(std::memory_order_relaxed) != value) word(base, at).store(value, std::memory_order_relaxed);
+  };
+  store(kSizeLowAt, static_cast<std::uint32_t>(size));
+  store(kSizeHighAt, static_cast<std::uint32_t>(size >> 32));
   auto version = word(base, kVersionAt);
   std::uint32_t now = version.load(std::memory_order_relaxed);
   if (!claimed) word(base, kUnclaimedAt).store((now | 1U) + 1U, std::memory_order_relaxed);
-  word(base, kMagicAt).store(kMagic, std::memory_order_relaxed);
+  store(kMagicAt, kMagic);
   while (!version.compare_exchange_weak(now, (now | 1U) + 1U, std::memory_order_seq_cst)) {}
   if (settling) release_every_slot(base);
   else release_marks(base);
@@ -199,7 +204,7 @@ bool note_node(Snapshot &s, long n) {
   return true;
 }
 
-unsigned long long size_bound(const Snapshot &s) { return s.by_node ? stored_size(s.base) : s.size; }
+unsigned long long size_bound(const Snapshot &s) { return s.size; }
 
 bool still_valid(const Snapshot &s) {
   // What was read before this check is ordered before it. A writer from

@@ -98,9 +98,10 @@ std::optional<Snapshot> begin_read_by_node(HFILE file);
 // writer is changing it (blocked) or the look-up read too many nodes to
 // note them all (read it under the lock).
 bool note_node(Snapshot &s, long n);
-// The bound of a look-up's reads: the file's size now, by node (the size a
-// claimed change stores only grows, and only nodes it changed lead beyond
-// it), else the snapshot's.
+// The bound of a look-up's reads: the snapshot's size. By node too: a node
+// beyond it was added by a change that also changed the node leading to it,
+// which the look-up then sees; read from the words each time, it would
+// cost the reader the cache line every writer stores into.
 unsigned long long size_bound(const Snapshot &s);
 // Whether nothing changed what the snapshot's reader read since it was
 // taken: the file (by its version), or by node each node it noted.
