@@ -97,6 +97,17 @@ void make_odd(unsigned char *base) {
   std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
+// The same for a writer under the exclusive lock, the only one that stores
+// the version then: a plain store, ordered before the writes that follow
+// (a reader that sees any of them sees the odd version when it checks), with
+// no full barrier to wait out the readers that share the line.
+void make_odd_alone(unsigned char *base) {
+  auto version = word(base, kVersionAt);
+  const std::uint32_t now = version.load(std::memory_order_relaxed);
+  if ((now & 1U) == 0) version.store(now | 1U, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+}
+
 // Stores the size while the version is odd, then makes it even and greater;
 // a change that was not claimed (or that a settling ends: its writer may
 // be gone) stores that even version as the unclaimed one first, so that a
@@ -105,7 +116,10 @@ void publish(unsigned char *base, unsigned long long size, bool settling = false
   const std::uint32_t was = word(base, kVersionAt).load(std::memory_order_relaxed);
   const bool claimed = !settling && (was & 1U) != 0 && word(base, kClaimedAt).load(std::memory_order_relaxed) == was &&
                        word(base, kMagicAt).load(std::memory_order_relaxed) == kMagic;
-  make_odd(base);
+  // A settling may run in several readers at once, each under the shared
+  // lock: they go by compare-and-swap.
+  if (settling) make_odd(base);
+  else make_odd_alone(base);
   // Words that keep their value are not stored again: every store takes
   // the line from the readers that share it.
   const auto store = [base](std::size_t at, std::uint32_t value) {
@@ -117,7 +131,11 @@ void publish(unsigned char *base, unsigned long long size, bool settling = false
   std::uint32_t now = version.load(std::memory_order_relaxed);
   if (!claimed) word(base, kUnclaimedAt).store((now | 1U) + 1U, std::memory_order_relaxed);
   store(kMagicAt, kMagic);
-  while (!version.compare_exchange_weak(now, (now | 1U) + 1U, std::memory_order_seq_cst)) {}
+  if (settling) {
+    while (!version.compare_exchange_weak(now, (now | 1U) + 1U, std::memory_order_seq_cst)) {}
+  } else {
+    version.store((now | 1U) + 1U, std::memory_order_release);
+  }
   if (settling) release_every_slot(base);
   else release_marks(base);
 }
@@ -297,7 +315,7 @@ void changing(HFILE file) {
     mark_from_afar(file);
     return;
   }
-  make_odd(base);
+  make_odd_alone(base);
   kv::dos::mark_writes(file);
 }
 
@@ -333,7 +351,7 @@ void node_changing(HFILE file, long n) {
   if ((now & 1U) == 0) {
     version.store(now | 1U, std::memory_order_relaxed);
     // The odd slot is seen before any byte of the node changes.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_release);
   }
   if (!m->listed.test(slot)) {
     m->listed.set(slot);
