@@ -12,6 +12,8 @@
 //   64 + 4 * s: the version of node slot s (0..2047): the header and every
 //               node n with n % 2048 == s
 //
+// Format: docs/formats.md#shared-state.
+//
 // The version is even while no change of the file is under way. A writer,
 // holding the file's exclusive operation lock, makes it odd before its first
 // change and even (and greater) after its last change or its rollback, with
