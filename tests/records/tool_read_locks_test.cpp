@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 #include <kv/form_tools.h>
 #include <kv/lock_waits.h>
+#include <kv/journal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include "child_processes.h"
 #include "records_fixture.h"
 #include "tool_runner.h"
 
@@ -187,6 +192,90 @@ TEST_F(ToolReadLocks, CheckOfARelationalFormNeverMeetsABaseKeyHalfRewritten) {
   });
   EXPECT_EQ(finish(pid, status, ended), 0) << out_;
   EXPECT_EQ(out_.find("99901"), std::string::npos) << out_;
+}
+
+// Six steps' worth of records exported while two programs keep rewriting
+// them, each record with one of two names throughout: every record is sent
+// once, with its own number and one of the two names, and no rewrite is
+// refused.
+TEST_F(ToolReadLocks, AnExportBesideWritersSendsEveryRowOnceAndWholeRefusingNoWriter) {
+  constexpr int kRecords = 3000, kWriters = 2, kBeforeExport = 100;
+  const auto number_of = [](int i) { return std::to_string(10000 + i); };
+  make_customer(form);
+  kv::journal::set_enabled(false);  // only how fast the records are made
+  for (int i = 0; i < kRecords; ++i) {
+    type_customer(form, number_of(i).c_str(), "Name    ");
+    ASSERT_EQ(do_Add(0, 0, 0), 0) << i;
+  }
+  kv::journal::set_enabled(true);
+  ASSERT_EQ(form_wr(0), 0);
+  std::fflush(nullptr);
+  // Shared with the writers: the rewrites each has made, and whether the
+  // export has ended.
+  struct Progress {
+    std::array<std::atomic<long>, kWriters> made;
+    std::atomic<bool> exported;
+  };
+  void *shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  auto *progress = new (shared) Progress{};
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      do_Close();
+      if (do_Open(0) != 0) _exit(1);
+      for (long k = 0; !progress->exported.load(); ++k) {
+        std::strcpy(indexKey, number_of(static_cast<int>((k * 7919 + w * 13) % kRecords)).c_str());
+        cur_index = 0;
+        RDBMS[0].SaveKey = locate_index(0, reinterpret_cast<unsigned char *>(indexKey));
+        if (RDBMS[0].SaveKey < 0 || do_Fetch() != 0) _exit(2);
+        const bool brown = (k + w) % 2 == 0;
+        form.type(4, 7, brown ? "Brown " : "Smith ").type(4, 14, brown ? "Bo  " : "Jo  ");
+        if (do_Update(0) != 0) {
+          std::fprintf(stderr, "writer %d: rewrite %ld refused: %s %d\n", w, k, errfunc, errcde);
+          _exit(3);
+        }
+        progress->made[static_cast<std::size_t>(w)].store(k + 1);
+      }
+      _exit(0);
+    }
+    writers.push_back(pid);
+  }
+  // The export starts once both writers are at work, and they go on until
+  // it has ended.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  const auto at_work = [&] {
+    for (const auto &made : progress->made)
+      if (made.load() < kBeforeExport) return false;
+    return true;
+  };
+  while (!at_work() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(at_work()) << "the writers did not start";
+  const std::string db = host("out.db").string();
+  const pid_t pid = start_kvtool({"export", "--sqlite", db, "C:\\TEST.FRM", "1"});
+  const int status = finish(pid, 0, false);
+  progress->exported.store(true);
+  kvtest::expect_children_succeed(writers);
+  munmap(shared, sizeof(Progress));
+  ASSERT_EQ(status, 0) << out_;
+
+  const auto rows = kvtest::run_shell("sqlite3 '" + db + "' 'SELECT * FROM CUST ORDER BY recno'");
+  ASSERT_EQ(rows.status, 0) << rows.out;
+  std::istringstream lines(rows.out);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '|');) cells.push_back(cell);
+    ASSERT_GE(cells.size(), 4u) << line;
+    ASSERT_EQ(cells[0], std::to_string(count)) << line;
+    ASSERT_EQ(cells[1], number_of(count)) << line;
+    ASSERT_TRUE(cells[3] == "Smith, Jo" || cells[3] == "Brown, Bo") << "a row half old, half new: " << line;
+  }
+  EXPECT_EQ(count, kRecords);
 }
 
 }  // namespace
