@@ -174,8 +174,8 @@ int each_row(const ExportTable &t, const std::string &data_file, const std::func
   kv::journal::ReadSteps steps({file.handle});
   std::vector<StepRow> rows;
   int status = kSound;
-  for (std::size_t next = 0; next < t.records.size(); next += rows.size()) {
-    const std::size_t end = std::min(t.records.size(), next + kRowsPerStep);
+  for (std::size_t next = 0, end = 0; next < t.records.size(); next = end) {
+    end = std::min(t.records.size(), next + kRowsPerStep);
     bool header_read = true;
     const int rc = kv::journal::read_in_steps(steps, [&] {
       rows.clear();
