@@ -8,6 +8,7 @@
 #include "korvane/records.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
+#include "kv/files.h"
 #include "kv/transfer.h"
 
 namespace korvane {
@@ -22,29 +23,20 @@ constexpr int kNoReference = 32;
 
 class FormFile {
  public:
-  ~FormFile() {
-    if (open_) DosClose(h_);
-  }
-  bool open(const char *name) {
-    ULONG action = 0;
-    open_ = DosOpen(name, &h_, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                    OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) == NO_ERROR;
-    return open_;
-  }
+  bool open(const char *name) { return kv::files::open_existing(name, file_.out()) == NO_ERROR; }
   // Reads `count` bytes at `offset` under a lock on exactly those bytes;
   // bytes past the end of the file stay blank. 0 or the list's status.
   int read(long offset, char *into, ULONG count) {
     std::memset(into, ' ', count);
     constexpr kv::TransferCodes kListCodes{-3, -4, -5, -3, -6};
     const kv::TransferResult r =
-        kv::locked_read(kv::range_of(h_, static_cast<unsigned long>(offset), count), into, count);
+        kv::locked_read(kv::range_of(file_.get(), static_cast<unsigned long>(offset), count), into, count);
     if (r.ok() && r.got < count) std::memset(into + r.got, ' ', count - r.got);
     return kv::transfer_code(r, kListCodes);
   }
 
  private:
-  HFILE h_ = 0;
-  bool open_ = false;
+  kv::files::File file_;
 };
 
 // Two digits, or a blank and a digit, are a form number; anything else
