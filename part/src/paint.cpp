@@ -2,6 +2,7 @@
 // character grid once the window measures 80 by 25. The grid itself is not
 // redrawn from the buffers.
 #include "korvane/screen.h"
+#include "kv/screen_mode.h"
 #include "window.h"
 
 namespace part {
@@ -22,7 +23,7 @@ void draw_splash(HWND hwnd) {
   mvaddstr(hwnd, 7, 25, "Version 1.0");
   mvaddstr(hwnd, 8, 13, "Writes the C program of a form file");
   mvaddstr(hwnd, 9, 17, "Maximise, then File-Open");
-  blink = kSplash;
+  kv::set_screen_mode(kv::ScreenMode::kMenu);
 }
 
 }  // namespace
@@ -34,23 +35,23 @@ MRESULT on_paint(HWND hwnd) {
   GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
   WinQueryWindowRect(hwnd, &rcl);
   WinFillRect(hps, &rcl, kBackground[kCurrentBackground - IDM_WHITE]);
-  if (blink >= kGrid) {
+  if (kv::form_on_screen()) {
     GpiRestorePS(hps, -1);
     WinEndPaint(hps);
     return 0;
   }
-  if (blink == kStartUp && xMax == 61 && yMax == 15) draw_splash(hwnd);
-  if (blink == kSplash && xMax == 80 && yMax == 25) {
+  if (kv::screen_mode_is(kv::ScreenMode::kStartUp) && xMax == 61 && yMax == 15) draw_splash(hwnd);
+  if (kv::screen_mode_is(kv::ScreenMode::kMenu) && xMax == 80 && yMax == 25) {
     WinShowCursor(hwnd, FALSE);
     clear(hwnd);
     dspClock(hwnd, TRUE);
-    blink = kGrid;
+    kv::set_screen_mode(kv::ScreenMode::kUnprotected);
   }
   GpiRestorePS(hps, -1);
   GpiSetCharSet(hps, LCID_DEFAULT);
   GpiDeleteSetId(hps, LCID_FIXEDFONT);
   WinEndPaint(hps);
-  if (blink >= kGrid) {
+  if (kv::form_on_screen()) {
     WinShowCursor(hwnd, FALSE);
     hom_cur(hwnd);
     WinShowCursor(hwnd, TRUE);
