@@ -2,6 +2,7 @@
 // character grid once the window measures 80 by 25. The grid itself is not
 // redrawn from the buffers.
 #include "korvane/screen.h"
+#include "kv/app_shell.h"
 #include "kv/screen_mode.h"
 #include "window.h"
 
@@ -12,19 +13,13 @@ constexpr int IDM_WHITE = 30;
 constexpr LONG kBackground[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
 constexpr int kCurrentBackground = IDM_WHITE;
 
-void draw_splash(HWND hwnd) {
-  WinShowCursor(hwnd, FALSE);
-  init_pair(CLR_WHITE, CLR_BLACK);
-  fill_area(hwnd, 6, 11, 11, 51);
-  mvaddstr(hwnd, 11, 15, "Point-and-click at upper-right corner");
-  init_pair(CLR_BLACK, CLR_CYAN);
-  fill_area(hwnd, 5, 10, 10, 50);
-  mvaddstr(hwnd, 6, 20, "Project for KORVANE");
-  mvaddstr(hwnd, 7, 25, "Version 1.0");
-  mvaddstr(hwnd, 8, 13, "Writes the C program of a form file");
-  mvaddstr(hwnd, 9, 17, "Maximise, then File-Open");
-  kv::set_screen_mode(kv::ScreenMode::kMenu);
-}
+// The splash's lines, black on cyan.
+constexpr kv::shell::BoxLine kSplash[] = {{6, 20, "Project for KORVANE"},
+                                          {7, 25, "Version 1.0"},
+                                          {8, 13, "Writes the C program of a form file"},
+                                          {9, 17, "Maximise, then File-Open"}};
+
+void draw_splash(HWND hwnd) { kv::shell::draw_title_box(hwnd, CLR_CYAN, kSplash); }
 
 }  // namespace
 

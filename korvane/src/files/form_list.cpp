@@ -8,6 +8,7 @@
 #include "korvane/records.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
+#include "kv/app_shell.h"
 #include "kv/files.h"
 #include "kv/transfer.h"
 
@@ -49,18 +50,14 @@ int reference_of(const char digits[2]) {
   return kNoReference;
 }
 
-void draw_frame(HWND hwnd) {
-  init_pair(CLR_WHITE, CLR_BLACK);
-  fill_area(hwnd, 2, 22, 17, 55);
-  mvaddstr(hwnd, 22, 25, "<Up Arrow> <Down Arrow> <Enter>");
-  init_pair(CLR_WHITE, CLR_BLUE);
-  fill_area(hwnd, 1, 21, 16, 54);
-  mvaddch(hwnd, 1, 16, '^');
-  mvaddch(hwnd, 2, 16, '|');
-  mvaddch(hwnd, 20, 16, '|');
-  mvaddch(hwnd, 21, 16, 'v');
-  mvaddstr(hwnd, 1, 28, "DIRECTORY/FILES");
-}
+// The list's box, white on blue, over its shadow with the keys that work.
+// The arrows beside the list column say that Up and Down move the selection.
+constexpr kv::shell::BoxLine kFrameLines[] = {
+    {1, 16, "^"}, {2, 16, "|"}, {20, 16, "|"}, {21, 16, "v"}, {1, 28, "DIRECTORY/FILES"}};
+constexpr kv::shell::ShadowedBox kFrame = {
+    {2, 22, 17, 55}, {22, 25, "<Up Arrow> <Down Arrow> <Enter>"}, CLR_WHITE, CLR_BLUE, {1, 21, 16, 54}, kFrameLines};
+
+void draw_frame(HWND hwnd) { kv::shell::draw_shadowed_box(hwnd, kFrame); }
 
 // The root directory of the form file's drive becomes that drive's
 // current directory.
