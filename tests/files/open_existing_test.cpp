@@ -65,6 +65,8 @@ TEST_F(OpenExisting, LeavesTheDefaultDriveAsItIs) {
   ASSERT_EQ(kv::files::open_existing("D:\\ON_D.DAT", file.out()), NO_ERROR);
   EXPECT_TRUE(kv::files::exists("D:\\ON_D.DAT"));
   EXPECT_EQ(default_disk(), before);
+  file.close();
+  kv::dos::set_drive('D', std::nullopt);
 }
 
 }  // namespace
