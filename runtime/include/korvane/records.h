@@ -181,6 +181,38 @@ int do_Add(HWND hwnd, int row, int column);
  * step made it void: another form taken into use, or the form's data file
  * or indexes changed by other means (the index repair). */
 void reset_insertion(void);
+/* Batches: many insertions as one operation of the rollback journal, for
+ * bulk loads. do_BeginBatch locks the current form's data file (do_Open
+ * opened it) and begins the operation; every do_Add of that form until
+ * do_EndBatch joins it, taking each index's lock the first time it reaches
+ * it and keeping every lock and every saved original to the end, instead
+ * of locking, journaling and unlocking once per record. do_EndBatch makes
+ * the batch's records final and gives the locks back; a program killed
+ * before then leaves the files as they were before the batch (the next
+ * program that opens the form puts them back), never part of it.
+ *
+ * A do_Add refused inside a batch (-999, -7777, -7778, an I/O code) puts
+ * back the whole batch and ends it before it returns: the records added
+ * since do_BeginBatch are gone with it. A caller that wants the records
+ * before the refused one checks each record first, and on a refusal adds
+ * the batch's records again one by one outside a batch (kvtool load does).
+ *
+ * Other programs wait for the batch's locks: readers see the files as they
+ * were before it until it ends, then all of its records at once, and
+ * writers wait their turn. Keep a batch to a few thousand records, so that
+ * nobody waits long enough for a lock to time out. While a batch is under
+ * way the program inserts records of the batch's form only (no update,
+ * deletion or insertion into another form's files); do_Close ends a batch
+ * still under way as do_EndBatch does.
+ *
+ * do_BeginBatch: 0, -1 (no form open, or a batch under way already), -2 (the
+ * data file is damaged), -8 (a lock not granted in time). do_EndBatch: 0, or
+ * the failure's code, the batch put back. do_InBatch: 1 while one is under
+ * way. */
+int do_BeginBatch(void);
+int do_EndBatch(void);
+void do_CancelBatch(void);
+int do_InBatch(void);
 /* Rewrites record recno from the form, key fields excepted. */
 int do_Update(long recno);
 /* Removes the shown record from every index of the form. */

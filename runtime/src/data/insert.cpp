@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "data/batch.h"
 #include "data/file_io.h"
 #include "data/record_ops.h"
 #include "forms/paint.h"
@@ -54,6 +55,7 @@ struct FormLayout {
   int cell_count = -1;
   RecordMap map;
   KeyFields keys;
+  std::vector<unsigned char> image;  // space for the record's bytes, kept between insertions
 };
 FormLayout layout;
 
@@ -116,14 +118,16 @@ int insert_key(HWND hwnd, const KeyField &field, int k, unsigned long recno) {
   return 0;
 }
 
-// Takes the operation lock of every index before the first key goes in.
-int hold_indexes(HWND hwnd, const KeyFields &keys, IndexHolds &holds) {
+// Takes the operation lock of every index before the first key goes in
+// (into the batch under way, which keeps it to its end).
+int hold_indexes(HWND hwnd, const KeyFields &keys, IndexHolds &holds, Batch *batch) {
   for (int k = 0; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
     build_key(field);
     RDBMS[k].sign = field.code;
     if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
-    if (const int rc = holds.take(k, "avl_insert() : "); rc != 0) {
+    const char *const routine = "avl_insert() : ";
+    if (const int rc = batch != nullptr ? hold_in_batch(*batch, k, routine) : holds.take(k, routine); rc != 0) {
       place_cursor(hwnd, field);
       return errcde = rc;
     }
@@ -142,9 +146,10 @@ int insert_keys(HWND hwnd, const KeyFields &keys, unsigned long recno) {
 }
 
 // Writes the record at recno and the header counting `count` records, and
-// ends the operation: the journal is discarded, the locks given back.
+// ends the operation: the journal is discarded, the locks given back (in a
+// batch, the batch does that at its end).
 int write_and_finish(DataFileTurn &turn, IndexHolds *holds, kv::journal::Scope &scope, const unsigned char *bytes,
-                     unsigned long recno, unsigned long count) {
+                     unsigned long recno, unsigned long count, bool in_batch = false) {
   DataHeader &h = turn.header();
   if (const int rc = write_record(turn.handle(), h, recno, bytes); rc != 0) return fail_as(rc, kWhere);
   DataHeader grown = h;
@@ -153,7 +158,8 @@ int write_and_finish(DataFileTurn &turn, IndexHolds *holds, kv::journal::Scope &
   if (holds != nullptr)
     if (const int rc = holds->commit(); rc != 0) return errcde = rc;
   if (const int rc = scope.commit(); rc != 0) return fail_as(rc, kWhere);
-  if (const int rc = turn.end(); rc != 0) return fail_as(rc, kWhere);
+  if (in_batch) h = grown;  // the next record of the batch follows it
+  else if (const int rc = turn.end(); rc != 0) return fail_as(rc, kWhere);
   keep_header(*current_dhdr(), grown);
   if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
   state.phase = Phase::related;
@@ -196,16 +202,25 @@ int insert_record(HWND hwnd) {
   if (keys.too_many) return fail_as(-88, kWhere);
   const RecordMap &map = form.map;
 
-  DataFileTurn turn;
-  if (const int rc = turn.begin(true); rc != 0) return fail_as(rc, kWhere);
+  // A batch under way holds the data file; its size was checked when it
+  // began, and only the batch has written it since.
+  Batch *const batch = batch_under_way();
+  DataFileTurn own_turn;
+  DataFileTurn &turn = batch != nullptr ? batch->turn : own_turn;
+  if (batch == nullptr)
+    if (const int rc = turn.begin(true); rc != 0) return fail_as(rc, kWhere);
   DataHeader &h = turn.header();
   if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
   if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
   // A file whose size and header disagree is damaged: records beyond the
   // count would be written over.
   long long size = 0;
-  if (const int rc = check_data_size(turn.handle(), h, &size); rc != 0) return fail_as(rc, kWhere);
-  if (cur_form != state.base && state.base_written && keys.count == 0) return insert_related(turn, map);
+  if (batch == nullptr)
+    if (const int rc = check_data_size(turn.handle(), h, &size); rc != 0) return fail_as(rc, kWhere);
+  if (cur_form != state.base && state.base_written && keys.count == 0) {
+    if (batch != nullptr) return fail_as(-1, kWhere);  // a batch holds the records of its own form only
+    return insert_related(turn, map);
+  }
 
   state.phase = Phase::keys;
   if (const int rc = check_keys(hwnd, keys); rc != 0) return rc;
@@ -216,13 +231,16 @@ int insert_record(HWND hwnd) {
   IndexHolds holds;
   kv::journal::Scope scope;
   if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
-  kv::journal::note_size(turn.handle(), size);
-  if (const int rc = hold_indexes(hwnd, keys, holds); rc != 0) return rc;
+  if (batch == nullptr) kv::journal::note_size(turn.handle(), size);
+  if (const int rc = hold_indexes(hwnd, keys, holds, batch); rc != 0) return rc;
   if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
 
-  std::vector<unsigned char> bytes(h.rec_size);
+  std::vector<unsigned char> &bytes = layout.image;
+  bytes.resize(h.rec_size);
   record_image(map, bytes.data(), 0);
-  if (const int rc = write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1); rc != 0)
+  if (const int rc =
+          write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1, batch != nullptr);
+      rc != 0)
     return rc;
   if (cur_form == state.base) {
     state.base_written = true;
@@ -286,7 +304,12 @@ extern "C" int do_Add(HWND hwnd, int row, int column) {
     state.base = cur_form;
   }
   if (state.phase == Phase::keys) {
-    if (const int rc = insert_record(hwnd); rc != 0) return rc;
+    if (const int rc = insert_record(hwnd); rc != 0) {
+      // Nothing of a refused record may stay: in a batch that is the whole
+      // batch (the caller inserts its records again one by one).
+      if (batch_under_way() != nullptr) cancel_batch();
+      return rc;
+    }
   }
   if (state.phase == Phase::related) {
     int status = 0;

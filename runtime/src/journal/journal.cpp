@@ -53,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -393,6 +394,11 @@ struct Transaction {
   bool broken = false;                 // a journal write failed: only a rollback is left
   std::vector<Covered> files;
   std::vector<Kept> kept;
+  // In a long operation (a batch of insertions) the spans kept, by file and
+  // offset: [start] = the furthest end of a span kept from there. Built once
+  // kept grows past a few spans; kept[0, indexed) are in it.
+  std::vector<std::map<off_t, off_t>> kept_index;
+  std::size_t indexed = 0;
   std::vector<unsigned char> kept_bytes;  // space for reading saved bytes back
   std::vector<std::string> marked;        // files whose marker already points at the journal
   bool restored = false;                  // rolled back: every file is cut back to its size before
@@ -416,6 +422,8 @@ void reset_transaction() {
   t.broken = false;
   t.files.clear();
   t.kept.clear();
+  t.kept_index.clear();
+  t.indexed = 0;
   t.kept_bytes.clear();
   t.marked.clear();
   t.restored = false;
@@ -1222,10 +1230,42 @@ void set_enabled(bool enabled) { g_enabled = enabled; }
 
 namespace {
 
+// Whether a span kept already holds the original bytes [from, to) of file
+// index. An operation keeps a few spans, which are looked through; a batch
+// keeps thousands, found by offset. That finds the span that starts
+// nearest below `from`, and may miss one that starts further below and
+// still covers the bytes: they are then saved again, which a rollback
+// undoes in turn (the earliest copy goes back last).
 bool covered_by_saved(std::size_t index, off_t from, off_t to) {
-  for (const Kept &k : g_txn.kept)
-    if (k.file == index && k.offset <= from && k.offset + static_cast<off_t>(k.length) >= to) return true;
-  return false;
+  constexpr std::size_t kLookedThrough = 32;
+  std::vector<Kept> &kept = g_txn.kept;
+  if (kept.size() <= kLookedThrough) {
+    for (const Kept &k : kept)
+      if (k.file == index && k.offset <= from && k.offset + static_cast<off_t>(k.length) >= to) return true;
+    return false;
+  }
+  if (g_txn.indexed > kept.size()) {
+    g_txn.kept_index.clear();
+    g_txn.indexed = 0;
+  }
+  for (; g_txn.indexed < kept.size(); ++g_txn.indexed) {
+    const Kept &k = kept[g_txn.indexed];
+    if (g_txn.kept_index.size() <= k.file) g_txn.kept_index.resize(k.file + 1);
+    off_t &end = g_txn.kept_index[k.file][k.offset];
+    end = std::max(end, k.offset + static_cast<off_t>(k.length));
+  }
+  if (index >= g_txn.kept_index.size()) return false;
+  const std::map<off_t, off_t> &spans = g_txn.kept_index[index];
+  auto at = spans.upper_bound(from);
+  if (at == spans.begin()) return false;
+  return std::prev(at)->second >= to;
+}
+
+// Forgets the spans kept from the nth on (they never reached the journal).
+void drop_kept(std::size_t n) {
+  g_txn.kept.resize(n);
+  g_txn.kept_index.clear();
+  g_txn.indexed = 0;
 }
 
 // Learns the size of covered file c before the operation, for a write that
@@ -1298,7 +1338,7 @@ std::optional<bool> save_in_place(std::size_t index, off_t from, const std::vect
   }
   if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
     g_txn.broken = true;
-    g_txn.kept.resize(g_txn.kept.size() - records);
+    drop_kept(g_txn.kept.size() - records);
     return false;
   }
   g_txn.pending.clear();
@@ -1382,7 +1422,7 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
   if (rec.empty()) return nothing_to_save();
   if (!append(rec)) {
     // Not in the journal: not saved.
-    g_txn.kept.resize(first_kept);
+    drop_kept(first_kept);
     return false;
   }
   const std::size_t rec_at = static_cast<std::size_t>(g_txn.end) - rec.size();

@@ -1,0 +1,96 @@
+// Batches of insertions (korvane/records.h: do_BeginBatch, do_EndBatch,
+// do_CancelBatch).
+//
+// A batch takes the lock of the whole data file and begins the journaled
+// operation; the first insertion that reaches an index adds that index's
+// whole-file lock. Every do_Add of the form until the batch ends joins them:
+// its keys and record go in under the locks already held, its first change
+// of a node or of the header saves the original once for the whole batch,
+// and nothing is unlocked or discarded between records. The end of the
+// batch writes each index header that changed, discards the journal and
+// gives the locks back; a program killed before that leaves a journal that
+// puts back the whole batch. An insertion refused inside the batch (a
+// duplicate key, a full disk) puts back the whole batch at once, so that
+// no half-inserted record stays.
+#include "data/batch.h"
+
+#include <cstring>
+#include <memory>
+
+#include "korvane/records.h"
+#include "setfile/form_files.h"
+
+namespace kv::data {
+using kv::setfile::current_dhdr;
+namespace {
+
+const char *const kWhere = "do_BeginBatch() : ";
+
+// The one batch of this process.
+std::unique_ptr<Batch> g_batch;
+
+}  // namespace
+
+Batch *batch_under_way() { return g_batch && g_batch->form == cur_form ? g_batch.get() : nullptr; }
+
+int hold_in_batch(Batch &batch, int k, const char *routine) {
+  if (k < 0 || k >= _NFILE) return -1;
+  if (batch.held[static_cast<std::size_t>(k)]) return 0;
+  if (const int rc = batch.holds.take(k, routine); rc != 0) return rc;
+  batch.held[static_cast<std::size_t>(k)] = true;
+  return 0;
+}
+
+void cancel_batch() {
+  if (!g_batch) return;
+  Batch &b = *g_batch;
+  b.scope.rollback();  // under every lock: nobody sees the half-done batch
+  if (struct dfile *hdr = current_dhdr(); hdr != nullptr && b.form == cur_form) *hdr = b.header_before;
+  g_batch.reset();  // the indexes' header caches go back as they were, then the locks
+  reset_insertion();
+}
+
+}  // namespace kv::data
+
+using kv::data::g_batch;
+using kv::data::kWhere;
+using kv::setfile::current_dhdr;
+
+extern "C" int do_BeginBatch(void) {
+  if (g_batch) return kv::data::fail_as(-1, kWhere);  // one batch at a time
+  struct dfile *hdr = current_dhdr();
+  if (hdr == nullptr || kv::setfile::current_drec() == nullptr) return kv::data::fail_as(-1, kWhere);
+  auto batch = std::make_unique<kv::data::Batch>();
+  if (const int rc = batch->turn.begin(true); rc != 0) return kv::data::fail_as(rc, kWhere);
+  // A file whose size and header disagree is damaged: records beyond the
+  // count would be written over. Checked once: only the batch writes it now.
+  long long size = 0;
+  if (const int rc = kv::data::check_data_size(batch->turn.handle(), batch->turn.header(), &size); rc != 0)
+    return kv::data::fail_as(rc, kWhere);
+  if (!kv::data::begin_record_scope(batch->scope, batch->turn.handle())) return kv::data::fail_as(-1, kWhere);
+  kv::journal::note_size(batch->turn.handle(), size);
+  batch->header_before = *hdr;
+  batch->form = cur_form;
+  g_batch = std::move(batch);
+  return 0;
+}
+
+extern "C" int do_EndBatch(void) {
+  if (!g_batch) return 0;
+  kv::data::Batch &b = *g_batch;
+  // The index headers go out inside the operation, then the journal is
+  // discarded, then the data file's lock goes.
+  int rc = b.holds.commit();
+  if (rc == 0 && b.scope.commit() != 0) rc = kv::data::fail_as(-3, "do_EndBatch() : ");
+  if (rc != 0) {
+    kv::data::cancel_batch();
+    return rc;
+  }
+  rc = b.turn.end();
+  g_batch.reset();
+  return rc == 0 ? 0 : kv::data::fail_as(rc, "do_EndBatch() : ");
+}
+
+extern "C" void do_CancelBatch(void) { kv::data::cancel_batch(); }
+
+extern "C" int do_InBatch(void) { return g_batch ? 1 : 0; }
