@@ -34,11 +34,14 @@ std::string customers(int first, int rows) {
   return csv;
 }
 
-// Starts kvtool load in dir on file; its output goes to dir/out.
-pid_t start_load(const std::string &dir, const std::string &file, const std::string &out) {
+// Starts kvtool load in dir on file; its output goes to dir/out. batch_rows:
+// KVTOOL_BATCH_ROWS for it, when given.
+pid_t start_load(const std::string &dir, const std::string &file, const std::string &out,
+                 const char *batch_rows = nullptr) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   if (chdir(dir.c_str()) != 0 || setenv("KORVANE_DRIVE_C", dir.c_str(), 1) != 0) _exit(99);
+  if (batch_rows != nullptr && setenv("KVTOOL_BATCH_ROWS", batch_rows, 1) != 0) _exit(99);
   if (freopen(out.c_str(), "w", stdout) == nullptr || dup2(fileno(stdout), 2) < 0) _exit(99);
   execl(KV_TEST_BIN_DIR "/kvtool", "kvtool", "load", "SHOP.FRM", "1", file.c_str(), static_cast<char *>(nullptr));
   _exit(98);
@@ -129,6 +132,42 @@ TEST_F(KvtoolLoad, AKillLeavesTheFilesAtTheLastWholeRecord) {
     const unsigned long records = kvtest::u32(read_file(dir + "/CUSTOMER.DBF"), 4);
     EXPECT_GT(records, 0u);
     EXPECT_LT(records, static_cast<unsigned long>(kRows)) << "the load ended before the kill";
+    EXPECT_NE(check.out.find("CUSTNO.IDX: sound: " + std::to_string(records) + " entries"), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("CUSTNAME.IDX: sound: " + std::to_string(records) + " entries"), std::string::npos)
+        << check.out;
+  }
+}
+
+// The load puts its rows in batches of KVTOOL_BATCH_ROWS: killed at any
+// moment, it leaves whole batches, each of its rows in both indexes, and
+// nothing of the batch it was in.
+TEST_F(KvtoolLoad, AKillLeavesWholeBatches) {
+  constexpr unsigned long kBatch = 100;
+  for (int round = 0; round < 3; ++round) {
+    const std::string dir = sample("batches" + std::to_string(round), true);
+    constexpr int kRows = 20000;
+    std::ofstream(dir + "/many.csv", std::ios::binary) << customers(100000, kRows);
+    const pid_t pid = start_load(dir, "many.csv", dir + "/out", "100");
+    ASSERT_GT(pid, 0);
+    // Killed part way through a batch: records beyond the last whole batch
+    // are in the data file.
+    struct stat st {};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto past = static_cast<off_t>(32 + (250 + 300 * round + 50) * 100);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (stat((dir + "/CUSTOMER.DBF").c_str(), &st) != 0 || st.st_size < past))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const auto check = kvtool_in(dir, "check SHOP.FRM 1");
+    EXPECT_EQ(check.status, 0) << check.out;
+    const unsigned long records = kvtest::u32(read_file(dir + "/CUSTOMER.DBF"), 4);
+    EXPECT_GE(records, 200u);
+    EXPECT_LT(records, static_cast<unsigned long>(kRows)) << "the load ended before the kill";
+    EXPECT_EQ(records % kBatch, 0u) << records << " records: part of a batch stayed";
+    const std::string dbf = read_file(dir + "/CUSTOMER.DBF");
+    EXPECT_EQ(dbf.size(), 32 + records * kvtest::u32(dbf, 12)) << "no record beyond the count";
     EXPECT_NE(check.out.find("CUSTNO.IDX: sound: " + std::to_string(records) + " entries"), std::string::npos)
         << check.out;
     EXPECT_NE(check.out.find("CUSTNAME.IDX: sound: " + std::to_string(records) + " entries"), std::string::npos)

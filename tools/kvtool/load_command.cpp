@@ -447,8 +447,10 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   });
   long last_line = 0;
   csv::Row row;
+  // Asked every 64 rows: the question is a system call.
+  unsigned long rows_read = 0;
   for (;;) {
-    if (stops.requested()) {
+    if ((rows_read++ & 63) == 0 && stops.requested()) {
       interrupted = true;
       break;
     }
