@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,10 +33,24 @@ using bench::Clock;
 using bench::seconds_since;
 const int kRecords = getenv("KV_BENCH_ROWS") ? atoi(getenv("KV_BENCH_ROWS")) : 100000;
 
+// The first prime from 100003 on that is at least kRecords: i * 7919 modulo
+// it numbers every record differently.
+long modulus() {
+  const auto prime = [](long n) {
+    for (long d = 2; d * d <= n; ++d)
+      if (n % d == 0) return false;
+    return true;
+  };
+  long m = std::max(100003L, static_cast<long>(kRecords));
+  while (!prime(m)) ++m;
+  return m;
+}
+const long kModulus = modulus();
+
 // The fields of record i as they stand after alignment: a number key not in
 // insertion order, a name key of letters, a city.
 void record_text(int i, char *no, char *name, char *city) {
-  std::snprintf(no, 9, "%08d", (i * 7919) % 100003);
+  std::snprintf(no, 16, "%08ld", (i * 7919L) % kModulus);  // no is 16 bytes; 8 digits below 10^8 rows
   char digits[16];
   std::snprintf(digits, sizeof digits, "%011d", i);
   name[0] = 'N';
@@ -53,14 +68,17 @@ bool make_form(int n) {
   return do_Open(0) == 0;
 }
 
-bool do_add_alone(double &per_s) {
-  if (!make_form(1)) return false;
+// do_Add alone into form n, in batches of `batch` records (1: none).
+bool do_add_alone(int n, int batch, double &per_s) {
+  if (!make_form(n)) return false;
   char no[16], name[16], city[24];
   const auto start = Clock::now();
   for (int i = 0; i < kRecords; ++i) {
+    if (batch > 1 && i % batch == 0 && (do_EndBatch() != 0 || do_BeginBatch() != 0)) return false;
     record_text(i, no, name, city);
     if (!bench::add_record(i, no, name, city)) return false;
   }
+  if (do_EndBatch() != 0) return false;
   per_s = kRecords / seconds_since(start);
   do_Close();
   return true;
@@ -161,10 +179,11 @@ bool load_checks(const std::filesystem::path &dir, int form) {
 int main() {
   const std::filesystem::path dir = bench::make_drive_c();
   if (dir.empty()) return 1;
-  std::ofstream(dir / "BENCH.FRM", std::ios::binary) << std::string(3 * FORM_BYTES, ' ');
+  std::ofstream(dir / "BENCH.FRM", std::ios::binary) << std::string(4 * FORM_BYTES, ' ');
 
-  double add_per_s = 0;
-  bool ok = do_add_alone(add_per_s) && make_form(2) && make_form(3) && write_csv(dir / "rows.csv");
+  double add_per_s = 0, batched_per_s = 0;
+  bool ok = do_add_alone(1, 1, add_per_s) && do_add_alone(4, 2048, batched_per_s) && make_form(2) && make_form(3) &&
+            write_csv(dir / "rows.csv");
   do_Close();
   double load_s = -1, single_s = -1, sqlite_s = -1, export_s = -1;
   if (ok) sqlite_s = sqlite_import(dir / "rows.csv", dir / "import.db");
@@ -181,6 +200,8 @@ int main() {
   const double load_per_s = kRecords / load_s;
   std::printf("load: %d rows, two key fields\n", kRecords);
   std::printf("  do_Add alone        %10.0f rows/s\n", add_per_s);
+  std::printf("  do_Add in batches   %10.0f rows/s   (2048 a batch; %.2fx)\n", batched_per_s,
+              batched_per_s / add_per_s);
   std::printf("  kvtool load (CSV)   %10.0f rows/s   %.2f of do_Add alone   overhead %.1f us/row\n", load_per_s,
               load_per_s / add_per_s, 1e6 * (1.0 / load_per_s - 1.0 / add_per_s));
   std::printf("  load, a row a time  %10.0f rows/s   (KVTOOL_BATCH_ROWS=1; batches %.2fx)\n", kRecords / single_s,

@@ -13,7 +13,7 @@ namespace part {
 namespace {
 
 // Sorted, for the binary search.
-constexpr std::array<std::string_view, 641> kReserved = {
+constexpr std::array<std::string_view, 648> kReserved = {
     "APIRET",
     "AUTO",
     "AVL_NODE",
@@ -320,7 +320,10 @@ constexpr std::array<std::string_view, 641> kReserved = {
     "atol",
     "auto",
     "avl_balance",
+    "avl_begin_batch",
+    "avl_cancel_batch",
     "avl_delete",
+    "avl_end_batch",
     "avl_insert",
     "avl_tree",
     "b1",

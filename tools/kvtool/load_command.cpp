@@ -341,7 +341,8 @@ class Batches {
   // put back, and its rows taken again one by one.
   Loader::Outcome end() {
     if (do_InBatch() == 0) return Loader::Outcome::loaded;
-    if (do_EndBatch() != 0) return again();
+    // Final even when only the unlock failed (the lock goes with the process).
+    if (const int rc = do_EndBatch(); rc != 0 && rc != BATCH_UNLOCK_FAILED) return again();
     rows_.clear();
     loader_.release_messages();
     limit_ = std::min(limit_ * 2, rows_of_.last);

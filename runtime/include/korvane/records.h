@@ -54,6 +54,8 @@ KV_EXTERN_C_BEGIN
 #define DUPLICATE_KEY (-999)
 #define MISSING_KEY (-7777)
 #define DATA_FILE_FULL (-7778)
+/* do_EndBatch: the batch is final, but a lock could not be given back. */
+#define BATCH_UNLOCK_FAILED (-9)
 /* do_Create: the next key field waits for its index file name. */
 #define NEXT_INDEX_NAME 8888
 /* do_Open and do_Create: a form without key fields of its own has no
@@ -206,9 +208,11 @@ void reset_insertion(void);
  * still under way as do_EndBatch does.
  *
  * do_BeginBatch: 0, -1 (no form open, or a batch under way already), -2 (the
- * data file is damaged), -8 (a lock not granted in time). do_EndBatch: 0, or
- * the failure's code, the batch put back. do_InBatch: 1 while one is under
- * way. */
+ * data file is damaged), -8 (a lock not granted in time). do_EndBatch: 0;
+ * BATCH_UNLOCK_FAILED when the batch is final but the data file's lock could
+ * not be given back; any other code when it could not be made final and was
+ * put back.
+ * do_InBatch: 1 while one is under way. */
 int do_BeginBatch(void);
 int do_EndBatch(void);
 void do_CancelBatch(void);

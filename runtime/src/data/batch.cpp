@@ -86,9 +86,11 @@ extern "C" int do_EndBatch(void) {
     kv::data::cancel_batch();
     return rc;
   }
+  // The batch is final now; a lock that could not be given back is told
+  // apart, and goes with the process.
   rc = b.turn.end();
   g_batch.reset();
-  return rc == 0 ? 0 : kv::data::fail_as(rc, "do_EndBatch() : ");
+  return rc == 0 ? 0 : kv::data::fail_as(BATCH_UNLOCK_FAILED, "do_EndBatch() : ");
 }
 
 extern "C" void do_CancelBatch(void) { kv::data::cancel_batch(); }
