@@ -16,7 +16,7 @@
 // last, up to 2048; KVTOOL_BATCH_ROWS=N makes every batch N rows (1: none).
 #include <fcntl.h>
 #include <poll.h>
-#include <korvane/journal.h>
+#include <kv/journal.h>
 #include <korvane/cells.h>
 #include <korvane/forms.h>
 #include <korvane/index.h>
@@ -40,7 +40,7 @@
 #include "column_names.h"
 #include "command.h"
 #include "csv.h"
-#include "korvane/entry_messages.h"
+#include "kv/entry_messages.h"
 #include "field_text.h"
 #include "forms_session.h"
 #include "journal_report.h"

@@ -12,10 +12,10 @@
 // batches of kBatchKeys (avl_begin_batch): one lock, header and journal
 // for each batch instead of each key.
 #include <korvane/cells.h>
-#include <korvane/form_tools.h>
+#include <kv/form_tools.h>
 #include <korvane/index.h>
-#include <korvane/index_node.h>
-#include <korvane/journal.h>
+#include <kv/index_node.h>
+#include <kv/journal.h>
 #include <korvane/records.h>
 #include <kv/drives.h>
 #include <kv/host_files.h>

@@ -12,7 +12,7 @@
 // puts back the whole batch. An insertion refused inside the batch (a
 // duplicate key, a full disk) puts back the whole batch at once, so that
 // no half-inserted record stays.
-#include "data/batch.h"
+#include "records/batch.h"
 
 #include <cstring>
 #include <memory>

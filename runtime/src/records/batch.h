@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "data/record_ops.h"
+#include "records/record_ops.h"
 
 namespace kv::data {
 
