@@ -88,6 +88,13 @@ class Scope {
 // Whether this process is in a transaction.
 bool active();
 
+// While held (a batch of insertions and the batches after it), a journal
+// whose operation grew it keeps its space and its mapping when the
+// operation ends, ready for the next; let go, every such journal of this
+// process not in use is cut back to its first 64 KB. The space is never
+// trusted: every operation's records carry its own number and checks.
+void hold_space(bool hold);
+
 // Turns the journal off (and on again) for the benchmarks that measure what
 // it costs. Programs never turn it off.
 void set_enabled(bool enabled);

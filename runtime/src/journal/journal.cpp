@@ -213,17 +213,27 @@ bool remote(const std::string &path) {
 // disk refuses it then, and the journal is written by calls instead), and
 // no program makes a journal shorter than that.
 constexpr std::size_t kMappedBytes = 64 * 1024;
+// A long operation (a batch of insertions, a rebuild's copy) grows the
+// mapping of its journal, allocating the space first, up to this; the rest
+// is written by calls. The operation's end maps the first kMappedBytes
+// again.
+constexpr std::size_t kMostMappedBytes = 64 * 1024 * 1024;
 struct Mapped {
   std::string path;
   unsigned char *bytes = nullptr;
+  std::size_t size = 0;
 };
 std::array<Mapped, 4> g_maps;
 std::size_t g_next_map = 0;
 
-unsigned char *mapped(const std::string &path) {
-  for (const Mapped &m : g_maps)
-    if (m.bytes != nullptr && m.path == path) return m.bytes;
+Mapped *mapped_slot(const std::string &path) {
+  for (Mapped &m : g_maps)
+    if (m.bytes != nullptr && m.path == path) return &m;
   return nullptr;
+}
+unsigned char *mapped(const std::string &path) {
+  const Mapped *m = mapped_slot(path);
+  return m != nullptr ? m->bytes : nullptr;
 }
 
 unsigned char *map_journal(const std::string &path, int fd) {
@@ -236,8 +246,8 @@ unsigned char *map_journal(const std::string &path, int fd) {
   void *at = ::mmap(nullptr, kMappedBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (at == MAP_FAILED) return nullptr;
   Mapped &slot = g_maps[g_next_map++ % g_maps.size()];
-  if (slot.bytes != nullptr) ::munmap(slot.bytes, kMappedBytes);
-  slot = Mapped{path, static_cast<unsigned char *>(at)};
+  if (slot.bytes != nullptr) ::munmap(slot.bytes, slot.size);
+  slot = Mapped{path, static_cast<unsigned char *>(at), kMappedBytes};
   return slot.bytes;
 }
 
@@ -294,8 +304,8 @@ const unsigned char *view(const std::string &path, int fd) {
 // come as zeros, which no reader takes for a record.
 void head_of(const std::string &path, std::size_t n, std::vector<unsigned char> &out) {
   out.resize(n);
-  if (const unsigned char *m = mapped(path); m != nullptr && n <= kMappedBytes) {
-    std::memcpy(out.data(), m, n);
+  if (const Mapped *m = mapped_slot(path); m != nullptr && n <= m->size) {
+    std::memcpy(out.data(), m->bytes, n);
     return;
   }
   const auto copied = [&](const unsigned char *v) {
@@ -335,7 +345,7 @@ void forget_lost_files() {
     }
     for (Mapped &m : g_maps)
       if (m.bytes != nullptr && m.path == c.path) {
-        ::munmap(m.bytes, kMappedBytes);
+        ::munmap(m.bytes, m.size);
         m = Mapped{};
       }
     for (Viewed &v : g_views)
@@ -388,7 +398,8 @@ struct Transaction {
   std::string journal;     // the anchor's journal
   int fd = -1;
   bool remote = false;           // it lies on a network or FUSE file system
-  unsigned char *map = nullptr;  // its first kMappedBytes, when mapped
+  unsigned char *map = nullptr;  // its first `mapped` bytes, when mapped
+  std::size_t mapped = 0;
   off_t end = 0;
   std::vector<unsigned char> pending;  // written with the next record
   bool broken = false;                 // a journal write failed: only a rollback is left
@@ -417,6 +428,7 @@ void reset_transaction() {
   t.fd = -1;
   t.remote = false;
   t.map = nullptr;
+  t.mapped = 0;
   t.end = 0;
   t.pending.clear();
   t.broken = false;
@@ -573,6 +585,40 @@ void seal(off_t end) {
   __atomic_store_n(reinterpret_cast<std::uint64_t *>(g_txn.map + kSealAt), word, __ATOMIC_RELEASE);
 }
 
+// Whether the journal's mapping holds `need` bytes, grown to hold them
+// when it can (the space allocated first): a long operation's records are
+// stored without a call too.
+bool mapping_holds(std::size_t need) {
+  if (g_txn.map == nullptr) return false;
+  if (need <= g_txn.mapped) return true;
+  Mapped *m = mapped_slot(g_txn.journal);
+  if (need > kMostMappedBytes || m == nullptr || m->bytes != g_txn.map) return false;
+  std::size_t size = m->size;
+  while (size < need) size *= 2;
+  size = std::min(size, kMostMappedBytes);
+  kv::dos::count_syscalls(2);
+  if (::posix_fallocate(g_txn.fd, 0, static_cast<off_t>(size)) != 0) return false;
+  void *at = ::mremap(m->bytes, m->size, size, MREMAP_MAYMOVE);
+  if (at == MAP_FAILED) return false;
+  m->bytes = g_txn.map = static_cast<unsigned char *>(at);
+  m->size = g_txn.mapped = size;
+  return true;
+}
+
+// After an operation that grew its journal's mapping (when no batch holds
+// the space): the first kMappedBytes stay mapped.
+void shrink_mapping(Mapped *m) {
+  if (m == nullptr || m->size <= kMappedBytes) return;
+  void *at = ::mremap(m->bytes, m->size, kMappedBytes, 0);
+  if (at == MAP_FAILED) {
+    ::munmap(m->bytes, m->size);
+    *m = Mapped{};
+    return;
+  }
+  m->bytes = static_cast<unsigned char *>(at);
+  m->size = kMappedBytes;
+}
+
 // Writes what is pending and then `bytes`, in one transfer, before the
 // change they allow.
 bool append(const unsigned char *bytes, std::size_t n) {
@@ -580,7 +626,7 @@ bool append(const unsigned char *bytes, std::size_t n) {
   std::vector<unsigned char> &pending = g_txn.pending;
   const auto end = static_cast<std::size_t>(g_txn.end);
   const std::size_t total = pending.size() + n;
-  if (g_txn.map != nullptr && end + total <= kMappedBytes) {
+  if (mapping_holds(end + total)) {
     // The header's first word goes in last, after the seal that covers the
     // records: a journal caught half written is never taken for a live one
     // with records cut short.
@@ -592,7 +638,7 @@ bool append(const unsigned char *bytes, std::size_t n) {
       std::atomic_thread_fence(std::memory_order_release);
       std::memcpy(g_txn.map, kJournalMagic, 4);
     }
-    if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
+    if (sync_wanted() && ::msync(g_txn.map, g_txn.mapped, MS_SYNC) != 0) {
       g_txn.broken = true;
       return false;
     }
@@ -615,6 +661,7 @@ bool open_journal() {
   g_txn.fd = cached_fd(g_txn.journal, true, &g_txn.remote);
   if (g_txn.fd < 0) return false;
   g_txn.map = map_journal(g_txn.journal, g_txn.fd);
+  if (const Mapped *m = mapped_slot(g_txn.journal); m != nullptr && m->bytes == g_txn.map) g_txn.mapped = m->size;
   // What an earlier operation left after this one's records is never read
   // as this one's: every record carries the operation's number and a check
   // seeded with its salt. The header goes out with the first record.
@@ -686,14 +733,28 @@ bool announce(std::size_t index) {
   return true;
 }
 
+// Between the batches of a load (hold_space) a journal that grew keeps its
+// space and mapping: given back after every batch, its pages would be
+// allocated and faulted in again by the next.
+bool g_hold_space = false;
+
+// A journal that grew large (a batch, a rebuild) gives its space back,
+// once it is empty: cut short while live, it would put back only part of
+// its operation.
+constexpr off_t kKeptBytes = 1 << 20;
+void give_back(const std::string &journal, int fd, off_t end) {
+  Mapped *m = mapped_slot(journal);
+  const bool grown = m != nullptr && m->size > kMappedBytes;
+  shrink_mapping(m);
+  if (fd >= 0 && (end > kKeptBytes || grown)) ::ftruncate(fd, static_cast<off_t>(kMappedBytes));
+}
+
 void remove_files() {
-  // A journal that grew large (a rebuild) gives its space back.
-  constexpr off_t kKeptBytes = 1 << 20;
-  if (g_txn.fd >= 0 && g_txn.end > kKeptBytes) ::ftruncate(g_txn.fd, static_cast<off_t>(kMappedBytes));
-  g_txn.fd = -1;
   // Once the journal is empty the operation is over; its markers stay (they
   // count only while it is live), ready for the next operation.
   empty(g_txn.journal);
+  if (!g_hold_space) give_back(g_txn.journal, g_txn.fd, g_txn.end);
+  g_txn.fd = -1;
   for (const Covered &c : g_txn.files) {
     // A file whose size was never learned was written only within itself.
     if (c.size == kSizeUnknown) kv::shared::changed_within(c.handle);
@@ -723,7 +784,7 @@ bool restore_own() {
     const int fd = kv::dos::handle_descriptor(g_txn.files[it->file].handle);
     // Read back from the journal: its first kMappedBytes through the mapping.
     const unsigned char *saved = nullptr;
-    if (g_txn.map != nullptr && it->at + it->length <= kMappedBytes) {
+    if (g_txn.map != nullptr && it->at + it->length <= g_txn.mapped) {
       saved = g_txn.map + it->at;
     } else {
       g_txn.kept_bytes.resize(it->length);
@@ -1226,6 +1287,16 @@ Scope::~Scope() { rollback(); }
 
 bool active() { return g_txn.depth > 0; }
 
+void hold_space(bool hold) {
+  g_hold_space = hold;
+  if (hold) return;
+  for (Mapped &m : g_maps) {
+    if (m.bytes == nullptr || m.size <= kMappedBytes || (g_txn.depth > 0 && m.path == g_txn.journal)) continue;
+    const Cached *c = cached(m.path);
+    give_back(m.path, c != nullptr ? c->fd : -1, 0);
+  }
+}
+
 void set_enabled(bool enabled) { g_enabled = enabled; }
 
 namespace {
@@ -1309,7 +1380,7 @@ std::optional<bool> save_in_place(std::size_t index, off_t from, const std::vect
       total += kSaveFixed + (last - first) + 4;
       ++records;
     }
-  if (records == 0 || end + total > kMappedBytes) return std::nullopt;
+  if (records == 0 || !mapping_holds(end + total)) return std::nullopt;
   // As append does: the header's first word last, after the seal.
   const std::vector<unsigned char> &pending = g_txn.pending;
   const std::size_t skip = end == 0 ? 4 : 0;
@@ -1336,7 +1407,7 @@ std::optional<bool> save_in_place(std::size_t index, off_t from, const std::vect
     std::atomic_thread_fence(std::memory_order_release);
     std::memcpy(g_txn.map, kJournalMagic, 4);
   }
-  if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
+  if (sync_wanted() && ::msync(g_txn.map, g_txn.mapped, MS_SYNC) != 0) {
     g_txn.broken = true;
     drop_kept(g_txn.kept.size() - records);
     return false;

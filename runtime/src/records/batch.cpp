@@ -72,6 +72,9 @@ extern "C" int do_BeginBatch(void) {
   batch->header_before = *hdr;
   batch->form = cur_form;
   g_batch = std::move(batch);
+  // The journal keeps the space the batch grows it to for the next batch,
+  // until do_Close.
+  kv::journal::hold_space(true);
   return 0;
 }
 

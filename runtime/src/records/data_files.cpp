@@ -187,6 +187,7 @@ extern "C" int do_Fetch(void) { return read_into_form(0, false); }
 
 extern "C" void do_Close(void) {
   if (do_InBatch() != 0) do_EndBatch();  // before the files it holds close
+  kv::journal::hold_space(false);        // journals grown by batches give their space back
   close_indexes();
   if (struct DRec *rec = current_drec()) {
     close_data_file(*rec);
