@@ -141,20 +141,27 @@ TEST_F(KvtoolLoad, AKillLeavesTheFilesAtTheLastWholeRecord) {
 
 // The load puts its rows in batches of KVTOOL_BATCH_ROWS: killed at any
 // moment, it leaves whole batches, each of its rows in both indexes, and
-// nothing of the batch it was in.
+// nothing of the batch it was in (batches of 1000 rows reserve room in the
+// data file past their 256th row, which the rollback takes back too).
 TEST_F(KvtoolLoad, AKillLeavesWholeBatches) {
-  constexpr unsigned long kBatch = 100;
-  for (int round = 0; round < 3; ++round) {
-    const std::string dir = sample("batches" + std::to_string(round), true);
+  struct Case {
+    const char *batch_rows;
+    unsigned long batch;
+    unsigned long kill_past;  // records the data file has room for
+  };
+  const Case cases[] = {{"100", 100, 350}, {"100", 100, 650}, {"100", 100, 950}, {"1000", 1000, 1600}};
+  int round = 0;
+  for (const Case &c : cases) {
+    const std::string dir = sample("batches" + std::to_string(round++), true);
     constexpr int kRows = 20000;
     std::ofstream(dir + "/many.csv", std::ios::binary) << customers(100000, kRows);
-    const pid_t pid = start_load(dir, "many.csv", dir + "/out", "100");
+    const pid_t pid = start_load(dir, "many.csv", dir + "/out", c.batch_rows);
     ASSERT_GT(pid, 0);
     // Killed part way through a batch: records beyond the last whole batch
     // are in the data file.
     struct stat st {};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const auto past = static_cast<off_t>(32 + (250 + 300 * round + 50) * 100);
+    const auto past = static_cast<off_t>(32 + c.kill_past * 100);
     while (std::chrono::steady_clock::now() < deadline &&
            (stat((dir + "/CUSTOMER.DBF").c_str(), &st) != 0 || st.st_size < past))
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -162,11 +169,11 @@ TEST_F(KvtoolLoad, AKillLeavesWholeBatches) {
     waitpid(pid, nullptr, 0);
     const auto check = kvtool_in(dir, "check SHOP.FRM 1");
     EXPECT_EQ(check.status, 0) << check.out;
-    const unsigned long records = kvtest::u32(read_file(dir + "/CUSTOMER.DBF"), 4);
-    EXPECT_GE(records, 200u);
-    EXPECT_LT(records, static_cast<unsigned long>(kRows)) << "the load ended before the kill";
-    EXPECT_EQ(records % kBatch, 0u) << records << " records: part of a batch stayed";
     const std::string dbf = read_file(dir + "/CUSTOMER.DBF");
+    const unsigned long records = kvtest::u32(dbf, 4);
+    EXPECT_GE(records, c.batch) << c.batch_rows;
+    EXPECT_LT(records, static_cast<unsigned long>(kRows)) << "the load ended before the kill";
+    EXPECT_EQ(records % c.batch, 0u) << records << " records: part of a batch stayed";
     EXPECT_EQ(dbf.size(), 32 + records * kvtest::u32(dbf, 12)) << "no record beyond the count";
     EXPECT_NE(check.out.find("CUSTNO.IDX: sound: " + std::to_string(records) + " entries"), std::string::npos)
         << check.out;

@@ -49,16 +49,25 @@ TEST_F(Batch, ItsRecordsAreFinalAtItsEndAndEachCostsNoLockOrRelease) {
   kv::dos::reset_syscall_count();
   ASSERT_EQ(add(41), 0);
   EXPECT_EQ(kv::dos::syscall_count(), 1u);
+  // Past a few hundred records the batch reserves room for the next ones,
+  // whose insertions then make no call at all.
+  for (int i = 42; i <= 300; ++i) ASSERT_EQ(add(i), 0) << i << " " << errfunc;
+  kv::dos::reset_syscall_count();
+  ASSERT_EQ(add(301), 0);
+  EXPECT_EQ(kv::dos::syscall_count(), 0u);
+  const unsigned rec = CurDHdr[0].rec_size;
+  EXPECT_GT(get("CUST.DBF").size(), 32u + 302u * rec) << "room reserved for the next records";
   EXPECT_EQ(get("CUST.DBF.JNL").substr(0, 4), "KVJ1") << "one operation stays open for the whole batch";
   ASSERT_EQ(do_EndBatch(), 0) << errfunc;
   EXPECT_EQ(do_InBatch(), 0);
   EXPECT_NE(get("CUST.DBF.JNL").substr(0, 4), "KVJ1");
-  EXPECT_EQ(records(), 42u);
-  EXPECT_EQ(CurDHdr[0].num_recs, 42u);
-  EXPECT_EQ(entries(0, "10141"), std::vector<long>{41});
+  EXPECT_EQ(records(), 302u);
+  EXPECT_EQ(get("CUST.DBF").size(), 32u + 302u * rec) << "cut back to its records";
+  EXPECT_EQ(CurDHdr[0].num_recs, 302u);
+  EXPECT_EQ(entries(0, "10401"), std::vector<long>{301});
   const auto sound = check();
   EXPECT_EQ(sound.status, 0) << sound.out;
-  EXPECT_NE(sound.out.find("CUSTNAME.IDX: sound: 42 entries"), std::string::npos) << sound.out;
+  EXPECT_NE(sound.out.find("CUSTNAME.IDX: sound: 302 entries"), std::string::npos) << sound.out;
 }
 
 // A refused insertion puts back the whole batch at once: a half-inserted
@@ -97,7 +106,7 @@ TEST_F(Batch, AKilledBatchIsPutBackWhole) {
   if (pid == 0) {
     // Files of its own (not shared with the parent's), so its locks go with it.
     if (do_Open(0) != 0 || do_BeginBatch() != 0) _exit(2);
-    for (int i = 5; i < 300; ++i)
+    for (int i = 5; i < 600; ++i)  // past the point where the batch reserves room
       if (add(i) != 0) _exit(3);
     raise(SIGKILL);
     _exit(4);

@@ -106,6 +106,11 @@ void set_enabled(bool enabled);
 // not happen.
 bool before_write(HFILE file, unsigned long offset, unsigned long n, const void *replacement = nullptr);
 
+// Called before a file of the operation is made longer other than by a
+// write (ftruncate): the size it is cut back to is in the journal first.
+// false when the journal could not be written: the file must not grow.
+bool before_growth(HFILE file);
+
 // Tells the operation under way the size of one of its files, learned under
 // its operation lock before any write of it, so that a write beyond it
 // needs no call to learn it again.

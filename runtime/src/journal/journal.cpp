@@ -1501,6 +1501,15 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
   return true;
 }
 
+bool before_growth(HFILE file) {
+  if (g_txn.depth == 0) return true;
+  Covered *c = covered(file);
+  if (c == nullptr) return true;
+  if (c->size == kSizeUnknown && !learn_size(*c)) return false;
+  if (!announce(static_cast<std::size_t>(c - g_txn.files.data()))) return false;
+  return g_txn.pending.empty() || append(nullptr, 0);
+}
+
 void note_size(HFILE file, long long size) {
   if (g_txn.depth == 0 || size < 0) return;
   Covered *c = covered(file);

@@ -14,6 +14,11 @@
 // no half-inserted record stays.
 #include "records/batch.h"
 
+#include <kv/dos_calls.h>
+#include <kv/file_views.h>
+#include <kv/host_files.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 
@@ -38,6 +43,35 @@ int hold_in_batch(Batch &batch, int k, const char *routine) {
   if (batch.held[static_cast<std::size_t>(k)]) return 0;
   if (const int rc = batch.holds.take(k, routine); rc != 0) return rc;
   batch.held[static_cast<std::size_t>(k)] = true;
+  return 0;
+}
+
+int reserve_record(Batch &batch, const DataHeader &h, unsigned long recno) {
+  const unsigned long long end = h.hdr_size + (recno + 1ULL) * h.rec_size;
+  batch.exact_end = end;
+  // A batch of few records appends them; one that reaches kReserved
+  // records reserves room for kReserved more at a time.
+  constexpr unsigned long long kReserved = 256;  // records
+  if (end <= batch.reserved_end || ++batch.rows < kReserved) return 0;
+  const unsigned long long want = std::min<unsigned long long>(end + kReserved * h.rec_size, DBF_FILE_LIMIT);
+  const int fd = kv::dos::handle_descriptor(batch.turn.handle());
+  if (fd < 0 || !kv::journal::before_growth(batch.turn.handle())) return -3;
+  kv::dos::count_syscalls(2);
+  if (::ftruncate(fd, static_cast<off_t>(want)) != 0 || kv::dos::learn_size(batch.turn.handle()) < 0) return -3;
+  batch.reserved_end = want;
+  return 0;
+}
+
+// Cuts the data file back to its records (the batch reserved more).
+int trim(Batch &batch) {
+  if (batch.reserved_end == 0 || batch.reserved_end == batch.exact_end) return 0;
+  const int fd = kv::dos::handle_descriptor(batch.turn.handle());
+  kv::dos::note_cut(batch.turn.handle());
+  kv::dos::count_syscalls(2);
+  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(batch.exact_end)) != 0 ||
+      kv::dos::learn_size(batch.turn.handle()) < 0)
+    return -3;
+  batch.reserved_end = batch.exact_end;
   return 0;
 }
 
@@ -81,9 +115,11 @@ extern "C" int do_BeginBatch(void) {
 extern "C" int do_EndBatch(void) {
   if (!g_batch) return 0;
   kv::data::Batch &b = *g_batch;
-  // The index headers go out inside the operation, then the journal is
-  // discarded, then the data file's lock goes.
-  int rc = b.holds.commit();
+  // The data file is cut back to its records and the index headers go out
+  // inside the operation, then the journal is discarded, then the data
+  // file's lock goes.
+  int rc = kv::data::trim(b) != 0 ? kv::data::fail_as(-3, "do_EndBatch() : ") : 0;
+  if (rc == 0) rc = b.holds.commit();
   if (rc == 0 && b.scope.commit() != 0) rc = kv::data::fail_as(-3, "do_EndBatch() : ");
   if (rc != 0) {
     kv::data::cancel_batch();

@@ -20,7 +20,19 @@ struct Batch {
   std::array<bool, _NFILE> held{};  // the index slots whose locks the batch holds
   struct dfile header_before {};    // CurDHdr of the form as the batch found it
   int form = -1;
+  unsigned long long exact_end = 0;     // the data file's size its header gives
+  unsigned long long reserved_end = 0;  // its size, made longer for the records to come
+  unsigned long long rows = 0;          // the records written by the batch beyond the space reserved
 };
+
+// Before record recno is written: once the batch has written a few hundred
+// records, the space of the next few hundred is reserved in one call, so
+// that their writes go through the file's mapping (a write beyond the
+// file's end is a call each). The batch's end cuts the file back to its
+// records, and so does its rollback. 0 or -3.
+int reserve_record(Batch &batch, const DataHeader &h, unsigned long recno);
+// Cuts the data file back to the batch's records: 0 or -3.
+int trim(Batch &batch);
 
 // The batch under way on the current form, or nullptr.
 Batch *batch_under_way();

@@ -238,6 +238,8 @@ int insert_record(HWND hwnd) {
   std::vector<unsigned char> &bytes = layout.image;
   bytes.resize(h.rec_size);
   record_image(map, bytes.data(), 0);
+  if (batch != nullptr)
+    if (const int rc = reserve_record(*batch, h, state.recno); rc != 0) return fail_as(rc, kWhere);
   if (const int rc =
           write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1, batch != nullptr);
       rc != 0)
