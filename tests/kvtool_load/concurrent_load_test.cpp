@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -180,6 +181,37 @@ TEST_F(KvtoolLoad, AKillLeavesWholeBatches) {
     EXPECT_NE(check.out.find("CUSTNAME.IDX: sound: " + std::to_string(records) + " entries"), std::string::npos)
         << check.out;
   }
+}
+
+// A load from a pipe that pauses holds no lock while it waits: the batch
+// under way is made final first, so another program's check goes ahead
+// and finds every row sent so far.
+TEST_F(KvtoolLoad, APausedPipeHoldsNoLockWhileTheLoadWaits) {
+  const std::string dir = sample("piped", true);
+  const std::string fifo = dir + "/rows.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = start_load(dir, "rows.fifo", dir + "/out");
+  ASSERT_GT(pid, 0);
+  FILE *rows = std::fopen(fifo.c_str(), "w");
+  ASSERT_NE(rows, nullptr);
+  const std::string first = customers(300000, 100);
+  ASSERT_EQ(std::fwrite(first.data(), 1, first.size(), rows), first.size());
+  std::fflush(rows);
+  struct stat st {};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline &&
+         (stat((dir + "/CUSTOMER.DBF").c_str(), &st) != 0 || kvtest::u32(read_file(dir + "/CUSTOMER.DBF"), 4) < 100))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // A check that found the form locked for good would wait for ever.
+  const auto check = shell_in(dir, "KORVANE_DRIVE_C=" + kvtest::shell_quote(dir) +
+                                       " timeout 120 '" KV_TEST_BIN_DIR "/kvtool' check SHOP.FRM 1");
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("CUSTNO.IDX: sound: 100 entries"), std::string::npos) << check.out;
+  const std::string rest = customers(300100, 50);
+  ASSERT_EQ(std::fwrite(rest.data(), 1, rest.size(), rows), rest.size());
+  std::fclose(rows);
+  EXPECT_EQ(wait_status(pid), 0) << read_file(dir + "/out");
+  EXPECT_EQ(read_file(dir + "/out"), "form 1: 150 rows loaded, 0 refused\n");
 }
 
 // On a terminal a long load shows its progress, and clears it at the end.

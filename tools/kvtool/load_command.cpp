@@ -456,6 +456,7 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
       break;
     }
     const auto status = reader.next(row);
+    if (broken || full) break;  // the batch ended before a wait for input could not be made final
     if (status == csv::Reader::Status::end) break;
     if (status == csv::Reader::Status::stopped) {
       interrupted = true;
