@@ -35,7 +35,7 @@ constexpr int kSpare = _NFILE - 1;  // the index slot the new files are built th
 
 int take_lock(HFILE h) {
   constexpr kv::journal::LockSpan span = kv::journal::kOperationLock;
-  const auto lock = [&] { return ::lock(h, span.offset, span.bytes) == NO_ERROR ? 0 : -8; };
+  const auto lock = [&] { return ::lock(h, span.offset, span.bytes) == NO_ERROR ? 0 : KV_LOCK_FAILED; };
   const auto unlock = [&] { ::unlock(h, span.offset, span.bytes); };
   return kv::journal::settle(h, lock, unlock);
 }

@@ -147,7 +147,7 @@ MRESULT show_search_result(HWND hwnd, long found) {
   if (cur_index < 0 || cur_index >= _NFILE) return restore_cursor(hwnd);
   ISAM &cursor = RDBMS[cur_index];
   cursor.SaveKey = found;
-  if (found == -1) {
+  if (found == KV_FAILED) {
     library_error(hwnd, errcde);
     if (pending_is(PendingCommand::kRelatedSearch)) related().step = -related().step;
     return restore_cursor(hwnd);

@@ -35,7 +35,8 @@ class FormFile {
   // bytes past the end of the file stay blank. 0 or the list's status.
   int read(long offset, char *into, ULONG count) {
     std::memset(into, ' ', count);
-    constexpr kv::TransferCodes kListCodes{-3, -4, -5, -3, -6};
+    constexpr kv::TransferCodes kListCodes{KV_LIST_SEEK_FAILED, KV_LIST_LOCK_FAILED, KV_LIST_READ_FAILED,
+                                           KV_LIST_SEEK_FAILED, KV_LIST_UNLOCK_FAILED};
     const kv::TransferResult r =
         kv::locked_read(kv::range_of(h_, static_cast<unsigned long>(offset), count), into, count);
     if (r.ok() && r.got < count) std::memset(into + r.got, ' ', count - r.got);

@@ -59,9 +59,9 @@ Outcome run_due(HWND hwnd) {
   step_code = kDue;
   const char *problem = nullptr;
   switch (gregor_date(rs.step.row, rs.step.col)) {
-    case -1: problem = "Invalid month."; break;
-    case -2: problem = "Invalid day."; break;
-    case -3: problem = "Invalid year."; break;
+    case KV_DATE_BAD_MONTH: problem = "Invalid month."; break;
+    case KV_DATE_BAD_DAY: problem = "Invalid day."; break;
+    case KV_DATE_BAD_YEAR: problem = "Invalid year."; break;
     default: break;
   }
   if (problem != nullptr) {

@@ -39,16 +39,18 @@ void name_table_after(const char *step_file) {
 }
 
 // Bytes in the named file; -1 when it cannot be opened.
+constexpr long kNoSize = -1;
+
 long file_size(const char *name) {
   HFILE h = 0;
   ULONG action = 0;
   if (DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
               OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-    return -1;
+    return kNoSize;
   ULONG end = 0;
   const APIRET rc = DosSetFilePtr(h, 0, FILE_END, &end);
   DosClose(h);
-  return rc == NO_ERROR ? static_cast<long>(end) : -1;
+  return rc == NO_ERROR ? static_cast<long>(end) : kNoSize;
 }
 
 // A step file without even a table header has never been allocated.
@@ -78,7 +80,7 @@ bool choose_step_file(HWND hwnd) {
 bool form_in_buffers() { return wbuf != nullptr && buf(0, 0) != ' ' && buf(0, 0) != '\0'; }
 
 bool tree_buffers(HWND hwnd) {
-  if (initTree() != -7) return true;
+  if (initTree() != KV_NO_MEMORY) return true;
   memory_failure(hwnd);
   return false;
 }

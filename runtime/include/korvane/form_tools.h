@@ -31,8 +31,8 @@ std::string empty_form_file_image(std::string_view form_file_name);
 // here does. A table file, a data file or a text file is refused.
 bool looks_like_form_file(std::string_view start, unsigned long long size);
 // Writes that image into the open form file from offset 0, slot by slot
-// under the lock of the whole file: 0, -2 (position), -3 (lock or unlock),
-// -4 (write).
+// under the lock of the whole file: 0, KV_NEW_SEEK_FAILED, KV_NEW_LOCK_FAILED
+// (lock or unlock) or KV_NEW_WRITE_FAILED.
 int write_empty_form_file(HFILE file, std::string_view form_file_name);
 
 }  // namespace kv::forms

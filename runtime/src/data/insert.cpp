@@ -170,7 +170,7 @@ int insert_related(DataFileTurn &turn, const RecordMap &map) {
   DataHeader &h = turn.header();
   const unsigned long recno = state.base_recno;
   kv::journal::Scope scope;
-  if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
+  if (!begin_record_scope(scope, turn.handle())) return fail_as(KV_FAILED, kWhere);
   unsigned long count = h.num_recs;
   if (recno >= h.num_recs) {
     DataHeader last = h;
@@ -193,13 +193,13 @@ int insert_record(HWND hwnd) {
   const FormLayout &form = form_layout();
   const KeyFields &keys = form.keys;
   if (keys.too_wide) return fail_as(LAYOUT_KEY_TOO_WIDE, kWhere);
-  if (keys.too_many) return fail_as(-88, kWhere);
+  if (keys.too_many) return fail_as(KV_LAYOUT_TOO_MANY_KEYS, kWhere);
   const RecordMap &map = form.map;
 
   DataFileTurn turn;
   if (const int rc = turn.begin(true); rc != 0) return fail_as(rc, kWhere);
   DataHeader &h = turn.header();
-  if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
+  if (h.rec_size != map.rec_size()) return fail_as(KV_READ_FAILED, kWhere);  // the form no longer fits its data file
   if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
   // A file whose size and header disagree is damaged: records beyond the
   // count would be written over.
@@ -215,7 +215,7 @@ int insert_record(HWND hwnd) {
   // Declared before the scope: a failure rolls back under the locks.
   IndexHolds holds;
   kv::journal::Scope scope;
-  if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
+  if (!begin_record_scope(scope, turn.handle())) return fail_as(KV_FAILED, kWhere);
   kv::journal::note_size(turn.handle(), size);
   if (const int rc = hold_indexes(hwnd, keys, holds); rc != 0) return rc;
   if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
@@ -278,8 +278,8 @@ extern "C" int do_Add(HWND hwnd, int row, int column) {
   // The status, the cursor's field and the clock, drawn through one space.
   const kv::screen::PaintSession session(hwnd);
   show_status(hwnd, 67, "Inserting....");
-  if (init_tree_buffers() != 0) return fail_as(-7, "initTree() : ");
-  if (wbuf == nullptr || current_drec() == nullptr) return fail_as(-1, kWhere);
+  if (init_tree_buffers() != 0) return fail_as(KV_NO_MEMORY, "initTree() : ");
+  if (wbuf == nullptr || current_drec() == nullptr) return fail_as(KV_FAILED, kWhere);
   if (!state.active) {
     state = Insertion{};
     state.active = true;

@@ -29,7 +29,7 @@ bool terminates(unsigned char run, unsigned char t) {
 
 int layout_code_of(unsigned char t) {
   const kv_field_type *row = field_type_of(t);
-  return row != nullptr ? row->layout_code : -1;
+  return row != nullptr ? row->layout_code : KV_FAILED;
 }
 
 // A run of code t from `start`; success leaves the terminating cell.
@@ -96,7 +96,7 @@ int referential_check(HWND hwnd) {
   cur_col = REFERENCE_COL;
   if ((d1 == ' ' && d2 == ' ') || (!is_digit_cell(d1) && !is_digit_cell(d2))) {
     paint_text(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, ">__", Ink::prompt);
-    return -99;
+    return KV_LAYOUT_NO_REFERENCE;
   }
   if (d1 == ' ') d1 = '0';
   if (d2 == ' ') {
@@ -119,7 +119,7 @@ int referential_check(HWND hwnd) {
   paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, '>', Ink::prompt);
   form_has_fields = 0;
   wmove(hwnd, REFERENCE_ROW, REFERENCE_COL);
-  return -99;
+  return KV_LAYOUT_NO_REFERENCE;
 }
 
 int fail(int code, int cell) {
@@ -136,7 +136,7 @@ extern "C" int form_chk(HWND hwnd) {
     const unsigned char t = type_at(i);
     Outcome done{0, i};
     if (is_key_code(t)) {
-      if (keys >= KEY_FIELDS_MAX) return fail(-88, i);
+      if (keys >= KEY_FIELDS_MAX) return fail(KV_LAYOUT_TOO_MANY_KEYS, i);
       done = check_run(i);
       if (done.code != 0) return fail(done.code, done.cell);
       if (key_width(i) > KEY_CELLS_MAX) return fail(LAYOUT_KEY_TOO_WIDE, i + KEY_CELLS_MAX);

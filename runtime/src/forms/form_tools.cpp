@@ -110,7 +110,7 @@ int reference_number() { return setfile::reference_number(); }
 
 int set_file_names(const std::string &path, std::vector<std::string> &names) {
   const int rc = setfile::read_set_file(path, names, true);
-  return rc == setfile::kNoSetFile ? -1 : rc;
+  return rc == setfile::kNoSetFile ? KV_OPEN_FAILED : rc;
 }
 
 int read_header(HFILE handle, DataHeader &header) { return data::read_data_header(handle, header); }
@@ -125,7 +125,7 @@ int read_record(HFILE handle, const DataHeader &h, unsigned long recno) {
   std::vector<unsigned char> bytes;
   const TransferResult r = read_record_bytes(handle, h, recno, bytes);
   if (const int rc = transfer_code(r, kReadCodes); rc != 0) return rc;
-  if (r.got != h.rec_size) return -2;
+  if (r.got != h.rec_size) return KV_READ_FAILED;
   data::RecordMap map;
   data::map_record(map);
   data::load_record(map, bytes.data(), r.got);
@@ -148,7 +148,7 @@ HandChange::~HandChange() { end(); }
 int HandChange::begin(HFILE handle) {
   end();
   const int rc = kv::journal::settle(
-      handle, [&] { return lock(handle, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -8; },
+      handle, [&] { return lock(handle, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : KV_LOCK_FAILED; },
       [&] { unlock(handle, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); });
   if (rc != 0) return rc;
   handle_ = handle;
@@ -159,7 +159,7 @@ int HandChange::begin(HFILE handle) {
 int HandChange::end() {
   if (handle_ == 0) return 0;
   kv::shared::changed(handle_);
-  const int rc = unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -9;
+  const int rc = unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : KV_UNLOCK_FAILED;
   handle_ = 0;
   return rc;
 }

@@ -59,17 +59,17 @@ inline constexpr const char *concate_nodes = "concate_nodes() : ";
 inline constexpr const char *init_tree = "initTree() : ";
 }  // namespace who
 
-// Codes of errcde.
+// Codes of errcde (korvane/status_codes.h), by the engine's short names.
 enum Code : int {
-  kSeekFailed = -1,
-  kReadFailed = -2,
-  kWriteFailed = -3,
-  kNoMemory = -7,
-  kLockFailed = -8,
-  kUnlockFailed = -9,
+  kSeekFailed = KV_SEEK_FAILED,
+  kReadFailed = KV_READ_FAILED,
+  kWriteFailed = KV_WRITE_FAILED,
+  kNoMemory = KV_NO_MEMORY,
+  kLockFailed = KV_LOCK_FAILED,
+  kUnlockFailed = KV_UNLOCK_FAILED,
 };
 
-// Stores code and the routine's name text; returns -1, the "failed" result.
+// Stores code and the routine's name text; returns KV_FAILED.
 int fail(int code, const char *routine);
 
 // ---- Entries -------------------------------------------------------------
@@ -110,13 +110,14 @@ inline int compare_key(const unsigned char *a, const unsigned char *b, const Sha
 // Index (0-based) of the first entry not less than key; Used when none.
 unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key);
 
-// The entry index (0..Used) a cursor into B_tree stands at, or -1 when it
-// does not stand on an entry boundary of B_tree. Inline: every step of a
+// The entry index (0..Used) a cursor into B_tree stands at, or kNotAnEntry
+// when it does not stand on an entry boundary of B_tree. Inline: every step of a
 // walk in key order asks it.
+inline constexpr long kNotAnEntry = -1;
 inline long cursor_index(const Shape &s, const unsigned char *cursor) {
-  if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return -1;
+  if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return kNotAnEntry;
   const auto at = static_cast<std::size_t>(cursor - B_tree->buffer);
-  if (at % s.esize != 0 || at / s.esize > B_tree->Used) return -1;
+  if (at % s.esize != 0 || at / s.esize > B_tree->Used) return kNotAnEntry;
   return static_cast<long>(at / s.esize);
 }
 

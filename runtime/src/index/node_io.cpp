@@ -88,7 +88,7 @@ int read_upto(const LockedRange &range, unsigned char *buf, ULONG n, ULONG *got)
 
 int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
   // A number beyond the cached End_Node may be a node another program added.
-  if (n > t.hdr->End_Node && !header_is_fresh(t) && ensure_fresh_header(t, routine) != 0) return -1;
+  if (n > t.hdr->End_Node && !header_is_fresh(t) && ensure_fresh_header(t, routine) != 0) return KV_FAILED;
   if (!node_in_range(t, n)) return fail(kReadFailed, routine);
   ULONG got = 0;
   int code = 0;
@@ -223,10 +223,10 @@ bool same_header(const INDEX &a, const INDEX &b) {
 using namespace kv::idx;
 
 extern "C" int fread_(AVL_TREE *avl_tree, HFILE fd) {
-  if (avl_tree == nullptr) return -1;
+  if (avl_tree == nullptr) return KV_FAILED;
   Raw raw;
   ULONG got = 0;
-  if (DosRead(fd, raw.data(), kNodeBytes, &got) != NO_ERROR) return -1;
+  if (DosRead(fd, raw.data(), kNodeBytes, &got) != NO_ERROR) return KV_FAILED;
   // A short read at the end of the file is a success that leaves the rest
   // of the node as it was.
   decode_node(raw.data(), got, avl_tree);
@@ -234,11 +234,11 @@ extern "C" int fread_(AVL_TREE *avl_tree, HFILE fd) {
 }
 
 extern "C" int fwrite_(AVL_TREE *avl_tree, HFILE fd) {
-  if (avl_tree == nullptr) return -1;
+  if (avl_tree == nullptr) return KV_FAILED;
   Raw raw;
   encode_node(avl_tree, raw.data());
   ULONG done = 0;
-  return DosWrite(fd, raw.data(), kNodeBytes, &done) == NO_ERROR && done == kNodeBytes ? 0 : -1;
+  return DosWrite(fd, raw.data(), kNodeBytes, &done) == NO_ERROR && done == kNodeBytes ? 0 : KV_FAILED;
 }
 
 extern "C" int read_index_header(HFILE handle, INDEX *header) {

@@ -16,10 +16,12 @@ constexpr int kNameFirst = 3;
 constexpr int kNameCellsChecked = 13;  // cells 3..15
 int stored_names = 0;
 
+constexpr int kNoDigits = -1;
+
 int two_digits(int at) {
   const char a = wbuf[at], b = wbuf[at + 1];
   const bool da = a >= '0' && a <= '9', db = b >= '0' && b <= '9';
-  if (!da && !db) return -1;
+  if (!da && !db) return kNoDigits;
   char text[3] = {a == ' ' ? '0' : a, b == ' ' ? '\0' : b, '\0'};
   return std::atoi(text);
 }
@@ -116,14 +118,14 @@ int read_set_file(const std::string &path, std::vector<std::string> &names, bool
     } else if (name.size() + 1 >= static_cast<std::size_t>(max_col) || names.size() >= TREEPLUS) {
       bool blanks = true;
       for (ULONG j = 0; j < got; ++j) blanks = blanks && bytes[j] == ' ';
-      if (!blanks) return -2;
+      if (!blanks) return KV_READ_FAILED;
       names.clear();
       return 0;  // the placeholder of a form whose files are being made
     } else {
       name.push_back(static_cast<char>(b));
     }
   }
-  if (!ended && !(names.empty() && name.find_first_not_of(' ') == std::string::npos)) return -2;
+  if (!ended && !(names.empty() && name.find_first_not_of(' ') == std::string::npos)) return KV_READ_FAILED;
   return 0;
 }
 

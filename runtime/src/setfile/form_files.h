@@ -59,7 +59,7 @@ void build_key(const KeyField &field);
 bool key_is_empty(unsigned char code);
 
 // read_set_file: the set file does not exist or cannot be opened.
-inline constexpr int kNoSetFile = -100;
+inline constexpr int kNoSetFile = KV_NO_SET_FILE;
 // The names of a set file: 0, kNoSetFile, -1 (position), -8, -9, -2 (read
 // failed or damaged). A
 // placeholder of blanks has no names. With `locked`, the read holds
