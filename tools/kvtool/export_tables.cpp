@@ -135,13 +135,13 @@ int each_row(const ExportTable &t, const std::string &data_file, const std::func
   const auto data = open_listed(data_file, true);
   if (!data) {
     err << "kvtool: cannot open the data file " << data_file << "\n";
-    return -1;
+    return kExportEnded;
   }
   OpenFile file{*data};
   kv::records::DataHeader header;
   if (kv::records::read_header(file.handle, header) != 0) {
     err << "kvtool: " << data_file << ": the header cannot be read or is damaged\n";
-    return -1;
+    return kExportEnded;
   }
   int status = kSound;
   for (const unsigned long r : t.records) {
@@ -150,12 +150,12 @@ int each_row(const ExportTable &t, const std::string &data_file, const std::func
       status = kUnsound;
       continue;
     }
-    if (!row(r)) return -1;
+    if (!row(r)) return kExportEnded;
   }
   const auto fields = kv::records::fields();
   for (const unsigned long r : t.not_entered) {
     clear_fields(fields);
-    if (!row(r)) return -1;
+    if (!row(r)) return kExportEnded;
   }
   return status;
 }

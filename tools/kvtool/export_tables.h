@@ -52,7 +52,7 @@ bool load_table_form(FormSession &session, const ExportTable &t, std::vector<std
 // data file (OS/2 name data_file), then the base records not entered yet, as
 // empty fields. Form t.form must be in the buffers (load_table_form). A
 // record that cannot be read is reported and passed over. kSound; kUnsound
-// when a record was passed over; -1 when the data file cannot be read (with
+// when a record was passed over; kExportEnded when the data file cannot be read (with
 // a message) or row returned false.
 int each_row(const ExportTable &t, const std::string &data_file, const std::function<bool(unsigned long)> &row,
              std::ostream &err);

@@ -162,7 +162,7 @@ Loader::Outcome Loader::check_keys(long line) {
     const std::string key = kv::records::key_text(f);
     std::strncpy(indexKey, key.c_str(), sizeof indexKey - 1);
     const long found = locate_index(static_cast<int>(k), reinterpret_cast<unsigned char *>(indexKey));
-    if (found == -1) return Outcome::stop_broken;
+    if (found == KV_FAILED) return Outcome::stop_broken;
     if (found >= 0 || seen_.count({k, key}))
       return refuse(line, name_of(f), entry_message(DUPLICATE_KEY) + " (key \"" + kv::text::file_text(key) + "\")");
     keys.emplace_back(k, key);

@@ -91,7 +91,8 @@ int list_forms(HWND hwnd) {
   FPT = 0;
   WinShowCursor(hwnd, FALSE);
   PVOID memory = nullptr;
-  if (DosAllocMem(&memory, FORM_BYTES, PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR) return list_status(-1);
+  if (DosAllocMem(&memory, FORM_BYTES, PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR)
+    return list_status(KV_LIST_NO_MEMORY);
   struct Release {
     PVOID p;
     ~Release() { DosFreeMem(p); }
@@ -102,7 +103,7 @@ int list_forms(HWND hwnd) {
     do_Close();  // read ('O') or only opened: its handles go either way
   root_of_form_drive();
   FormFile file;
-  if (!file.open(fmname)) return list_status(-2);
+  if (!file.open(fmname)) return list_status(KV_LIST_OPEN_FAILED);
 
   draw_frame(hwnd);
   for (int form = 0; form < kListedForms; ++form) {

@@ -144,7 +144,7 @@ MRESULT table_alloc(HWND hwnd) {
               OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
     tbl_handle = 0;
     std::snprintf(errfunc, ERRFUNC_SIZE, "%s", "tbl_alloc() : ");
-    disk_failure(hwnd, -1);
+    disk_failure(hwnd, KV_TABLE_IO_ERROR);
     return restore_cursor(hwnd);
   }
   const int rc = tbl_alloc(hwnd, TBL_GROUPS, TBL_PER_GROUP);

@@ -141,8 +141,14 @@
   X(part, KV_OUTPUT_OPEN_FAILED, -88, "the output file cannot be opened", "Error: Open failed on...")
 /* clang-format on */
 
-#define KV_STATUS_ENUMERATOR(group, name, value, meaning, message) name = (value),
-enum kv_status_code { KV_STATUS_CODES(KV_STATUS_ENUMERATOR) };
-#undef KV_STATUS_ENUMERATOR
+/* Plain int constants: errcde and every routine's result are ints. */
+#ifdef __cplusplus
+#define KV_STATUS_CONSTANT(group, name, value, meaning, message) inline constexpr int name = (value);
+KV_STATUS_CODES(KV_STATUS_CONSTANT)
+#else
+#define KV_STATUS_CONSTANT(group, name, value, meaning, message) name = (value),
+enum kv_status_code { KV_STATUS_CODES(KV_STATUS_CONSTANT) };
+#endif
+#undef KV_STATUS_CONSTANT
 
 #endif

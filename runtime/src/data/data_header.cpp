@@ -46,7 +46,7 @@ int read_data_header(HFILE handle, DataHeader &header) {
   std::array<unsigned char, 16> bytes{};
   const kv::TransferResult r = kv::locked_read(kv::range_of(handle, 0, 16), bytes.data(), 16);
   if (r.ok() && r.got != 16) return KV_READ_FAILED;
-  if (const int rc = kv::transfer_code(r, codes_for(-2)); rc != 0) return rc;
+  if (const int rc = kv::transfer_code(r, codes_for(KV_READ_FAILED)); rc != 0) return rc;
   return decode_header(bytes, header);
 }
 
@@ -83,7 +83,7 @@ int write_new_data_header(HFILE handle, const DataHeader &header) {
 
 int write_header_type(HFILE handle, const DataHeader &header) {
   std::array<unsigned char, 4> bytes{header.dbf_type, 0, 0, 0};
-  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 4), bytes.data(), 4), codes_for(-3));
+  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 4), bytes.data(), 4), codes_for(KV_WRITE_FAILED));
 }
 
 bool room_for_record(const DataHeader &h) {
@@ -101,7 +101,8 @@ int write_header_start(HFILE handle, const DataHeader &header) {
   bytes[0] = header.dbf_type;
   put_le32(&bytes[4], header.num_recs);
   put_le32(&bytes[8], header.hdr_size);
-  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 16), bytes.data(), 12), data::codes_for(-3));
+  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 16), bytes.data(), 12),
+                           data::codes_for(KV_WRITE_FAILED));
 }
 
 }  // namespace kv::records

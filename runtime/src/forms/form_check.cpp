@@ -56,12 +56,12 @@ int key_width(int start) {
 Outcome check_money(int start) {
   int p = start;
   while (type_at(p) != '.') {
-    if (type_at(p) == FLD_CENT && type_at(p - 1) != '.') return {-7, p - 1};
-    if (type_at(p) != FLD_DOLLAR) return {-8, p};
+    if (type_at(p) == FLD_CENT && type_at(p - 1) != '.') return {KV_LAYOUT_MONEY_CENT, p - 1};
+    if (type_at(p) != FLD_DOLLAR) return {KV_LAYOUT_MONEY_POINT, p};
     ++p;
   }
-  if (type_at(p + 1) != FLD_CENT) return {-9, p + 1};
-  if (type_at(p + 2) != FLD_CENT) return {-9, p + 2};
+  if (type_at(p + 1) != FLD_CENT) return {KV_LAYOUT_MONEY_AFTER, p + 1};
+  if (type_at(p + 2) != FLD_CENT) return {KV_LAYOUT_MONEY_AFTER, p + 2};
   return {0, p};
 }
 
@@ -74,13 +74,13 @@ Outcome check_date(int start) {
     bool (*ok)(unsigned char);
   };
   static constexpr Expect kCells[] = {
-      {1, -12, [](unsigned char t) { return t == FLD_MONTH; }},
-      {2, -13, separator},
-      {3, -14, [](unsigned char t) { return t == FLD_DAY; }},
-      {4, -14, [](unsigned char t) { return t == FLD_DAY; }},
-      {5, -13, separator},
-      {6, -15, [](unsigned char t) { return t == FLD_YEAR; }},
-      {7, -15, [](unsigned char t) { return t == FLD_YEAR; }},
+      {1, KV_LAYOUT_MONTH, [](unsigned char t) { return t == FLD_MONTH; }},
+      {2, KV_LAYOUT_SEPARATOR, separator},
+      {3, KV_LAYOUT_DAY, [](unsigned char t) { return t == FLD_DAY; }},
+      {4, KV_LAYOUT_DAY, [](unsigned char t) { return t == FLD_DAY; }},
+      {5, KV_LAYOUT_SEPARATOR, separator},
+      {6, KV_LAYOUT_YEAR, [](unsigned char t) { return t == FLD_YEAR; }},
+      {7, KV_LAYOUT_YEAR, [](unsigned char t) { return t == FLD_YEAR; }},
   };
   for (const Expect &e : kCells)
     if (!e.ok(type_at(start + e.offset))) return {e.code, start + e.offset};

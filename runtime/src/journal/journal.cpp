@@ -1083,7 +1083,8 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   if (!now || now->number != parsed->number) return 0;
   if (!now->problem.empty()) return refuse(path, now->problem);
   if (now->files.size() != parsed->files.size()) return 0;  // another program's rollback changed it
-  const auto fd_of = [&](std::size_t file) { return file < files.fds.size() ? files.fds[file] : -1; };
+  constexpr int kNoDescriptor = -1;
+  const auto fd_of = [&](std::size_t file) { return file < files.fds.size() ? files.fds[file] : kNoDescriptor; };
   // A file written only within itself: its saved bytes lie within it.
   for (const Saved &saved : now->saved) {
     struct stat st {};
@@ -1252,7 +1253,7 @@ long read_original(HFILE file, off_t from, std::size_t n, std::vector<unsigned c
   const int fd = kv::dos::handle_descriptor(file);
   if (fd < 0) return KV_FAILED;
   const ssize_t got = counted_pread(fd, out.data(), n, from);
-  return got < 0 ? -1 : static_cast<long>(got);
+  return got < 0 ? KV_FAILED : static_cast<long>(got);
 }
 
 // The SAVE records of the spans of bytes (read at `from` of file `index`)
@@ -1525,7 +1526,7 @@ std::optional<Pending> pending_of(const std::string &host) {
   for (std::size_t i = 0; i < parsed->files.size(); ++i) {
     const Covered &c = parsed->files[i];
     if (!c.announced) continue;
-    PendingFile f{c.name, c.size == kSizeUnknown ? -1 : static_cast<long long>(c.size), 0, 0};
+    PendingFile f{c.name, c.size == kSizeUnknown ? kSizeUnknown : static_cast<long long>(c.size), 0, 0};
     for (const Saved &saved : parsed->saved)
       if (saved.file == i) {
         ++f.places;
