@@ -47,21 +47,24 @@ extern "C" int do_Delete(HWND hwnd, int row, int column) {
   IndexHolds holds;
   kv::journal::Scope scope;
   if (!begin_record_scope(scope, turn.handle())) return fail_as(KV_FAILED, kWhere);
+  RecordKeys texts;
   int stop = keys.count;  // the first key field left empty
   for (int k = state.next_key; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    build_key(field);
-    if (key_is_empty(field.code)) {
+    KeyText &key = texts[k] = build_key(field);
+    texts.left = k;
+    if (key_is_empty(key, field.code)) {
       stop = k;
       break;
     }
-    if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
-    if (const int rc = holds.take(k, "avl_delete() : "); rc != 0) return errcde = rc;
+    if (const int rc = open_index_slot(k, key.width); rc != 0) return fail_as(rc, kWhere);
+    if (const int rc = holds.take(k, key.width, "avl_delete() : "); rc != 0) return errcde = rc;
   }
   for (int k = state.next_key; k < stop; ++k) {
-    build_key(keys.field[static_cast<std::size_t>(k)]);
+    KeyText &key = texts[k];
+    texts.left = k;
     RDBMS[k].SaveKey = state.recno;
-    const int rc = avl_delete(k, reinterpret_cast<unsigned char *>(indexKey), state.recno);
+    const int rc = avl_delete(k, key.bytes(), state.recno);
     if (rc < 0) return errcde = rc;
   }
   if (stop < keys.count) {

@@ -81,11 +81,12 @@ void place_cursor(HWND hwnd, const KeyField &field) {
 }
 
 // Every key must be filled in before anything is inserted.
-int check_keys(HWND hwnd, const KeyFields &keys) {
+int check_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts) {
   for (int k = 0; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    build_key(field);
-    if (key_is_empty(field.code)) {
+    texts[k] = build_key(field);
+    texts.left = k;
+    if (key_is_empty(texts[k], field.code)) {
       place_cursor(hwnd, field);
       return errcde = MISSING_KEY;
     }
@@ -104,26 +105,24 @@ std::vector<int> insertion_order(const KeyFields &keys) {
   return order;
 }
 
-int insert_key(HWND hwnd, const KeyField &field, int k, unsigned long recno) {
-  build_key(field);
+int insert_key(HWND hwnd, const KeyField &field, int k, KeyText &key, unsigned long recno) {
   RDBMS[k].sign = field.code;
-  if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
+  if (const int rc = open_index_slot(k, key.width); rc != 0) return fail_as(rc, kWhere);
   place_cursor(hwnd, field);
-  const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno),
-                            is_unique_key_code(field.code));
+  const int rc = avl_insert(k, key.bytes(), static_cast<long>(recno), is_unique_key_code(field.code));
   if (rc < 0) return errcde = rc;
   RDBMS[k].SaveKey = static_cast<long>(recno);
   return 0;
 }
 
 // Takes the operation lock of every index before the first key goes in.
-int hold_indexes(HWND hwnd, const KeyFields &keys, IndexHolds &holds) {
+int hold_indexes(HWND hwnd, const KeyFields &keys, RecordKeys &texts, IndexHolds &holds) {
   for (int k = 0; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    build_key(field);
+    texts.left = k;
     RDBMS[k].sign = field.code;
-    if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
-    if (const int rc = holds.take(k, "avl_insert() : "); rc != 0) {
+    if (const int rc = open_index_slot(k, texts[k].width); rc != 0) return fail_as(rc, kWhere);
+    if (const int rc = holds.take(k, texts[k].width, "avl_insert() : "); rc != 0) {
       place_cursor(hwnd, field);
       return errcde = rc;
     }
@@ -131,10 +130,11 @@ int hold_indexes(HWND hwnd, const KeyFields &keys, IndexHolds &holds) {
   return 0;
 }
 
-int insert_keys(HWND hwnd, const KeyFields &keys, unsigned long recno) {
+int insert_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts, unsigned long recno) {
   for (const int k : insertion_order(keys)) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    const int rc = insert_key(hwnd, field, k, recno);
+    texts.left = k;
+    const int rc = insert_key(hwnd, field, k, texts[k], recno);
     if (rc == DUPLICATE_KEY) place_cursor(hwnd, field);
     if (rc != 0) return errcde = rc;
   }
@@ -208,7 +208,8 @@ int insert_record(HWND hwnd) {
   if (cur_form != state.base && state.base_written && keys.count == 0) return insert_related(turn, map);
 
   state.phase = Phase::keys;
-  if (const int rc = check_keys(hwnd, keys); rc != 0) return rc;
+  RecordKeys texts;  // left in indexKey: data entry titles a refused key with it
+  if (const int rc = check_keys(hwnd, keys, texts); rc != 0) return rc;
   state.recno = h.num_recs;
   state.form = cur_form;
 
@@ -217,8 +218,8 @@ int insert_record(HWND hwnd) {
   kv::journal::Scope scope;
   if (!begin_record_scope(scope, turn.handle())) return fail_as(KV_FAILED, kWhere);
   kv::journal::note_size(turn.handle(), size);
-  if (const int rc = hold_indexes(hwnd, keys, holds); rc != 0) return rc;
-  if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
+  if (const int rc = hold_indexes(hwnd, keys, texts, holds); rc != 0) return rc;
+  if (const int rc = insert_keys(hwnd, keys, texts, state.recno); rc != 0) return rc;
 
   std::vector<unsigned char> bytes(h.rec_size);
   record_image(map, bytes.data(), 0);

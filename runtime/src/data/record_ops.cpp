@@ -27,7 +27,7 @@ void keep_header(struct dfile &hdr, const DataHeader &h) {
   hdr.f_offset = h.hdr_size + h.num_recs * h.rec_size;
 }
 
-int open_index_slot(int k) {
+int open_index_slot(int k, std::size_t width) {
   struct DRec *rec = kv::setfile::current_drec();
   if (rec == nullptr || k < 0 || k >= _NFILE) return KV_FAILED;
   struct ISAM &cursor = RDBMS[k];
@@ -39,10 +39,10 @@ int open_index_slot(int k) {
     }
   }
   Korvane[k].locked = cursor.Handle;
-  const unsigned width = static_cast<unsigned>(std::strlen(indexKey));
-  if (Korvane[k].Key_Len != width + 1) {
-    Korvane[k].Key_Len = width + 1;
-    Korvane[k].Max_Obj = kv::node_capacity(width + 1);
+  const auto key_len = static_cast<unsigned>(width) + 1;
+  if (Korvane[k].Key_Len != key_len) {
+    Korvane[k].Key_Len = key_len;
+    Korvane[k].Max_Obj = kv::node_capacity(key_len);
   }
   cursor.Curr_Node = 0;
   cursor.Curr_No = 0;
@@ -101,8 +101,8 @@ IndexHolds::~IndexHolds() {
   while (!holds_.empty()) holds_.pop_back();
 }
 
-int IndexHolds::take(int k, const char *who) {
-  const auto tree = kv::idx::slot_tree(k, who);
+int IndexHolds::take(int k, std::size_t width, const char *who) {
+  const auto tree = kv::idx::slot_tree(k, width, who);
   if (!tree) return errcde;
   auto hold = std::make_unique<Hold>();
   hold->tree = *tree;
@@ -113,8 +113,8 @@ int IndexHolds::take(int k, const char *who) {
   // The routines inside the hold find the header read.
   if (kv::idx::ensure_fresh_header(hold->tree, who) != 0) return errcde;
   const INDEX &h = *hold->tree.hdr;
-  const unsigned width = static_cast<unsigned>(hold->tree.shape.width) + 1;
-  if (h.Root != 0 && h.Key_Len != width) {
+  const unsigned key_len = static_cast<unsigned>(hold->tree.shape.width) + 1;
+  if (h.Root != 0 && h.Key_Len != key_len) {
     kv::idx::fail(KV_READ_FAILED, who);
     return KV_READ_FAILED;
   }

@@ -93,15 +93,11 @@ std::string value(const Field &f) {
 }
 
 std::string key_text(const Field &f) {
-  setfile::KeyField key{f.start, f.cells, f.code};
-  setfile::build_key(key);
-  return std::string(indexKey);
+  return std::string(setfile::build_key(setfile::KeyField{f.start, f.cells, f.code}).view());
 }
 
 bool key_missing(const Field &f) {
-  setfile::KeyField key{f.start, f.cells, f.code};
-  setfile::build_key(key);
-  return setfile::key_is_empty(f.code);
+  return setfile::key_is_empty(setfile::build_key(setfile::KeyField{f.start, f.cells, f.code}), f.code);
 }
 
 std::string set_file() { return setfile::form_path(); }

@@ -221,7 +221,7 @@ extern "C" int avl_delete(int index, unsigned char *key, long recno) {
 extern "C" int concate_nodes(int index, AVL_TREE *left, AVL_TREE *right, unsigned char * /*key*/) {
   WorkBuffers *w = work_buffers(who::concate_nodes);
   if (w == nullptr) return KV_FAILED;
-  const auto t = slot_tree(index, who::concate_nodes);
+  const auto t = slot_tree_of_index_key(index, who::concate_nodes);
   if (!t) return KV_FAILED;
   const Shape &s = t->shape;
   if (left == nullptr || right == nullptr || left->Leaf != 0 || right->Leaf != 0 ||

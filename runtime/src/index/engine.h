@@ -143,9 +143,12 @@ struct Tree {
 // The tree of slot i for keys of the given width; fails (-1 with routine's
 // name) for a slot outside 0..19 or a width outside 1..77.
 std::optional<Tree> slot_tree(int i, std::size_t width, const char *routine);
-// The same for routines without a key argument: the width of indexKey, or
-// the index's Key_Len when indexKey is empty.
-std::optional<Tree> slot_tree(int i, const char *routine);
+// The same for the C routines whose interface takes no key (leaf_slot,
+// search_next and to_next, search_news, ...): the width of indexKey, where
+// their callers (generated programs among them) put the key of the
+// operation, or the index's Key_Len when indexKey is empty. The library's
+// own operations pass the width of their key instead.
+std::optional<Tree> slot_tree_of_index_key(int i, const char *routine);
 
 inline long node_offset(long n) { return kHeaderBytes + (n - 1) * kNodeBytes; }
 inline bool node_in_range(const Tree &t, long n) { return n >= 1 && n <= t.hdr->End_Node; }

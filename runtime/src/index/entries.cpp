@@ -91,7 +91,7 @@ std::optional<Tree> slot_tree(int i, std::size_t width, const char *routine) {
   return t;
 }
 
-std::optional<Tree> slot_tree(int i, const char *routine) {
+std::optional<Tree> slot_tree_of_index_key(int i, const char *routine) {
   std::size_t width = key_width(reinterpret_cast<const unsigned char *>(indexKey));
   if (width == 0 && i >= 0 && i < _NFILE && Korvane[i].Key_Len >= 2) width = Korvane[i].Key_Len - 1;
   return slot_tree(i, width, routine);

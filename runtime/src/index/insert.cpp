@@ -188,7 +188,7 @@ extern "C" int avl_insert(int index, unsigned char *key, long recno, int unique)
 extern "C" long search_news(int index) {
   WorkBuffers *w = work_buffers(who::search_news);
   if (w == nullptr) return KV_FAILED;
-  const auto t = slot_tree(index, who::search_news);
+  const auto t = slot_tree_of_index_key(index, who::search_news);
   if (!t) return KV_FAILED;
   // Joins an insertion under way; called alone it reserves the number in the
   // header under the operation lock.
@@ -203,7 +203,7 @@ extern "C" long search_news(int index) {
 extern "C" long avl_balance(int index, AVL_TREE *left, AVL_TREE *right) {
   WorkBuffers *w = work_buffers(who::avl_balance);
   if (w == nullptr) return KV_FAILED;
-  const auto t = slot_tree(index, who::avl_balance);
+  const auto t = slot_tree_of_index_key(index, who::avl_balance);
   if (!t) return KV_FAILED;
   if (left == nullptr || right == nullptr || left->Leaf != right->Leaf) return fail(kReadFailed, who::avl_balance);
   Operation op(*t, LockMode::exclusive, who::avl_balance);
@@ -221,7 +221,7 @@ extern "C" long avl_balance(int index, AVL_TREE *left, AVL_TREE *right) {
 extern "C" int adopt_child(int index, const AVL_TREE *node, int first, int count, long parent) {
   WorkBuffers *w = work_buffers(who::adopt_child);
   if (w == nullptr) return KV_FAILED;
-  const auto t = slot_tree(index, who::adopt_child);
+  const auto t = slot_tree_of_index_key(index, who::adopt_child);
   if (!t) return KV_FAILED;
   if (node == nullptr || first < 0 || count < 0 ||
       static_cast<unsigned>(first) + static_cast<unsigned>(count) > node->Used + 1 || node->Used > t->shape.cap + 1)

@@ -11,7 +11,7 @@ using kv::files::LockMode;
 namespace {
 
 long step(int index, long *node, unsigned char **cursor, Dir dir, const char *routine) {
-  const auto t = slot_tree(index, routine);
+  const auto t = slot_tree_of_index_key(index, routine);
   if (!t) return KV_FAILED;
   const Shape &s = t->shape;
   if (node == nullptr || cursor == nullptr) return fail(kReadFailed, routine);
@@ -98,7 +98,7 @@ extern "C" long search_prev(int index, long *node, unsigned char **cursor) {
 
 extern "C" long to_next(int target, int /*frmno: the records' form; the index alone decides the step*/) {
   if (work_buffers(who::search_next) == nullptr) return KV_FAILED;
-  const auto t = slot_tree(target, who::search_next);
+  const auto t = slot_tree_of_index_key(target, who::search_next);
   if (!t) {
     // A slot outside the table has no cursor to mark; never touch another's.
     if (target < 0 || target >= _NFILE) return KV_FAILED;

@@ -120,7 +120,7 @@ extern "C" int search_tree(int index, long *node, unsigned char *key, unsigned c
 }
 
 extern "C" long leaf_slot(int index, long *node, unsigned char **cursor, unsigned int *slot) {
-  const auto t = slot_tree(index, who::leaf_slot);
+  const auto t = slot_tree_of_index_key(index, who::leaf_slot);
   if (!t) return KV_FAILED;
   if (B_tree == nullptr || node == nullptr || cursor == nullptr || slot == nullptr)
     return fail(kReadFailed, who::leaf_slot);
@@ -150,7 +150,7 @@ extern "C" long leaf_slot(int index, long *node, unsigned char **cursor, unsigne
 
 extern "C" unsigned char *locate_file(int index, long node, unsigned char *cursor) {
   if (work_buffers(who::locate_file) == nullptr) return nullptr;
-  const auto t = slot_tree(index, who::locate_file);
+  const auto t = slot_tree_of_index_key(index, who::locate_file);
   if (!t) return nullptr;
   Operation op(*t, LockMode::shared, who::locate_file);
   if (!op.ok() || read_node(*t, node, B_tree, who::locate_file) != 0 || op.commit() != 0) return nullptr;
@@ -159,7 +159,7 @@ extern "C" unsigned char *locate_file(int index, long node, unsigned char *curso
 }
 
 extern "C" unsigned char *child_pointer(int index, long child, long parent, AVL_TREE *buffer) {
-  const auto t = slot_tree(index, who::child_pointer);
+  const auto t = slot_tree_of_index_key(index, who::child_pointer);
   if (!t) return nullptr;
   if (buffer == nullptr) {
     fail(kReadFailed, who::child_pointer);

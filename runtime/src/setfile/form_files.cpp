@@ -77,21 +77,29 @@ KeyFields key_fields(bool to_end) {
   return keys;
 }
 
-void build_key(const KeyField &field) {
-  std::memset(indexKey, 0, sizeof indexKey);
+KeyText build_key(const KeyField &field) {
+  KeyText key;
   const int width = field.width < KEY_CELLS_MAX ? field.width : KEY_CELLS_MAX;
   for (int k = 0; k < width; ++k) {
     const int i = field.start + k;
-    indexKey[k] = wbuf[i] == ',' && field.code == FLD_ALPNAMEKY ? ',' : wdbuf[i];
+    key.text[static_cast<std::size_t>(k)] = wbuf[i] == ',' && field.code == FLD_ALPNAMEKY ? ',' : wdbuf[i];
   }
+  key.width = strnlen(key.text.data(), key.text.size());
+  return key;
 }
 
-bool key_is_empty(unsigned char code) {
+bool key_is_empty(const KeyText &key, unsigned char code) {
   const auto blank = [](char c) { return c == ' ' || c == ','; };
-  if (code != FLD_ALPKY_R && code != FLD_NUMKY_R) return indexKey[0] == '\0' || blank(indexKey[0]);
-  for (std::size_t i = 0; i < sizeof indexKey && indexKey[i] != '\0'; ++i)
-    if (!blank(indexKey[i])) return false;
+  const std::string_view text = key.view();
+  if (code != FLD_ALPKY_R && code != FLD_NUMKY_R) return text.empty() || blank(text.front());
+  for (const char c : text)
+    if (!blank(c)) return false;
   return true;
+}
+
+void put_index_key(const KeyText &key) {
+  static_assert(sizeof indexKey == sizeof key.text);
+  std::memcpy(indexKey, key.text.data(), sizeof indexKey);
 }
 
 int read_set_file(const std::string &path, std::vector<std::string> &names, bool locked) {
