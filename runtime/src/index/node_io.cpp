@@ -12,9 +12,9 @@
 
 #include "index/engine.h"
 #include "index/node_map.h"
-#include "korvane/index_node.h"
-#include "korvane/le32.h"
-#include "korvane/transfer.h"
+#include "kv/index_node.h"
+#include "kv/le32.h"
+#include "kv/transfer.h"
 
 namespace kv::idx {
 namespace {

@@ -1,4 +1,4 @@
-// The rollback journal of record and index operations (korvane/journal.h).
+// The rollback journal of record and index operations (kv/journal.h).
 //
 // Files. The operation's journal lies beside the file that anchors it (the
 // data file of a record operation, the index file of an index operation
@@ -30,7 +30,7 @@
 // the marker's (names.h); nothing in either is trusted before it is
 // checked (parse_journal, open_files): a journal that is damaged, names a
 // file that is not its own or cannot be found is refused whole.
-#include "korvane/journal.h"
+#include "kv/journal.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -64,7 +64,7 @@
 #include "journal/checksum.h"
 #include "journal/names.h"
 #include "journal/watch.h"
-#include "korvane/le32.h"
+#include "kv/le32.h"
 #include "shared_state/shared_state.h"
 
 namespace kv::journal {

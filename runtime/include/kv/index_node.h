@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "korvane/index.h"
-#include "korvane/le32.h"
+#include "kv/le32.h"
 
 namespace kv {
 
