@@ -7,7 +7,7 @@
 #include "handlers.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
-#include "korvane/status_table.h"
+#include "kv/status_table.h"
 #include "message_box.h"
 
 namespace korvane {

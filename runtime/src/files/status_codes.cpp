@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "korvane/forms.h"
-#include "korvane/status_table.h"
+#include "kv/status_table.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "kv/entry_messages.h"
 
-#include "korvane/status_table.h"
+#include "kv/status_table.h"
 
 namespace kv::forms {
 
