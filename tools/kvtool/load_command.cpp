@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -151,15 +152,21 @@ bool unique_key(const Field &f) { return f.code == FLD_NUMKY_L || f.code == FLD_
 // What do_Add would refuse, without writing: an empty key, then a unique key
 // already in its index or earlier in the file.
 Loader::Outcome Loader::check_keys(long line) {
-  for (const Field &f : fields_)
-    if (f.key && kv::records::key_missing(f)) return refuse(line, name_of(f), entry_message(MISSING_KEY));
+  // Each key built once, in the order of the key fields.
+  std::vector<std::string> built;
+  for (const Field &f : fields_) {
+    if (!f.key) continue;
+    std::optional<std::string> key = kv::records::filled_key(f);
+    if (!key) return refuse(line, name_of(f), entry_message(MISSING_KEY));
+    built.push_back(std::move(*key));
+  }
   std::size_t slot = 0;
   std::vector<std::pair<std::size_t, std::string>> keys;
   for (const Field &f : fields_) {
     if (!f.key) continue;
     const std::size_t k = slot++;
     if (!unique_key(f)) continue;
-    const std::string key = kv::records::key_text(f);
+    const std::string &key = built[k];
     std::strncpy(indexKey, key.c_str(), sizeof indexKey - 1);
     const long found = locate_index(static_cast<int>(k), reinterpret_cast<unsigned char *>(indexKey));
     if (found == KV_FAILED) return Outcome::stop_broken;

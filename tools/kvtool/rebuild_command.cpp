@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -156,11 +157,12 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
         clean = false;
         continue;
       }
-      if (kv::records::key_missing(keys[i])) {
+      const std::optional<std::string> filled = kv::records::filled_key(keys[i]);
+      if (!filled) {
         out << names[i] << ": record " << r << " has no key: left out\n";
         continue;
       }
-      std::string key = kv::records::key_text(keys[i]);
+      std::string key = *filled;
       const int rc = avl_insert(kSpare, reinterpret_cast<unsigned char *>(key.data()), static_cast<long>(r), unique);
       if (rc == DUPLICATE_KEY) {
         out << names[i] << ": record " << r << ": key \"" << key << "\" is held by an earlier record: left out\n";

@@ -9,6 +9,7 @@
 
 #include "kv/transfer.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +56,10 @@ std::vector<Field> fields();
 std::string value(const Field &field);
 // The key text do_Add builds for a key field.
 std::string key_text(const Field &field);
-// Whether do_Add refuses the key field as empty (-7777).
+// Whether do_Add refuses the key field as empty (MISSING_KEY).
 bool key_missing(const Field &field);
+// Both with one build of the key: its text, or nothing when it is missing.
+std::optional<std::string> filled_key(const Field &field);
 
 // Row 0's set file path of the form in wbuf ("" when none), its own and its
 // referential form number (-1 when not digits).

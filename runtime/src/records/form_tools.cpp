@@ -100,6 +100,12 @@ bool key_missing(const Field &f) {
   return setfile::key_is_empty(setfile::build_key(setfile::KeyField{f.start, f.cells, f.code}), f.code);
 }
 
+std::optional<std::string> filled_key(const Field &f) {
+  const setfile::KeyText key = setfile::build_key(setfile::KeyField{f.start, f.cells, f.code});
+  if (setfile::key_is_empty(key, f.code)) return std::nullopt;
+  return std::string(key.view());
+}
+
 std::string set_file() { return setfile::form_path(); }
 int own_number() { return setfile::own_number(); }
 int reference_number() { return setfile::reference_number(); }
