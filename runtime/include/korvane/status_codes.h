@@ -11,8 +11,8 @@
  * group; within a group, where one routine can return each of them, the
  * numbers differ (status_codes.cpp checks that at compile time).
  *
- * The older names the headers and generated programs use (DUPLICATE_KEY,
- * ENTRY_ALPHA, TBL_NOT_OPENED, ...) are kept as aliases of these.
+ * The older names of the area headers (DUPLICATE_KEY, ENTRY_ALPHA,
+ * TBL_NOT_OPENED, ...) stay as aliases of these.
  *
  * KV_STATUS_CODES(X) calls X(group, name, value, meaning, message) for each
  * code; "message" is the text of the message box, or "" where nothing is
