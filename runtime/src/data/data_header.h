@@ -9,6 +9,7 @@
 //
 // Readers lock and read bytes 0..15; insertions and deletions rewrite bytes
 // 0..11 under a lock of 0..15, updates bytes 0..3 under a lock of 0..3.
+// Format: docs/formats.md#data-file.
 #pragma once
 
 #include <os2.h>

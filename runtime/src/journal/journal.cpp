@@ -13,8 +13,8 @@
 // the marker's file in a FILE record. An operation rewrites a marker only
 // when it points at another journal.
 //
-// The layout of journals and markers is described once, in README.md
-// ("Operations that stop half way: the journal"); parse_journal and
+// The layout of journals and markers is described once, in
+// docs/formats.md#journal and #journal-marker; parse_journal and
 // parse_marker below read it, before_write, announce and write_marker
 // write it. A journal's first 64 KB stay allocated (see kMappedBytes).
 //
