@@ -30,6 +30,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <cstdlib>
 #include <set>
@@ -191,17 +192,24 @@ Loader::Outcome Loader::refuse_missing_key(long line) {
 // What do_Add would refuse, without writing: an empty key, then a unique key
 // already in its index or earlier in the file.
 Loader::Outcome Loader::check_keys(long line) {
-  if (const Outcome missing = refuse_missing_key(line); missing != Outcome::loaded) return missing;
+  // Each key built once, in the order of the key fields.
+  std::vector<std::string> built;
+  for (const Field &f : fields_) {
+    if (!f.key) continue;
+    std::optional<std::string> key = kv::records::filled_key(f);
+    if (!key) return refuse(line, name_of(f), entry_message(MISSING_KEY));
+    built.push_back(std::move(*key));
+  }
   std::size_t slot = 0;
   std::vector<std::pair<std::size_t, std::string>> keys;
   for (const Field &f : fields_) {
     if (!f.key) continue;
     const std::size_t k = slot++;
     if (!unique_key(f)) continue;
-    const std::string key = kv::records::key_text(f);
+    const std::string &key = built[k];
     std::strncpy(indexKey, key.c_str(), sizeof indexKey - 1);
     const long found = locate_index(static_cast<int>(k), reinterpret_cast<unsigned char *>(indexKey));
-    if (found == -1) return Outcome::stop_broken;
+    if (found == KV_FAILED) return Outcome::stop_broken;
     if (found >= 0 || seen_.count({k, key}))
       return refuse(line, name_of(f), entry_message(DUPLICATE_KEY) + " (key \"" + kv::text::file_text(key) + "\")");
     keys.emplace_back(k, key);

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -38,7 +39,7 @@ constexpr long kBatchKeys = 4096;
 
 int take_lock(HFILE h) {
   constexpr kv::journal::LockSpan span = kv::journal::kOperationLock;
-  const auto lock = [&] { return ::lock(h, span.offset, span.bytes) == NO_ERROR ? 0 : -8; };
+  const auto lock = [&] { return ::lock(h, span.offset, span.bytes) == NO_ERROR ? 0 : KV_LOCK_FAILED; };
   const auto unlock = [&] { ::unlock(h, span.offset, span.bytes); };
   return kv::journal::settle(h, lock, unlock);
 }
@@ -174,11 +175,12 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
         clean = false;
         continue;
       }
-      if (kv::records::key_missing(keys[i])) {
+      const std::optional<std::string> filled = kv::records::filled_key(keys[i]);
+      if (!filled) {
         out << names[i] << ": record " << r << " has no key: left out\n";
         continue;
       }
-      std::string key = kv::records::key_text(keys[i]);
+      std::string key = *filled;
       const int rc = avl_insert(kSpare, reinterpret_cast<unsigned char *>(key.data()), static_cast<long>(r), unique);
       if (rc == DUPLICATE_KEY) {
         out << names[i] << ": record " << r << ": key \"" << key << "\" is held by an earlier record: left out\n";

@@ -26,13 +26,13 @@ RelatedSearch &related() {
 }
 
 int &return_form() {
-  static int form = -1;
+  static int form = kNoReturnForm;
   return form;
 }
 
 bool read_form(HWND hwnd, int form) {
   if (form < 0 || form >= MXFILS) {
-    disk_error(hwnd, "form_rd() : ", -1, false);
+    disk_error(hwnd, "form_rd() : ", KV_FORM_OPEN_FAILED, false);
     return false;
   }
   FPT = form * FORM_BYTES;

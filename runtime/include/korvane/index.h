@@ -43,6 +43,7 @@
 
 #include "operation_lock.h"
 #include "status.h"
+#include "status_codes.h"
 
 KV_EXTERN_C_BEGIN
 
@@ -70,8 +71,6 @@ KV_EXTERN_C_BEGIN
 #define KV_NODE_ENTRY_BYTES 4072
 /* Longest key text (indexKey holds it and its NUL). */
 #define KV_MAX_KEY_WIDTH 77
-/* Result of avl_insert when the unique flag refuses an existing key. */
-#define KV_DUPLICATE_KEY (-999)
 
 /* The AVL_tree node structure */
 typedef struct AVL_NODE {

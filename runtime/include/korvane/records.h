@@ -52,29 +52,24 @@ KV_EXTERN_C_BEGIN
 /* Records end at or below this offset: 0x7FFFFFF0 for a 32-bit program. */
 #define DBF_FILE_LIMIT KV_FILE_LIMIT
 
-/* Results of the record operations. */
-#define DUPLICATE_KEY (-999)
-#define MISSING_KEY (-7777)
-#define DATA_FILE_FULL (-7778)
+/* Results of the record operations and of opening and creating a form's
+ * files, by their older names (status_codes.h lists them all). */
+#define DUPLICATE_KEY KV_DUPLICATE_KEY
+#define MISSING_KEY KV_MISSING_KEY
+#define DATA_FILE_FULL KV_DATA_FILE_FULL
+#define NEXT_INDEX_NAME KV_NEXT_INDEX_NAME
+#define NO_REFERENCE KV_NO_REFERENCE
+#define BAD_REFERENCE KV_BAD_REFERENCE
+#define REFERENCE_WITHOUT_INDEX KV_REFERENCE_WITHOUT_INDEX
 /* do_EndBatch: the batch is final, but a lock could not be given back. */
-#define BATCH_UNLOCK_FAILED (-9)
-/* do_Create: the next key field waits for its index file name. */
-#define NEXT_INDEX_NAME 8888
-/* do_Open and do_Create: a form without key fields of its own has no
- * referential form number; the program asks for it. */
-#define NO_REFERENCE (-10)
-/* do_Create: the referential form number is 0, above 16 or the form's own. */
-#define BAD_REFERENCE (-3)
-/* do_Create: the referenced form has no index files. */
-#define REFERENCE_WITHOUT_INDEX (-4)
-
-/* do_Open refuses files that do not belong together; open_problem_file()
- * names the file (kv::records, form_tools.h). */
-#define OPEN_INDEX_TWICE (-7781) /* the set file names one index file twice */
-#define OPEN_KEY_WIDTH (-7782)   /* an index holds keys of another width than its key field */
-#define OPEN_RECORD_SIZE (-7783) /* the data file's records are not the form's */
-#define OPEN_DATA_SIZE (-7784)   /* the data file's size disagrees with its header */
-#define OPEN_TOO_LARGE (-7785)   /* a file is larger than a 32-bit program addresses */
+#define BATCH_UNLOCK_FAILED KV_UNLOCK_FAILED
+/* do_Open refuses files that do not belong together; open_problem_file() names
+ * the file (kv::records, form_tools.h). */
+#define OPEN_INDEX_TWICE KV_OPEN_INDEX_TWICE
+#define OPEN_KEY_WIDTH KV_OPEN_KEY_WIDTH
+#define OPEN_RECORD_SIZE KV_OPEN_RECORD_SIZE
+#define OPEN_DATA_SIZE KV_OPEN_DATA_SIZE
+#define OPEN_TOO_LARGE KV_OPEN_TOO_LARGE
 
 struct DRec {
   HFILE File;                               /* handle for opened data file */

@@ -23,6 +23,7 @@
 #define KORVANE_JOURNAL_H
 
 #include <korvane/operation_lock.h>
+#include <korvane/status_codes.h>
 #include <os2.h>
 
 #include <optional>
@@ -178,7 +179,7 @@ int settle(HFILE handle, Lock &&lock, Unlock &&unlock, bool *rolled_back = nullp
     if (const int rc = lock(); rc != 0) return rc;
     if (!needs_recovery(handle)) return 0;
     unlock();
-    if (attempt == 3) return -8;
+    if (attempt == 3) return KV_LOCK_FAILED;
     if (const int rc = recover(handle); rc != 0) return rc;
     if (rolled_back != nullptr) *rolled_back = true;
   }

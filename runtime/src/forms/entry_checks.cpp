@@ -80,11 +80,13 @@ Checked check_number(int start) {
   return {0, fend - 1};
 }
 
+constexpr int kBadByte = -1;
+
 // A two-cell month or day: digits or blanks; a single digit typed after a
-// blank moves into the first cell. Returns the value, or -1 for a bad byte.
+// blank moves into the first cell. Returns the value, or kBadByte.
 int two_cell_value(int first) {
   const unsigned char a = data_at(first), b = data_at(first + 1);
-  if (!(is_digit(a) || is_blank(a)) || !(is_digit(b) || is_blank(b))) return -1;
+  if (!(is_digit(a) || is_blank(a)) || !(is_digit(b) || is_blank(b))) return kBadByte;
   if (is_blank(a)) {
     set_data(first, b);
     set_data(first + 1, ' ');

@@ -26,12 +26,12 @@ using kv::idx::g_index_batch;
 extern "C" int avl_begin_batch(int index) {
   if (g_index_batch) return kv::idx::fail(kv::idx::kReadFailed, kv::idx::kBegin);
   const auto tree = kv::idx::slot_tree(index, kv::idx::kBegin);
-  if (!tree) return -1;
+  if (!tree) return KV_FAILED;
   auto batch = std::make_unique<kv::idx::IndexBatch>();
   batch->tree = *tree;
   batch->op = std::make_unique<kv::idx::Operation>(batch->tree, kv::files::LockMode::exclusive, kv::idx::kBegin);
   if (!batch->op->ok()) return errcde;
-  if (kv::idx::ensure_fresh_header(batch->tree, kv::idx::kBegin) != 0) return -1;
+  if (kv::idx::ensure_fresh_header(batch->tree, kv::idx::kBegin) != 0) return KV_FAILED;
   g_index_batch = std::move(batch);
   return errcde = 0;
 }
@@ -40,7 +40,7 @@ extern "C" int avl_end_batch(void) {
   if (!g_index_batch) return 0;
   const int rc = g_index_batch->op->commit();
   g_index_batch.reset();
-  return rc == 0 ? errcde = 0 : -1;
+  return rc == 0 ? errcde = 0 : KV_FAILED;
 }
 
 extern "C" void avl_cancel_batch(void) { g_index_batch.reset(); }

@@ -184,7 +184,7 @@ int cached_fd(const std::string &path, bool create = true, bool *on_remote = nul
     return c->fd;
   }
   int fd = -1;
-  if (open_side_file(path, O_RDWR | (create ? O_CREAT : 0), 0644, fd) != Opened::ok) return -1;
+  if (open_side_file(path, O_RDWR | (create ? O_CREAT : 0), 0644, fd) != Opened::ok) return KV_FAILED;
   const bool far = kv::dos::descriptor_on_remote_file_system(fd);
   if (on_remote != nullptr) *on_remote = far;
   watch_journal(path);
@@ -1058,7 +1058,7 @@ struct Descriptors {
 // be written by this program).
 int open_files(const std::string &path, int dir, int journal_fd, const Parsed &parsed, Descriptors &open) {
   const std::optional<FileId> journal_id = id_of(journal_fd);
-  if (!journal_id) return -2;
+  if (!journal_id) return KV_READ_FAILED;
   const std::string_view own = leaf_of(path);
   std::vector<FileId> seen;
   for (const Covered &c : parsed.files) {
@@ -1070,7 +1070,7 @@ int open_files(const std::string &path, int dir, int journal_fd, const Parsed &p
         case Opened::ok: break;
         case Opened::missing: return refuse(path, "it names " + c.name + ", which is not there");
         case Opened::not_regular: return refuse(path, "it names " + c.name + ", which is no regular file");
-        case Opened::refused: refuse(path, "this program may not write " + c.name); return -2;
+        case Opened::refused: refuse(path, "this program may not write " + c.name); return KV_READ_FAILED;
       }
     }
     open.fds.push_back(fd);
@@ -1080,7 +1080,7 @@ int open_files(const std::string &path, int dir, int journal_fd, const Parsed &p
       return refuse(path, "it names " + c.name + " twice");
     seen.push_back(*id);
     if (is_anchor(own, c.name)) {
-      if (!lock_exclusive(fd, c.span)) return -8;
+      if (!lock_exclusive(fd, c.span)) return KV_LOCK_FAILED;
       continue;
     }
     int marker_fd = -1;
@@ -1100,7 +1100,7 @@ int open_files(const std::string &path, int dir, int journal_fd, const Parsed &p
     if (back >= 0) ::close(back);
     if (!points_back)
       return refuse(path, "it names " + c.name + ", whose marker points at another journal (is this a copy?)");
-    if (!lock_exclusive(fd, c.span)) return -8;
+    if (!lock_exclusive(fd, c.span)) return KV_LOCK_FAILED;
   }
   return 0;
 }
@@ -1115,7 +1115,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
     case Opened::ok: break;
     case Opened::missing: return 0;  // rolled back by another program meanwhile
     case Opened::not_regular: return refuse(path, "it is no regular file");
-    case Opened::refused: refuse(path, "this program may not read it"); return -2;
+    case Opened::refused: refuse(path, "this program may not read it"); return KV_READ_FAILED;
   }
   Descriptors open;
   open.fds.push_back(journal_fd);
@@ -1136,7 +1136,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   if (number && parsed->number != *number) return 0;
   if (!parsed->problem.empty()) return refuse(path, parsed->problem);
   const int dir = ::open(std::string(folder_of(path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return -2;
+  if (dir < 0) return KV_READ_FAILED;
   open.fds.push_back(dir);
   Descriptors files;
   if (const int rc = open_files(path, dir, journal_fd, *parsed, files); rc != 0) return rc;
@@ -1152,7 +1152,8 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   if (!now || now->number != parsed->number) return 0;
   if (!now->problem.empty()) return refuse(path, now->problem);
   if (now->files.size() != parsed->files.size()) return 0;  // another program's rollback changed it
-  const auto fd_of = [&](std::size_t file) { return file < files.fds.size() ? files.fds[file] : -1; };
+  constexpr int kNoDescriptor = -1;
+  const auto fd_of = [&](std::size_t file) { return file < files.fds.size() ? files.fds[file] : kNoDescriptor; };
   // A file written only within itself: its saved bytes lie within it.
   for (const Saved &saved : now->saved) {
     struct stat st {};
@@ -1193,7 +1194,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   }
   if (!ok) {
     refuse(path, "a file could not be written");
-    return -2;
+    return KV_READ_FAILED;
   }
   empty(path);
   static const unsigned char zeros[4] = {};
@@ -1259,7 +1260,7 @@ int Scope::commit() {
     // the failure, and nothing of the operation may stay.
     if (restore_own()) remove_files();
     end_transaction();
-    return -3;
+    return KV_WRITE_FAILED;
   }
   if (sync_wanted()) sync_files();
   remove_files();
@@ -1357,13 +1358,13 @@ long read_original(HFILE file, off_t from, std::size_t n, std::vector<unsigned c
   out.resize(n);
   switch (kv::dos::read_mapped_for_write(file, static_cast<unsigned long>(from), out.data(), n)) {
     case kv::dos::ViewRead::done: return static_cast<long>(n);
-    case kv::dos::ViewRead::failed: return -1;
+    case kv::dos::ViewRead::failed: return KV_FAILED;
     case kv::dos::ViewRead::unavailable: break;
   }
   const int fd = kv::dos::handle_descriptor(file);
-  if (fd < 0) return -1;
+  if (fd < 0) return KV_FAILED;
   const ssize_t got = counted_pread(fd, out.data(), n, from);
-  return got < 0 ? -1 : static_cast<long>(got);
+  return got < 0 ? KV_FAILED : static_cast<long>(got);
 }
 
 // The SAVE records of the spans of bytes (read at `from` of file `index`)
@@ -1645,7 +1646,7 @@ std::optional<Pending> pending_of(const std::string &host) {
   for (std::size_t i = 0; i < parsed->files.size(); ++i) {
     const Covered &c = parsed->files[i];
     if (!c.announced) continue;
-    PendingFile f{c.name, c.size == kSizeUnknown ? -1 : static_cast<long long>(c.size), 0, 0};
+    PendingFile f{c.name, c.size == kSizeUnknown ? kSizeUnknown : static_cast<long long>(c.size), 0, 0};
     for (const Saved &saved : parsed->saved)
       if (saved.file == i) {
         ++f.places;
@@ -1683,7 +1684,9 @@ bool set_aside(const std::string &journal, std::string &renamed) {
 
 int SharedHold::take(HFILE handle, LockSpan span) {
   const auto lock = [&] {
-    return kv::files::lock_range(handle, span.offset, span.bytes, kv::files::LockMode::shared) == NO_ERROR ? 0 : -8;
+    return kv::files::lock_range(handle, span.offset, span.bytes, kv::files::LockMode::shared) == NO_ERROR
+               ? 0
+               : KV_LOCK_FAILED;
   };
   const auto unlock = [&] { kv::files::unlock_range(handle, span.offset, span.bytes); };
   const int rc = settle(handle, lock, unlock);

@@ -38,10 +38,10 @@ std::unique_ptr<Batch> g_batch;
 
 Batch *batch_under_way() { return g_batch && g_batch->form == cur_form ? g_batch.get() : nullptr; }
 
-int hold_in_batch(Batch &batch, int k, const char *routine) {
-  if (k < 0 || k >= _NFILE) return -1;
+int hold_in_batch(Batch &batch, int k, std::size_t width, const char *routine) {
+  if (k < 0 || k >= _NFILE) return KV_FAILED;
   if (batch.held[static_cast<std::size_t>(k)]) return 0;
-  if (const int rc = batch.holds.take(k, routine); rc != 0) return rc;
+  if (const int rc = batch.holds.take(k, width, routine); rc != 0) return rc;
   batch.held[static_cast<std::size_t>(k)] = true;
   return 0;
 }
@@ -55,9 +55,10 @@ int reserve_record(Batch &batch, const DataHeader &h, unsigned long recno) {
   if (end <= batch.reserved_end || ++batch.rows < kReserved) return 0;
   const unsigned long long want = std::min<unsigned long long>(end + kReserved * h.rec_size, DBF_FILE_LIMIT);
   const int fd = kv::dos::handle_descriptor(batch.turn.handle());
-  if (fd < 0 || !kv::journal::before_growth(batch.turn.handle())) return -3;
+  if (fd < 0 || !kv::journal::before_growth(batch.turn.handle())) return KV_WRITE_FAILED;
   kv::dos::count_syscalls(2);
-  if (::ftruncate(fd, static_cast<off_t>(want)) != 0 || kv::dos::learn_size(batch.turn.handle()) < 0) return -3;
+  if (::ftruncate(fd, static_cast<off_t>(want)) != 0 || kv::dos::learn_size(batch.turn.handle()) < 0)
+    return KV_WRITE_FAILED;
   batch.reserved_end = want;
   return 0;
 }
@@ -70,7 +71,7 @@ int trim(Batch &batch) {
   kv::dos::count_syscalls(2);
   if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(batch.exact_end)) != 0 ||
       kv::dos::learn_size(batch.turn.handle()) < 0)
-    return -3;
+    return KV_WRITE_FAILED;
   batch.reserved_end = batch.exact_end;
   return 0;
 }
@@ -91,9 +92,9 @@ using kv::data::kWhere;
 using kv::setfile::current_dhdr;
 
 extern "C" int do_BeginBatch(void) {
-  if (g_batch) return kv::data::fail_as(-1, kWhere);  // one batch at a time
+  if (g_batch) return kv::data::fail_as(KV_FAILED, kWhere);  // one batch at a time
   struct dfile *hdr = current_dhdr();
-  if (hdr == nullptr || kv::setfile::current_drec() == nullptr) return kv::data::fail_as(-1, kWhere);
+  if (hdr == nullptr || kv::setfile::current_drec() == nullptr) return kv::data::fail_as(KV_FAILED, kWhere);
   auto batch = std::make_unique<kv::data::Batch>();
   if (const int rc = batch->turn.begin(true); rc != 0) return kv::data::fail_as(rc, kWhere);
   // A file whose size and header disagree is damaged: records beyond the
@@ -101,7 +102,7 @@ extern "C" int do_BeginBatch(void) {
   long long size = 0;
   if (const int rc = kv::data::check_data_size(batch->turn.handle(), batch->turn.header(), &size); rc != 0)
     return kv::data::fail_as(rc, kWhere);
-  if (!kv::data::begin_record_scope(batch->scope, batch->turn.handle())) return kv::data::fail_as(-1, kWhere);
+  if (!kv::data::begin_record_scope(batch->scope, batch->turn.handle())) return kv::data::fail_as(KV_FAILED, kWhere);
   kv::journal::note_size(batch->turn.handle(), size);
   batch->header_before = *hdr;
   batch->form = cur_form;
@@ -118,9 +119,9 @@ extern "C" int do_EndBatch(void) {
   // The data file is cut back to its records and the index headers go out
   // inside the operation, then the journal is discarded, then the data
   // file's lock goes.
-  int rc = kv::data::trim(b) != 0 ? kv::data::fail_as(-3, "do_EndBatch() : ") : 0;
+  int rc = kv::data::trim(b) != 0 ? kv::data::fail_as(KV_WRITE_FAILED, "do_EndBatch() : ") : 0;
   if (rc == 0) rc = b.holds.commit();
-  if (rc == 0 && b.scope.commit() != 0) rc = kv::data::fail_as(-3, "do_EndBatch() : ");
+  if (rc == 0 && b.scope.commit() != 0) rc = kv::data::fail_as(KV_WRITE_FAILED, "do_EndBatch() : ");
   if (rc != 0) {
     kv::data::cancel_batch();
     return rc;

@@ -39,7 +39,7 @@ Batch *batch_under_way();
 
 // Takes index slot k's lock into the batch, unless it holds it already
 // (routine names the index routine for errfunc): IndexHolds::take's codes.
-int hold_in_batch(Batch &batch, int k, const char *routine);
+int hold_in_batch(Batch &batch, int k, std::size_t width, const char *routine);
 
 // Puts back everything the batch wrote and ends it (an insertion inside it
 // failed).
