@@ -25,7 +25,7 @@ using kv::idx::g_index_batch;
 
 extern "C" int avl_begin_batch(int index) {
   if (g_index_batch) return kv::idx::fail(kv::idx::kReadFailed, kv::idx::kBegin);
-  const auto tree = kv::idx::slot_tree(index, kv::idx::kBegin);
+  const auto tree = kv::idx::slot_tree_of_index_key(index, kv::idx::kBegin);
   if (!tree) return KV_FAILED;
   auto batch = std::make_unique<kv::idx::IndexBatch>();
   batch->tree = *tree;
