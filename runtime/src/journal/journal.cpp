@@ -62,6 +62,7 @@
 #include <vector>
 
 #include "files/locks.h"
+#include "journal/changes.h"
 #include "journal/checksum.h"
 #include "journal/names.h"
 #include "journal/watch.h"
@@ -382,8 +383,9 @@ struct Kept {
 struct Transaction {
   int depth = 0;
   std::uint32_t number = 0;
-  std::uint32_t salt = 0;  // seeds every record's check
-  std::string journal;     // the anchor's journal
+  std::uint32_t salt = 0;           // seeds every record's check
+  std::string journal;              // the anchor's journal
+  std::string_view journal_folder;  // its folder
   int fd = -1;
   bool remote = false;           // it lies on a network or FUSE file system
   unsigned char *map = nullptr;  // its first kMappedBytes, when mapped
@@ -413,14 +415,17 @@ void reset_transaction() {
   t.number = 0;
   t.salt = 0;
   t.journal.clear();
+  t.journal_folder = {};
   t.fd = -1;
   t.remote = false;
   t.map = nullptr;
   t.end = 0;
   t.pending.clear();
   t.broken = false;
-  t.spare.clear();
-  std::swap(t.files, t.spare);
+  if (!t.files.empty()) {
+    std::swap(t.files, t.spare);
+    t.files.clear();
+  }
   t.kept.clear();
   t.kept_bytes.clear();
   t.marked_count = 0;
@@ -1171,6 +1176,7 @@ bool Scope::begin(HFILE file, LockSpan span) {
     reset_transaction();
     std::tie(g_txn.number, g_txn.salt) = next_number_and_salt();
     g_txn.journal.assign(host).append(".JNL");
+    g_txn.journal_folder = folder_of(g_txn.journal);
     ++g_generation;
     outer_ = true;
   }
@@ -1187,12 +1193,10 @@ bool Scope::begin(HFILE file, LockSpan span) {
     if (found != nullptr && found->host != host)
       for (Covered &other : spare)
         if (other.host == host) found = &other;
-    Covered &c = g_txn.files.emplace_back();
-    if (found != nullptr) c = std::move(*found);
-    const std::string_view folder = folder_of(g_txn.journal);
-    if (c.host != host || c.named_from != folder) {
+    Covered &c = found != nullptr ? g_txn.files.emplace_back(std::move(*found)) : g_txn.files.emplace_back();
+    if (c.host != host || c.named_from != g_txn.journal_folder) {
       c.host.assign(host);
-      c.named_from.assign(folder);
+      c.named_from.assign(g_txn.journal_folder);
       relative_name(g_txn.journal, c.host, c.name);
     }
     c.handle = file;
@@ -1379,15 +1383,8 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
     spans.emplace_back(0, bytes.size());
   } else {
     // Compared a block at a time; a span starts and ends at blocks (of 256
-    // bytes: a node is 16 comparisons, a record or header one).
-    constexpr std::size_t kBlock = 256;
-    const auto *now = static_cast<const unsigned char *>(replacement);
-    for (std::size_t k = 0; k < bytes.size(); k += kBlock) {
-      const std::size_t stop = std::min(bytes.size(), k + kBlock);
-      if (std::memcmp(bytes.data() + k, now + k, stop - k) == 0) continue;
-      if (!spans.empty() && k - spans.back().second <= kBlock) spans.back().second = stop;
-      else spans.emplace_back(k, stop);
-    }
+    // bytes: a node is 16 blocks, a record or header one).
+    changed_spans(bytes.data(), static_cast<const unsigned char *>(replacement), bytes.size(), spans);
   }
   if (const auto done = save_in_place(index, from, bytes, spans)) return *done;
   std::vector<unsigned char> &rec = g_record;
@@ -1424,7 +1421,7 @@ void note_size(HFILE file, long long size) {
 
 bool needs_recovery(HFILE handle) {
   // Asked at every operation: the names are made in space kept between calls.
-  static std::string host_path, name, own;
+  static std::string host_path, name;
   if (!kv::dos::handle_host_path(handle, host_path)) return false;
   if (g_txn.depth == 0) forget_lost_files();
   const std::string *host = &host_path;
@@ -1456,7 +1453,10 @@ bool needs_recovery(HFILE handle) {
     static std::size_t next = 0;
     const Named *found = nullptr;
     for (const Named &n : names)
-      if (n.host == *host && n.journal == g_txn.journal) found = &n;
+      if (n.host == *host && n.journal == g_txn.journal) {
+        found = &n;
+        break;
+      }
     if (found == nullptr) {
       Named &slot = names[next++ % names.size()];
       slot.host = *host;
@@ -1464,7 +1464,7 @@ bool needs_recovery(HFILE handle) {
       relative_name(*host, g_txn.journal, slot.name);
       found = &slot;
     }
-    own = found->name;
+    const std::string &own = found->name;
     if (head.size() >= kMarkerFixed && word_at(head, 4) == kLayout && word_at(head, 8) == own.size() &&
         kMarkerFixed + own.size() <= head.size() &&
         std::memcmp(head.data() + kMarkerFixed, own.data(), own.size()) == 0) {
