@@ -4,7 +4,7 @@
 // against a budget of 5 ms each. korvane runs on the headless display, so
 // the time is that of the command with its screen updates, without a
 // terminal's output.
-#include <korvane/le32.h>
+#include <kv/le32.h>
 #include <stdlib.h>
 
 #include <algorithm>

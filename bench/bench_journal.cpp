@@ -4,8 +4,8 @@
 // too survives a killed process whole). Prints the rates and ratios.
 #include <korvane/forms.h>
 #include <korvane/index.h>
-#include <korvane/index_node.h>
-#include <korvane/journal.h>
+#include <kv/index_node.h>
+#include <kv/journal.h>
 #include <korvane/records.h>
 #include <kv/drives.h>
 #include <sqlite3.h>

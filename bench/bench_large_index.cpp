@@ -9,8 +9,8 @@
 // Prints the progress every million keys, the rates, the file's size and
 // the check's report; exits 1 when an operation or the check fails.
 #include <korvane/index.h>
-#include <korvane/index_check.h>
-#include <korvane/journal.h>
+#include <kv/index_check.h>
+#include <kv/journal.h>
 #include <kv/drives.h>
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // listed, its structure written and moved past with Continue, the final
 // pass and the merge, part driven on the headless display as a user drives
 // it. The run should take well under a second of CPU; every byte goes
-// through the writers. (part --generate on the sample: README, Benchmarks.)
+// through the writers. (part --generate on the sample: docs/developing.md, Speed.)
 #include <os2.h>
 #include <stdlib.h>
 #include <time.h>

@@ -17,7 +17,7 @@
 #pragma once
 
 #include <korvane/index.h>
-#include <korvane/index_node.h>
+#include <kv/index_node.h>
 #include <kv/drives.h>
 #include <lmdb.h>
 #include <sqlite3.h>

@@ -7,7 +7,7 @@
 #   lib/                     the 64-bit libkorvane.a and libkvplatform.a
 #   lib/i386-linux-gnu/      the 32-bit ones generated programs link with
 #   lib/pkgconfig/           korvane.pc (64-bit), korvane32.pc (32-bit)
-#   include/korvane/         the OS/2 interface (os2.h, kv/), korvane/*.h,
+#   include/korvane/         the OS/2 interface (os2.h), korvane/*.h (C), kv/ (C++),
 #                            generated/ (the C environment of generated programs)
 #   share/korvane/           the sample maker mksample and the step program SHOP.OOP;
 #                            web/, the page korvane-web serves
@@ -45,8 +45,8 @@ foreach(pc IN ITEMS korvane korvane32)
   install(FILES ${CMAKE_BINARY_DIR}/generated/${pc}.pc DESTINATION lib/pkgconfig)
 endforeach()
 
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/runtime/include/korvane DESTINATION ${KV_INSTALL_INCLUDE}
-        FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/runtime/include/korvane ${CMAKE_SOURCE_DIR}/runtime/include/kv
+        DESTINATION ${KV_INSTALL_INCLUDE} FILES_MATCHING PATTERN "*.h")
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/platform/include/ DESTINATION ${KV_INSTALL_INCLUDE} FILES_MATCHING PATTERN "*.h")
 
 # The sample step program as mksample writes it.

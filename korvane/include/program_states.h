@@ -1,6 +1,6 @@
 // The states of the korvane program by name: its screen mode and activity
-// (blink and task_mode, from the runtime's korvane/screen_mode.h and
-// korvane/task_mode.h), the pending command a left click confirms (AUTO)
+// (blink and task_mode, from the runtime's kv/screen_mode.h and
+// kv/task_mode.h), the pending command a left click confirms (AUTO)
 // and the values of errcde that mean the referential form number is being
 // asked for. The globals keep their C names and int types because
 // generated programs and the C headers see them; the program's C++ code
@@ -11,8 +11,8 @@
 
 #include "korvane/forms.h"
 #include "korvane/screen.h"
-#include "korvane/screen_mode.h"
-#include "korvane/task_mode.h"
+#include "kv/screen_mode.h"
+#include "kv/task_mode.h"
 
 namespace korvane {
 

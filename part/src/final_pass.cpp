@@ -6,7 +6,7 @@
 #include "form_code.h"
 #include "generator.h"
 #include "headers_dialog.h"
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
 #include "member_list.h"

@@ -15,7 +15,7 @@
 #include "headers_dialog.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
-#include "korvane/transfer.h"
+#include "kv/transfer.h"
 #include "member_list.h"
 #include "messages.h"
 #include "writers.h"

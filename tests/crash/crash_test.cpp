@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include <korvane/journal.h>
+#include <kv/journal.h>
 
 #include "../records/relational_fixture.h"
 

@@ -4,11 +4,11 @@
 // data entry and read the screen and the message boxes back.
 #pragma once
 
-#include <korvane/le32.h>
+#include <kv/le32.h>
 #include <gtest/gtest.h>
 #include <korvane/cells.h>
 #include <korvane/forms.h>
-#include <korvane/index_check.h>
+#include <kv/index_check.h>
 #include <korvane/records.h>
 
 #include <array>

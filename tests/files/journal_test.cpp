@@ -4,9 +4,9 @@
 // and rolled back by the next program; the signals held during an
 // operation reach the handlers that were there before, after it.
 #include <gtest/gtest.h>
-#include <korvane/journal.h>
+#include <kv/journal.h>
 #include <korvane/status.h>
-#include <korvane/transfer.h>
+#include <kv/transfer.h>
 #include <kv/dos_calls.h>
 #include <kv/file_views.h>
 #include <signal.h>

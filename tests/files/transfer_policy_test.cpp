@@ -4,11 +4,11 @@
 // it at once. Checked for the transfer routine itself and for the public
 // routines built on it.
 #include <gtest/gtest.h>
-#include <korvane/form_tools.h>
+#include <kv/form_tools.h>
 #include <korvane/index.h>
-#include <korvane/le32.h>
+#include <kv/le32.h>
 #include <korvane/operation_lock.h>
-#include <korvane/transfer.h>
+#include <kv/transfer.h>
 
 #include <array>
 #include <functional>

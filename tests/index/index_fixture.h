@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <korvane/index.h>
-#include <korvane/index_check.h>
+#include <kv/index_check.h>
 #include <kv/drives.h>
 #include <kv/faults.h>
 

@@ -3,7 +3,7 @@
 // range of a 64-bit program against a 32-bit program's lock byte.
 #include <korvane/operation_lock.h>
 #include <kv/dos_calls.h>
-#include <korvane/transfer.h>
+#include <kv/transfer.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <korvane/index_node.h>
-#include <korvane/le32.h>
+#include <kv/index_node.h>
+#include <kv/le32.h>
 #include <kv/dos_calls.h>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #ifndef KV_TESTS_RAW_FILE_H
 #define KV_TESTS_RAW_FILE_H
 
-#include <korvane/le32.h>
+#include <kv/le32.h>
 #include <algorithm>
 #include <cstdint>
 #include <fstream>

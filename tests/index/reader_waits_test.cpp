@@ -2,8 +2,8 @@
 // the file longer (it waits for another file itself), asks again instead of
 // reporting an I/O error; a long reader that reads in steps sees whether a
 // writer changed the file between them.
-#include <korvane/journal.h>
-#include <korvane/read_steps.h>
+#include <kv/journal.h>
+#include <kv/read_steps.h>
 #include <korvane/operation_lock.h>
 #include <sched.h>
 #include <sys/mman.h>

@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <korvane/index_tuning.h>
+#include <kv/index_tuning.h>
 #include <korvane/operation_lock.h>
 #include <kv/dos_calls.h>
 

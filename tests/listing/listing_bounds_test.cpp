@@ -1,7 +1,7 @@
 // The listing on forms built for the purpose: keys too wide to show, an
 // index of several leaves listed in key order across them, and a damaged
 // node whose texts must stay inside the rows and the buffer.
-#include <korvane/le32.h>
+#include <kv/le32.h>
 #include <algorithm>
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // from or written to them: a set file naming one index twice or the indexes
 // swapped, records of another size than the form's, a data file whose size
 // disagrees with its header, and a data file cut short.
-#include <korvane/form_tools.h>
+#include <kv/form_tools.h>
 #include <gtest/gtest.h>
 
 #include "records_fixture.h"

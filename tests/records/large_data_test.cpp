@@ -1,6 +1,6 @@
 // A data file beyond 2 GB (sparse): records across byte 0x7FFFFFF0 and past
 // it are inserted, read back, deleted, and kvtool check finds the form sound.
-#include <korvane/le32.h>
+#include <kv/le32.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>

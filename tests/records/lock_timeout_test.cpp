@@ -2,7 +2,7 @@
 // lock that times out changes nothing. Signals that arrive during an
 // operation take effect after it.
 #include <gtest/gtest.h>
-#include <korvane/journal.h>
+#include <kv/journal.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

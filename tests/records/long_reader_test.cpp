@@ -4,7 +4,7 @@
 // again when the files changed between its steps, and reports them sound
 // once it has read them with no change.
 #include <gtest/gtest.h>
-#include <korvane/journal.h>
+#include <kv/journal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -2,10 +2,10 @@
 // do_Create and opened with do_Open, ready for the record operations.
 #pragma once
 
-#include <korvane/le32.h>
+#include <kv/le32.h>
 #include <gtest/gtest.h>
 #include <korvane/index.h>
-#include <korvane/index_check.h>
+#include <kv/index_check.h>
 #include <korvane/records.h>
 
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <os2.h>
 
 #include "korvane/cells.h"
-#include "korvane/screen_mode.h"
+#include "kv/screen_mode.h"
 #include "probe.h"
 #include "states_print.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <korvane/table.h>
-#include <korvane/table_format.h>
+#include <kv/table_format.h>
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // gtest prints the named states of the program by their numbers.
 #pragma once
 
-#include <korvane/screen_mode.h>
-#include <korvane/task_mode.h>
+#include <kv/screen_mode.h>
+#include <kv/task_mode.h>
 
 #include <ostream>
 

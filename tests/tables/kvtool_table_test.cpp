@@ -1,5 +1,5 @@
 // kvtool table dump and table check, run as the program itself.
-#include <korvane/table_format.h>
+#include <kv/table_format.h>
 
 #include "../records/tool_runner.h"
 #include "table_fixture.h"

@@ -1,7 +1,7 @@
 // The table file: a fresh table byte for byte, loading, storing, short and
 // damaged files.
 #include <korvane/screen.h>
-#include <korvane/table_format.h>
+#include <kv/table_format.h>
 
 #include <algorithm>
 #include <ostream>

@@ -4,9 +4,9 @@
 // unique (NumKy) index holds each key once.
 #include <korvane/cells.h>
 #include <korvane/forms.h>
-#include <korvane/index_check.h>
-#include <korvane/journal.h>
-#include <korvane/read_steps.h>
+#include <kv/index_check.h>
+#include <kv/journal.h>
+#include <kv/read_steps.h>
 #include <kv/cp437.h>
 
 #include <algorithm>

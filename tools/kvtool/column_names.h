@@ -19,7 +19,7 @@
 #ifndef KVTOOL_COLUMN_NAMES_H
 #define KVTOOL_COLUMN_NAMES_H
 
-#include <korvane/form_tools.h>
+#include <kv/form_tools.h>
 
 #include <set>
 #include <string>

@@ -3,8 +3,8 @@
 // per field, named as column_names() names it. The CSV is what `kvtool load`
 // reads back: each field's cells as stored (a name's parts at their places),
 // in UTF-8; the plain listing shows the fields as a person reads them.
-#include <korvane/index_check.h>
-#include <korvane/read_steps.h>
+#include <kv/index_check.h>
+#include <kv/read_steps.h>
 #include <korvane/screen.h>
 #include <kv/cp437.h>
 

@@ -1,8 +1,8 @@
 #include "export_tables.h"
 
 #include <korvane/forms.h>
-#include <korvane/index_check.h>
-#include <korvane/read_steps.h>
+#include <kv/index_check.h>
+#include <kv/read_steps.h>
 
 #include <algorithm>
 #include <ostream>

@@ -8,7 +8,7 @@
 #ifndef KVTOOL_EXPORT_TABLES_H
 #define KVTOOL_EXPORT_TABLES_H
 
-#include <korvane/form_tools.h>
+#include <kv/form_tools.h>
 #include <os2.h>
 
 #include <functional>

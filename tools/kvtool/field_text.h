@@ -5,7 +5,7 @@
 #ifndef KVTOOL_FIELD_TEXT_H
 #define KVTOOL_FIELD_TEXT_H
 
-#include <korvane/form_tools.h>
+#include <kv/form_tools.h>
 
 #include <optional>
 #include <string>

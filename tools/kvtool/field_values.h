@@ -14,7 +14,7 @@
 #ifndef KVTOOL_FIELD_VALUES_H
 #define KVTOOL_FIELD_VALUES_H
 
-#include <korvane/form_tools.h>
+#include <kv/form_tools.h>
 
 #include <string>
 #include <vector>

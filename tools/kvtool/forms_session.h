@@ -3,7 +3,7 @@
 #ifndef KVTOOL_FORMS_SESSION_H
 #define KVTOOL_FORMS_SESSION_H
 
-#include <korvane/form_tools.h>
+#include <kv/form_tools.h>
 #include <os2.h>
 
 #include <array>

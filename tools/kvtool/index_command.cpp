@@ -1,6 +1,6 @@
 // `kvtool index check FILE` and `kvtool index dump FILE`.
-#include <korvane/index_check.h>
-#include <korvane/read_steps.h>
+#include <kv/index_check.h>
+#include <kv/read_steps.h>
 
 #include <ostream>
 #include <sstream>

@@ -1,6 +1,6 @@
 #include "journal_report.h"
 
-#include <korvane/journal.h>
+#include <kv/journal.h>
 
 #include <ostream>
 

@@ -6,7 +6,7 @@
 // its line, its column and the message data entry shows, and nothing of it
 // is written; the other rows go in.
 #include <fcntl.h>
-#include <korvane/journal.h>
+#include <kv/journal.h>
 #include <korvane/cells.h>
 #include <korvane/forms.h>
 #include <korvane/index.h>
@@ -28,7 +28,7 @@
 #include "column_names.h"
 #include "command.h"
 #include "csv.h"
-#include "korvane/entry_messages.h"
+#include "kv/entry_messages.h"
 #include "field_text.h"
 #include "forms_session.h"
 #include "journal_report.h"

@@ -10,10 +10,10 @@
 // were. A key a unique index already holds is reported and left out, as is
 // an empty key (a record never entered).
 #include <korvane/cells.h>
-#include <korvane/form_tools.h>
+#include <kv/form_tools.h>
 #include <korvane/index.h>
-#include <korvane/index_node.h>
-#include <korvane/journal.h>
+#include <kv/index_node.h>
+#include <kv/journal.h>
 #include <korvane/records.h>
 #include <kv/drives.h>
 #include <kv/host_files.h>

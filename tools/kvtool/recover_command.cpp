@@ -6,7 +6,7 @@
 // never deleted, so that the form can be used again (its files then hold
 // what the operation had written so far: run kvtool check).
 #include <korvane/forms.h>
-#include <korvane/journal.h>
+#include <kv/journal.h>
 #include <kv/host_files.h>
 
 #include <algorithm>

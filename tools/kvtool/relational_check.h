@@ -4,8 +4,8 @@
 #ifndef KVTOOL_RELATIONAL_CHECK_H
 #define KVTOOL_RELATIONAL_CHECK_H
 
-#include <korvane/form_tools.h>
-#include <korvane/read_steps.h>
+#include <kv/form_tools.h>
+#include <kv/read_steps.h>
 #include <os2.h>
 
 #include <iosfwd>

@@ -1,7 +1,7 @@
 // `kvtool table check FILE` and `kvtool table dump FILE`: a step program's
 // table file checked, or listed as the Source dialog lists it.
-#include <korvane/table_format.h>
-#include <korvane/transfer.h>
+#include <kv/table_format.h>
+#include <kv/transfer.h>
 
 #include <algorithm>
 #include <cctype>

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "korvane/cells.h"
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"

@@ -27,7 +27,7 @@
 #include <cstring>
 
 #include "korvane/table.h"
-#include "korvane/table_format.h"
+#include "kv/table_format.h"
 #include "shop.h"
 
 namespace mksample {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "handlers.h"
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 #include "korvane/index.h"
 
 namespace korvane::entry {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "korvane/index_node.h"
+#include "kv/index_node.h"
 
 namespace korvane::entry {
 

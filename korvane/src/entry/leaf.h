@@ -10,7 +10,7 @@
 #include <string>
 
 #include "korvane/index.h"
-#include "korvane/index_node.h"
+#include "kv/index_node.h"
 
 namespace korvane::entry {
 

@@ -6,10 +6,10 @@
 
 #include "entry/entry.h"
 #include "message_box.h"
-#include "korvane/entry_messages.h"
-#include "korvane/form_tools.h"
+#include "kv/entry_messages.h"
+#include "kv/form_tools.h"
 #include "korvane/forms.h"
-#include "korvane/journal.h"
+#include "kv/journal.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
 

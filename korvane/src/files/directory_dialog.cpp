@@ -9,7 +9,7 @@
 #include "kv/dialogs/dialog_support.h"
 #include "kv/dialogs/path_names.h"
 #include "handlers.h"
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"

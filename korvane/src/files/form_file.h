@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 
 namespace korvane {
 
-// The empty form file is the runtime's (see korvane/form_tools.h).
+// The empty form file is the runtime's (see kv/form_tools.h).
 using kv::forms::empty_form_file_image;
 
 // Creates the empty form file `name`: 0, -1 (open failed; the name is

@@ -8,7 +8,7 @@
 #include "korvane/records.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
-#include "korvane/transfer.h"
+#include "kv/transfer.h"
 
 namespace korvane {
 namespace {

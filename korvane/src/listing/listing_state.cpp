@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "korvane/cells.h"
-#include "korvane/index_node.h"
+#include "kv/index_node.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
 

@@ -8,7 +8,7 @@
 #include "form_print.h"
 #include "handlers.h"
 #include "korvane/forms.h"
-#include "korvane/index_node.h"
+#include "kv/index_node.h"
 #include "korvane/screen.h"
 #include "listing_state.h"
 

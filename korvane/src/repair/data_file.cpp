@@ -7,7 +7,7 @@
 
 #include "entry/entry.h"
 #include "korvane/cells.h"
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 #include "korvane/records.h"
 #include "korvane/screen.h"
 

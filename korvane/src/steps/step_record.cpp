@@ -3,7 +3,7 @@
 #include "steps/step_record.h"
 
 #include "korvane/table.h"
-#include "korvane/table_format.h"
+#include "kv/table_format.h"
 
 namespace korvane::steps {
 

@@ -8,7 +8,7 @@
  * r is the type byte of cell (r, c); byte 79 repeats the type byte of cell
  * (r + 1, 0) (a blank for row 23) and is ignored by the reader. Bytes past
  * the end of the file read as blanks, so an unwritten slot is a form of 1896
- * blank label cells.
+ * blank label cells. Format: docs/formats.md#form-file.
  *
  * Compiles as C99 and as C++; the names have C linkage because generated
  * programs call them. */

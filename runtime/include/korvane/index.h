@@ -10,7 +10,7 @@
  *   node, 4096 bytes: Leaf, Parent, LChild, RChild, Used, Offset, then 4072
  *   bytes of entries. An entry is the key text, a NUL and a 32-bit number
  *   (record number in a leaf, child node in an internal node), key width + 5
- *   bytes, unaligned.
+ *   bytes, unaligned. Format: docs/formats.md#index-file.
  *
  * The record types below are the ones generated programs declare. In memory
  * the head words are native integers and `buffer` holds the entries exactly

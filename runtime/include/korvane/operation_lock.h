@@ -30,7 +30,8 @@
  * through the same open file description would merge with the range and cut
  * holes into it, and one through another handle would wait for the program
  * itself. A transfer made without the operation lock locks its bytes in
- * full, and so waits for the operations of other programs there. */
+ * full, and so waits for the operations of other programs there.
+ * Every file's lock ranges and their order: docs/formats.md#locks. */
 #ifndef KORVANE_OPERATION_LOCK_H
 #define KORVANE_OPERATION_LOCK_H
 

@@ -26,6 +26,8 @@
  * header has been rewritten. A 32-bit program's records end below it; a
  * 64-bit program's may lie inside it (see operation_lock.h).
  *
+ * Formats: docs/formats.md#set-file and #data-file; locks: #locks.
+ *
  * Compiles as C99 and as C++; the names have C linkage because generated
  * programs call them. */
 #ifndef KORVANE_RECORDS_H

@@ -87,12 +87,12 @@ extern int cur_row, cur_col;
 
 /* Screen mode: -2 start-up (initial), -1 menu state, 0 unprotected mode
  * (designing a form), 1 protected mode (data entry). C++ code uses the
- * names of korvane/screen_mode.h. */
+ * names of kv/screen_mode.h. */
 extern int blink;
 /* The program's activity (0 no form file, 1 form list, 2 form design, 3-4
  * naming files, 5 index listing, 6-13 repair mode, 14-15 step programs,
  * 9999 data entry ready), read by dspClock. C++ code uses the names of
- * korvane/task_mode.h. */
+ * kv/task_mode.h. */
 extern int task_mode;
 /* The pending command a left click confirms in the ready state. */
 extern int AUTO;

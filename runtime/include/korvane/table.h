@@ -33,7 +33,7 @@
  *
  * In memory the elements are a doubly linked list with 1-based access; the
  * loader reads N + 1 elements (the last one beyond the steps) and the store
- * writes them all back.
+ * writes them all back. Format: docs/formats.md#table-file.
  *
  * Compiles as C99 and as C++; the names have C linkage because generated
  * programs call them. */

@@ -4,11 +4,11 @@
 
 #include <array>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/status.h"
-#include "korvane/le32.h"
+#include "kv/le32.h"
 #include "korvane/records.h"
-#include "korvane/transfer.h"
+#include "kv/transfer.h"
 #include "shared_state/shared_state.h"
 
 namespace kv::data {

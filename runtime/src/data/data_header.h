@@ -9,11 +9,12 @@
 //
 // Readers lock and read bytes 0..15; insertions and deletions rewrite bytes
 // 0..11 under a lock of 0..15, updates bytes 0..3 under a lock of 0..3.
+// Format: docs/formats.md#data-file.
 #pragma once
 
 #include <os2.h>
 
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 
 namespace kv::data {
 
@@ -33,7 +34,7 @@ int read_data_header_unlocked(HFILE handle, DataHeader &header);
 // Writes the whole 32-byte header of a new data file under lock(0, 32):
 // 0 or -2.
 int write_new_data_header(HFILE handle, const DataHeader &header);
-// write_header_start (korvane/form_tools.h) rewrites dbf_type, the reserved
+// write_header_start (kv/form_tools.h) rewrites dbf_type, the reserved
 // bytes, num_recs and hdr_size under lock(0, 16): 0, -1, -8, -3 (write), -9.
 using kv::records::write_header_start;
 // Rewrites dbf_type and the reserved bytes under lock(0, 4).

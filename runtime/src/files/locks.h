@@ -1,6 +1,7 @@
 // Byte-range locks of the library's files. `lock`/`unlock` (status.h) are
 // the exclusive pair every transfer uses; lock_range adds shared locks for
-// readers that only need to keep writers out.
+// readers that only need to keep writers out. Who locks what, in what
+// order: docs/formats.md#locks.
 #ifndef KV_FILES_LOCKS_H
 #define KV_FILES_LOCKS_H
 

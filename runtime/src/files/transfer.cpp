@@ -1,9 +1,9 @@
-// The locked transfer and its one failure policy (see korvane/transfer.h).
-#include "korvane/transfer.h"
+// The locked transfer and its one failure policy (see kv/transfer.h).
+#include "kv/transfer.h"
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "files/locks.h"
-#include "korvane/journal.h"
+#include "kv/journal.h"
 #include "korvane/status.h"
 
 namespace kv {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 #include "korvane/forms.h"
-#include "korvane/transfer.h"
+#include "kv/transfer.h"
 
 namespace kv::forms {
 namespace {

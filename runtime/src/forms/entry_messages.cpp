@@ -1,4 +1,4 @@
-#include "korvane/entry_messages.h"
+#include "kv/entry_messages.h"
 
 #include "korvane/forms.h"
 #include "korvane/records.h"

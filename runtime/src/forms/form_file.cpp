@@ -10,13 +10,13 @@
 #include <array>
 #include <cstring>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/status.h"
 #include "forms/grid.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
-#include "korvane/transfer.h"
-#include "korvane/task_mode.h"
+#include "kv/transfer.h"
+#include "kv/task_mode.h"
 
 namespace {
 

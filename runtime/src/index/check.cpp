@@ -1,6 +1,6 @@
 // The invariant check and the in-order listing of an index file.
-#include <korvane/index_check.h>
-#include <korvane/read_steps.h>
+#include <kv/index_check.h>
+#include <kv/read_steps.h>
 
 #include <array>
 #include <memory>

@@ -5,8 +5,8 @@
 #define KV_INDEX_ENGINE_H
 
 #include <korvane/index.h>
-#include <korvane/index_node.h>
-#include <korvane/le32.h>
+#include <kv/index_node.h>
+#include <kv/le32.h>
 #include <korvane/operation_lock.h>
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "files/locks.h"
-#include "korvane/journal.h"
+#include "kv/journal.h"
 
 namespace kv::idx {
 

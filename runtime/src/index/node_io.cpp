@@ -11,10 +11,11 @@
 #include <array>
 
 #include "index/engine.h"
+#include "index/invariants.h"
 #include "index/node_map.h"
-#include "korvane/index_node.h"
-#include "korvane/le32.h"
-#include "korvane/transfer.h"
+#include "kv/index_node.h"
+#include "kv/le32.h"
+#include "kv/transfer.h"
 
 namespace kv::idx {
 namespace {
@@ -84,6 +85,17 @@ int read_upto(const LockedRange &range, unsigned char *buf, ULONG n, ULONG *got)
   return transfer_code(r, kNodeRead);
 }
 
+// The header under its lock: 0, -1, -8, -2, -9.
+int read_header(HFILE handle, INDEX *header) {
+  unsigned char raw[kHeaderBytes] = {};
+  ULONG got = 0;
+  const int code = read_upto(kv::range_of(handle, 0, kHeaderBytes), raw, kHeaderBytes, &got);
+  if (code != 0) return code;
+  if (got != static_cast<ULONG>(kHeaderBytes)) return kReadFailed;
+  decode_header(raw, header);
+  return 0;
+}
+
 }  // namespace
 
 int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
@@ -133,11 +145,13 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
     decode_node(raw.data(), got, dst);
   }
   if (dst->Leaf > 1 || dst->Used > t.shape.cap) return fail(kReadFailed, routine);
+  note_node_read(t, n, dst);
   return 0;
 }
 
 int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine) {
   if (!node_in_range(t, n)) return fail(kWriteFailed, routine);
+  assert_node_sound(t, n, src);
   Raw raw;
   encode_node(src, raw.data());
   const LockedRange range{t.file, t.locker, static_cast<unsigned long>(node_offset(n)), kNodeBytes};
@@ -156,16 +170,18 @@ int refresh_header(const Tree &t, const char *routine) {
     if (code == 0 && got != static_cast<ULONG>(kHeaderBytes)) code = kReadFailed;
     if (code == 0) decode_header(raw, &h);
   } else {
-    code = read_index_header(t.file, &h);
+    code = read_header(t.file, &h);
   }
   if (code != 0) return fail(code, routine);
   if (!header_sane(h, t.file)) return fail(kReadFailed, routine);
   h.locked = t.hdr->locked;
   *t.hdr = h;
+  note_header_read(t);
   return 0;
 }
 
 int store_header(const Tree &t, const char *routine) {
+  assert_header_sound(t);
   const int code = write_index_header(t.file, t.hdr);
   return code == 0 ? 0 : fail(code, routine);
 }
@@ -243,13 +259,8 @@ extern "C" int fwrite_(AVL_TREE *avl_tree, HFILE fd) {
 
 extern "C" int read_index_header(HFILE handle, INDEX *header) {
   if (header == nullptr) return kReadFailed;
-  unsigned char raw[kHeaderBytes] = {};
-  ULONG got = 0;
-  const int code = read_upto(kv::range_of(handle, 0, kHeaderBytes), raw, kHeaderBytes, &got);
-  if (code != 0) return code;
-  if (got != static_cast<ULONG>(kHeaderBytes)) return kReadFailed;
-  decode_header(raw, header);
-  return 0;
+  note_opened(handle);
+  return read_header(handle, header);
 }
 
 extern "C" int write_index_header(HFILE handle, const INDEX *header) {

@@ -13,7 +13,7 @@
 // the operation already under way on the file.
 //
 // An insertion or deletion is also one step of the rollback journal
-// (korvane/journal.h): its first write saves the bytes it overwrites, its
+// (kv/journal.h): its first write saves the bytes it overwrites, its
 // commit discards them, a failure puts them back. Whoever takes the lock
 // and finds a journal left by a program that was cut short rolls it back
 // first, searches too.

@@ -1,5 +1,5 @@
 // Key search: locate_index and the search building blocks.
-#include <korvane/index_tuning.h>
+#include <kv/index_tuning.h>
 
 #include <chrono>
 #include <optional>

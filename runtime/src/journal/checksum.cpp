@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "korvane/le32.h"
+#include "kv/le32.h"
 
 namespace kv::journal {
 namespace {

@@ -1,4 +1,4 @@
-// The rollback journal of record and index operations (korvane/journal.h).
+// The rollback journal of record and index operations (kv/journal.h).
 //
 // Files. The operation's journal lies beside the file that anchors it (the
 // data file of a record operation, the index file of an index operation
@@ -13,8 +13,8 @@
 // the marker's file in a FILE record. An operation rewrites a marker only
 // when it points at another journal.
 //
-// The layout of journals and markers is described once, in README.md
-// ("Operations that stop half way: the journal"); parse_journal and
+// The layout of journals and markers is described once, in
+// docs/formats.md#journal and #journal-marker; parse_journal and
 // parse_marker below read it, before_write, announce and write_marker
 // write it. A journal's first 64 KB stay allocated (see kMappedBytes).
 //
@@ -30,7 +30,7 @@
 // the marker's (names.h); nothing in either is trusted before it is
 // checked (parse_journal, open_files): a journal that is damaged, names a
 // file that is not its own or cannot be found is refused whole.
-#include "korvane/journal.h"
+#include "kv/journal.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -66,7 +66,7 @@
 #include "journal/checksum.h"
 #include "journal/names.h"
 #include "journal/watch.h"
-#include "korvane/le32.h"
+#include "kv/le32.h"
 #include "shared_state/shared_state.h"
 
 namespace kv::journal {

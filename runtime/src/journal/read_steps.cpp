@@ -1,8 +1,8 @@
 // ReadSteps: a long reader's locks, let go and taken again step by step
-// (korvane/read_steps.h).
-#include "korvane/read_steps.h"
+// (kv/read_steps.h).
+#include "kv/read_steps.h"
 
-#include <korvane/journal.h>
+#include <kv/journal.h>
 #include <kv/lock_waits.h>
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 
 #include "grid.h"
 #include "korvane/dates.h"
-#include "korvane/task_mode.h"
+#include "kv/task_mode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "korvane/cells.h"
 #include "korvane/screen.h"
-#include "korvane/screen_mode.h"
+#include "kv/screen_mode.h"
 
 namespace kv::screen {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "data/record_map.h"
 #include "korvane/cells.h"
 #include "korvane/forms.h"

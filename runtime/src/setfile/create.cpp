@@ -11,15 +11,15 @@
 
 #include "shared_state/shared_state.h"
 #include "data/data_header.h"
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/status.h"
 #include "data/record_map.h"
 #include "forms/paint.h"
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 #include "korvane/forms.h"
-#include "korvane/index_node.h"
-#include "korvane/transfer.h"
-#include "korvane/task_mode.h"
+#include "kv/index_node.h"
+#include "kv/transfer.h"
+#include "kv/task_mode.h"
 #include "setfile/form_files.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/status.h"
 #include "korvane/cells.h"
-#include "korvane/transfer.h"
+#include "kv/transfer.h"
 
 namespace kv::setfile {
 

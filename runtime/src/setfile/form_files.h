@@ -6,6 +6,7 @@
 // Set file: the index file names, one per key field in grid order, then the
 // data file name, each with its NUL, then the byte 0x15. A set file made for
 // a form whose indexes are still being named holds 1920 blanks.
+// Format: docs/formats.md#set-file.
 #pragma once
 
 #include <array>

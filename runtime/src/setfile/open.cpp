@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "data/data_header.h"
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "data/record_map.h"
-#include "korvane/form_tools.h"
-#include "korvane/journal.h"
+#include "kv/form_tools.h"
+#include "kv/journal.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
 #include "setfile/form_files.h"

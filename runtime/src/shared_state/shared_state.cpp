@@ -2,7 +2,7 @@
 // by the writers through the journal's transaction and read by look-ups.
 #include "shared_state/shared_state.h"
 
-#include <korvane/le32.h>
+#include <kv/le32.h>
 #include <kv/file_views.h>
 #include <kv/host_files.h>
 #include <sys/stat.h>

@@ -7,6 +7,8 @@
 //
 //   0 magic "KVS1"  4 version  8 size, low word  12 size, high word
 //
+// Format: docs/formats.md#shared-state.
+//
 // The version is even while no change of the file is under way. A writer,
 // holding the file's exclusive operation lock, makes it odd before its first
 // change and even (and greater) after its last change or its rollback, with

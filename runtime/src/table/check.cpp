@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "korvane/table_format.h"
+#include "kv/table_format.h"
 
 namespace kv::table {
 

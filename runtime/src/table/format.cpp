@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "korvane/le32.h"
-#include "korvane/table_format.h"
+#include "kv/le32.h"
+#include "kv/table_format.h"
 
 namespace kv::table {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
-#include "korvane/table_format.h"
-#include "korvane/transfer.h"
+#include "kv/table_format.h"
+#include "kv/transfer.h"
 
 unsigned char tbl_header[TBL_HEADER_BYTES];
 TBL_LIST *tbl_list = nullptr;

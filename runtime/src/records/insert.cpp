@@ -14,8 +14,8 @@
 #include <cstring>
 #include <vector>
 
-#include "data/file_io.h"
-#include "data/record_ops.h"
+#include "files/file_io.h"
+#include "records/record_ops.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
 #include "screen/painter.h"

@@ -7,7 +7,7 @@
 
 #include <os2.h>
 
-#include "korvane/transfer.h"
+#include "kv/transfer.h"
 
 #include <string>
 #include <string_view>
@@ -91,7 +91,7 @@ unsigned long form_record_size();
 int read_record(HFILE handle, const DataHeader &header, unsigned long recno);
 
 // The record transfers, each under the lock of the record's rec_size bytes
-// at hdr_size + recno * rec_size (see korvane/transfer.h for the failed
+// at hdr_size + recno * rec_size (see kv/transfer.h for the failed
 // steps). A read of a record beyond the end of the file comes short
 // (result.got); `bytes` holds rec_size bytes.
 TransferResult read_record_bytes(HFILE handle, const DataHeader &header, unsigned long recno,

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "data/data_header.h"
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "files/locks.h"
-#include "korvane/journal.h"
+#include "kv/journal.h"
 #include "korvane/status.h"
 #include "data/record_map.h"
-#include "data/record_ops.h"
+#include "records/record_ops.h"
 #include "korvane/forms.h"
 #include "korvane/records.h"
 #include "setfile/form_files.h"

@@ -9,8 +9,8 @@
 #include "data/data_header.h"
 #include "data/record_map.h"
 #include "korvane/records.h"
-#include "korvane/journal.h"
-#include "korvane/transfer.h"
+#include "kv/journal.h"
+#include "kv/transfer.h"
 
 namespace kv::data {
 

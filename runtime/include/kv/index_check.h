@@ -1,4 +1,5 @@
 // Whole-file checks and listings of index files, for kvtool and the tests.
+// The invariants: docs/formats.md#index-file.
 #ifndef KORVANE_INDEX_CHECK_H
 #define KORVANE_INDEX_CHECK_H
 
@@ -43,6 +44,12 @@ CheckReport check_index(HFILE handle, std::size_t max_problems = 20, journal::Re
 int walk_index(HFILE handle, const std::function<void(std::string_view key, long record)> &visit);
 int walk_index(HFILE handle, journal::ReadSteps *steps,
                const std::function<void(std::string_view key, long record)> &visit);
+
+// Whether this build of the library checks the invariants of every node
+// and header the engine is about to write to a file it has seen empty, and
+// aborts on a violation (the sanitize build; release builds make no such
+// check).
+bool checks_index_invariants();
 
 }  // namespace kv::idx
 

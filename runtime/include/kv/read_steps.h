@@ -1,8 +1,8 @@
 // A long reader (kvtool check, dump, export) reads in bounded steps, each
 // under its own shared locks, so that it never keeps writers waiting longer
 // than one step: between two steps every lock goes, and the files' shared
-// state (their version, korvane/journal.h and the README's "Reading without
-// locks") tells whether anything changed them meanwhile. When something
+// state (their version, kv/journal.h and docs/formats.md#shared-state)
+// tells whether anything changed them meanwhile. When something
 // did, what was read no longer belongs together and the reader starts
 // again; read_in_steps runs that loop.
 //

@@ -1,4 +1,4 @@
-#include "data/file_io.h"
+#include "files/file_io.h"
 
 #include <cctype>
 #include <climits>

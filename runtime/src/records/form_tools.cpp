@@ -1,13 +1,13 @@
-#include "korvane/form_tools.h"
+#include "kv/form_tools.h"
 
 #include <vector>
 
 #include "data/data_header.h"
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "data/record_map.h"
-#include "data/record_ops.h"
+#include "records/record_ops.h"
 #include "korvane/status.h"
-#include "korvane/journal.h"
+#include "kv/journal.h"
 #include "setfile/form_files.h"
 #include "shared_state/shared_state.h"
 

@@ -1,8 +1,8 @@
 // do_Delete: removes the shown record from every index of the form. The
 // record's bytes stay in the data file; no index leads to them any more.
 // Each call is whole or absent (the rollback journal).
-#include "data/file_io.h"
-#include "data/record_ops.h"
+#include "files/file_io.h"
+#include "records/record_ops.h"
 #include "forms/paint.h"
 #include "korvane/forms.h"
 #include "setfile/form_files.h"

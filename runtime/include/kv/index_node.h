@@ -5,7 +5,7 @@
 // An entry is the key text padded with NULs to Key_Len bytes (the key width
 // and one NUL), then a 32-bit little-endian number: the record number in a
 // leaf, a child node in an internal node. Entries lie side by side from the
-// start of the node's entry area.
+// start of the node's entry area. Format: docs/formats.md#index-file.
 #ifndef KORVANE_INDEX_NODE_H
 #define KORVANE_INDEX_NODE_H
 
@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "korvane/index.h"
-#include "korvane/le32.h"
+#include "kv/le32.h"
 
 namespace kv {
 

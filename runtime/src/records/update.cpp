@@ -3,9 +3,9 @@
 // 0x15. The record is read and written back whole under its lock.
 #include <vector>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "korvane/status.h"
-#include "data/record_ops.h"
+#include "records/record_ops.h"
 #include "korvane/cells.h"
 #include "setfile/form_files.h"
 

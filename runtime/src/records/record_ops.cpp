@@ -1,13 +1,13 @@
-#include "data/record_ops.h"
+#include "records/record_ops.h"
 
 #include <cstring>
 
 #include <kv/file_views.h>
 #include <kv/held_unlocks.h>
 
-#include "data/file_io.h"
+#include "files/file_io.h"
 #include "index/engine.h"
-#include "korvane/index_node.h"
+#include "kv/index_node.h"
 #include "korvane/status.h"
 #include "forms/paint.h"
 #include "setfile/form_files.h"

@@ -1,7 +1,7 @@
 // The rollback journal: every record operation (insert, update, delete)
 // and every index insertion and deletion is whole or absent, also when the
 // program is killed at any instant or the disk fills. See journal.cpp for the
-// files and their layout.
+// files; their layout: docs/formats.md#journal and #journal-marker.
 //
 // Before the first change of a file, an operation writes the bytes it is
 // about to overwrite (and the file's size) into a journal beside the file

@@ -1,5 +1,6 @@
 // The fields of the table file's header and elements for C++ callers (the
 // layout is drawn in korvane/table.h): the one reader and writer of them.
+// Format: docs/formats.md#table-file.
 #ifndef KORVANE_TABLE_FORMAT_H
 #define KORVANE_TABLE_FORMAT_H
 
