@@ -73,7 +73,8 @@ KV_INLINE std::uint64_t le64(const unsigned char *p) {
 // may be read): each of those bytes' 64-bit words (the last one short,
 // with zeros on top) times an odd constant of its own, and each sum times
 // one, odd for the first sums and even for the sums of sums, so that a
-// change to any one word always shows; then mixed.
+// change to any one word always changes the total; then mixed into 32
+// bits.
 KV_INLINE std::uint32_t finish(const Sums &s, std::uint32_t salt, std::size_t n, const unsigned char *end, bool room) {
   const std::size_t r = n % 32;
   const unsigned char *tail = end - r;
