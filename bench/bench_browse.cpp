@@ -109,7 +109,7 @@ bool make_files(const std::filesystem::path &dir) {
   do_Close();
   wbuf = wdbuf = temp_buffer = nullptr;
   records_flag = 0;
-  kv::set_mode(kv::TaskMode::kNoFormFile);
+  korvane::set_mode(korvane::TaskMode::kNoFormFile);
   kv::set_screen_mode(kv::ScreenMode::kStartUp);
   return true;
 }
@@ -156,7 +156,7 @@ int main() {
     std::strcpy(fmname, "C:\\ACCT.FRM");
     korvane::state().form_index = 0;
     FPT = 0;
-    kv::set_mode(kv::TaskMode::kFormList);
+    korvane::set_mode(korvane::TaskMode::kFormList);
     s.key(Key::Enter);  // take the form into use
 
     Timing search{"search", {}}, down{"PageDown", {}}, end{"End", {}}, home{"Home", {}};

@@ -5,6 +5,7 @@
 
 #include "kv/dialogs/dialog_support.h"
 #include "kv/dialogs/radio_groups.h"
+#include "kv/files.h"
 
 namespace kv::dialogs {
 
@@ -111,17 +112,13 @@ bool directory_command(HWND dlg, USHORT id) {
 }
 
 APIRET open_status(const char *name) {
-  HFILE h = 0;
-  ULONG action = 0;
-  const APIRET rc = DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                            OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr);
-  if (rc == NO_ERROR) DosClose(h);
-  return rc;
+  kv::files::File probe;
+  return kv::files::open_existing(name, probe.out());
 }
 
 bool file_exists(const char *name) { return open_status(name) == NO_ERROR; }
 
-bool missing(APIRET rc) { return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND; }
+bool missing(APIRET rc) { return kv::files::missing(rc); }
 
 std::string reason_text(APIRET rc) {
   switch (rc) {

@@ -1,6 +1,6 @@
 // The states of the korvane program by name: its screen mode and activity
-// (blink and task_mode, from the runtime's kv/screen_mode.h and
-// kv/task_mode.h), the pending command a left click confirms (AUTO)
+// (blink, from the runtime's kv/screen_mode.h, and task_mode, in
+// task_states.h), the pending command a left click confirms (AUTO)
 // and the values of errcde that mean the referential form number is being
 // asked for. The globals keep their C names and int types because
 // generated programs and the C headers see them; the program's C++ code
@@ -12,21 +12,15 @@
 #include "korvane/forms.h"
 #include "korvane/screen.h"
 #include "kv/screen_mode.h"
-#include "kv/task_mode.h"
+#include "task_states.h"
 
 namespace korvane {
 
 using kv::form_on_screen;
-using kv::in_repair_mode;
-using kv::mode;
-using kv::mode_between;
-using kv::mode_is_any;
 using kv::screen_mode;
 using kv::screen_mode_is;
 using kv::ScreenMode;
-using kv::set_mode;
 using kv::set_screen_mode;
-using kv::TaskMode;
 
 // AUTO: the last data-entry command (its virtual key), or the dialog button
 // that closed the last dialog. A left click in the ready state repeats a

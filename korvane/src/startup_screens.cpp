@@ -3,6 +3,7 @@
 // a paint in protected or unprotected mode leaves the area white.
 #include "handlers.h"
 #include "korvane/screen.h"
+#include "kv/app_shell.h"
 
 namespace korvane {
 namespace {
@@ -11,28 +12,22 @@ constexpr LONG kPaperWhite = 0xFFFFFF;
 
 bool window_is(int columns, int rows) { return xMax == columns && yMax == rows; }
 
-void draw_title_box(HWND hwnd) {
-  WinShowCursor(hwnd, FALSE);
-  init_pair(CLR_WHITE, CLR_BLACK);
-  fill_area(hwnd, 6, 11, 11, 51);  // the shadow
-  mvaddstr(hwnd, 11, 15, "Point-and-click at upper-right corner");
-  init_pair(CLR_BLACK, CLR_GREEN);
-  fill_area(hwnd, 5, 10, 10, 50);
-  mvaddstr(hwnd, 6, 17, "KORVANE for IBM OS/2 - PM");
-  mvaddstr(hwnd, 7, 25, "Version 1.1");
-  mvaddstr(hwnd, 8, 10, "  Forms, records and indexes on screen");
-  mvaddstr(hwnd, 9, 21, "Maximise to begin");
-  set_screen_mode(ScreenMode::kMenu);
-}
+// The title box's lines, black on green.
+constexpr kv::shell::BoxLine kTitle[] = {{6, 17, "KORVANE for IBM OS/2 - PM"},
+                                         {7, 25, "Version 1.1"},
+                                         {8, 10, "  Forms, records and indexes on screen"},
+                                         {9, 21, "Maximise to begin"}};
+
+// The welcome box, white on blue, over its shadow with the hint at the File menu.
+constexpr kv::shell::BoxLine kWelcome[] = {{10, 19, "Welcome to KORVANE for PM"}};
+constexpr kv::shell::ShadowedBox kWelcomeBox = {
+    {10, 12, 19, 47}, {12, 23, "Point-and-click File menu"}, CLR_WHITE, CLR_BLUE, {9, 11, 18, 46}, kWelcome};
+
+void draw_title_box(HWND hwnd) { kv::shell::draw_title_box(hwnd, CLR_GREEN, kTitle); }
 
 void draw_welcome_screen(HWND hwnd) {
   WinShowCursor(hwnd, FALSE);
-  init_pair(CLR_WHITE, CLR_BLACK);
-  fill_area(hwnd, 10, 12, 19, 47);
-  mvaddstr(hwnd, 12, 23, "Point-and-click File menu");
-  init_pair(CLR_WHITE, CLR_BLUE);
-  fill_area(hwnd, 9, 11, 18, 46);
-  mvaddstr(hwnd, 10, 19, "Welcome to KORVANE for PM");
+  kv::shell::draw_shadowed_box(hwnd, kWelcomeBox);
   dspClock(hwnd, 0);  // reads the clock for the calendar
   calendar(hwnd, clock_tm.tm_mon + 1, clock_tm.tm_mday, clock_tm.tm_year + 1900, 3, 60);
   reset_related_forms();

@@ -6,6 +6,7 @@
 #include "form_code.h"
 #include "generator.h"
 #include "headers_dialog.h"
+#include "kv/files.h"
 #include "kv/form_tools.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
@@ -57,15 +58,11 @@ std::string read_form_files(std::vector<std::string> &names) {
   if (rc == -1) return "Primary index system does not exist: the set file " + set_file + " cannot be opened";
   if (rc < 0) return "the set file " + set_file + " cannot be read";
   for (const std::string &name : names) {
-    HFILE h = 0;
-    ULONG action = 0;
-    const APIRET open =
-        DosOpen(name.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+    kv::files::File file;
+    const APIRET open = kv::files::open_existing(name, file.out(), kv::files::Access::kReadOnly);
     if (open != NO_ERROR)
       return "the file " + name + " that " + set_file + " names " +
-             (open == ERROR_FILE_NOT_FOUND || open == ERROR_PATH_NOT_FOUND ? "does not exist" : "cannot be opened");
-    DosClose(h);
+             (kv::files::missing(open) ? "does not exist" : "cannot be opened");
   }
   return "";
 }
@@ -98,15 +95,11 @@ bool clear_marker(const std::string &out_file) {
   if (!read_all(out_file, bytes)) return false;
   const std::size_t at = bytes.find('?');
   if (at == std::string::npos) return false;
-  HFILE h = 0;
-  ULONG action = 0, moved = 0, written = 0;
-  if (DosOpen(out_file.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-    return false;
-  const bool ok = DosSetFilePtr(h, static_cast<LONG>(at), FILE_BEGIN, &moved) == NO_ERROR &&
-                  DosWrite(h, " ", 1, &written) == NO_ERROR && written == 1;
-  DosClose(h);
-  return ok;
+  kv::files::File file;
+  if (kv::files::open_existing(out_file, file.out()) != NO_ERROR) return false;
+  ULONG moved = 0, written = 0;
+  return DosSetFilePtr(file.get(), static_cast<LONG>(at), FILE_BEGIN, &moved) == NO_ERROR &&
+         DosWrite(file.get(), " ", 1, &written) == NO_ERROR && written == 1;
 }
 
 // Appends the code file up to its marker to the output file; each chunk of

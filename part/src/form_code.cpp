@@ -8,6 +8,7 @@
 #include "generator.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
+#include "kv/files.h"
 #include "member_list.h"
 
 namespace part {
@@ -426,15 +427,11 @@ void write_index_opener(OutputFile &out, const std::string &path, const std::str
 
 bool read_all(const std::string &path, std::string &bytes) {
   bytes.clear();
-  HFILE h = 0;
-  ULONG action = 0;
-  if (DosOpen(path.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-    return false;
+  kv::files::File file;
+  if (kv::files::open_existing(path, file.out(), kv::files::Access::kReadOnly) != NO_ERROR) return false;
   char block[4096];
   ULONG got = 0;
-  while (DosRead(h, block, sizeof block, &got) == NO_ERROR && got > 0) bytes.append(block, got);
-  DosClose(h);
+  while (DosRead(file.get(), block, sizeof block, &got) == NO_ERROR && got > 0) bytes.append(block, got);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // WM_CHAR: the keys of the character grid; before the grid every key is
 // ignored.
 #include "korvane/screen.h"
+#include "kv/screen_mode.h"
 #include "window.h"
 
 namespace part {
@@ -61,7 +62,7 @@ bool grid_key(HWND hwnd, const CHRMSG &m) {
     if (ch >= 0x20 && ch <= 0x7e) {
       WinShowCursor(hwnd, FALSE);
       const bool key_cell = buf(cur_row, cur_col) >= 25 && buf(cur_row, cur_col) <= 31;
-      if (blink == kGrid) {
+      if (kv::screen_mode_is(kv::ScreenMode::kUnprotected)) {
         buf(cur_row, cur_col) = static_cast<char>(ch);
         init_pair(CLR_DARKBLUE, CLR_DARKCYAN);
       } else {
@@ -90,7 +91,7 @@ MRESULT on_char(HWND hwnd) {
     if (xCursor == 0) yCursor = (yCursor + 1) % yMax;
     WinAlarm(HWND_DESKTOP, WA_ERROR);
   }
-  for (int i = 0; i < m.cRepeat && blink >= kGrid; ++i) grid_key(hwnd, m);
+  for (int i = 0; i < m.cRepeat && kv::form_on_screen(); ++i) grid_key(hwnd, m);
   WinCreateCursor(hwnd, cxChar * xCursor, cyClient - cyChar * (1 + yCursor), 0, 0, CURSOR_SETPOS, nullptr);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "korvane/table.h"
 #include "kv/dialogs/dialog_support.h"
 #include "kv/dialogs/directory_commands.h"
+#include "kv/dialogs/file_dialog.h"
 #include "messages.h"
 #include "part_app.h"
 #include "run_files.h"
@@ -224,22 +225,19 @@ bool file_command(HWND dlg, USHORT button) {
   return true;
 }
 
-MRESULT command(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  const USHORT id = SHORT1FROMMP(mp1);
-  if (directory_command(dlg, id)) return 0;
-  switch (id) {
-    case DID_CREATE:
-    case DID_OPEN:
-    case IDB_PANELPATHFILE_SAVE_AS:
-      // A run that dismissed the dialog has ended it already.
-      if (file_command(dlg, id) && WinIsWindow(0, dlg) && WinQueryWindowPtr(dlg, QWL_USER) != nullptr)
-        return end_dialog(dlg, msg, mp1, mp2);
-      return 0;
-    case DID_DIR_CANCEL:
-    case DID_CANCEL: return end_dialog(dlg, msg, mp1, mp2);
-    default: return 0;
-  }
-}
+const FileDialog kPathFileDialogProc = {
+    .init =
+        [](HWND dlg, MPARAM create_params) {
+          panel_init(dlg, create_params);
+          return true;
+        },
+    .opened = nullptr,
+    .file_button = file_command,
+    .own_button = IDB_PANELPATHFILE_SAVE_AS,
+    .cancelled = nullptr,
+    .end = end_dialog,
+    .other = panel_default,
+};
 
 }  // namespace
 
@@ -251,16 +249,7 @@ std::string_view last_extension(std::string_view path) {
 }
 
 MRESULT EXPENTRY PanelPATHFILEDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_INITDLG:
-      panel_init(hwnd, mp2);
-      show_chosen_drive(hwnd);
-      WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
-      return MRFROMLONG(TRUE);
-    case WM_CONTROL: choose_drive(mp1); return 0;
-    case WM_COMMAND: return command(hwnd, msg, mp1, mp2);
-    default: return panel_default(hwnd, msg, mp1, mp2);
-  }
+  return file_dialog_message(kPathFileDialogProc, hwnd, msg, mp1, mp2);
 }
 
 namespace {

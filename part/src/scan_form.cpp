@@ -15,6 +15,7 @@
 #include "headers_dialog.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
+#include "kv/files.h"
 #include "kv/transfer.h"
 #include "member_list.h"
 #include "messages.h"
@@ -81,12 +82,7 @@ bool run_is_over() { return FPT >= kFormsEnd; }
 // The generator only reads the form file: a read-only one will do.
 HFILE open_form_file() {
   HFILE h = 0;
-  ULONG action = 0;
-  if (DosOpen(gen().form_file.c_str(), &h, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
-              nullptr) != NO_ERROR)
-    return 0;
-  return h;
+  return kv::files::open_existing(gen().form_file, &h, kv::files::Access::kReadOnly) == NO_ERROR ? h : 0;
 }
 
 std::string cut_short_text() {
@@ -99,12 +95,9 @@ std::string form_file_problem(const std::string &form_file) {
   std::error_code ec;
   if (!host || !std::filesystem::exists(*host, ec)) return "no such form file: " + form_file;
   if (!std::filesystem::is_regular_file(*host, ec)) return "not a form file: " + form_file;
-  HFILE h = 0;
-  ULONG action = 0;
-  if (DosOpen(form_file.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+  kv::files::File file;
+  if (kv::files::open_existing(form_file, file.out(), kv::files::Access::kReadOnly) != NO_ERROR)
     return "the form file cannot be opened: " + form_file;
-  DosClose(h);
   return "";
 }
 

@@ -5,9 +5,6 @@
 
 namespace part {
 
-// The screen mode blink during start-up and in the grid.
-enum ScreenMode : int { kStartUp = -2, kSplash = -1, kGrid = 0 };
-
 MRESULT on_create(HWND hwnd);            // window_events.cpp: the cell font
 MRESULT on_size(HWND hwnd, MPARAM mp2);  // the cell buffers and the cursor
 MRESULT on_paint(HWND hwnd);             // paint.cpp: the splash, then the grid

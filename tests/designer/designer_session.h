@@ -121,7 +121,7 @@ class DesignerTest : public ::testing::Test {
     expect_box("Point-and-click the Form menu bar.", "- Help -", MB_OK | MB_INFORMATION);
     ASSERT_TRUE(s().answer(MBID_OK));
     s().chr('c', kCtrl);
-    ASSERT_EQ(kv::mode(), kv::TaskMode::kDesigning);
+    ASSERT_EQ(korvane::mode(), korvane::TaskMode::kDesigning);
   }
 
   // After a clean build the form's files are opened, and a new form has

@@ -31,7 +31,7 @@ TEST_F(DirectoryDialog, CreatesAFormFileAndListsItsSixteenEmptyForms) {
   ASSERT_TRUE(s().answer(MBID_OK));
   EXPECT_FALSE(s().dialog());
 
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
   EXPECT_EQ(std::string(fmname), "c:\\shop.frm");
   EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kCreateFile);
   EXPECT_EQ(file("shop.frm").size(), 32640u);
@@ -113,7 +113,7 @@ TEST_F(DirectoryDialog, OpenAsksBeforeCreatingAndNoKeepsTheDialog) {
   ASSERT_TRUE(s().answer(MBID_NO));
   EXPECT_TRUE(s().dialog());
   EXPECT_FALSE(std::filesystem::exists(host("NEW.FRM")));
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kNoFormFile);
   EXPECT_EQ(std::string(fmname), "");
 
   s().click_item(kOpen);  // the drive is still set: the dialog did not end
@@ -121,7 +121,7 @@ TEST_F(DirectoryDialog, OpenAsksBeforeCreatingAndNoKeepsTheDialog) {
   expect_box("c:\\NEW.FRM", "Form file is created.", MB_OK | MB_INFORMATION);
   ASSERT_TRUE(s().answer(MBID_OK));
   EXPECT_FALSE(s().dialog());
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
 
   // In the form list Open only names the file; Cancel ends the dialog and
   // File-Open lists the named file.
@@ -135,14 +135,14 @@ TEST_F(DirectoryDialog, OpenAsksBeforeCreatingAndNoKeepsTheDialog) {
   EXPECT_EQ(k().text(4, 19, 2), "2 ");
 
   // With no form file in use, an existing file opens at once.
-  kv::set_mode(kv::TaskMode::kNoFormFile);
+  korvane::set_mode(korvane::TaskMode::kNoFormFile);
   open_directory_dialog(false);
   s().fill_entry(kPath, "C:\\new.frm");
   s().click_item(kOpen);
   EXPECT_FALSE(s().open_message_box());
   EXPECT_FALSE(s().dialog());
   EXPECT_EQ(std::string(fmname), "C:\\new.frm");
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
 }
 
 TEST_F(DirectoryDialog, EmptyEntryAndDriveNotSet) {
@@ -161,7 +161,7 @@ TEST_F(DirectoryDialog, EmptyEntryAndDriveNotSet) {
   expect_box("Set drive # first.", "Which drive ?", MB_OK | MB_QUERY);
   s().answer(MBID_OK);
   EXPECT_TRUE(s().dialog());
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kNoFormFile);
 }
 
 TEST_F(DirectoryDialog, MkdirChdirRmdir) {
@@ -221,7 +221,7 @@ TEST_F(DirectoryDialog, CreationFailuresKeepTheDialogOpen) {
   expect_box("c:\\nodir\\SHOP.FRM", "Error: open failed on...", MB_OK | MB_ERROR);
   s().answer(MBID_OK);
   EXPECT_TRUE(s().dialog());
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kNoFormFile);
   EXPECT_EQ(std::string(fmname), "");
   s().click_item(kCreate);
   ASSERT_TRUE(s().answer(MBID_CANCEL));  // "To create Form file:" cancelled
@@ -250,15 +250,15 @@ TEST_F(DirectoryDialog, AFormFileThatCannotBeOpenedIsNotDeletedByCreate) {
 // while the file dialog names a form's files.
 TEST_F(DirectoryDialog, NamesASetFileAndIndexFiles) {
   struct Case {
-    kv::TaskMode mode;
+    korvane::TaskMode mode;
     const char *entry;
     const char *name;
-  } cases[] = {{kv::TaskMode::kNamingSetFile, "cust", "CUST"},
-               {kv::TaskMode::kNamingSetFile, "cust.dat", "CUST.SET"},
-               {kv::TaskMode::kNamingIndexFile, "cust.dat", "CUST.IDX"},
-               {kv::TaskMode::kNamingIndexFile, "Ord-No.k", "ORD-NO.IDX"}};
+  } cases[] = {{korvane::TaskMode::kNamingSetFile, "cust", "CUST"},
+               {korvane::TaskMode::kNamingSetFile, "cust.dat", "CUST.SET"},
+               {korvane::TaskMode::kNamingIndexFile, "cust.dat", "CUST.IDX"},
+               {korvane::TaskMode::kNamingIndexFile, "Ord-No.k", "ORD-NO.IDX"}};
   for (const Case &c : cases) {
-    kv::set_mode(c.mode);
+    korvane::set_mode(c.mode);
     s().chr('o', kCtrl);
     ASSERT_TRUE(s().dialog());
     s().fill_entry(kPath, c.entry);
@@ -304,7 +304,7 @@ TEST_F(DirectoryDialog, FormListOfAStrangeFormFile) {
   open_directory_dialog();
   s().fill_entry(kPath, "ODD.FRM");
   s().click_item(kOpen);
-  ASSERT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  ASSERT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
   EXPECT_EQ(k().text(3, 19, 37), "1 xxx  " + std::string(30, 'x'));
   EXPECT_EQ(k().cell(3, 56).bg, rgb(CLR_DARKCYAN));      // nothing drawn past column 55
   EXPECT_EQ(k().text(4, 19, 37), std::string(37, 'x'));  // the 100 bytes of form 2
@@ -336,7 +336,7 @@ TEST_F(DirectoryDialog, AFileThatIsNotAFormFileIsRefused) {
       expect_box(std::string("c:\\") + c.name, "Error: not a form file.", MB_OK | MB_ERROR);
       s().answer(MBID_OK);
       EXPECT_TRUE(s().dialog()) << "the dialog stays for another name";
-      EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
+      EXPECT_EQ(korvane::mode(), korvane::TaskMode::kNoFormFile);
       EXPECT_EQ(std::string(fmname), "");
       EXPECT_TRUE(file(c.name) == c.bytes) << "the file is left as it was";
       s().click_item(kCancel);
@@ -348,14 +348,14 @@ TEST_F(DirectoryDialog, AFileThatIsNotAFormFileIsRefused) {
 TEST_F(DirectoryDialog, CancelThenCreate) {
   open_directory_dialog();
   s().click_item(kCancel);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kNoFormFile);
   create_form_file();
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
 }
 
 // Naming the step file: the step file of the step programs.
 TEST_F(DirectoryDialog, NamesAndCreatesTheStepFile) {
-  kv::set_mode(kv::TaskMode::kNamingStepFile);
+  korvane::set_mode(korvane::TaskMode::kNamingStepFile);
   open_directory_dialog();
   s().click_item(kOpen);
   expect_box("Enter OOP file name.", "Missing:", MB_ENTER | MB_QUERY);
@@ -378,7 +378,7 @@ TEST_F(DirectoryDialog, NamesAndCreatesTheStepFile) {
 TEST_F(DirectoryDialog, FileNewOffersToCreateAMissingFormFile) {
   create_form_file();
   std::filesystem::remove(host("SHOP.FRM"));
-  ASSERT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  ASSERT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
   s().chr('n', kCtrl);
   expect_box("Form file does not exist. Create it ?", "c:\\SHOP.FRM", MB_YESNO | MB_QUERY);
   s().answer(MBID_NO);
@@ -398,7 +398,7 @@ TEST_F(DirectoryDialog, FileNewOffersToCreateAMissingFormFile) {
   expect_box("Create a new form ?", "Form file is opened.", MB_YESNO | MB_QUERY);
   s().answer(MBID_YES);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
   EXPECT_EQ(file("SHOP.FRM").size(), 32640u);
 }
 

@@ -113,7 +113,7 @@ TEST_F(FormBuild, AFailedWriteOfTheFormIsTold) {
   expect_box("Disk I/O error.", "form_wr() : -1", MB_OK | MB_ERROR);
   s().answer(MBID_OK);
   EXPECT_FALSE(s().open_message_box());  // no offer to create files
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kDesigning);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kDesigning);
   EXPECT_EQ(stored_form("SHOP.FRM", 1), before);
 }
 
@@ -138,7 +138,7 @@ TEST_F(FormBuild, TwentyOneKeyFieldsAreStoredButGetNoFiles) {
   EXPECT_EQ(errcde, 1);
   EXPECT_EQ(cur_row, 1);
   EXPECT_FALSE(s().open_message_box());  // no files are opened or created
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kDesigning);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kDesigning);
   const std::string form = stored_form("SHOP.FRM", 1);
   EXPECT_EQ(stored_cell(form, 1, 41), FLD_ALPKY_L);
 }
@@ -181,7 +181,7 @@ TEST_F(FormBuild, ReferentialNumberEntry) {
   s().click_item(kCreate);  // the set file
   expect_box("Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
   s().answer(MBID_ENTER);
-  ASSERT_EQ(kv::mode(), kv::TaskMode::kReady);
+  ASSERT_EQ(korvane::mode(), korvane::TaskMode::kReady);
   ASSERT_EQ(korvane::reference_prompt(), korvane::ReferencePrompt::kMissing);
   ASSERT_TRUE(korvane::typing_reference_number());
   EXPECT_EQ(cur_row, 23);

@@ -35,7 +35,7 @@ TEST_F(FormDesign, FileNewAndTheDesignGrid) {
   s().answer(MBID_YES);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
   s().chr('c', kCtrl);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kDesigning);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kDesigning);
   EXPECT_EQ(step_code, -1);
   EXPECT_EQ(k().text(0, 0, 80), "0...+....1....+....2....+....3....+....4....+....5....+....6....+....7....+....8");
   EXPECT_EQ(k().cell(0, 0).fg, rgb(CLR_WHITE));
@@ -76,7 +76,7 @@ TEST_F(FormDesign, LabelAndEveryFieldTypeThenACleanBuild) {
 
   s().chr('b', kCtrl);
   decline_files();
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kReady);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);  // the built form is in data entry
   EXPECT_EQ(k().cursor().row, 1);                            // on its first field
   EXPECT_EQ(k().cursor().col, 6);
@@ -161,7 +161,7 @@ TEST_F(FormDesign, FormOptionListsTheFormsAgain) {
   start_design();
   paint(1, 1, "aaa0");
   s().chr('p', kCtrl);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
   EXPECT_EQ(FPT, 0);
   EXPECT_EQ(k().text(1, 28, 15), "DIRECTORY/FILES");

@@ -24,7 +24,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   s().answer(MBID_OK);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kUnprotected);
   s().chr('c', kCtrl);
-  ASSERT_EQ(kv::mode(), kv::TaskMode::kDesigning);
+  ASSERT_EQ(korvane::mode(), korvane::TaskMode::kDesigning);
   // The cells of a never-built form are blank labels: each field ends in a
   // NULL cell of its own.
   paint(1, 1, "'Name:'NNNNNN','NNNNNN0");
@@ -40,7 +40,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   // The set file, then one index file per key field in grid order; the
   // status row behind the dialog says which file it asks for.
   ASSERT_TRUE(s().dialog());
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kNamingSetFile);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kNamingSetFile);
   EXPECT_EQ(k().text(24, 24, 30), "Set file of form 1            ");
   s().fill_entry(kPath, "cust.dat");
   s().click_item(kCreate);
@@ -49,7 +49,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
                                                            {"city.k", "Index file of field 3: City    "}};
   for (const auto &[index, wanted] : indexes) {
     ASSERT_TRUE(s().dialog()) << index;
-    EXPECT_EQ(kv::mode(), kv::TaskMode::kNamingIndexFile);
+    EXPECT_EQ(korvane::mode(), korvane::TaskMode::kNamingIndexFile);
     EXPECT_EQ(k().text(24, 24, 31), wanted);
     s().fill_entry(kPath, index);
     s().click_item(kCreate);
@@ -57,7 +57,7 @@ TEST_F(FormFiles, DesignBuildAndNameTheSetFileAndThreeIndexFiles) {
   EXPECT_EQ(k().text(24, 24, 31), std::string(31, ' ')) << "cleared once the files are named";
   EXPECT_FALSE(s().dialog());
   EXPECT_FALSE(s().open_message_box());
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kReady);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
   for (const char *name : {"CUST.SET", "CUST.DBF", "NAME.IDX", "CUSTNO.IDX", "CITY.IDX"})
     EXPECT_TRUE(std::filesystem::exists(host(name))) << name;

@@ -112,7 +112,7 @@ class EntryTest : public kvtest::DriveC {
     cur_form = 0;
     FPT = 0;
     records_flag = 0;
-    kv::set_mode(kv::TaskMode::kNoFormFile);
+    korvane::set_mode(korvane::TaskMode::kNoFormFile);
     kv::set_screen_mode(kv::ScreenMode::kStartUp);
     for (int &r : related_forms) r = 32;
   }
@@ -139,7 +139,7 @@ class EntryTest : public kvtest::DriveC {
     korvane::state().form_index = number - 1;
     korvane::state().list_row = 3 + number - 1;
     FPT = (number - 1) * FORM_BYTES;
-    kv::set_mode(kv::TaskMode::kFormList);
+    korvane::set_mode(korvane::TaskMode::kFormList);
     s().key(Key::Enter);
   }
 
@@ -151,12 +151,12 @@ class EntryTest : public kvtest::DriveC {
     ASSERT_TRUE(s().fill_entry(kPathEntry, "c:\\SHOP.FRM"));
     ASSERT_TRUE(s().click_item(kOpenButton));
     ASSERT_FALSE(s().dialog());
-    ASSERT_EQ(kv::mode(), kv::TaskMode::kFormList);
+    ASSERT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
   }
   // Form-Option lists the forms again; Down to form `number`, then Enter.
   void pick_form(int number, bool list_again = true) {
     if (list_again) s().chr('p', kv::display::kCtrl);
-    ASSERT_EQ(kv::mode(), kv::TaskMode::kFormList);
+    ASSERT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
     for (int i = 1; i < number; ++i) s().key(Key::Down);
     s().key(Key::Enter);
   }

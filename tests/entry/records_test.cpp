@@ -33,7 +33,7 @@ class Records : public EntryTest {
 
 TEST_F(Records, TakingTheFormIntoUseShowsTheKeyHelp) {
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kReady);
   EXPECT_EQ(k().text(26, 0, 77), "<Ctrl F1>Search <F2>Index listing <F3>Update <F4>Insert <F7>Delete <F9>Repair");
   EXPECT_EQ(k().cell(26, 0).fg, rgb(CLR_BLUE));
   EXPECT_EQ(k().cursor().row, 2);  // on the first field

@@ -68,7 +68,7 @@ TEST_F(FormFile, WrittenBytesAndReadBack) {
   EXPECT_EQ(std::string(wbuf, 1896), designed);
   EXPECT_EQ(std::string(temp_buffer, 1896), designed);
   EXPECT_EQ(form_has_fields, 1);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kReady);
   // The marker follows the last field cell (5, 1).
   EXPECT_EQ(eod_row, 5);
   EXPECT_EQ(eod_col, 2);

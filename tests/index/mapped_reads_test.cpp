@@ -260,6 +260,35 @@ TEST_F(IndexTest, ReadersOnTheMappingAgreeWithTheWriter) {
   EXPECT_EQ(entries(0).size(), static_cast<std::size_t>(kKeys / 2));
 }
 
+// A step of a walk that cannot cross to the next leaf without the lock (the
+// leaf lies beyond the size the shared state knows, as while a writer grows
+// the file) crosses under the lock instead, and gets the next leaf's first
+// entry: the locked crossing does not join the one that gave up.
+TEST_F(IndexTest, AStepThatCannotCrossWithoutTheLockCrossesUnderIt) {
+  create(0, "STEP.IDX", kWidth);
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
+  ASSERT_EQ(look_up(0), 0);
+  long node = RDBMS[0].Curr_Node;
+  (void)locate_file(0, node, nullptr);  // the leaf into B_tree
+  ASSERT_EQ(errcde, 0);
+  ASSERT_EQ(B_tree->Leaf, 0u);
+  const unsigned used = B_tree->Used;
+  ASSERT_GT(used, 1u);
+  ASSERT_NE(B_tree->RChild, 0);
+  unsigned char *cursor = B_tree->buffer + (used - 1) * (kWidth + 5);
+  // The size word of STEP.IDX.SHM (bytes 8..11): the header and one node.
+  {
+    std::fstream shm(host("STEP.IDX.SHM"), std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char small[4];
+    kv::put_le32(small, 32 + 4096);
+    shm.seekp(8);
+    shm.write(reinterpret_cast<const char *>(small), 4);
+  }
+  const long next = search_next(0, &node, &cursor);
+  EXPECT_EQ(next, static_cast<long>(used)) << errcde << " " << errfunc;
+  EXPECT_EQ(cursor, B_tree->buffer);
+}
+
 }  // namespace
 
 namespace {

@@ -25,7 +25,12 @@ namespace {
 using namespace kvtest;
 
 constexpr unsigned kWidth = 10;
-constexpr std::size_t kVersionAt = 4;  // the version word of NAME.SHM
+// NAME.SHM: the version word, the claimed change, the node slots.
+constexpr std::size_t kVersionAt = 4;
+constexpr std::size_t kClaimedAt = 16;
+constexpr std::size_t kSlotsAt = 64;
+constexpr std::size_t kSlots = 2048;
+constexpr std::size_t kSharedBytes = kSlotsAt + 4 * kSlots;
 
 long look_up(int i) { return locate_index(0, IndexTest::key(numbered(i), kWidth)); }
 
@@ -35,21 +40,36 @@ class SharedWords {
   explicit SharedWords(const std::string &host) {
     const int fd = ::open(host.c_str(), O_RDWR);
     if (fd < 0) return;
-    void *at = mmap(nullptr, 16, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void *at = mmap(nullptr, kSharedBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     ::close(fd);
     if (at != MAP_FAILED) base_ = static_cast<unsigned char *>(at);
   }
   ~SharedWords() {
-    if (base_ != nullptr) munmap(base_, 16);
+    if (base_ != nullptr) munmap(base_, kSharedBytes);
   }
   SharedWords(const SharedWords &) = delete;
   SharedWords &operator=(const SharedWords &) = delete;
   bool mapped() const { return base_ != nullptr; }
-  std::atomic_ref<std::uint32_t> version() const {
-    return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t *>(base_ + kVersionAt));
+  std::atomic_ref<std::uint32_t> version() const { return at(kVersionAt); }
+  std::atomic_ref<std::uint32_t> claimed() const { return at(kClaimedAt); }
+  std::atomic_ref<std::uint32_t> node(long n) const {
+    return at(kSlotsAt + 4 * (static_cast<std::size_t>(n) % kSlots));
   }
+  // Begins a change as the index engine's insertions do: the version made
+  // odd and claimed, so that look-ups read beside it by node.
+  std::uint32_t claim() const {
+    const std::uint32_t odd = version().load() | 1U;
+    version().store(odd);
+    claimed().store(odd);
+    return odd;
+  }
+  void mark(long n) const { node(n).store(node(n).load() | 1U); }
+  void unmark(long n) const { node(n).store((node(n).load() | 1U) + 1U); }
 
  private:
+  std::atomic_ref<std::uint32_t> at(std::size_t offset) const {
+    return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t *>(base_ + offset));
+  }
   unsigned char *base_ = nullptr;
 };
 
@@ -133,6 +153,127 @@ TEST_F(WaitingReaderTest, AChangeLeftHalfWayIsSettledByTheLock) {
   EXPECT_EQ(look_up(123), 123);
   EXPECT_EQ(kv::dos::syscall_count(), 3u);  // the operation lock, the size learned, the release
   EXPECT_EQ(words.version().load() & 1U, 0u);
+  kv::dos::reset_syscall_count();
+  EXPECT_EQ(look_up(124), 124);
+  EXPECT_EQ(kv::dos::syscall_count(), 0u);
+}
+
+// A writer in the middle of a claimed change (holding the whole file, the
+// version odd) that is changing a node the look-up does not read: the
+// look-up reads beside it, without waiting for the change to end and
+// without a system call.
+TEST_F(WaitingReaderTest, ALookUpReadsBesideAChangeOfOtherNodes) {
+  create(0, "BESIDE.IDX", kWidth);
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
+  ASSERT_EQ(look_up(7), 7);
+  const long elsewhere = static_cast<long>(kSlots) - 1;  // the slot of no node of this small index
+  const Pipe changing, end_change;
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    open(0, "BESIDE.IDX");
+    const HFILE h = RDBMS[0].Handle;
+    if (lock(h, 0, KV_WHOLE_FILE_LOCK_BYTES) != NO_ERROR) _exit(10);
+    const SharedWords words(host("BESIDE.IDX.SHM"));
+    if (!words.mapped()) _exit(11);
+    const std::uint32_t odd = words.claim();
+    words.mark(elsewhere);
+    changing.send();
+    if (!end_change.receive()) _exit(12);
+    words.unmark(elsewhere);
+    words.version().store(odd + 1U);
+    _exit(unlock(h, 0, KV_WHOLE_FILE_LOCK_BYTES) == NO_ERROR ? 0 : 14);
+  }
+  ASSERT_TRUE(changing.receive());
+  const SharedWords words(host("BESIDE.IDX.SHM"));
+  ASSERT_TRUE(words.mapped());
+  kv::idx::set_writer_wait(std::chrono::minutes(1));
+  // Should the look-up wait for the change after all, the change ends
+  // after a generous while, and the look-up is seen to have waited.
+  std::atomic<bool> looked{false};
+  std::thread ender([&] {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!looked.load() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    end_change.send();
+  });
+  kv::dos::reset_syscall_count();
+  const long found = look_up(321);
+  const auto calls = kv::dos::syscall_count();
+  const bool still_changing = (words.version().load() & 1U) != 0;
+  looked.store(true);
+  ender.join();
+  kvtest::expect_children_succeed({writer});
+  EXPECT_EQ(found, 321);
+  EXPECT_EQ(calls, 0u);
+  EXPECT_TRUE(still_changing) << "the look-up waited for the change to end";
+}
+
+// The same writer changing the root, which every look-up reads: the look-up
+// waits for that node alone, and reads once the writer is done with it,
+// the change of the file still under way.
+TEST_F(WaitingReaderTest, ALookUpWaitsForTheNodeAWriterIsChanging) {
+  create(0, "NODE.IDX", kWidth);
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
+  ASSERT_EQ(look_up(7), 7);
+  const long root = Korvane[0].Root;
+  ASSERT_GT(root, 0);
+  const Pipe changing, done_with_root, let_go;
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    open(0, "NODE.IDX");
+    const HFILE h = RDBMS[0].Handle;
+    if (lock(h, 0, KV_WHOLE_FILE_LOCK_BYTES) != NO_ERROR) _exit(10);
+    const SharedWords words(host("NODE.IDX.SHM"));
+    if (!words.mapped()) _exit(11);
+    const std::uint32_t odd = words.claim();
+    words.mark(root);
+    changing.send();
+    if (!done_with_root.receive()) _exit(12);
+    words.unmark(root);
+    if (!let_go.receive()) _exit(13);
+    words.version().store(odd + 1U);
+    _exit(unlock(h, 0, KV_WHOLE_FILE_LOCK_BYTES) == NO_ERROR ? 0 : 14);
+  }
+  ASSERT_TRUE(changing.receive());
+  kv::idx::set_writer_wait(std::chrono::minutes(1));
+  // The root is mostly still being changed when the look-up begins; any
+  // order of the two passes.
+  std::thread ender([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    done_with_root.send();
+  });
+  kv::dos::reset_syscall_count();
+  const long found = look_up(321);
+  const auto calls = kv::dos::syscall_count();
+  ender.join();
+  let_go.send();
+  kvtest::expect_children_succeed({writer});
+  EXPECT_EQ(found, 321);
+  EXPECT_EQ(calls, 0u);
+}
+
+// A writer that died in the middle of a claimed change (the version odd and
+// claimed, the root's slot odd, no lock held): the look-up waits its while
+// for the node, then takes the lock, which settles the version and every
+// node slot; the next look-up needs no call again.
+TEST_F(WaitingReaderTest, AClaimedChangeLeftHalfWayIsSettledByTheLock) {
+  create(0, "GONE.IDX", kWidth);
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
+  ASSERT_EQ(look_up(7), 7);
+  const SharedWords words(host("GONE.IDX.SHM"));
+  ASSERT_TRUE(words.mapped());
+  (void)words.claim();
+  words.mark(Korvane[0].Root);
+  words.mark(0);  // the header's
+  kv::idx::set_writer_wait(std::chrono::microseconds(50));
+  kv::dos::reset_syscall_count();
+  EXPECT_EQ(look_up(123), 123);
+  EXPECT_EQ(kv::dos::syscall_count(), 3u);  // the operation lock, the size learned, the release
+  EXPECT_EQ(words.version().load() & 1U, 0u);
+  EXPECT_EQ(words.node(Korvane[0].Root).load() & 1U, 0u);
+  EXPECT_EQ(words.node(0).load() & 1U, 0u);
   kv::dos::reset_syscall_count();
   EXPECT_EQ(look_up(124), 124);
   EXPECT_EQ(kv::dos::syscall_count(), 0u);

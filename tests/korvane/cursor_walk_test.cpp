@@ -104,7 +104,7 @@ TEST(CursorWalk, EscapeMakesTheReadyStateAndBeeps) {
   kv::set_screen_mode(kv::ScreenMode::kProtected);
   const int bells = k.s().bells();
   k.s().key(Key::Esc);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kReady);
   EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kEscaped);
   EXPECT_EQ(k.s().bells(), bells + 1);
   expect_at(k, 3, 10, "Esc");

@@ -43,7 +43,7 @@ TEST(MenuState, CancelledFileOpenLeavesNoFormFileInUse) {
   k.s().chr('o', kv::display::kCtrl);
   ASSERT_TRUE(k.s().dialog());  // Directory/Path: cancelled
   k.s().click_item(114);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kNoFormFile);
   EXPECT_EQ(FPT, 0);
   EXPECT_EQ(k.cell(5, 5).bg, rgb(CLR_DARKCYAN));  // the screen was cleared
 }

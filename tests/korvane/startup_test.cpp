@@ -41,7 +41,7 @@ void expect_welcome_screen(Korvane &k) {
   EXPECT_EQ(k.text(12, 23, 25), "Point-and-click File menu");
   EXPECT_EQ(k.cell(10, 19).bg, rgb(CLR_BLUE));
   EXPECT_EQ(k.cell(12, 47).bg, rgb(CLR_BLACK));
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kNoFormFile);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kNoFormFile);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
 
   // Today's calendar at (3, 60), today marked.

@@ -44,7 +44,7 @@ TEST_F(IndexListing, ListsTheKeysInOrderWithTheHelpLine) {
   EXPECT_EQ(k().cell(0, 0).bg, rgb(CLR_DARKCYAN));
   EXPECT_EQ(k().cursor().row, 1);
   EXPECT_EQ(k().cursor().col, 0);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kIndexListing);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kIndexListing);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kMenu);
 }
 
@@ -101,7 +101,7 @@ TEST_F(IndexListing, EnterPicksTheSelectedRecordAmongEqualKeys) {
   EXPECT_EQ(k().text(24, 65, 15), std::string(15, ' ')) << "\"Please wait....\" is gone";
   EXPECT_GT(k().s().bells(), bells);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kIndexListing);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kIndexListing);
   EXPECT_EQ(RDBMS[cur_index].SaveKey, 1);
   EXPECT_EQ(RDBMS[cur_index].fndfg, 1u);
   EXPECT_FALSE(k().s().open_message_box());
@@ -109,7 +109,7 @@ TEST_F(IndexListing, EnterPicksTheSelectedRecordAmongEqualKeys) {
   // Delete away from column 0 leaves the listing for the ready state.
   ASSERT_GT(k().cursor().col, 0);
   k().s().key(Key::Delete);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kReady);
   EXPECT_EQ(korvane::pending(), korvane::PendingCommand::kCleared);
   EXPECT_EQ(k().text(26, 0, 22), std::string(22, ' '));
 }
@@ -122,9 +122,9 @@ TEST_F(IndexListing, EscBringsBackTheFormAsItWas) {
   down(22);
   k().s().chr('+');
   k().s().chr('+');  // the last node: the selected entry became SaveKey
-  ASSERT_EQ(kv::mode(), kv::TaskMode::kIndexListing);
+  ASSERT_EQ(korvane::mode(), korvane::TaskMode::kIndexListing);
   k().s().key(Key::Esc);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kReady);
   EXPECT_EQ(kv::screen_mode(), kv::ScreenMode::kProtected);
   EXPECT_EQ(k().text(5, 4, 13), "Customer no.:");
   EXPECT_EQ(k().text(7, 18, 20), "Baker Bros          ");
@@ -164,7 +164,7 @@ TEST_F(IndexListing, NumericUniqueKeysHaveNoListing) {
   EXPECT_EQ(box.text, "No listing for numeric unique keys.");
   EXPECT_EQ(box.title, "Option : ");
   EXPECT_EQ(box.style, static_cast<ULONG>(MB_OK | MB_ERROR));
-  EXPECT_NE(kv::mode(), kv::TaskMode::kIndexListing);
+  EXPECT_NE(korvane::mode(), korvane::TaskMode::kIndexListing);
 }
 
 TEST_F(IndexListing, NoListingBeforeASearch) {
@@ -173,7 +173,7 @@ TEST_F(IndexListing, NoListingBeforeASearch) {
   const auto box = take_box();
   EXPECT_EQ(box.text, "Find any key record first.");
   EXPECT_EQ(box.title, "Ctrl-F1 or Alt-F1");
-  EXPECT_NE(kv::mode(), kv::TaskMode::kIndexListing);
+  EXPECT_NE(korvane::mode(), korvane::TaskMode::kIndexListing);
 }
 
 TEST_F(IndexListing, AnIndexThatCannotBeOpenedIsNamed) {
@@ -198,7 +198,7 @@ TEST_F(IndexListing, NodeReadFailuresEndTheCommand) {
     const auto box = take_box();
     EXPECT_EQ(box.text, c.text);
     EXPECT_EQ(box.title, c.op == kv::dos::Op::read ? "form_rd() : -2" : "C:\\CUSTOMER.DBF");
-    EXPECT_NE(kv::mode(), kv::TaskMode::kIndexListing);
+    EXPECT_NE(korvane::mode(), korvane::TaskMode::kIndexListing);
   }
 }
 

@@ -58,7 +58,7 @@ TEST_F(ListingBounds, KeysWiderThan76AreNotListed) {
   EXPECT_EQ(box.text, "Display format is out of range.");
   EXPECT_EQ(box.title, "Error : ");
   EXPECT_EQ(box.style, static_cast<ULONG>(MB_OK | MB_ERROR));
-  EXPECT_NE(kv::mode(), kv::TaskMode::kIndexListing);
+  EXPECT_NE(korvane::mode(), korvane::TaskMode::kIndexListing);
 }
 
 TEST_F(ListingBounds, PagesGoOnThroughTheNextLeavesInKeyOrder) {

@@ -144,7 +144,7 @@ class ListingTest : public kvtest::DriveC {
     ASSERT_EQ(do_Read(client()), 0) << errfunc;
     korvane::set_pending(korvane::PendingCommand::kSearch);
     records_flag = 1;
-    kv::set_mode(kv::TaskMode::kReady);
+    korvane::set_mode(korvane::TaskMode::kReady);
     k().s().key(Key::Shift);
   }
 

@@ -143,7 +143,7 @@ TEST_F(PrintAll, NothingIsPrintedBeforeASearch) {
 
 TEST_F(PrintAll, RepairModeTakesNoPrintCommand) {
   find(1, kCustomerName, "Abbott Hardware");
-  kv::set_mode(kv::TaskMode::kRepairLastKey);
+  korvane::set_mode(korvane::TaskMode::kRepairLastKey);
   k().s().key(Key::F5);
   k().s().key(Key::F6);
   EXPECT_FALSE(k().s().open_message_box());

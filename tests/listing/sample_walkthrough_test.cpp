@@ -23,7 +23,7 @@ TEST_F(SampleWalkthrough, OpenShopFrmListsItsForms) {
   ASSERT_TRUE(k().s().fill_entry(kPathEntry, "c:\\SHOP.FRM"));
   ASSERT_TRUE(k().s().click_item(kOpenButton));
   EXPECT_FALSE(k().s().dialog());
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kFormList);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kFormList);
   EXPECT_EQ(k().text(3, 19, 18), "01 C:\\CUSTOMER.SET");
   EXPECT_EQ(k().text(4, 19, 16), "02 C:\\ORDERS.SET");
   EXPECT_EQ(k().text(5, 19, 3), "3  ") << "slot 3 was never built";

@@ -17,7 +17,7 @@ TEST_F(Repair, InsertWritesTheMissingRecord) {
   // The form still holds the failed record's data; F9 looks its key up.
   s().key(Key::F9);
   ASSERT_TRUE(no_box());
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kRepairLookUp);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kRepairLookUp);
   EXPECT_EQ(k().text(25, 25, 55), "<F9>Repair index system mode|<Esc>Quit|<F7>Delete index");
   EXPECT_EQ(k().text(26, 14, 66), "<F1>Search|<End>Last|<F4>Insert index|<Insert> .DBF|<F3>Patch .DBF");
   EXPECT_EQ(k().cell(25, 30).bg, rgb(CLR_PINK));
@@ -32,7 +32,7 @@ TEST_F(Repair, InsertWritesTheMissingRecord) {
   expect_files_sound();
 
   s().key(Key::Esc);
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kReady);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kReady);
   s().key(Key::Delete);
   type_at(2, 5, "00003");
   ctrl_f1();
@@ -63,7 +63,7 @@ class RepairThenInsert : public Repair {
     s().key(repair);
     ASSERT_TRUE(no_box()) << s().open_message_box()->text;
     s().key(Key::Esc);
-    ASSERT_EQ(kv::mode(), kv::TaskMode::kReady);
+    ASSERT_EQ(korvane::mode(), korvane::TaskMode::kReady);
     insert("00004", "DAVIS");
     EXPECT_EQ(num_recs("ACCT.DBF"), records);
     EXPECT_EQ(entries("ACCTNO.IDX").back(), (std::pair<std::string, long>{"00004", records - 1}));
@@ -136,7 +136,7 @@ TEST_F(Repair, LastKeyAndTheMessagesOfTheResults) {
   EXPECT_EQ(num_recs("ACCT.DBF"), 2u);
 
   // End, then Insert index of a unique key that is there already.
-  kv::set_mode(kv::TaskMode::kRepairLookUp);
+  korvane::set_mode(korvane::TaskMode::kRepairLookUp);
   s().key(Key::End);
   ASSERT_TRUE(no_box());
   EXPECT_EQ(field(2, 5, 5), "     ");  // End clears the fields
@@ -231,7 +231,7 @@ TEST_F(RepairBase, InsertWritesTheRecordOfEveryRelatedForm) {
   EXPECT_EQ(num_recs("CUST.DBF"), 3u);
   EXPECT_EQ(wbuf[1], '2');
   EXPECT_EQ(k().text(24, 57, 23), "<F3>Insert continue....");
-  EXPECT_EQ(kv::mode(), kv::TaskMode::kRepairInsertDbf);
+  EXPECT_EQ(korvane::mode(), korvane::TaskMode::kRepairInsertDbf);
   type_at(2, 7, "SAW");
   s().key(Key::F3);
   ASSERT_TRUE(no_box()) << s().open_message_box()->text;

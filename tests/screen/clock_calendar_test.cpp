@@ -83,7 +83,7 @@ TEST(Clock, ReadsWithoutShowingAndKeepsOffRowsOfTheRepairMode) {
   const std::tm later = local_time(1996, 3, 1, 11, 0, 0);
   s.run([&](HWND hwnd) {
     kv::screen::set_clock_override(&later);
-    kv::set_mode(kv::TaskMode::kRepairLastKey);  // repair mode: its help lines own rows 25 and 26
+    korvane::set_mode(korvane::TaskMode::kRepairLastKey);  // repair mode: its help lines own rows 25 and 26
     dspClock(hwnd, 1);
   });
   EXPECT_EQ(clock_tm.tm_hour, 10);

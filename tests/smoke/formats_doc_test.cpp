@@ -148,11 +148,16 @@ TEST_F(FormatsDoc, TheTableHeaderAndTheSharedStateAreWhereTheTablesSay) {
 
   const std::string shm = file("CUSTOMER.DBF.SHM");
   const std::string w = "*Words (checked)*";
-  ASSERT_EQ(shm.size(), 16u);
-  EXPECT_EQ(shm.substr(static_cast<std::size_t>(at("Shared state", w, "0")), 4), "KVS1");
-  EXPECT_EQ(word(shm, at("Shared state", w, "4")) % 2, 0u);  // no change under way
+  ASSERT_EQ(shm.size(), 8256u);
+  EXPECT_EQ(shm.substr(static_cast<std::size_t>(at("Shared state", w, "0")), 4), "KVS2");
+  const std::uint32_t version = word(shm, at("Shared state", w, "4"));
+  EXPECT_EQ(version % 2, 0u);  // no change under way
   EXPECT_EQ(word(shm, at("Shared state", w, "8")), file("CUSTOMER.DBF").size());
   EXPECT_EQ(word(shm, at("Shared state", w, "12")), 0u);
+  // A data file's changes are never claimed: the last of them is the unclaimed one.
+  EXPECT_EQ(word(shm, at("Shared state", w, "16")), 0u);
+  EXPECT_EQ(word(shm, at("Shared state", w, "20")), version);
+  EXPECT_EQ(word(shm, at("Shared state", w, "64 + 4 × s")) % 2, 0u);
 }
 
 TEST_F(FormatsDoc, TheFormRecordHoldsItsNumberSetFileAndReference) {

@@ -14,6 +14,7 @@ inline void PrintTo(ScreenMode m, std::ostream *os) { *os << "ScreenMode " << st
 }  // namespace kv
 
 namespace korvane {
+inline void PrintTo(TaskMode m, std::ostream *os) { *os << "TaskMode " << static_cast<int>(m); }
 inline void PrintTo(PendingCommand c, std::ostream *os) { *os << "PendingCommand " << static_cast<int>(c); }
 inline void PrintTo(ReferencePrompt p, std::ostream *os) { *os << "ReferencePrompt " << static_cast<int>(p); }
 }  // namespace korvane

@@ -37,7 +37,7 @@ unsigned long long file_size(HFILE handle) {
 
 // The data file's own faults: its size against the records its header
 // counts, and a relational form's records against its base form's.
-bool check_data_file(FormSession &session, int n, const std::string &name, HFILE data,
+bool check_data_file(FormSession &session, int n, const std::string &name, HFILE data, HFILE base_data,
                      const kv::records::DataHeader &header, kv::journal::ReadSteps &steps, std::ostream &out) {
   std::vector<std::string> problems;
   const unsigned long long size = file_size(data);
@@ -53,7 +53,7 @@ bool check_data_file(FormSession &session, int n, const std::string &name, HFILE
   const int own = kv::records::own_number();
   const int ref = kv::records::reference_number();
   if (ref >= 1 && ref <= FORM_SLOTS && ref != own && ref != n)
-    check_relational(session, n, ref, data, header, problems, kMaxReported, &steps);
+    check_relational(session, n, ref, data, header, problems, kMaxReported, &steps, base_data);
   if (problems.empty()) {
     out << name << ": sound: " << header.num_recs << " records of " << header.rec_size << " bytes\n";
     return true;
@@ -100,9 +100,10 @@ void fix_side_files(const std::vector<std::string> &names, HFILE data, std::ostr
 // one cannot be opened).
 using Indexes = std::vector<std::unique_ptr<OpenFile>>;
 
-// The check itself, with every file of the form held by steps.
+// The check itself, with every file of the form held by steps (and the base
+// form's data file, for a relational form: base_data, else 0).
 int check_form(FormSession &session, int n, const std::vector<std::string> &names, const OpenFile &data_file,
-               const Indexes &indexes, kv::journal::ReadSteps &steps, std::ostream &out) {
+               HFILE base_data, const Indexes &indexes, kv::journal::ReadSteps &steps, std::ostream &out) {
   kv::records::DataHeader header;
   if (const int rc = kv::records::read_header(data_file.handle, header); rc != 0) {
     out << names.back() << ": NOT sound: the header cannot be read or is damaged (code " << rc << ")\n";
@@ -112,7 +113,7 @@ int check_form(FormSession &session, int n, const std::vector<std::string> &name
     out << names.back() << ": note: rec_size " << header.rec_size << " differs from the form's "
         << kv::records::form_record_size() << "\n";
 
-  bool sound = check_data_file(session, n, names.back(), data_file.handle, header, steps, out);
+  bool sound = check_data_file(session, n, names.back(), data_file.handle, base_data, header, steps, out);
   std::vector<kv::records::Field> keys;
   for (const auto &f : kv::records::fields())
     if (f.key) keys.push_back(f);
@@ -226,8 +227,15 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
   if (!data) return kUsage;
   OpenFile data_file{*data};
   if (fix_side) fix_side_files(names, data_file.handle, out);
+  // A relational form is checked against its base form's records: their
+  // data file is held too, first, as the base form's writers take it
+  // before the indexes the two forms share.
+  std::unique_ptr<OpenFile> base_data;
+  if (const auto base = open_base_data(session, *n)) base_data = std::make_unique<OpenFile>(*base);
   Indexes indexes;
-  std::vector<HFILE> files{data_file.handle};
+  std::vector<HFILE> files;
+  if (base_data) files.push_back(base_data->handle);
+  files.push_back(data_file.handle);
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
     const auto index = open_listed(names[i], true);
     indexes.push_back(index ? std::make_unique<OpenFile>(*index) : nullptr);
@@ -242,7 +250,7 @@ int run(std::span<const std::string_view> all_args, std::ostream &out, std::ostr
   int status = kSound;
   const int rc = kv::journal::read_in_steps(steps, [&] {
     report.str("");
-    status = check_form(session, *n, names, data_file, indexes, steps, report);
+    status = check_form(session, *n, names, data_file, base_data ? base_data->handle : 0, indexes, steps, report);
     return 0;
   });
   if (rc == kv::journal::kRefused) {

@@ -1,18 +1,24 @@
 #include "export_tables.h"
 
 #include <korvane/forms.h>
+#include <korvane/screen.h>
 #include <kv/index_check.h>
+#include <kv/journal.h>
+#include <kv/lock_waits.h>
 #include <kv/read_steps.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "column_names.h"
 #include "command.h"
 #include "field_values.h"
 #include "files.h"
+#include "journal_report.h"
 
 namespace kvtool {
 namespace {
@@ -52,6 +58,28 @@ bool reachable(const std::vector<std::string> &names, unsigned long num_recs, Ex
     list->erase(std::unique(list->begin(), list->end()), list->end());
   }
   return true;
+}
+
+// A record of an export's step: its data cells as read (the form's whole
+// data buffer), empty when it could not be read.
+struct StepRow {
+  unsigned long record = 0;
+  std::string cells;
+};
+// As many as a long reader reads under one lock.
+constexpr std::size_t kRowsPerStep = kv::journal::ReadSteps::kUnitsPerStep;
+
+// Between two steps: a program waiting for the data file gets its lock
+// before the next step asks again (one that asked again at once would win
+// every time). Waits without a lock until the other holds it, a moment at
+// most: one that does not come meanwhile gets the next turn.
+void give_way(HFILE file) {
+  if (!kv::dos::lock_awaited({file})) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  while (std::chrono::steady_clock::now() < until) {
+    if (kv::dos::locked_elsewhere(file, kv::journal::kOperationLock.offset, kv::journal::kOperationLock.bytes)) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
 }
 
 // A file name without folder and extension.
@@ -138,19 +166,46 @@ int each_row(const ExportTable &t, const std::string &data_file, const std::func
     return -1;
   }
   OpenFile file{*data};
-  kv::records::DataHeader header;
-  if (kv::records::read_header(file.handle, header) != 0) {
-    err << "kvtool: " << data_file << ": the header cannot be read or is damaged\n";
-    return -1;
-  }
+  // The records a step at a time under the data file's shared lock: none is
+  // read while another program changes it, and one an operation left half
+  // done is put back first. A step's rows go out only once its lock is gone,
+  // so that a slow database never keeps writers waiting, and each goes out
+  // once: nothing read is ever read again.
+  kv::journal::ReadSteps steps({file.handle});
+  std::vector<StepRow> rows;
   int status = kSound;
-  for (const unsigned long r : t.records) {
-    if (kv::records::read_record(file.handle, header, r) != 0) {
-      err << "kvtool: record " << r << " of " << data_file << " cannot be read\n";
-      status = kUnsound;
-      continue;
+  for (std::size_t next = 0, end = 0; next < t.records.size(); next = end) {
+    end = std::min(t.records.size(), next + kRowsPerStep);
+    bool header_read = true;
+    const int rc = kv::journal::read_in_steps(steps, [&] {
+      rows.clear();
+      kv::records::DataHeader header;
+      header_read = kv::records::read_header(file.handle, header) == 0;
+      for (std::size_t k = next; k < end && header_read; ++k) {
+        StepRow &step_row = rows.emplace_back();
+        step_row.record = t.records[k];
+        if (kv::records::read_record(file.handle, header, step_row.record) == 0) step_row.cells.assign(wdbuf, KV_CELLS);
+      }
+      return 0;
+    });
+    if (rc != 0) {
+      report_refusal(err, fmname, data_file, rc);
+      return -1;
     }
-    if (!row(r)) return -1;
+    if (!header_read) {
+      err << "kvtool: " << data_file << ": the header cannot be read or is damaged\n";
+      return -1;
+    }
+    for (const StepRow &r : rows) {
+      if (r.cells.empty()) {
+        err << "kvtool: record " << r.record << " of " << data_file << " cannot be read\n";
+        status = kUnsound;
+        continue;
+      }
+      std::copy(r.cells.begin(), r.cells.end(), wdbuf);
+      if (!row(r.record)) return -1;
+    }
+    give_way(file.handle);
   }
   const auto fields = kv::records::fields();
   for (const unsigned long r : t.not_entered) {

@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <kv/drives.h>
+#include <kv/files.h>
 
 #include <cctype>
 #include <string>
@@ -15,10 +16,8 @@ std::optional<HFILE> open_os2(const std::string &name, bool read_only) {
   if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
     DosSetDefaultDisk(static_cast<ULONG>(std::toupper(static_cast<unsigned char>(name[0])) - 'A' + 1));
   HFILE h = 0;
-  ULONG action = 0;
-  if (DosOpen(name.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              (read_only ? OPEN_ACCESS_READONLY : OPEN_ACCESS_READWRITE) | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-    return std::nullopt;
+  const auto access = read_only ? kv::files::Access::kReadOnly : kv::files::Access::kReadWrite;
+  if (kv::files::open_existing(name, &h, access) != NO_ERROR) return std::nullopt;
   return h;
 }
 

@@ -2,6 +2,7 @@
 
 #include <korvane/forms.h>
 #include <kv/drives.h>
+#include <kv/files.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -44,16 +45,13 @@ bool FormSession::open(std::string_view form_file, std::ostream &err) {
     return false;
   }
   std::strcpy(fmname, name->c_str());
-  HFILE h = 0;
-  ULONG action = 0;
-  if (DosOpen(fmname, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
+  kv::files::File file;
+  if (kv::files::open_existing(fmname, file.out(), kv::files::Access::kReadOnly) != NO_ERROR) {
     err << "kvtool: cannot open " << form_file << "\n";
     return false;
   }
   ULONG size = 0;
-  DosSetFilePtr(h, 0, FILE_END, &size);
-  DosClose(h);
+  DosSetFilePtr(file.get(), 0, FILE_END, &size);
   slots_ = static_cast<int>((size + FORM_BYTES - 1) / FORM_BYTES);
   return true;
 }

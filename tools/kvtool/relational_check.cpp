@@ -23,7 +23,8 @@ std::string trimmed(const std::string &text) {
 }  // namespace
 
 bool check_relational(FormSession &session, int n, int base, HFILE data, const DataHeader &header,
-                      std::vector<std::string> &problems, std::size_t limit, kv::journal::ReadSteps *steps) {
+                      std::vector<std::string> &problems, std::size_t limit, kv::journal::ReadSteps *steps,
+                      HFILE base_data) {
   const auto step = [steps] {
     if (steps != nullptr) steps->step();
   };
@@ -40,15 +41,19 @@ bool check_relational(FormSession &session, int n, int base, HFILE data, const D
     session.load(n, ignored);
     return false;
   }
-  const auto base_data = open_listed(base_names.back(), true);
+  std::optional<OpenFile> own_file;
+  if (base_data == 0) {
+    if (const auto opened = open_listed(base_names.back(), true)) base_data = own_file.emplace(*opened).handle;
+  }
   DataHeader base_header;
-  if (!base_data) {
+  if (base_data == 0) {
     note("the base form's data file ", base_names.back(), " cannot be opened");
     session.load(n, ignored);
     return false;
   }
-  OpenFile base_file{*base_data};
-  if (kv::records::read_header(base_file.handle, base_header) != 0) {
+  // Read under the caller's steps, which hold base_data: after any operation
+  // left half done on it was put back.
+  if (kv::records::read_header(base_data, base_header) != 0) {
     note("the base form's data file ", base_names.back(), " cannot be read");
     session.load(n, ignored);
     return false;
@@ -62,7 +67,7 @@ bool check_relational(FormSession &session, int n, int base, HFILE data, const D
   try {
     for (unsigned long r = 0; r < shared && !keys.empty(); ++r) {
       step();
-      if (kv::records::read_record(base_file.handle, base_header, r) != 0) break;
+      if (kv::records::read_record(base_data, base_header, r) != 0) break;
       for (const Field &f : keys) base_keys[f.label].push_back(trimmed(kv::records::key_text(f)));
     }
   } catch (const kv::journal::ReadSteps::Changed &) {
@@ -93,6 +98,19 @@ bool check_relational(FormSession &session, int n, int base, HFILE data, const D
     }
   }
   return true;
+}
+
+std::optional<HFILE> open_base_data(FormSession &session, int n) {
+  const int own = kv::records::own_number();
+  const int ref = kv::records::reference_number();
+  if (ref < 1 || ref > FORM_SLOTS || ref == own || ref == n) return std::nullopt;
+  std::ostringstream ignored;
+  std::vector<std::string> base_names;
+  std::optional<HFILE> file;
+  if (session.load(ref, ignored) && session.read_names(base_names, ignored))
+    file = open_listed(base_names.back(), true);
+  session.load(n, ignored);
+  return file;
 }
 
 std::optional<RelationalBase> relational_base(FormSession &session, int n) {

@@ -20,11 +20,21 @@ namespace kvtool {
 // Form n, in the buffers of session, refers to form `base`. Adds a line to
 // problems for each fault (at most `limit` lines); false when the base
 // form's files cannot be read (with a message in problems). Form n is in the
-// buffers again afterwards. With steps (which hold data), a step is taken
-// at each record read; a ReadSteps::Changed it throws goes to the caller,
-// with form n in the buffers again.
+// buffers again afterwards. With steps (which hold data and base_data, the
+// base form's data file from open_base_data), a step is taken at each
+// record read; a ReadSteps::Changed it throws goes to the caller, with form
+// n in the buffers again. Without base_data the base form's data file is
+// opened here, and read with no lock of its own.
 bool check_relational(FormSession &session, int n, int base, HFILE data, const kv::records::DataHeader &header,
-                      std::vector<std::string> &problems, std::size_t limit, kv::journal::ReadSteps *steps = nullptr);
+                      std::vector<std::string> &problems, std::size_t limit, kv::journal::ReadSteps *steps = nullptr,
+                      HFILE base_data = 0);
+
+// The data file of the form that form n (in the buffers of session) refers
+// to, open for reading, for a reader to hold with form n's own files (before
+// them: the base form's writers lock it before the indexes the two forms
+// share); nullopt for a form that refers to no other form, or when it cannot
+// be opened. Form n is in the buffers again afterwards.
+std::optional<HFILE> open_base_data(FormSession &session, int n);
 
 // A relational form's records stand at the record numbers of its base
 // form's records. A base record at or beyond the end of the relational

@@ -9,6 +9,7 @@
 #include "korvane/cells.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
+#include "kv/files.h"
 #include "message_box.h"
 
 namespace korvane {
@@ -53,13 +54,8 @@ MRESULT file_new(HWND hwnd) {
     return 0;
   }
   if (mode() == TaskMode::kFormList) {
-    HFILE probe = 0;
-    ULONG action = 0;
-    const bool exists =
-        DosOpen(fmname, &probe, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) == NO_ERROR;
-    if (exists) DosClose(probe);
-    if (!exists) {
+    kv::files::File probe;
+    if (kv::files::open_existing(fmname, probe.out()) != NO_ERROR) {
       Beep();
       if (message_box(hwnd, "Form file does not exist. Create it ?", fmname, MB_YESNO | MB_QUERY) != MBID_YES) return 0;
       // The dialog creates a form file only while none is in use.

@@ -4,6 +4,7 @@
 
 #include <os2.h>
 
+#include "disk_error.h"
 #include "program_states.h"
 
 namespace korvane {
@@ -40,9 +41,5 @@ MRESULT type_character(HWND hwnd, char ch);
 // Beep and "Form file is not opened.": the answer of the Form commands
 // while no form file is in use.
 MRESULT form_file_not_opened(HWND hwnd);
-
-// Beep and "Disk I/O error." titled with the routine's name text and the
-// code, as every library failure is told; returns false.
-bool disk_error(HWND hwnd, const char *routine, int rc);
 
 }  // namespace korvane

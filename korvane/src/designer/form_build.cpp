@@ -55,7 +55,9 @@ constexpr LayoutMessage kLayoutMessages[] = {
 // Stores the form at FPT; a failure is told rather than passed over.
 bool store_form(HWND hwnd) {
   const int rc = form_wr(hwnd);
-  return rc == 0 || disk_error(hwnd, "form_wr() : ", rc);
+  if (rc == 0) return true;
+  disk_error(hwnd, "form_wr() : ", rc);
+  return false;
 }
 
 // The built form goes into data entry as the form reader leaves a form:
@@ -65,7 +67,9 @@ bool reload_form(HWND hwnd) {
   set_screen_mode(ScreenMode::kProtected);  // the reader's cursor home then takes the first field
   const int rc = form_rd(hwnd);
   if (!form_has_fields) set_screen_mode(ScreenMode::kUnprotected);  // only labels: still a design
-  return rc == 0 || disk_error(hwnd, "form_rd() : ", rc);
+  if (rc == 0) return true;
+  disk_error(hwnd, "form_rd() : ", rc);
+  return false;
 }
 
 // A never-built slot carries its number as "1 " to "9 "; a built form
@@ -79,14 +83,6 @@ void own_number_in_two_digits() {
 }
 
 }  // namespace
-
-bool disk_error(HWND hwnd, const char *routine, int rc) {
-  char title[40];
-  std::snprintf(title, sizeof title, "%s%d", routine, rc);
-  Beep();
-  message_box(hwnd, "Disk I/O error.", title, MB_OK | MB_ERROR);
-  return false;
-}
 
 MRESULT form_build(HWND hwnd) {
   if (designer_state().field_type == kNoTypeChosen) {

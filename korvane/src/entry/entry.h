@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "disk_error.h"
 #include "handlers.h"
 #include "kv/form_tools.h"
 #include "korvane/index.h"
@@ -48,10 +49,6 @@ void browse_help_line(HWND hwnd);  // (26, 0) after a record is shown
 // ---- Messages --------------------------------------------------------------
 
 ULONG message(HWND hwnd, std::string_view text, std::string_view title, ULONG style, bool beep = true);
-// A routine's name text followed by the decimal code: "rdIDXhd() : -5".
-std::string code_title(std::string_view where, int code);
-// "Disk I/O error." (or without the full stop) titled with where and code.
-void disk_error(HWND hwnd, std::string_view where, int code, bool full_stop = true);
 // "Disk I/O error." titled with errfunc and the code.
 void library_error(HWND hwnd, int code, bool full_stop = true);
 void find_key_first(HWND hwnd);          // "Find any key record first."

@@ -52,12 +52,6 @@ ULONG message(HWND hwnd, std::string_view text, std::string_view title, ULONG st
   return message_box(hwnd, t.c_str(), c.c_str(), style);
 }
 
-std::string code_title(std::string_view where, int code) { return std::string(where) + std::to_string(code); }
-
-void disk_error(HWND hwnd, std::string_view where, int code, bool full_stop) {
-  message(hwnd, full_stop ? "Disk I/O error." : "Disk I/O error", code_title(where, code), MB_OK | MB_ERROR);
-}
-
 void library_error(HWND hwnd, int code, bool full_stop) {
   // Files that do not belong together are told as such, not as a disk error.
   std::string why = kv::records::open_problem_text(code);

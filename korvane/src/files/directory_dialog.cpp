@@ -7,6 +7,7 @@
 
 #include "files/form_file.h"
 #include "kv/dialogs/dialog_support.h"
+#include "kv/dialogs/file_dialog.h"
 #include "kv/dialogs/path_names.h"
 #include "handlers.h"
 #include "kv/form_tools.h"
@@ -190,38 +191,23 @@ bool file_command(HWND dlg, USHORT button) {
   }
 }
 
-MRESULT command(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  const USHORT id = SHORT1FROMMP(mp1);
-  if (directory_command(dlg, id)) return 0;
-  switch (id) {
-    case DID_CREATE:
-    case DID_OPEN:
-      if (file_command(dlg, id)) return end_directory_dialog(dlg, msg, mp1, mp2);
-      return 0;
-    case DID_DIR_CANCEL:
-    case DID_CANCEL:
-      if (mode() == TaskMode::kNamingStepFile) errcde = kStepFileCancelled;
-      return end_directory_dialog(dlg, msg, mp1, mp2);
-    default: return 0;
-  }
-}
+const kv::dialogs::FileDialog kDirectoryDialog = {
+    .init = init_dialog,
+    .opened = [](HWND dlg) { show_file_wanted(dialog_caller(dlg), true); },
+    .file_button = file_command,
+    .own_button = 0,
+    .cancelled =
+        [](HWND) {
+          if (mode() == TaskMode::kNamingStepFile) errcde = kStepFileCancelled;
+        },
+    .end = end_directory_dialog,
+    .other = default_dialog_message,
+};
 
 }  // namespace
 
 MRESULT EXPENTRY DirectoryDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  switch (msg) {
-    case WM_INITDLG:
-      // The path is what the user came to type: start there.
-      if (init_dialog(hwnd, mp2)) {
-        show_chosen_drive(hwnd);
-        WinSetFocus(HWND_DESKTOP, WinWindowFromID(hwnd, DID_PATH));
-        show_file_wanted(dialog_caller(hwnd), true);
-      }
-      return MRFROMLONG(TRUE);
-    case WM_CONTROL: choose_drive(mp1); return 0;
-    case WM_COMMAND: return command(hwnd, msg, mp1, mp2);
-    default: return default_dialog_message(hwnd, msg, mp1, mp2);
-  }
+  return kv::dialogs::file_dialog_message(kDirectoryDialog, hwnd, msg, mp1, mp2);
 }
 
 void run_directory_dialog(HWND hwnd) { run_dialog(hwnd, DirectoryDlgProc, IDD_DIRECTORY); }

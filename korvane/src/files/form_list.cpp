@@ -8,6 +8,8 @@
 #include "korvane/records.h"
 #include "korvane/screen.h"
 #include "korvane/status.h"
+#include "kv/app_shell.h"
+#include "kv/files.h"
 #include "kv/transfer.h"
 
 namespace korvane {
@@ -22,29 +24,20 @@ constexpr int kNoReference = 32;
 
 class FormFile {
  public:
-  ~FormFile() {
-    if (open_) DosClose(h_);
-  }
-  bool open(const char *name) {
-    ULONG action = 0;
-    open_ = DosOpen(name, &h_, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                    OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) == NO_ERROR;
-    return open_;
-  }
+  bool open(const char *name) { return kv::files::open_existing(name, file_.out()) == NO_ERROR; }
   // Reads `count` bytes at `offset` under a lock on exactly those bytes;
   // bytes past the end of the file stay blank. 0 or the list's status.
   int read(long offset, char *into, ULONG count) {
     std::memset(into, ' ', count);
     constexpr kv::TransferCodes kListCodes{-3, -4, -5, -3, -6};
     const kv::TransferResult r =
-        kv::locked_read(kv::range_of(h_, static_cast<unsigned long>(offset), count), into, count);
+        kv::locked_read(kv::range_of(file_.get(), static_cast<unsigned long>(offset), count), into, count);
     if (r.ok() && r.got < count) std::memset(into + r.got, ' ', count - r.got);
     return kv::transfer_code(r, kListCodes);
   }
 
  private:
-  HFILE h_ = 0;
-  bool open_ = false;
+  kv::files::File file_;
 };
 
 // Two digits, or a blank and a digit, are a form number; anything else
@@ -57,18 +50,14 @@ int reference_of(const char digits[2]) {
   return kNoReference;
 }
 
-void draw_frame(HWND hwnd) {
-  init_pair(CLR_WHITE, CLR_BLACK);
-  fill_area(hwnd, 2, 22, 17, 55);
-  mvaddstr(hwnd, 22, 25, "<Up Arrow> <Down Arrow> <Enter>");
-  init_pair(CLR_WHITE, CLR_BLUE);
-  fill_area(hwnd, 1, 21, 16, 54);
-  mvaddch(hwnd, 1, 16, '^');
-  mvaddch(hwnd, 2, 16, '|');
-  mvaddch(hwnd, 20, 16, '|');
-  mvaddch(hwnd, 21, 16, 'v');
-  mvaddstr(hwnd, 1, 28, "DIRECTORY/FILES");
-}
+// The list's box, white on blue, over its shadow with the keys that work.
+// The arrows beside the list column say that Up and Down move the selection.
+constexpr kv::shell::BoxLine kFrameLines[] = {
+    {1, 16, "^"}, {2, 16, "|"}, {20, 16, "|"}, {21, 16, "v"}, {1, 28, "DIRECTORY/FILES"}};
+constexpr kv::shell::ShadowedBox kFrame = {
+    {2, 22, 17, 55}, {22, 25, "<Up Arrow> <Down Arrow> <Enter>"}, CLR_WHITE, CLR_BLUE, {1, 21, 16, 54}, kFrameLines};
+
+void draw_frame(HWND hwnd) { kv::shell::draw_shadowed_box(hwnd, kFrame); }
 
 // The root directory of the form file's drive becomes that drive's
 // current directory.

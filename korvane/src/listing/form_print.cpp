@@ -93,7 +93,7 @@ APIRET print_form() {
 bool print_form_or_report(HWND hwnd) {
   const APIRET rc = print_form();
   if (rc == NO_ERROR) return true;
-  disk_error(hwnd, "Disk I/O error.", "PRN : ", static_cast<int>(rc));
+  disk_error(hwnd, "PRN : ", static_cast<int>(rc));
   return false;
 }
 

@@ -73,7 +73,7 @@ bool load_start_node(HWND hwnd) {
   long node = RDBMS[cur_index].Curr_Node;
   if (node < 1 || node > Korvane[cur_index].End_Node) {
     if (locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey)) == -1) {
-      disk_error(hwnd, "Disk I/O error.", errfunc, errcde);
+      disk_error(hwnd, errfunc, errcde);
       return false;
     }
     node = RDBMS[cur_index].Curr_Node;

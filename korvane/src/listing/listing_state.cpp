@@ -71,12 +71,6 @@ std::string data_file_name() {
   return name;
 }
 
-void disk_error(HWND hwnd, const char *text, const std::string &who, int code) {
-  Beep();
-  const std::string title = who + std::to_string(code);
-  WinMessageBox(HWND_DESKTOP, hwnd, text, title.c_str(), 0, MB_OK | MB_ERROR);
-}
-
 bool read_node(HWND hwnd, long node, AVL_TREE *into) {
   const std::string title = data_file_name();
   auto node_failure = [&](const char *text) {
@@ -90,7 +84,7 @@ bool read_node(HWND hwnd, long node, AVL_TREE *into) {
     case 0: return true;
     case -8: return node_failure("Error: lock failed.");
     case -9: return node_failure("Error: unlock failed.");
-    case -2: disk_error(hwnd, "Disk I/O error", "form_rd() : ", -2); return false;
+    case -2: disk_error(hwnd, "form_rd() : ", -2, false); return false;
     default:
       node_failure("Error: seek error.");
       WinMessageBox(HWND_DESKTOP, hwnd, "Disk I/O error.", errfunc, 0, MB_OK | MB_ERROR);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "disk_error.h"
 #include "korvane/index.h"
 #include "korvane/records.h"
 
@@ -49,9 +50,6 @@ std::string data_file_name();
 // (seek, lock, read, seek, unlock). On failure it shows the node failure
 // messages and returns false.
 bool read_node(HWND hwnd, long node, AVL_TREE *into);
-
-// "Disk I/O error." (or without the full stop) titled `who` and errcde.
-void disk_error(HWND hwnd, const char *text, const std::string &who, int code);
 
 // True when the current index is that of a NumKy field (no listing).
 bool numeric_unique_index();

@@ -59,7 +59,7 @@ MRESULT show_picked_record(HWND hwnd, long record) {
   const long found = locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey));
   if (found == -1) {
     cursor.SaveKey = -1;
-    disk_error(hwnd, "Disk I/O error.", errfunc, errcde);
+    disk_error(hwnd, errfunc, errcde);
     return restore_cursor(hwnd);
   }
   if (found == -2) {
@@ -77,7 +77,7 @@ MRESULT show_picked_record(HWND hwnd, long record) {
   cursor.Curr_Node = node;
   cursor.Curr_No = no;
   if (rc < 0) {
-    disk_error(hwnd, "Disk I/O error.", errfunc, rc);
+    disk_error(hwnd, errfunc, rc);
     return restore_cursor(hwnd);
   }
   const bool last = static_cast<unsigned long>(record) + 1 == CurDHdr[cur_form].num_recs;

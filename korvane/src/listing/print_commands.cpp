@@ -64,7 +64,7 @@ class RecordPrinter {
     cur_form = base_form_;
     if (B_tree == nullptr && init_tree_buffers() != 0) return false;
     if (rdIDXhd() != 0) {
-      disk_error(hwnd_, "Disk I/O error.", "rdIDXhd() : ", errcde);
+      disk_error(hwnd_, "rdIDXhd() : ", errcde);
       return false;
     }
     key_.assign(indexKey, strnlen(indexKey, sizeof indexKey - 1));
@@ -84,7 +84,7 @@ class RecordPrinter {
   Walk print_entry(int at) {
     cur_form = base_form_;
     if (rdIDXhd() != 0) {
-      disk_error(hwnd_, "Disk I/O error.", "rdIDXhd() : ", errcde);
+      disk_error(hwnd_, "rdIDXhd() : ", errcde);
       return Walk::kEnd;
     }
     // Every key of the index has the width of the key searched for.
@@ -94,13 +94,13 @@ class RecordPrinter {
     const long found = locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey));
     if (found == -2) return Walk::kNextNode;
     if (found < 0) {
-      disk_error(hwnd_, "Disk I/O error.", errfunc, errcde);
+      disk_error(hwnd_, errfunc, errcde);
       return Walk::kEnd;
     }
     // The entry's own record: with equal keys the search gives the first.
     RDBMS[cur_index].SaveKey = record_of(at);
     if (do_Fetch() != 0) {
-      disk_error(hwnd_, "Disk I/O error", errfunc, errcde);
+      disk_error(hwnd_, errfunc, errcde, false);
       return Walk::kEnd;
     }
     if (!print_form_or_report(hwnd_)) return Walk::kEnd;
@@ -119,13 +119,13 @@ class RecordPrinter {
       FPT = form * FORM_BYTES;
       switched = true;
       if (form_rd(hwnd_) != 0) {
-        disk_error(hwnd_, "Disk I/O error", "form_rd() : ", errcde);
+        disk_error(hwnd_, "form_rd() : ", errcde, false);
         printed = false;
         break;
       }
       cur_form = form;
       if (do_Fetch() != 0) {
-        disk_error(hwnd_, "Disk I/O error", errfunc, errcde);
+        disk_error(hwnd_, errfunc, errcde, false);
         printed = false;
         break;
       }
@@ -137,7 +137,7 @@ class RecordPrinter {
     cur_form = base_form_;
     FPT = start_fpt;
     if (switched && form_rd(hwnd_) != 0) {
-      disk_error(hwnd_, "Disk I/O error", "form_rd() : ", errcde);
+      disk_error(hwnd_, "form_rd() : ", errcde, false);
       return false;
     }
     return printed;
@@ -170,7 +170,7 @@ MRESULT print_all(HWND hwnd, bool related) {
     // would store.
     justify_fields(hwnd);
     if (const APIRET rc = job.finish(); rc != NO_ERROR && printer.finished()) {
-      disk_error(hwnd, "Disk I/O error.", "PRN : ", static_cast<int>(rc));
+      disk_error(hwnd, "PRN : ", static_cast<int>(rc));
       return restore_cursor(hwnd);
     }
   }

@@ -16,7 +16,7 @@ constexpr int kMostBlanks = 79;
 // A printer that cannot be written ends the run: its page is lost.
 Outcome printed(HWND hwnd, APIRET rc) {
   if (rc == NO_ERROR) return {};
-  entry::disk_error(hwnd, "PRN : ", static_cast<int>(rc));
+  disk_error(hwnd, "PRN : ", static_cast<int>(rc));
   return {Flow::end_error};
 }
 

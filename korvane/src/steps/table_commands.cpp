@@ -13,6 +13,7 @@
 #include "korvane/screen.h"
 #include "korvane/status.h"
 #include "korvane/table.h"
+#include "kv/files.h"
 #include "message_box.h"
 #include "steps/step_messages.h"
 
@@ -40,14 +41,10 @@ void name_table_after(const char *step_file) {
 
 // Bytes in the named file; -1 when it cannot be opened.
 long file_size(const char *name) {
-  HFILE h = 0;
-  ULONG action = 0;
-  if (DosOpen(name, &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-    return -1;
+  kv::files::File file;
+  if (kv::files::open_existing(name, file.out()) != NO_ERROR) return -1;
   ULONG end = 0;
-  const APIRET rc = DosSetFilePtr(h, 0, FILE_END, &end);
-  DosClose(h);
+  const APIRET rc = DosSetFilePtr(file.get(), 0, FILE_END, &end);
   return rc == NO_ERROR ? static_cast<long>(end) : -1;
 }
 

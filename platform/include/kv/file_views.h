@@ -84,6 +84,15 @@ ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::
 ViewRead read_mapped_within(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n,
                             unsigned long long size, bool counted = true);
 
+// The same without a copy: visit(context, bytes) is given the n bytes in
+// the mapping itself, to search them where they lie. A page the file no
+// longer has ends the visit by a jump (unavailable), so a visit holds
+// nothing that would need undoing: no lock, no memory, no object with a
+// destructor. counted as above.
+using MappedVisit = void (*)(void *context, const unsigned char *bytes);
+ViewRead visit_mapped_within(HFILE handle, unsigned long offset, std::size_t n, unsigned long long size,
+                             MappedVisit visit, void *context, bool counted = true);
+
 // A small file beside a file of ours, mapped shared: its words are seen by
 // every process that maps it the moment they are stored.
 struct SideWords {

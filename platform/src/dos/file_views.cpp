@@ -214,25 +214,64 @@ ViewRead read_mapped_within(HFILE handle, unsigned long offset, void *dst, std::
   return read_mapped_within(handle, offset, SplitCopy{dst, n, nullptr}, n, size, counted);
 }
 
-ViewRead read_mapped_within(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n,
-                            unsigned long long size, bool counted) {
-  std::lock_guard guard(layer_mutex());
+namespace {
+
+// The mapping of the file for a read of n bytes at offset within size (see
+// read_mapped_within), or null with the reason in why.
+const unsigned char *bounded_view(HFILE handle, unsigned long offset, std::size_t n, unsigned long long size,
+                                  bool counted, ViewRead *why) {
+  *why = ViewRead::unavailable;
   OpenFile *file = find_handle(handle);
-  if (file == nullptr || !file->can_read || file->kind != OpenFile::Kind::file) return ViewRead::unavailable;
-  if (offset > kViewBytes || n > kViewBytes - offset || offset + n > size) return ViewRead::unavailable;
+  if (file == nullptr || !file->can_read || file->kind != OpenFile::Kind::file) return nullptr;
+  if (offset > kViewBytes || n > kViewBytes - offset || offset + n > size) return nullptr;
   FileView &v = file->view;
   if (v.state == FileView::State::untried) map_view(*file);
-  if (v.state != FileView::State::mapped) return ViewRead::unavailable;
+  if (v.state != FileView::State::mapped) return nullptr;
   if (v.bound != FileView::Bound::trusted) {
     // Not kept as the known size: without a lock it may count the growth of
     // an operation under way that is yet to be rolled back.
     const off_t now = host::size_of(file->fd);
-    if (now < 0) return ViewRead::unavailable;
+    if (now < 0) return nullptr;
     v.bound = size > static_cast<unsigned long long>(now) ? FileView::Bound::refused : FileView::Bound::trusted;
   }
-  if (v.bound != FileView::Bound::trusted) return ViewRead::unavailable;
-  if (counted && injected_failure(Op::read)) return ViewRead::failed;
-  return guarded_copy(dst, v.base + offset, n) ? ViewRead::done : ViewRead::unavailable;
+  if (v.bound != FileView::Bound::trusted) return nullptr;
+  if (counted && injected_failure(Op::read)) {
+    *why = ViewRead::failed;
+    return nullptr;
+  }
+  return v.base + offset;
+}
+
+bool guarded_visit(MappedVisit visit, void *context, const unsigned char *bytes) {
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0) != 0) {
+    g_copying = nullptr;
+    return false;
+  }
+  g_copying = &here;
+  visit(context, bytes);
+  g_copying = nullptr;
+  return true;
+}
+
+}  // namespace
+
+ViewRead read_mapped_within(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n,
+                            unsigned long long size, bool counted) {
+  std::lock_guard guard(layer_mutex());
+  ViewRead why = ViewRead::unavailable;
+  const unsigned char *at = bounded_view(handle, offset, n, size, counted, &why);
+  if (at == nullptr) return why;
+  return guarded_copy(dst, at, n) ? ViewRead::done : ViewRead::unavailable;
+}
+
+ViewRead visit_mapped_within(HFILE handle, unsigned long offset, std::size_t n, unsigned long long size,
+                             MappedVisit visit, void *context, bool counted) {
+  std::lock_guard guard(layer_mutex());
+  ViewRead why = ViewRead::unavailable;
+  const unsigned char *at = bounded_view(handle, offset, n, size, counted, &why);
+  if (at == nullptr) return why;
+  return guarded_visit(visit, context, at) ? ViewRead::done : ViewRead::unavailable;
 }
 
 }  // namespace kv::dos

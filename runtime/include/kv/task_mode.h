@@ -1,54 +1,29 @@
-// The values of task_mode, the activity of the forms program, by name. The
-// global keeps its C name and int type (screen.h) because generated programs
-// and the C headers see it; C++ code reads and writes it only through
-// mode() and set_mode(). C++ only.
+// The values of task_mode that the runtime itself sets or reads, by name.
+// The global keeps its C name and int type (screen.h) because generated
+// programs and the C headers see it; C++ code reads and writes it only
+// through mode() and set_mode(). korvane names its other activities over
+// the same global in its own korvane::TaskMode. C++ only.
 #ifndef KORVANE_TASK_MODE_H
 #define KORVANE_TASK_MODE_H
-
-#include <initializer_list>
 
 #include "korvane/screen.h"
 
 namespace kv {
 
 enum class TaskMode : int {
-  kNoFormFile = 0,               // no form file in use (the welcome screen)
-  kFormList = 1,                 // a form file is open and its form list shown
-  kDesigning = 2,                // the design grid, after Form-Create
-  kNamingSetFile = 3,            // the file dialog names a form's set file
-  kNamingIndexFile = 4,          // ... or the form's next index file
-  kIndexListing = 5,             // the index listing is shown
-  kRepairLookUp = 6,             // repair: look the typed key up (F9, a search key)
-  kRepairLastKey = 7,            // repair: show the index's last key (End)
-  kRepairInsertDbf = 8,          // repair: write the missing record (Insert)
-  kRepairPatchDbf = 9,           // repair: F3 patches the looked-up record, or after
-                                 // Insert writes the next related form's record
-  kRepairPrepareInsertKey = 10,  // repair: the first F4 shows the counts or looks the key up
-  kRepairInsertKey = 11,         // repair: insert the typed key (F4 again)
-  kRepairDeleteKey = 12,         // repair: delete the looked-up entry (F7)
-  kRepairStrayShown = 13,        // repair: F7's look-up showed an entry past the
-                                 // last record; the next F7 deletes it
-  kNamingStepFile = 14,          // the file dialog names the step file
-  kStepRunning = 15,             // a step program runs
-  kReady = 9999,                 // data entry: a left click carries out AUTO
+  kNoFormFile = 0,  // as a program starts: no form file in use
+  kReady = 9999,    // data entry: reading a form or creating its files sets
+                    // it; a left click carries out AUTO
 };
 
-// The first and the last state of the index repair mode.
-inline constexpr TaskMode kRepairFirst = TaskMode::kRepairLookUp;
-inline constexpr TaskMode kRepairLast = TaskMode::kRepairStrayShown;
+// The clock keeps rows 24 and 25 while they are free: in data entry, in
+// the program's activities below kHelpLinesFirst, and while a step program
+// runs (kStepProgramRuns). The activities in between write help lines there.
+inline constexpr TaskMode kHelpLinesFirst{6};
+inline constexpr TaskMode kStepProgramRuns{15};
 
 inline TaskMode mode() { return static_cast<TaskMode>(task_mode); }
 inline void set_mode(TaskMode m) { task_mode = static_cast<int>(m); }
-
-// Whether task_mode lies in [first, last] (the repair states are ordered
-// as the keys lead from one to the next).
-inline bool mode_between(TaskMode first, TaskMode last) { return mode() >= first && mode() <= last; }
-inline bool mode_is_any(std::initializer_list<TaskMode> modes) {
-  for (TaskMode m : modes)
-    if (mode() == m) return true;
-  return false;
-}
-inline bool in_repair_mode() { return mode_between(kRepairFirst, kRepairLast); }
 
 }  // namespace kv
 

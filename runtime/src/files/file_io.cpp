@@ -35,23 +35,40 @@ void use_drive_of(const std::string &path) {
     DosSetDefaultDisk(static_cast<ULONG>(std::toupper(static_cast<unsigned char>(path[0])) - 'A' + 1));
 }
 
-APIRET open_with(const std::string &path, HFILE *handle, ULONG action_flags) {
+APIRET open_with(const std::string &path, HFILE *handle, ULONG action_flags, Access access) {
   *handle = 0;
-  if (path.empty()) return ERROR_FILE_NOT_FOUND;
-  use_drive_of(path);
   ULONG action = 0;
-  return DosOpen(path.c_str(), handle, &action, 0, FILE_NORMAL, action_flags,
-                 OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr);
+  const APIRET rc = DosOpen(path.c_str(), handle, &action, 0, FILE_NORMAL, action_flags,
+                            static_cast<ULONG>(access) | OPEN_SHARE_DENYNONE, nullptr);
+  if (rc != NO_ERROR) *handle = 0;
+  return rc;
 }
 
 }  // namespace
 
-APIRET open_existing(const std::string &path, HFILE *handle) {
-  return open_with(path, handle, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW);
+APIRET open_existing(const std::string &path, HFILE *handle, Access access) {
+  return open_with(path, handle, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, access);
+}
+
+bool missing(APIRET rc) { return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND; }
+
+bool exists(const std::string &path) {
+  File probe;
+  return !missing(open_existing(path, probe.out(), Access::kReadOnly));
+}
+
+APIRET open_existing_on_drive(const std::string &path, HFILE *handle) {
+  *handle = 0;
+  if (path.empty()) return ERROR_FILE_NOT_FOUND;
+  use_drive_of(path);
+  return open_existing(path, handle);
 }
 
 APIRET open_or_create(const std::string &path, HFILE *handle) {
-  return open_with(path, handle, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW);
+  *handle = 0;
+  if (path.empty()) return ERROR_FILE_NOT_FOUND;
+  use_drive_of(path);
+  return open_with(path, handle, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW, Access::kReadWrite);
 }
 
 APIRET seek_to(HFILE handle, unsigned long offset) {

@@ -5,6 +5,8 @@
 
 #include <os2.h>
 
+#include "kv/files.h"
+
 #include <cstddef>
 #include <string>
 
@@ -37,39 +39,13 @@ bool put_name(unsigned char (&buffer)[N], const std::string &text) {
 // The path with its last three characters replaced (".FRM" -> ".SET").
 std::string with_extension(const std::string &path, const char *ext3);
 
-APIRET open_existing(const std::string &path, HFILE *handle);
+// The runtime's own files: the file's drive becomes the default drive first.
+APIRET open_existing_on_drive(const std::string &path, HFILE *handle);
 APIRET open_or_create(const std::string &path, HFILE *handle);
 APIRET seek_to(HFILE handle, unsigned long offset);
 // Reads up to n bytes; *got says how many came.
 APIRET read_block(HFILE handle, void *buffer, ULONG n, ULONG *got);
 // Writes n bytes; a short write counts as a failure.
 APIRET write_block(HFILE handle, const void *buffer, ULONG n);
-
-// An open file that is closed when it goes out of scope.
-class File {
- public:
-  File() = default;
-  explicit File(HFILE handle) : handle_(handle) {}
-  ~File() { close(); }
-  File(const File &) = delete;
-  File &operator=(const File &) = delete;
-  HFILE *out() {
-    close();
-    return &handle_;
-  }
-  HFILE get() const { return handle_; }
-  HFILE release() {
-    HFILE h = handle_;
-    handle_ = 0;
-    return h;
-  }
-  void close() {
-    if (handle_ != 0) DosClose(handle_);
-    handle_ = 0;
-  }
-
- private:
-  HFILE handle_ = 0;
-};
 
 }  // namespace kv::files

@@ -34,7 +34,7 @@ constexpr kv::TransferCodes kFormCodes{kPosition, kLock, kTransfer, kPosition, k
 // Opens fmname; 0 or a status.
 int open_form(File &file) {
   const std::string path = kv::files::name_in(fmname);
-  if (kv::files::open_existing(path, file.out()) != NO_ERROR) return kOpen;
+  if (kv::files::open_existing_on_drive(path, file.out()) != NO_ERROR) return kOpen;
   if (FPT < 0) return kPosition;
   return 0;
 }

@@ -9,6 +9,9 @@
 #include <kv/le32.h>
 #include <korvane/operation_lock.h>
 
+#include <array>
+#include <bit>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +19,10 @@
 
 #include "files/locks.h"
 #include "kv/journal.h"
+
+namespace kv::shared {
+struct Snapshot;
+}
 
 namespace kv::idx {
 
@@ -78,6 +85,10 @@ struct Shape {
   std::size_t width = 0;  // key text length
   std::size_t esize = 0;  // entry size: width + NUL + 4-byte number
   unsigned cap = 0;       // Max_Obj: entries a node holds at rest
+  // ceil(2^32 / esize): an offset within a node (below 2^13) times it,
+  // shifted down by 32, is the offset divided by esize exactly, without a
+  // division on every step of a walk.
+  std::uint64_t reciprocal = 0;
 };
 
 // A copy of a key text of any width with its NUL, held while the node it
@@ -85,9 +96,29 @@ struct Shape {
 inline constexpr std::size_t kKeyBuffer = 80;
 static_assert(kKeyBuffer > KV_MAX_KEY_WIDTH);
 
-std::optional<Shape> shape_for_width(std::size_t width);
+// Every width's shape, worked out once: every step of a walk asks for one.
+// The reciprocal divides every offset within a node exactly: the error of
+// ceil(2^32 / e) is below e, and an offset below 2^13 times it stays below
+// 2^32 / e (checked in entries.cpp).
+inline constexpr std::array<Shape, KV_MAX_KEY_WIDTH + 1> kShapes = [] {
+  std::array<Shape, KV_MAX_KEY_WIDTH + 1> shapes{};
+  for (std::size_t width = 1; width <= KV_MAX_KEY_WIDTH; ++width) {
+    const std::size_t esize = kv::entry_bytes(width + 1);
+    shapes[width] = Shape{width, esize, kv::node_capacity(width + 1), ((std::uint64_t{1} << 32) + esize - 1) / esize};
+  }
+  return shapes;
+}();
+
+inline std::optional<Shape> shape_for_width(std::size_t width) {
+  if (width < 1 || width > KV_MAX_KEY_WIDTH) return std::nullopt;
+  return kShapes[width];
+}
 // Width of a key text, bounded: 0 when it is empty or longer than 77.
-std::size_t key_width(const unsigned char *key);
+inline std::size_t key_width(const unsigned char *key) {
+  if (key == nullptr) return 0;
+  const void *nul = std::memchr(key, 0, KV_MAX_KEY_WIDTH + 1);
+  return nul == nullptr ? 0 : static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - key);
+}
 
 // The signed words of nodes and headers, in the codec of every file format.
 inline long get32(const unsigned char *p) { return kv::get_le32s(p); }
@@ -104,11 +135,51 @@ inline long child_at(const AVL_TREE *n, const Shape &s, unsigned c) {
   return c == 0 ? n->Offset : entry_long(n, s, c - 1);
 }
 // memcmp over the key and its NUL.
+static_assert(std::endian::native == std::endian::little, "compare_key reads keys as little-endian words");
+// Eight bytes at a time, compared as big-endian words: memcmp's order
+// without its call, for the short keys of an index.
 inline int compare_key(const unsigned char *a, const unsigned char *b, const Shape &s) {
-  return std::memcmp(a, b, s.width + 1);
+  std::size_t n = s.width + 1;
+  for (; n >= 8; n -= 8, a += 8, b += 8) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; n > 0; --n, ++a, ++b)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
 }
+// Whether entry key a sorts before key b (compare_key(a, b) < 0).
+inline bool key_less(const unsigned char *a, const unsigned char *b, const Shape &s) {
+  if (s.width + 1 >= 8) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    // Keys mostly differ within their first eight bytes.
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+  }
+  return compare_key(a, b, s) < 0;
+}
+
+// Index (0-based) of the first of `used` entries not less than key; used
+// when none. Without a branch on the comparisons, which no predictor
+// guesses: the halving steps go by a select.
+inline unsigned lower_bound_in(const unsigned char *entries, unsigned used, const Shape &s, const unsigned char *key) {
+  if (used == 0) return 0;
+  std::size_t base = 0;
+  for (std::size_t n = used; n > 1;) {
+    const std::size_t half = n / 2;
+    base = key_less(entries + (base + half - 1) * s.esize, key, s) ? base + half : base;
+    n -= half;
+  }
+  return static_cast<unsigned>(base + (key_less(entries + base * s.esize, key, s) ? 1 : 0));
+}
+
 // Index (0-based) of the first entry not less than key; Used when none.
-unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key);
+inline unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key) {
+  return lower_bound_in(n->buffer, n->Used, s, key);
+}
 
 // The entry index (0..Used) a cursor into B_tree stands at, or -1 when it
 // does not stand on an entry boundary of B_tree. Inline: every step of a
@@ -116,8 +187,10 @@ unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key
 inline long cursor_index(const Shape &s, const unsigned char *cursor) {
   if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return -1;
   const auto at = static_cast<std::size_t>(cursor - B_tree->buffer);
-  if (at % s.esize != 0 || at / s.esize > B_tree->Used) return -1;
-  return static_cast<long>(at / s.esize);
+  if (at >= kNodeBytes) return -1;
+  const std::size_t i = static_cast<std::size_t>((at * s.reciprocal) >> 32);
+  if (i * s.esize != at || i > B_tree->Used) return -1;
+  return static_cast<long>(i);
 }
 
 // Opens a gap of one entry at i (i <= Used) and stores (key, value) there.
@@ -141,10 +214,28 @@ struct Tree {
 
 // The tree of slot i for keys of the given width; fails (-1 with routine's
 // name) for a slot outside 0..19 or a width outside 1..77.
-std::optional<Tree> slot_tree(int i, std::size_t width, const char *routine);
+// Inline: every step of a walk asks for it.
+inline std::optional<Tree> slot_tree(int i, std::size_t width, const char *routine) {
+  const auto shape = shape_for_width(width);
+  if (i < 0 || i >= _NFILE || !shape) {
+    fail(kSeekFailed, routine);
+    return std::nullopt;
+  }
+  Tree t;
+  t.file = RDBMS[i].Handle;
+  t.locker = Korvane[i].locked != 0 ? Korvane[i].locked : RDBMS[i].Handle;
+  t.hdr = &Korvane[i];
+  t.shape = *shape;
+  t.cursor = &RDBMS[i];
+  return t;
+}
 // The same for routines without a key argument: the width of indexKey, or
 // the index's Key_Len when indexKey is empty.
-std::optional<Tree> slot_tree(int i, const char *routine);
+inline std::optional<Tree> slot_tree(int i, const char *routine) {
+  std::size_t width = key_width(reinterpret_cast<const unsigned char *>(indexKey));
+  if (width == 0 && i >= 0 && i < _NFILE && Korvane[i].Key_Len >= 2) width = Korvane[i].Key_Len - 1;
+  return slot_tree(i, width, routine);
+}
 
 inline long node_offset(long n) { return kHeaderBytes + (n - 1) * kNodeBytes; }
 inline bool node_in_range(const Tree &t, long n) { return n >= 1 && n <= t.hdr->End_Node; }
@@ -221,7 +312,11 @@ class Operation {
   // An optimistic look-up that could not start because a change of the file
   // was under way, or saw the version move: trying again once that change
   // is over may succeed without the lock.
-  bool met_a_writer() const { return met_writer_; }
+  bool met_a_writer() const;
+  // After meeting a writer: waits, in user space, until trying again may
+  // succeed without the lock (the node or the file it met is no longer being
+  // changed), or the deadline has passed; whether it may.
+  bool wait_for_writer(std::chrono::steady_clock::time_point deadline) const;
 
  private:
   const Tree &tree_;
@@ -231,11 +326,12 @@ class Operation {
   bool held_ = false;
   bool ok_ = false;
   bool optimistic_ = false;
-  bool stale_ = false;       // the version moved, or a read was not to be had
-  bool read_fault_ = false;  // a read failed as DosRead fails
-  bool met_writer_ = false;  // a change was under way, or came, during an optimistic look-up
-  bool exclusive_ = false;   // an insertion's or deletion's: the whole file is locked
-  INDEX cached_{};           // the header cache before an optimistic look-up
+  bool stale_ = false;                         // the version moved, or a read was not to be had
+  bool read_fault_ = false;                    // a read failed as DosRead fails
+  bool met_writer_ = false;                    // a change was under way, or came, during an optimistic look-up
+  bool exclusive_ = false;                     // an insertion's or deletion's: the whole file is locked
+  INDEX cached_{};                             // the header cache before an optimistic look-up
+  std::optional<std::uint16_t> blocked_slot_;  // the node slot a look-up by node found being changed
   long lock_offset() const { return exclusive_ ? 0L : kOperationLockOffset; }
   long lock_bytes() const { return exclusive_ ? KV_WHOLE_FILE_LOCK_BYTES : kOperationLockBytes; }
 };
@@ -251,9 +347,9 @@ bool header_is_fresh(const Tree &t);
 // Where an optimistic look-up is under way on the lock handle: the bound on
 // its reads, and what became of them.
 struct OptimisticReads {
-  unsigned long long size = 0;  // the file's size in its shared state
-  bool unavailable = false;     // a read could not be made from the mapping
-  bool failed = false;          // a read failed as DosRead fails
+  shared::Snapshot *snapshot = nullptr;  // the version(s) its reads are kept by, and their bound
+  bool unavailable = false;              // a read could not be made from the mapping
+  bool failed = false;                   // a read failed as DosRead fails
 };
 OptimisticReads *optimistic_reads(HFILE locker);
 

@@ -16,36 +16,19 @@ int fail(int code, const char *routine) {
 
 namespace {
 
-// Every width's shape, worked out once: every step of a walk asks for one.
-constexpr std::array<Shape, KV_MAX_KEY_WIDTH + 1> kShapes = [] {
-  std::array<Shape, KV_MAX_KEY_WIDTH + 1> shapes{};
-  for (std::size_t width = 1; width <= KV_MAX_KEY_WIDTH; ++width)
-    shapes[width] = Shape{width, kv::entry_bytes(width + 1), kv::node_capacity(width + 1)};
-  return shapes;
-}();
+// cursor_index needs the quotient exactly for the offsets of entries (any
+// other offset fails its check whatever quotient it gets).
+constexpr bool reciprocals_divide_exactly() {
+  for (std::size_t width = 1; width <= KV_MAX_KEY_WIDTH; ++width) {
+    const Shape &s = kShapes[width];
+    for (std::uint64_t i = 0; i * s.esize < static_cast<std::uint64_t>(kNodeBytes); ++i)
+      if ((i * s.esize * s.reciprocal) >> 32 != i) return false;
+  }
+  return true;
+}
+static_assert(reciprocals_divide_exactly());
 
 }  // namespace
-
-std::optional<Shape> shape_for_width(std::size_t width) {
-  if (width < 1 || width > KV_MAX_KEY_WIDTH) return std::nullopt;
-  return kShapes[width];
-}
-
-std::size_t key_width(const unsigned char *key) {
-  if (key == nullptr) return 0;
-  const void *nul = std::memchr(key, 0, KV_MAX_KEY_WIDTH + 1);
-  return nul == nullptr ? 0 : static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - key);
-}
-
-unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned char *key) {
-  unsigned lo = 0, hi = n->Used;
-  while (lo < hi) {
-    const unsigned mid = lo + (hi - lo) / 2;
-    if (compare_key(entry(n, s, mid), key, s) < 0) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
-}
 
 void insert_entry(AVL_TREE *n, const Shape &s, unsigned i, const unsigned char *key, long value) {
   unsigned char *at = entry(n, s, i);
@@ -74,27 +57,6 @@ void clear_node(AVL_TREE *n) {
   n->Used = 0;
   n->Offset = 0;
   std::memset(n->buffer, 0, sizeof n->buffer);
-}
-
-std::optional<Tree> slot_tree(int i, std::size_t width, const char *routine) {
-  const auto shape = shape_for_width(width);
-  if (i < 0 || i >= _NFILE || !shape) {
-    fail(kSeekFailed, routine);
-    return std::nullopt;
-  }
-  Tree t;
-  t.file = RDBMS[i].Handle;
-  t.locker = Korvane[i].locked != 0 ? Korvane[i].locked : RDBMS[i].Handle;
-  t.hdr = &Korvane[i];
-  t.shape = *shape;
-  t.cursor = &RDBMS[i];
-  return t;
-}
-
-std::optional<Tree> slot_tree(int i, const char *routine) {
-  std::size_t width = key_width(reinterpret_cast<const unsigned char *>(indexKey));
-  if (width == 0 && i >= 0 && i < _NFILE && Korvane[i].Key_Len >= 2) width = Korvane[i].Key_Len - 1;
-  return slot_tree(i, width, routine);
 }
 
 }  // namespace kv::idx

@@ -68,6 +68,9 @@ long step(int index, long *node, unsigned char **cursor, Dir dir, const char *ro
       stands = !op.fell_through();
     }
     if (!stands) {
+      // A crossing that failed half way still holds its snapshot: the
+      // locked one must not join it.
+      op.abandon();
       Operation locked(*t, LockMode::shared, routine);
       if (!locked.ok()) return -1;
       crossed = cross(locked);

@@ -13,9 +13,11 @@
 #include "index/engine.h"
 #include "index/invariants.h"
 #include "index/node_map.h"
+#include "index/path.h"
 #include "kv/index_node.h"
 #include "kv/le32.h"
 #include "kv/transfer.h"
+#include "shared_state/shared_state.h"
 
 namespace kv::idx {
 namespace {
@@ -104,25 +106,15 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
   if (!node_in_range(t, n)) return fail(kReadFailed, routine);
   ULONG got = 0;
   int code = 0;
-  if (OptimisticReads *reads = optimistic_reads(t.locker)) {
+  if (optimistic_reads(t.locker) != nullptr) {
     // A look-up without a lock only searches the node, so the entries in
     // use are all it copies: a third less to bring in from the file at the
     // usual fill, and nothing of it is ever written back (an insertion or
     // deletion reads its nodes again, whole, under its lock). The node must
     // still lie whole within the file, as a locked read requires.
-    const unsigned long long at = static_cast<unsigned long long>(node_offset(n));
-    if (at + kNodeBytes > reads->size) {
-      reads->unavailable = true;
-      return fail(kReadFailed, routine);
-    }
-    std::array<unsigned char, kHeadBytes> head;
-    code = read_in_operation(t, node_offset(n), head.data(), kHeadBytes, &got);
-    if (code != 0) return fail(code, routine);
-    decode_head(head.data(), head.size(), dst);
-    if (dst->Leaf > 1 || dst->Used > t.shape.cap) return fail(kReadFailed, routine);
-    const auto used = static_cast<ULONG>(dst->Used * t.shape.esize);
-    if (used > 0 && read_in_operation(t, node_offset(n) + kHeadBytes, dst->buffer, used, &got) != 0)
-      return fail(kReadFailed, routine);
+    // One look at the node where it lies, copying its words and the
+    // entries in use.
+    if (copy_in_place(t, n, dst, routine) != 0) return -1;
   } else if (in_operation(t.locker)) {
     // Every writer holds the exclusive operation lock, so while an operation
     // lock is held no node can change: the node lock would guard nothing.
@@ -152,6 +144,8 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
 int write_node(const Tree &t, long n, const AVL_TREE *src, const char *routine) {
   if (!node_in_range(t, n)) return fail(kWriteFailed, routine);
   assert_node_sound(t, n, src);
+  // Look-ups by node stay away from it until the change of the file ends.
+  shared::node_changing(t.file, n);
   Raw raw;
   encode_node(src, raw.data());
   const LockedRange range{t.file, t.locker, static_cast<unsigned long>(node_offset(n)), kNodeBytes};
@@ -182,6 +176,7 @@ int refresh_header(const Tree &t, const char *routine) {
 
 int store_header(const Tree &t, const char *routine) {
   assert_header_sound(t);
+  shared::node_changing(t.file, 0);
   const int code = write_index_header(t.file, t.hdr);
   return code == 0 ? 0 : fail(code, routine);
 }

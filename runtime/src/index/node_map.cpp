@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "index/engine.h"
+#include "shared_state/shared_state.h"
 
 namespace kv::idx {
 
@@ -15,7 +16,14 @@ int read_in_operation(const Tree &t, long offset, const kv::dos::SplitCopy &dst,
   if (offset < 0) return kSeekFailed;
   const HFILE file = t.file;
   if (OptimisticReads *reads = optimistic_reads(t.locker)) {
-    switch (kv::dos::read_mapped_within(file, static_cast<unsigned long>(offset), dst, n, reads->size)) {
+    // The node (or the header) is noted before its bytes are read.
+    const long node = offset < kHeaderBytes ? 0 : (offset - kHeaderBytes) / kNodeBytes + 1;
+    if (!shared::note_node(*reads->snapshot, node)) {
+      reads->unavailable = true;
+      return kReadFailed;
+    }
+    const unsigned long long bound = shared::size_bound(*reads->snapshot);
+    switch (kv::dos::read_mapped_within(file, static_cast<unsigned long>(offset), dst, n, bound)) {
       case kv::dos::ViewRead::done: *got = n; return 0;
       case kv::dos::ViewRead::failed: reads->failed = true; return kReadFailed;
       case kv::dos::ViewRead::unavailable: reads->unavailable = true; return kReadFailed;

@@ -48,14 +48,31 @@ Active *find(HFILE locker) {
   return nullptr;
 }
 
-void occupy(Active &slot, Active value) {
-  if (slot.locker == 0 && value.locker != 0) ++g_occupied;
-  slot = std::move(value);
+// The free slot taken last from the back (the one found at the first look);
+// null when all are taken.
+Active *free_slot() {
+  for (auto a = g_active.rbegin(); a != g_active.rend(); ++a)
+    if (a->locker == 0) return &*a;
+  return nullptr;
+}
+
+// Field by field: a look-up's snapshot is copied once, into its place.
+void occupy(Active &slot, HFILE locker, const std::optional<shared::Snapshot> &snapshot) {
+  if (slot.locker == 0 && locker != 0) ++g_occupied;
+  slot.locker = locker;
+  slot.fresh = false;
+  slot.before = INDEX{};
+  slot.snapshot = snapshot;
+  slot.reads = OptimisticReads{};
+  if (slot.snapshot) slot.reads.snapshot = &*slot.snapshot;
 }
 
 void vacate(Active &slot) {
   if (slot.locker != 0) --g_occupied;
-  slot = Active{};
+  slot.locker = 0;
+  slot.fresh = false;
+  slot.snapshot.reset();
+  slot.reads = OptimisticReads{};
 }
 
 }  // namespace
@@ -89,9 +106,7 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
     return;
   }
   outer_ = true;
-  Active *slot = nullptr;
-  for (Active &a : g_active)
-    if (a.locker == 0) slot = &a;
+  Active *slot = free_slot();
   // An insertion or deletion locks the whole file in one call: the
   // operation range with every node and the header. Its node and header
   // writes then lock nothing more, and go through the file's mapping.
@@ -114,17 +129,22 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
     unlock();
     return;
   }
-  if (mode == files::LockMode::exclusive &&
-      !scope_.begin(t.file, journal::LockSpan{kOperationLockOffset, kOperationLockBytes})) {
-    unlock();
-    fail(kWriteFailed, routine);
-    return;
+  if (mode == files::LockMode::exclusive) {
+    // The change is claimed when this operation begins it: its writes mark
+    // each node they change, and look-ups of other nodes read beside it.
+    const auto before = shared::version_before_change(t.file);
+    if (!scope_.begin(t.file, journal::LockSpan{kOperationLockOffset, kOperationLockBytes})) {
+      unlock();
+      fail(kWriteFailed, routine);
+      return;
+    }
+    shared::claim_change(t.file, before);
   }
   // Under the shared lock nothing is under way and nothing is left to roll
   // back: a version a writer left odd may be made even, and readers without
   // a lock may read again.
   if (mode == files::LockMode::shared && !journal::active()) shared::settle(t.file);
-  occupy(*slot, Active{t.locker, false, {}, std::nullopt, {}});
+  occupy(*slot, t.locker, std::nullopt);
   held_ = true;
   ok_ = true;
 }
@@ -135,19 +155,17 @@ Operation::Operation(const Tree &t, Optimistic, const char *routine) : tree_(t),
     return;
   }
   optimistic_ = true;
-  Active *slot = nullptr;
-  for (Active &a : g_active)
-    if (a.locker == 0) slot = &a;
+  Active *slot = free_slot();
   // This process's own change under way makes the version odd anyway.
   if (t.locker == 0 || slot == nullptr || journal::active()) return;
-  const auto snapshot = shared::begin_read(t.file);
+  const auto snapshot = shared::begin_read_by_node(t.file);
   if (!snapshot) {
     met_writer_ = shared::change_under_way(t.file);
     return;
   }
   outer_ = true;
   cached_ = *t.hdr;
-  occupy(*slot, Active{t.locker, false, {}, snapshot, OptimisticReads{snapshot->size, false, false}});
+  occupy(*slot, t.locker, snapshot);
   held_ = true;
   ok_ = true;
 }
@@ -165,6 +183,28 @@ bool Operation::fell_through() const {
 
 Operation::~Operation() { abandon(); }
 
+bool Operation::met_a_writer() const {
+  // A look-up that failed before its commit still holds its snapshot.
+  if (optimistic_ && held_) {
+    const Active *a = find(tree_.locker);
+    return a != nullptr && (a->snapshot->blocked || !shared::still_valid(*a->snapshot));
+  }
+  return met_writer_;
+}
+
+bool Operation::wait_for_writer(std::chrono::steady_clock::time_point deadline) const {
+  std::optional<std::uint16_t> blocked = blocked_slot_;
+  if (optimistic_ && held_)
+    if (const Active *a = find(tree_.locker); a != nullptr && a->snapshot->blocked) blocked = a->snapshot->blocked_slot;
+  if (!blocked) return shared::wait_for_change_to_end(tree_.file, deadline);
+  // Met on a node: waits for that node alone; the words are mapped, as
+  // the look-up found them.
+  auto s = shared::begin_read_by_node(tree_.file);
+  if (!s || !s->by_node) return shared::wait_for_change_to_end(tree_.file, deadline);
+  s->blocked_slot = *blocked;
+  return shared::wait_for_node(*s, deadline);
+}
+
 int Operation::commit() {
   if (!outer_ || !held_) return 0;
   Active *a = find(tree_.locker);
@@ -173,6 +213,7 @@ int Operation::commit() {
     const bool stands = !a->reads.unavailable && same;
     if (!stands) *tree_.hdr = cached_;  // what was read of the header may be torn
     met_writer_ = !same;
+    if (a->snapshot->blocked) blocked_slot_ = a->snapshot->blocked_slot;
     vacate(*a);
     held_ = false;
     stale_ = !stands;
@@ -199,6 +240,7 @@ void Operation::abandon() {
     read_fault_ = a->reads.failed && !a->reads.unavailable;
     stale_ = !read_fault_;
     met_writer_ = !shared::still_valid(*a->snapshot);
+    if (a->snapshot->blocked) blocked_slot_ = a->snapshot->blocked_slot;
     *tree_.hdr = cached_;
     vacate(*a);
     held_ = false;

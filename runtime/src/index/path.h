@@ -36,6 +36,16 @@ int load_root(const Tree &t, AVL_TREE *dst, const char *routine);
 int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
             bool *saw_key, const char *routine);
 
+// The same descent from the root for a look-up without a lock (an
+// optimistic operation): internal nodes are searched where they lie in the
+// file's mapping, and only the leaf is read into dst. 1 with the leaf in
+// dst, 0 for an empty tree (header then read), -1 failed.
+int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, const char *routine);
+// For read_node in a look-up without a lock: node n's words and the entries
+// in use copied into dst in one look at the mapping (the node must lie
+// whole within the file's size). 0, or -1 with errcde set.
+int copy_in_place(const Tree &t, long n, AVL_TREE *dst, const char *routine);
+
 // Reads the parent of the node at path level `level` (> 0) into dst and
 // checks that it is still an internal node whose child at the position the
 // descent took is that node; one that is not fails like a read. 0 or -1.

@@ -19,13 +19,22 @@ std::chrono::microseconds g_writer_wait = kv::idx::kDefaultWriterWait;
 
 // The look-up of locate_index within op (locked or optimistic).
 long locate(const Tree &t, Operation &op, WorkBuffers *w, const unsigned char *key) {
-  if (load_root(t, B_tree, who::locate_index) != 0) return -1;
-  if (t.hdr->Root == 0) {
-    if (op.commit() != 0) return -1;
-    return errcde = kReadFailed;
-  }
   Path path;
-  if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::locate_index) != 0) return -1;
+  if (optimistic_reads(t.locker) != nullptr) {
+    const int got = descend_in_place(t, key, B_tree, path, who::locate_index);
+    if (got < 0) return -1;
+    if (got == 0) {
+      if (op.commit() != 0) return -1;
+      return errcde = kReadFailed;
+    }
+  } else {
+    if (load_root(t, B_tree, who::locate_index) != 0) return -1;
+    if (t.hdr->Root == 0) {
+      if (op.commit() != 0) return -1;
+      return errcde = kReadFailed;
+    }
+    if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::locate_index) != 0) return -1;
+  }
   const Shape &s = t.shape;
   const unsigned pos = lower_bound(B_tree, s, key);
   long result = kReadFailed;
@@ -81,7 +90,7 @@ extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
     }
     if (!op.met_a_writer()) break;
     if (!deadline) deadline = std::chrono::steady_clock::now() + g_writer_wait;
-    if (!kv::shared::wait_for_change_to_end(t->file, *deadline)) break;
+    if (!op.wait_for_writer(*deadline)) break;
   }
   Operation op(*t, LockMode::shared, who::locate_index);
   if (!op.ok()) return -1;

@@ -35,7 +35,7 @@ extern "C" int opnDBFfl(void) {
   if (rec == nullptr) return fail_as(-1, "opnDBFfl() : ");
   close_data_file(*rec);
   const std::string path = kv::files::with_extension(form_path(), "DBF");
-  if (kv::files::open_existing(path, &rec->File) != NO_ERROR) {
+  if (kv::files::open_existing_on_drive(path, &rec->File) != NO_ERROR) {
     rec->File = 0;
     return fail_as(-1, "opnDBFfl() : ");
   }
@@ -50,7 +50,7 @@ extern "C" int opnIDXfl(void) {
   if (cursor.Handle != 0) DosClose(cursor.Handle);
   cursor.Handle = 0;
   const std::string name = kv::files::name_in(rec->keyList[cur_index]);
-  if (kv::files::open_existing(name, &cursor.Handle) != NO_ERROR) {
+  if (kv::files::open_existing_on_drive(name, &cursor.Handle) != NO_ERROR) {
     cursor.Handle = 0;
     return fail_as(-1, "opnIDXfl() : ");
   }

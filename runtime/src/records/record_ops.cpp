@@ -33,7 +33,7 @@ int open_index_slot(int k) {
   struct ISAM &cursor = RDBMS[k];
   if (cursor.Handle == 0) {
     const std::string name = kv::files::name_in(rec->keyList[k]);
-    if (kv::files::open_existing(name, &cursor.Handle) != NO_ERROR) {
+    if (kv::files::open_existing_on_drive(name, &cursor.Handle) != NO_ERROR) {
       cursor.Handle = 0;
       return -1;
     }
@@ -60,7 +60,7 @@ int DataFileTurn::begin(bool whole_file) {
     handle_ = rec->File;
   } else {
     const std::string path = kv::files::with_extension(kv::setfile::form_path(), "DBF");
-    if (kv::files::open_existing(path, &handle_) != NO_ERROR) {
+    if (kv::files::open_existing_on_drive(path, &handle_) != NO_ERROR) {
       handle_ = 0;
       return -1;
     }

@@ -20,8 +20,8 @@ bool clock_lines_free() {
   using kv::TaskMode;
   // The statement codes of step programs run from 1 (FORM) to 38 (a comment).
   constexpr int kFirstStatement = 1, kLastStatement = 38;
-  return (step_code >= kFirstStatement && step_code <= kLastStatement) ||
-         kv::mode_is_any({TaskMode::kReady, TaskMode::kStepRunning}) || kv::mode() < kv::kRepairFirst;
+  return (step_code >= kFirstStatement && step_code <= kLastStatement) || kv::mode() == TaskMode::kReady ||
+         kv::mode() == kv::kStepProgramRuns || kv::mode() < kv::kHelpLinesFirst;
 }
 
 std::tm read_local_time() {

@@ -49,7 +49,7 @@ void highlight(HWND hwnd, const KeyField &field) {
 
 int create_index(const std::string &name, const KeyField &field) {
   File file;
-  const bool was_there = name_is_taken(name);
+  const bool was_there = kv::files::exists(name);
   if (kv::files::open_or_create(name, file.out()) != NO_ERROR) {
     if (!was_there) DosDelete(name.c_str());
     return -2;
@@ -165,7 +165,7 @@ extern "C" int do_Setfile(HWND hwnd) {
   if (!kv::files::put_name(set_name, name)) return errcde = -1;
   {
     File file;
-    const bool was_there = name_is_taken(name);
+    const bool was_there = kv::files::exists(name);
     if (kv::files::open_or_create(name, file.out()) != NO_ERROR) {
       if (!was_there) DosDelete(name.c_str());
       return errcde = -1;
@@ -186,7 +186,7 @@ extern "C" int do_Create(HWND hwnd) {
     // First call: the set file, the counts, then the first key field.
     for (int attempt = 0; attempt < 2; ++attempt) {
       const std::string naming = kv::files::name_in(dlg_file_name);
-      const bool was_there = form_has_no_files() && name_is_taken(naming);
+      const bool was_there = form_has_no_files() && kv::files::exists(naming);
       if (form_has_no_files() && do_Setfile(hwnd) != 0) {
         // The placeholder goes. When the name was refused, set_name still
         // names the set file of the form before, which is not ours to

@@ -26,16 +26,6 @@ int two_digits(int at) {
 
 }  // namespace
 
-bool name_is_taken(const std::string &name) {
-  HFILE h = 0;
-  ULONG action = 0;
-  const APIRET rc =
-      DosOpen(name.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
-  if (rc == NO_ERROR) DosClose(h);
-  return rc != ERROR_FILE_NOT_FOUND && rc != ERROR_PATH_NOT_FOUND;
-}
-
 std::string form_path() {
   if (wbuf == nullptr) return {};
   return kv::files::name_in(wbuf + kNameFirst, static_cast<std::size_t>(max_col - kNameFirst));
@@ -94,7 +84,7 @@ bool key_is_empty(unsigned char code) {
 
 int read_set_file(const std::string &path, std::vector<std::string> &names, bool locked) {
   kv::files::File file;
-  if (kv::files::open_existing(path, file.out()) != NO_ERROR) return kNoSetFile;
+  if (kv::files::open_existing_on_drive(path, file.out()) != NO_ERROR) return kNoSetFile;
   std::array<unsigned char, FORM_BYTES> bytes{};
   // Unlocked, the range locks nothing and the transfer is position, read,
   // position.

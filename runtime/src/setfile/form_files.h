@@ -22,11 +22,6 @@ namespace kv::setfile {
 // The form's set file path; empty when the form has none or row 0 holds no
 // NUL after it.
 std::string form_path();
-// Whether a file of that name is there, also one that cannot be opened
-// read-write (read-only, or held by another program): only "not found"
-// says it is not. A file that was there is never deleted after a failed
-// creation; it is the user's.
-bool name_is_taken(const std::string &name);
 bool form_has_no_files();
 // The two-digit numbers of the form in wbuf: its own (cells 0 and 1) and
 // its referential form number (REFERENCE_CELL and the next), read as atoi reads

@@ -82,7 +82,7 @@ int open_index(HWND hwnd, struct DRec &rec, int i) {
   const std::string name = kv::files::name_in(rec.keyList[i]);
   paint_text(hwnd, 0, 3, name.c_str(), Ink::file_name);
   struct ISAM &cursor = RDBMS[i];
-  if (const APIRET rc = kv::files::open_existing(name, &cursor.Handle); rc != NO_ERROR) {
+  if (const APIRET rc = kv::files::open_existing_on_drive(name, &cursor.Handle); rc != NO_ERROR) {
     cursor.Handle = 0;
     return rc == ERROR_FILE_TOO_LARGE ? refuse(OPEN_TOO_LARGE, name) : -1;
   }
@@ -99,7 +99,7 @@ int open_data_file(struct DRec &rec, struct dfile &hdr) {
   if (rec.File != 0) DosClose(rec.File);
   rec.File = rec.locked = 0;
   const std::string path = kv::files::with_extension(form_path(), "DBF");
-  if (const APIRET rc = kv::files::open_existing(path, &rec.File); rc != NO_ERROR) {
+  if (const APIRET rc = kv::files::open_existing_on_drive(path, &rec.File); rc != NO_ERROR) {
     rec.File = 0;
     return rc == ERROR_FILE_TOO_LARGE ? refuse(OPEN_TOO_LARGE, path) : -1;
   }

@@ -9,19 +9,79 @@
 
 #include <atomic>
 #include <bit>
+#include <bitset>
+#include <vector>
 
 namespace kv::shared {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the words are stored as the host has them");
 
-constexpr std::size_t kBytes = 16;
-constexpr std::uint32_t kMagic = 0x3153564BU;   // "KVS1"
+constexpr std::size_t kSlots = 2048;
+constexpr std::size_t kSlotsAt = 64;
+constexpr std::size_t kBytes = kSlotsAt + 4 * kSlots;
+// The words a writer from afar marks and a reader there reads with calls:
+// those an older release's side file has too.
+constexpr std::size_t kFileWords = 16;
+constexpr std::uint32_t kMagic = 0x3253564BU;   // "KVS2": with node slots
+constexpr std::uint32_t kOlder = 0x3153564BU;   // "KVS1": kept by the version alone (an older release's)
 constexpr std::uint32_t kMarked = 0x5253564BU;  // "KVSR": written where it could not be kept current
 constexpr std::size_t kMagicAt = 0, kVersionAt = 4, kSizeLowAt = 8, kSizeHighAt = 12;
+constexpr std::size_t kClaimedAt = 16, kUnclaimedAt = 20;
 
 std::atomic_ref<std::uint32_t> word(unsigned char *base, std::size_t at) {
   return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t *>(base + at));
+}
+
+std::size_t slot_of(long n) { return static_cast<std::size_t>(n < 0 ? 0 : n) % kSlots; }
+std::atomic_ref<std::uint32_t> slot_word(unsigned char *base, std::size_t slot) {
+  return word(base, kSlotsAt + 4 * slot);
+}
+
+bool current(std::uint32_t magic) { return magic == kMagic || magic == kOlder; }
+
+// The node slots this process made odd, by file, until the change of the
+// file ends (a record operation changes every index of its form).
+struct Marks {
+  unsigned char *base = nullptr;
+  std::bitset<kSlots> listed;
+  std::vector<std::uint16_t> slots;
+};
+std::array<Marks, 24> g_marks{};
+
+Marks *marks_of(unsigned char *base, bool make) {
+  Marks *free = nullptr;
+  for (Marks &m : g_marks) {
+    if (m.base == base) return &m;
+    if (m.base == nullptr && free == nullptr) free = &m;
+  }
+  if (!make || free == nullptr) return nullptr;
+  free->base = base;
+  return free;
+}
+
+// Every node slot of the file's change made even and greater again, once
+// the change has ended: its writes all come before.
+void release_marks(unsigned char *base) {
+  Marks *m = marks_of(base, false);
+  if (m == nullptr) return;
+  for (const std::uint16_t slot : m->slots) {
+    auto version = slot_word(base, slot);
+    const std::uint32_t now = version.load(std::memory_order_relaxed);
+    if ((now & 1U) != 0) version.store(now + 1U, std::memory_order_release);
+  }
+  *m = Marks{};
+}
+
+// After a change whose writer may have died (a rollback, a settling): every
+// odd node slot made even and greater. Nobody else writes meanwhile.
+void release_every_slot(unsigned char *base) {
+  for (std::size_t slot = 0; slot < kSlots; ++slot) {
+    auto version = slot_word(base, slot);
+    const std::uint32_t now = version.load(std::memory_order_relaxed);
+    if ((now & 1U) != 0) version.store(now + 1U, std::memory_order_release);
+  }
+  if (Marks *m = marks_of(base, false)) *m = Marks{};
 }
 
 // The words of a file that may be written: none where they are read-only.
@@ -37,15 +97,47 @@ void make_odd(unsigned char *base) {
   std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
-// Stores the size while the version is odd, then makes it even and greater.
-void publish(unsigned char *base, unsigned long long size) {
-  make_odd(base);
-  word(base, kSizeLowAt).store(static_cast<std::uint32_t>(size), std::memory_order_relaxed);
-  word(base, kSizeHighAt).store(static_cast<std::uint32_t>(size >> 32), std::memory_order_relaxed);
-  word(base, kMagicAt).store(kMagic, std::memory_order_relaxed);
+// The same for a writer under the exclusive lock, the only one that stores
+// the version then: a plain store, ordered before the writes that follow
+// (a reader that sees any of them sees the odd version when it checks), with
+// no full barrier to wait out the readers that share the line.
+void make_odd_alone(unsigned char *base) {
+  auto version = word(base, kVersionAt);
+  const std::uint32_t now = version.load(std::memory_order_relaxed);
+  if ((now & 1U) == 0) version.store(now | 1U, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+}
+
+// Stores the size while the version is odd, then makes it even and greater;
+// a change that was not claimed (or that a settling ends: its writer may
+// be gone) stores that even version as the unclaimed one first, so that a
+// look-up by node that began before it does not stand.
+void publish(unsigned char *base, unsigned long long size, bool settling = false) {
+  const std::uint32_t was = word(base, kVersionAt).load(std::memory_order_relaxed);
+  const bool claimed = !settling && (was & 1U) != 0 && word(base, kClaimedAt).load(std::memory_order_relaxed) == was &&
+                       word(base, kMagicAt).load(std::memory_order_relaxed) == kMagic;
+  // A settling may run in several readers at once, each under the shared
+  // lock: they go by compare-and-swap.
+  if (settling) make_odd(base);
+  else make_odd_alone(base);
+  // Words that keep their value are not stored again: every store takes
+  // the line from the readers that share it.
+  const auto store = [base](std::size_t at, std::uint32_t value) {
+    if (word(base, at).load(std::memory_order_relaxed) != value) word(base, at).store(value, std::memory_order_relaxed);
+  };
+  store(kSizeLowAt, static_cast<std::uint32_t>(size));
+  store(kSizeHighAt, static_cast<std::uint32_t>(size >> 32));
   auto version = word(base, kVersionAt);
   std::uint32_t now = version.load(std::memory_order_relaxed);
-  while (!version.compare_exchange_weak(now, (now | 1U) + 1U, std::memory_order_seq_cst)) {}
+  if (!claimed) word(base, kUnclaimedAt).store((now | 1U) + 1U, std::memory_order_relaxed);
+  store(kMagicAt, kMagic);
+  if (settling) {
+    while (!version.compare_exchange_weak(now, (now | 1U) + 1U, std::memory_order_seq_cst)) {}
+  } else {
+    version.store((now | 1U) + 1U, std::memory_order_release);
+  }
+  if (settling) release_every_slot(base);
+  else release_marks(base);
 }
 
 unsigned long long stored_size(unsigned char *base) {
@@ -55,7 +147,7 @@ unsigned long long stored_size(unsigned char *base) {
 
 bool settled(unsigned char *base) {
   return (word(base, kVersionAt).load(std::memory_order_acquire) & 1U) == 0 &&
-         word(base, kMagicAt).load(std::memory_order_acquire) == kMagic;
+         current(word(base, kMagicAt).load(std::memory_order_acquire));
 }
 
 bool marked(unsigned char *base) { return word(base, kMagicAt).load(std::memory_order_acquire) == kMarked; }
@@ -68,7 +160,7 @@ bool marked(unsigned char *base) { return word(base, kMagicAt).load(std::memory_
 // such operation makes the version greater again, so that a reader reading
 // in steps under the lock sees that the file changed.
 void mark_from_afar(HFILE file) {
-  (void)kv::dos::update_side_file(file, kSuffix, kBytes, [](unsigned char *words) {
+  (void)kv::dos::update_side_file(file, kSuffix, kFileWords, [](unsigned char *words) {
     const std::uint32_t version = kv::get_le32(words + kVersionAt);
     const bool was_marked = kv::get_le32(words + kMagicAt) == kMarked;
     kv::put_le32(words + kVersionAt, was_marked ? version + 2U : version | 1U);
@@ -83,38 +175,112 @@ std::optional<Snapshot> begin_read(HFILE file) {
   const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
   if (w.base == nullptr) return std::nullopt;
   const std::uint32_t version = word(w.base, kVersionAt).load(std::memory_order_acquire);
-  if ((version & 1U) != 0 || word(w.base, kMagicAt).load(std::memory_order_relaxed) != kMagic) return std::nullopt;
-  const unsigned long long size = stored_size(w.base);
+  const std::uint32_t magic = word(w.base, kMagicAt).load(std::memory_order_relaxed);
+  if ((version & 1U) != 0 || !current(magic)) return std::nullopt;
+  Snapshot s;
+  s.base = w.base;
+  s.magic = magic;
+  s.version = version;
+  s.size = stored_size(w.base);
   std::atomic_thread_fence(std::memory_order_acquire);
-  return Snapshot{w.base, version, size};
+  return s;
 }
+
+std::optional<Snapshot> begin_read_by_node(HFILE file) {
+  const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
+  if (w.base == nullptr) return std::nullopt;
+  const std::uint32_t version = word(w.base, kVersionAt).load(std::memory_order_acquire);
+  const std::uint32_t magic = word(w.base, kMagicAt).load(std::memory_order_acquire);
+  // The unclaimed version is stored before the version it names.
+  const std::uint32_t unclaimed = word(w.base, kUnclaimedAt).load(std::memory_order_acquire);
+  const bool claimed = word(w.base, kClaimedAt).load(std::memory_order_acquire) == version;
+  if (magic != kMagic || ((version & 1U) != 0 && !claimed)) return begin_read(file);
+  Snapshot s;
+  s.base = w.base;
+  s.magic = magic;
+  s.version = version;
+  s.size = stored_size(w.base);
+  s.by_node = true;
+  s.unclaimed = unclaimed;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return s;
+}
+
+bool note_node(Snapshot &s, long n) {
+  if (!s.by_node) return true;
+  const auto slot = static_cast<std::uint16_t>(slot_of(n));
+  const std::uint32_t version = slot_word(s.base, slot).load(std::memory_order_acquire);
+  if ((version & 1U) != 0) {
+    s.blocked = true;
+    s.blocked_slot = slot;
+    return false;
+  }
+  // A node read in two parts (its words, then its entries) is noted once.
+  if (s.count > 0 && s.read[s.count - 1].slot == slot && s.read[s.count - 1].version == version) return true;
+  if (s.count == s.read.size()) return false;
+  s.read[s.count++] = NodeRead{slot, version};
+  return true;
+}
+
+unsigned long long size_bound(const Snapshot &s) { return s.size; }
 
 bool still_valid(const Snapshot &s) {
   // What was read before this check is ordered before it. A writer from
   // afar changes the magic with the version: either tells.
   std::atomic_thread_fence(std::memory_order_acquire);
-  return word(s.base, kVersionAt).load(std::memory_order_relaxed) == s.version &&
-         word(s.base, kMagicAt).load(std::memory_order_relaxed) == kMagic;
+  if (!s.by_node)
+    return word(s.base, kVersionAt).load(std::memory_order_relaxed) == s.version &&
+           word(s.base, kMagicAt).load(std::memory_order_relaxed) == s.magic;
+  if (s.blocked) return false;
+  const std::uint32_t version = word(s.base, kVersionAt).load(std::memory_order_acquire);
+  if (word(s.base, kMagicAt).load(std::memory_order_relaxed) != kMagic ||
+      word(s.base, kUnclaimedAt).load(std::memory_order_relaxed) != s.unclaimed)
+    return false;
+  if ((version & 1U) != 0 && word(s.base, kClaimedAt).load(std::memory_order_relaxed) != version) return false;
+  for (std::size_t k = 0; k < s.count; ++k)
+    if (slot_word(s.base, s.read[k].slot).load(std::memory_order_relaxed) != s.read[k].version) return false;
+  return true;
 }
 
 bool change_under_way(HFILE file) {
   const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
-  return w.base != nullptr && word(w.base, kMagicAt).load(std::memory_order_relaxed) == kMagic &&
+  return w.base != nullptr && current(word(w.base, kMagicAt).load(std::memory_order_relaxed)) &&
          (word(w.base, kVersionAt).load(std::memory_order_relaxed) & 1U) != 0;
 }
+
+namespace {
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+}  // namespace
 
 bool wait_for_change_to_end(HFILE file, std::chrono::steady_clock::time_point deadline) {
   const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
   if (w.base == nullptr) return false;
   auto version = word(w.base, kVersionAt);
   for (unsigned spins = 1;; ++spins) {
-    if ((version.load(std::memory_order_acquire) & 1U) == 0) return true;
+    const std::uint32_t now = version.load(std::memory_order_acquire);
+    if ((now & 1U) == 0) return true;
+    if (word(w.base, kClaimedAt).load(std::memory_order_acquire) == now &&
+        word(w.base, kMagicAt).load(std::memory_order_relaxed) == kMagic)
+      return true;
     // The clock is read in user space; most changes end within a few
     // microseconds, so it is asked only now and then.
     if (spins % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+    pause();
+  }
+}
+
+bool wait_for_node(const Snapshot &s, std::chrono::steady_clock::time_point deadline) {
+  auto version = slot_word(s.base, s.blocked_slot);
+  for (unsigned spins = 1;; ++spins) {
+    if ((version.load(std::memory_order_acquire) & 1U) == 0) return true;
+    if (spins % 64 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
+    pause();
   }
 }
 
@@ -133,7 +299,7 @@ void changed(HFILE file, unsigned long long size_before, bool rolled_back) {
   unsigned char *base = writable_words(file);
   if (base == nullptr) return;
   if (rolled_back) {
-    publish(base, size_before);
+    publish(base, size_before, true);
     return;
   }
   // Cut short during the operation (a rebuild): the size is learned.
@@ -149,8 +315,48 @@ void changing(HFILE file) {
     mark_from_afar(file);
     return;
   }
-  make_odd(base);
+  make_odd_alone(base);
   kv::dos::mark_writes(file);
+}
+
+std::optional<std::uint32_t> version_before_change(HFILE file) {
+  unsigned char *base = writable_words(file);
+  if (base == nullptr) return std::nullopt;
+  return word(base, kVersionAt).load(std::memory_order_relaxed);
+}
+
+void claim_change(HFILE file, std::optional<std::uint32_t> even_before) {
+  if (!even_before || (*even_before & 1U) != 0) return;
+  unsigned char *base = writable_words(file);
+  if (base == nullptr || word(base, kVersionAt).load(std::memory_order_relaxed) != (*even_before | 1U)) return;
+  word(base, kClaimedAt).store(*even_before | 1U, std::memory_order_release);
+}
+
+void node_changing(HFILE file, long n) {
+  unsigned char *base = writable_words(file);
+  // Only a claimed change is read beside by node.
+  if (base == nullptr) return;
+  const std::uint32_t changing = word(base, kVersionAt).load(std::memory_order_relaxed);
+  if ((changing & 1U) == 0 || word(base, kClaimedAt).load(std::memory_order_relaxed) != changing) return;
+  const std::size_t slot = slot_of(n);
+  Marks *m = marks_of(base, true);
+  if (m == nullptr) {
+    // No room to remember the slot: the change is not claimed after all,
+    // and look-ups read by the file's version.
+    word(base, kClaimedAt).store(0, std::memory_order_release);
+    return;
+  }
+  auto version = slot_word(base, slot);
+  const std::uint32_t now = version.load(std::memory_order_relaxed);
+  if ((now & 1U) == 0) {
+    version.store(now | 1U, std::memory_order_relaxed);
+    // The odd slot is seen before any byte of the node changes.
+    std::atomic_thread_fence(std::memory_order_release);
+  }
+  if (!m->listed.test(slot)) {
+    m->listed.set(slot);
+    m->slots.push_back(static_cast<std::uint16_t>(slot));
+  }
 }
 
 void changed(HFILE file) {
@@ -163,7 +369,7 @@ void changed(HFILE file) {
 void changed_within(HFILE file) {
   unsigned char *base = writable_words(file);
   if (base == nullptr) return;
-  if (word(base, kMagicAt).load(std::memory_order_acquire) != kMagic) {
+  if (!current(word(base, kMagicAt).load(std::memory_order_acquire))) {
     changed(file);
     return;
   }
@@ -179,7 +385,7 @@ std::optional<std::uint64_t> stamp(HFILE file) {
     return of(word(w.base, kMagicAt).load(std::memory_order_acquire),
               word(w.base, kVersionAt).load(std::memory_order_acquire));
   std::optional<std::uint64_t> read;
-  (void)kv::dos::update_side_file(file, kSuffix, kBytes, [&](unsigned char *words) {
+  (void)kv::dos::update_side_file(file, kSuffix, kFileWords, [&](unsigned char *words) {
     read = of(kv::get_le32(words + kMagicAt), kv::get_le32(words + kVersionAt));
     return kv::dos::SideChange::keep;
   });
@@ -190,13 +396,13 @@ void settle(HFILE file) {
   unsigned char *base = writable_words(file);
   // Marked by a writer from afar: left to a writer.
   if (base == nullptr || settled(base) || marked(base)) return;
-  if (const auto size = kv::dos::handle_file_size(file)) publish(base, *size);
+  if (const auto size = kv::dos::handle_file_size(file)) publish(base, *size, true);
 }
 
 void settle_path(const std::string &host, int fd) {
   const kv::dos::SideWords w = kv::dos::map_side_file(host + kSuffix, kBytes);
   struct stat st {};
-  if (w.writable && ::fstat(fd, &st) == 0) publish(w.base, static_cast<unsigned long long>(st.st_size));
+  if (w.writable && ::fstat(fd, &st) == 0) publish(w.base, static_cast<unsigned long long>(st.st_size), true);
   kv::dos::unmap_side_file(w, kBytes);
 }
 

@@ -1,11 +1,16 @@
 // The shared state of an index or data file: a version that tells readers
 // without a lock whether what they read through the file's mapping stands,
-// and the file's size, so that they need not ask the system for it.
+// the file's size, so that they need not ask the system for it, and a
+// version for each node of an index, so that a look-up need not wait for a
+// writer busy with other nodes.
 //
 // The file NAME.SHM beside each file (CUSTNO.IDX.SHM, CUSTOMER.DBF.SHM),
-// 16 bytes, little-endian 32-bit words stored atomically:
+// 8,256 bytes, little-endian 32-bit words stored atomically:
 //
-//   0 magic "KVS1"  4 version  8 size, low word  12 size, high word
+//   0 magic "KVS2"  4 version  8 size, low word  12 size, high word
+//   16 claimed  20 unclaimed  24..63 zero
+//   64 + 4 * s: the version of node slot s (0..2047): the header and every
+//               node n with n % 2048 == s
 //
 // Format: docs/formats.md#shared-state.
 //
@@ -18,11 +23,26 @@
 // even again: a rollback, the next writer, or a reader on the locked path.
 // A file made new (magic not yet written) counts as odd.
 //
+// The index engine's insertions and deletions also make the slot of every
+// node they change (and of the header) odd before its first change, and
+// even and greater once the change of the file has ended, committed or
+// rolled back; a change that does so is claimed: its writer stores the odd
+// version in `claimed` right after it made it odd. Every other change
+// (another writer, a rollback of a program that died, a program of an
+// older release) leaves `claimed` behind, and when it ends stores its even
+// version in `unclaimed` before the version itself. A look-up may then read
+// while a claimed change is under way: it keeps what it read only when no
+// node slot it read moved, no unclaimed change began or ended meanwhile and
+// the magic is still "KVS2". Older programs know only "KVS1" (which they
+// write again when they settle the state): they take the lock while the
+// magic is "KVS2", and this release reads their "KVS1" as before, by the
+// file's version alone.
+//
 // A writer that cannot store into the words (its file lies on a network or
 // FUSE file system, or they cannot be mapped) marks them instead, with
 // calls, before its first change: magic "KVSR" and an odd version, greater
 // again at each such operation. No reader trusts them then, and only a
-// writer that keeps them current makes them "KVS1" again (settle leaves
+// writer that keeps them current makes them "KVS2" again (settle leaves
 // them alone).
 //
 // A reader takes a snapshot, reads, and keeps what it read only when the
@@ -34,6 +54,7 @@
 
 #include <os2.h>
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -45,24 +66,58 @@ namespace kv::shared {
 // Appended to the host name of the file.
 inline constexpr const char *kSuffix = ".SHM";
 
+// The node slots a look-up read, with their versions as it found them.
+inline constexpr std::size_t kMostNodesRead = 24;
+struct NodeRead {
+  std::uint16_t slot = 0;
+  std::uint32_t version = 0;
+};
+
 struct Snapshot {
   unsigned char *base = nullptr;  // the mapped words
+  std::uint32_t magic = 0;
   std::uint32_t version = 0;
   unsigned long long size = 0;
+  // By node: the look-up keeps what it read by the node slots it noted
+  // (note_node), not by the file's version.
+  bool by_node = false;
+  std::uint32_t unclaimed = 0;
+  std::size_t count = 0;
+  std::array<NodeRead, kMostNodesRead> read{};
+  // A node slot found odd: the look-up meets a writer there.
+  bool blocked = false;
+  std::uint16_t blocked_slot = 0;
 };
 
 // The state of the file open as `file` when no change is under way; nullopt
 // when one is (or one was left half way), or the file has no shared state
 // (it cannot be made there).
 std::optional<Snapshot> begin_read(HFILE file);
-// Whether nothing changed the file since the snapshot was taken.
+// The same for an index look-up that notes every node it reads: also while
+// a claimed change is under way.
+std::optional<Snapshot> begin_read_by_node(HFILE file);
+// Before a look-up by node reads node n (0: the header): false when a
+// writer is changing it (blocked) or the look-up read too many nodes to
+// note them all (read it under the lock).
+bool note_node(Snapshot &s, long n);
+// The bound of a look-up's reads: the snapshot's size. By node too: a node
+// beyond it was added by a change that also changed the node leading to it,
+// which the look-up then sees; read from the words each time, it would
+// cost the reader the cache line every writer stores into.
+unsigned long long size_bound(const Snapshot &s);
+// Whether nothing changed what the snapshot's reader read since it was
+// taken: the file (by its version), or by node each node it noted.
 bool still_valid(const Snapshot &s);
 // Whether the file has shared state and a change of it is under way now
 // (the version is odd): a reader may wait for its end instead of locking.
 bool change_under_way(HFILE file);
-// Waits, without a system call, until no change of the file is under way
-// or the deadline has passed; whether none is.
+// Waits, without a system call, until no change of the file is under way,
+// or one that is claimed (a look-up by node may read beside it), or the
+// deadline has passed; whether a look-up may try again.
 bool wait_for_change_to_end(HFILE file, std::chrono::steady_clock::time_point deadline);
+// Waits, without a system call, until the writer a look-up by node met on a
+// node slot is done with it, or the deadline has passed; whether it is.
+bool wait_for_node(const Snapshot &s, std::chrono::steady_clock::time_point deadline);
 
 // Reads n bytes at offset of the file through its mapping, without a lock,
 // when no change is under way before the read and none came during it.
@@ -75,6 +130,15 @@ Unlocked read_unlocked(HFILE file, unsigned long offset, void *dst, std::size_t 
 
 // A writer under the exclusive operation lock, before its first change.
 void changing(HFILE file);
+// For the index engine's insertion or deletion, around its joining the
+// journal's change of the file: the version before (nullopt: no words to
+// store into), and the claim of the change, made only when it was this
+// joining that began the change (the version then was even_before | 1).
+std::optional<std::uint32_t> version_before_change(HFILE file);
+void claim_change(HFILE file, std::optional<std::uint32_t> even_before);
+// The same writer before its first change of node n (0: the header): the
+// node's slot is made odd until the change of the file ends.
+void node_changing(HFILE file, long n);
 // The same writer after its last change, the file's size before its first
 // being size_before: the size is now that or the end of its furthest write
 // beyond it (learned from the file when the writer cut it short,

@@ -164,7 +164,7 @@ int tbl_store(HWND hwnd) {
   }
   // A store after a store finds the file closed: it is opened again by its
   // name, so that later changes are not lost.
-  if (tbl_handle == 0 && kv::files::open_existing(kv::files::name_in(tbl_name), &tbl_handle) != NO_ERROR) {
+  if (tbl_handle == 0 && kv::files::open_existing_on_drive(kv::files::name_in(tbl_name), &tbl_handle) != NO_ERROR) {
     tbl_handle = 0;
     name_failure("tbl_store() : ");
     return -1;
