@@ -58,10 +58,12 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "files/locks.h"
+#include "journal/changes.h"
 #include "journal/checksum.h"
 #include "journal/names.h"
 #include "journal/watch.h"
@@ -90,6 +92,8 @@ constexpr std::size_t kMarkerFixed = 12;
 constexpr std::uint32_t kMarkerSalt = 0x4B564A4Du;
 // Files an operation may change.
 constexpr std::uint32_t kMaxFiles = 64;
+constexpr std::size_t kFileFixed = 32;  // FILE record before its name
+constexpr std::size_t kSaveFixed = 24;  // SAVE record before its bytes
 
 std::string journal_name(const std::string &host) { return host + ".JNL"; }
 // Whether `journal` is the journal name of host (no string is made).
@@ -365,15 +369,11 @@ void forget_lost_files() {
 // FILE record says kSizeUnknown, which a rollback never cuts to.
 constexpr off_t kSizeUnknown = -1;
 
-void put_wide(std::vector<unsigned char> &out, std::uint64_t v) {
-  put_word(out, static_cast<std::uint32_t>(v));
-  put_word(out, static_cast<std::uint32_t>(v >> 32));
-}
-
 struct Covered {
   HFILE handle = 0;
   std::string host;
-  std::string name;  // as the journal names it: relative to the journal's folder
+  std::string name;        // as the journal names it: relative to the journal's folder
+  std::string named_from;  // the journal's folder that name is relative to
   LockSpan span;
   off_t size = kSizeUnknown;  // before the operation
   bool announced = false;     // its FILE record, with the size as known, is written
@@ -394,8 +394,9 @@ struct Kept {
 struct Transaction {
   int depth = 0;
   std::uint32_t number = 0;
-  std::uint32_t salt = 0;  // seeds every record's check
-  std::string journal;     // the anchor's journal
+  std::uint32_t salt = 0;           // seeds every record's check
+  std::string journal;              // the anchor's journal
+  std::string_view journal_folder;  // its folder
   int fd = -1;
   bool remote = false;           // it lies on a network or FUSE file system
   unsigned char *map = nullptr;  // its first `mapped` bytes, when mapped
@@ -411,8 +412,14 @@ struct Transaction {
   std::vector<std::map<off_t, off_t>> kept_index;
   std::size_t indexed = 0;
   std::vector<unsigned char> kept_bytes;  // space for reading saved bytes back
-  std::vector<std::string> marked;        // files whose marker already points at the journal
-  bool restored = false;                  // rolled back: every file is cut back to its size before
+  // Files whose marker already points at the journal: the first
+  // marked_count of marked (the rest keep their space for later ones).
+  std::vector<std::string> marked;
+  std::size_t marked_count = 0;
+  // The last operation's files, in the order it met them: the next one
+  // meets the same files the same way and takes over their names' space.
+  std::vector<Covered> spare;
+  bool restored = false;  // rolled back: every file is cut back to its size before
 };
 Transaction g_txn;
 int journal_fd_in_use() { return g_txn.fd; }
@@ -425,6 +432,7 @@ void reset_transaction() {
   t.number = 0;
   t.salt = 0;
   t.journal.clear();
+  t.journal_folder = {};
   t.fd = -1;
   t.remote = false;
   t.map = nullptr;
@@ -432,12 +440,15 @@ void reset_transaction() {
   t.end = 0;
   t.pending.clear();
   t.broken = false;
-  t.files.clear();
+  if (!t.files.empty()) {
+    std::swap(t.files, t.spare);
+    t.files.clear();
+  }
   t.kept.clear();
   t.kept_index.clear();
   t.indexed = 0;
   t.kept_bytes.clear();
-  t.marked.clear();
+  t.marked_count = 0;
   t.restored = false;
 }
 
@@ -528,36 +539,44 @@ void release_signals() {
 unsigned long g_generation = 1;  // counts transactions begun
 bool g_enabled = true;
 
-// The process's part of every operation number, asked of the system once
-// (again in a child after fork).
-std::uint32_t g_pid_part = 0;
-std::uint32_t pid_part() {
-  static const bool registered = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_pid_part = 0; }) == 0; }();
+// The process's part of every operation number and salt, made once (again
+// in a child after fork): its id, the time it was made and a seed drawn
+// from the system, so that no record of another operation, nor one made by
+// hand without reading the journal, carries a check that fits.
+struct ProcessPart {
+  std::uint32_t number = 0;  // 0: not made yet
+  std::uint64_t seed = 0;
+  std::uint32_t counter = 0;
+};
+ProcessPart g_process;
+
+std::uint64_t mixed(std::uint64_t v) {
+  v += 0x9E3779B97F4A7C15ull;
+  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+  v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+  return v ^ (v >> 31);
+}
+
+ProcessPart &process_part() {
+  static const bool registered = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_process.number = 0; }) == 0; }();
   (void)registered;
-  if (g_pid_part == 0) g_pid_part = static_cast<std::uint32_t>(::getpid()) * 2654435761u | 1u;
-  return g_pid_part;
-}
-
-std::uint32_t next_number() {
-  static std::uint32_t counter = 0;
-  const auto now = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return pid_part() ^ now ^ ++counter;
-}
-
-// Each operation's salt: from a seed the process draws once, so that no
-// record of another operation, nor one made by hand without reading the
-// journal, carries a check that fits.
-std::uint32_t next_salt(std::uint32_t number) {
-  static const std::uint32_t seed = [] {
+  if (g_process.number == 0) {
     std::random_device device;
-    return static_cast<std::uint32_t>(device());
-  }();
-  static std::uint32_t counter = 0;
-  unsigned char bytes[12];
-  kv::put_le32(bytes, number);
-  kv::put_le32(bytes + 4, ++counter);
-  kv::put_le32(bytes + 8, pid_part());
-  return checksum(seed, bytes, sizeof bytes);
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto pid = static_cast<std::uint64_t>(::getpid());
+    g_process.seed = mixed(static_cast<std::uint64_t>(device()) << 32 ^ device() ^ pid);
+    g_process.number = static_cast<std::uint32_t>(mixed(now ^ pid << 40 ^ g_process.seed)) | 1u;
+  }
+  return g_process;
+}
+
+// Each operation's number and salt: distinct for the operations of a
+// process one after another, unrelated between processes.
+std::pair<std::uint32_t, std::uint32_t> next_number_and_salt() {
+  ProcessPart &p = process_part();
+  const std::uint32_t count = ++p.counter;
+  const std::uint32_t number = p.number ^ count * 2654435761u;
+  return {number, static_cast<std::uint32_t>(mixed(p.seed ^ count))};
 }
 
 Covered *covered(HFILE handle) {
@@ -709,20 +728,21 @@ bool announce(std::size_t index) {
   // later record is the one that counts.
   std::vector<unsigned char> &rec = g_txn.pending;
   const std::size_t first = rec.size();
-  put_tag(rec, kFileTag);
-  put_word(rec, g_txn.number);
-  put_word(rec, static_cast<std::uint32_t>(index));
+  rec.resize(first + kFileFixed + c.name.size() + 4);
+  const std::uint64_t size = c.size == kSizeUnknown ? ~std::uint64_t{0} : static_cast<std::uint64_t>(c.size);
   // The lock's first byte: every holder of the operation lock holds it, a
   // 32-bit program's one byte as well as a 64-bit program's range, so a
   // rollback that takes it excludes them all (and it fits a word).
-  put_word(rec, static_cast<std::uint32_t>(c.span.offset));
-  put_word(rec, static_cast<std::uint32_t>(std::min(c.span.bytes, 1L)));
-  put_wide(rec, c.size == kSizeUnknown ? ~std::uint64_t{0} : static_cast<std::uint64_t>(c.size));
-  put_word(rec, static_cast<std::uint32_t>(c.name.size()));
-  rec.insert(rec.end(), c.name.begin(), c.name.end());
-  put_check(rec, first, g_txn.salt);
+  const RecordHead head{{kv::get_le32(reinterpret_cast<const unsigned char *>(kFileTag)), g_txn.number,
+                         static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(c.span.offset),
+                         static_cast<std::uint32_t>(std::min(c.span.bytes, 1L)), static_cast<std::uint32_t>(size),
+                         static_cast<std::uint32_t>(size >> 32), static_cast<std::uint32_t>(c.name.size())},
+                        8};
+  put_record(g_txn.salt, rec.data() + first, head, reinterpret_cast<const unsigned char *>(c.name.data()),
+             c.name.size());
   if (!c.marked) {
-    const bool marked = std::find(g_txn.marked.begin(), g_txn.marked.end(), c.host) != g_txn.marked.end();
+    const auto marked_end = g_txn.marked.begin() + static_cast<long>(g_txn.marked_count);
+    const bool marked = std::find(g_txn.marked.begin(), marked_end, c.host) != marked_end;
     if (!is_journal_of(g_txn.journal, c.host) && !marked && !write_marker(c)) {
       g_txn.broken = true;
       return false;
@@ -831,8 +851,6 @@ std::uint64_t wide_at(const std::vector<unsigned char> &b, std::size_t at) {
 // The largest file a journal may describe: what the formats number (an
 // index of 2^31 - 1 nodes of 4 KB).
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 43;
-constexpr std::size_t kFileFixed = 32;  // FILE record before its name
-constexpr std::size_t kSaveFixed = 24;  // SAVE record before its bytes
 
 // The length of the whole record of operation (number, salt) at `at`, its
 // check included; 0 when there is none there, cut short or damaged.
@@ -1220,15 +1238,15 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
 
 bool Scope::begin(HFILE file, LockSpan span) {
   if (joined_ || !g_enabled) return true;
-  const auto host = kv::dos::handle_host_path(file);
-  if (!host) return false;
+  static std::string host;  // space kept between operations
+  if (!kv::dos::handle_host_path(file, host)) return false;
   if (g_txn.depth == 0) {
     forget_lost_files();
     hold_signals();
     reset_transaction();
-    g_txn.number = next_number();
-    g_txn.salt = next_salt(g_txn.number);
-    g_txn.journal.assign(*host).append(".JNL");
+    std::tie(g_txn.number, g_txn.salt) = next_number_and_salt();
+    g_txn.journal.assign(host).append(".JNL");
+    g_txn.journal_folder = folder_of(g_txn.journal);
     ++g_generation;
     outer_ = true;
   }
@@ -1236,13 +1254,26 @@ bool Scope::begin(HFILE file, LockSpan span) {
   ++g_txn.depth;
   joined_ = true;
   if (covered(file) == nullptr) {
-    // Its size is learned when a write needs it (before_write).
-    Covered c;
+    // Its size is learned when a write needs it (before_write). The entry
+    // of the same file in an earlier operation gives its space, and its
+    // name when that was made for a journal in the same folder.
+    std::vector<Covered> &spare = g_txn.spare;
+    const std::size_t next = g_txn.files.size();
+    Covered *found = next < spare.size() ? &spare[next] : nullptr;
+    if (found != nullptr && found->host != host)
+      for (Covered &other : spare)
+        if (other.host == host) found = &other;
+    Covered &c = found != nullptr ? g_txn.files.emplace_back(std::move(*found)) : g_txn.files.emplace_back();
+    if (c.host != host || c.named_from != g_txn.journal_folder) {
+      c.host.assign(host);
+      c.named_from.assign(g_txn.journal_folder);
+      relative_name(g_txn.journal, c.host, c.name);
+    }
     c.handle = file;
-    c.host = std::move(*host);
-    relative_name(g_txn.journal, c.host, c.name);
     c.span = span;
-    g_txn.files.push_back(std::move(c));
+    c.size = kSizeUnknown;
+    c.announced = false;
+    c.marked = false;
     kv::shared::changing(file);  // readers without a lock stay away until it ends
   }
   return true;
@@ -1367,6 +1398,15 @@ long read_original(HFILE file, off_t from, std::size_t n, std::vector<unsigned c
   return got < 0 ? KV_FAILED : static_cast<long>(got);
 }
 
+// The fixed words of a SAVE record.
+RecordHead save_head(std::size_t index, off_t offset, std::size_t length) {
+  const auto at = static_cast<std::uint64_t>(offset);
+  return RecordHead{
+      {kv::get_le32(reinterpret_cast<const unsigned char *>(kSaveTag)), g_txn.number, static_cast<std::uint32_t>(index),
+       static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at >> 32), static_cast<std::uint32_t>(length)},
+      6};
+}
+
 // The SAVE records of the spans of bytes (read at `from` of file `index`)
 // written straight into the journal's mapping, after what is pending, when
 // they fit there: the saved bytes are copied once. nullopt when they do not
@@ -1390,16 +1430,8 @@ std::optional<bool> save_in_place(std::size_t index, off_t from, const std::vect
   for (const auto &[first, last] : spans) {
     const off_t offset = from + static_cast<off_t>(first);
     if (covered_by_saved(index, offset, from + static_cast<off_t>(last))) continue;
-    unsigned char *r = g_txn.map + at;
     const std::size_t length = last - first;
-    std::memcpy(r, kSaveTag, 4);
-    kv::put_le32(r + 4, g_txn.number);
-    kv::put_le32(r + 8, static_cast<std::uint32_t>(index));
-    kv::put_le32(r + 12, static_cast<std::uint32_t>(static_cast<std::uint64_t>(offset)));
-    kv::put_le32(r + 16, static_cast<std::uint32_t>(static_cast<std::uint64_t>(offset) >> 32));
-    kv::put_le32(r + 20, static_cast<std::uint32_t>(length));
-    std::memcpy(r + kSaveFixed, bytes.data() + first, length);
-    kv::put_le32(r + kSaveFixed + length, checksum(g_txn.salt, r, kSaveFixed + length));
+    put_record(g_txn.salt, g_txn.map + at, save_head(index, offset, length), bytes.data() + first, length);
     g_txn.kept.push_back(Kept{index, offset, at + kSaveFixed, length});
     at += kSaveFixed + length + 4;
   }
@@ -1463,15 +1495,8 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
     spans.emplace_back(0, bytes.size());
   } else {
     // Compared a block at a time; a span starts and ends at blocks (of 256
-    // bytes: a node is 16 comparisons, a record or header one).
-    constexpr std::size_t kBlock = 256;
-    const auto *now = static_cast<const unsigned char *>(replacement);
-    for (std::size_t k = 0; k < bytes.size(); k += kBlock) {
-      const std::size_t stop = std::min(bytes.size(), k + kBlock);
-      if (std::memcmp(bytes.data() + k, now + k, stop - k) == 0) continue;
-      if (!spans.empty() && k - spans.back().second <= kBlock) spans.back().second = stop;
-      else spans.emplace_back(k, stop);
-    }
+    // bytes: a node is 16 blocks, a record or header one).
+    changed_spans(bytes.data(), static_cast<const unsigned char *>(replacement), bytes.size(), spans);
   }
   if (const auto done = save_in_place(index, from, bytes, spans)) return *done;
   std::vector<unsigned char> &rec = g_record;
@@ -1481,13 +1506,9 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
     const off_t at = from + static_cast<off_t>(first);
     if (covered_by_saved(index, at, from + static_cast<off_t>(last))) continue;
     const std::size_t record_at = rec.size();
-    put_tag(rec, kSaveTag);
-    put_word(rec, g_txn.number);
-    put_word(rec, static_cast<std::uint32_t>(index));
-    put_wide(rec, static_cast<std::uint64_t>(at));
-    put_word(rec, static_cast<std::uint32_t>(last - first));
-    rec.insert(rec.end(), bytes.begin() + static_cast<long>(first), bytes.begin() + static_cast<long>(last));
-    put_check(rec, record_at, g_txn.salt);
+    rec.resize(record_at + kSaveFixed + (last - first) + 4);
+    put_record(g_txn.salt, rec.data() + record_at, save_head(index, at, last - first), bytes.data() + first,
+               last - first);
     // Where its bytes lie in rec; in the journal once appended (below).
     g_txn.kept.push_back(Kept{index, at, record_at + kSaveFixed, last - first});
   }
@@ -1521,7 +1542,7 @@ void note_size(HFILE file, long long size) {
 
 bool needs_recovery(HFILE handle) {
   // Asked at every operation: the names are made in space kept between calls.
-  static std::string host_path, name, own;
+  static std::string host_path, name;
   if (!kv::dos::handle_host_path(handle, host_path)) return false;
   if (g_txn.depth == 0) forget_lost_files();
   const std::string *host = &host_path;
@@ -1553,7 +1574,10 @@ bool needs_recovery(HFILE handle) {
     static std::size_t next = 0;
     const Named *found = nullptr;
     for (const Named &n : names)
-      if (n.host == *host && n.journal == g_txn.journal) found = &n;
+      if (n.host == *host && n.journal == g_txn.journal) {
+        found = &n;
+        break;
+      }
     if (found == nullptr) {
       Named &slot = names[next++ % names.size()];
       slot.host = *host;
@@ -1561,13 +1585,14 @@ bool needs_recovery(HFILE handle) {
       relative_name(*host, g_txn.journal, slot.name);
       found = &slot;
     }
-    own = found->name;
+    const std::string &own = found->name;
     if (head.size() >= kMarkerFixed && word_at(head, 4) == kLayout && word_at(head, 8) == own.size() &&
         kMarkerFixed + own.size() <= head.size() &&
         std::memcmp(head.data() + kMarkerFixed, own.data(), own.size()) == 0) {
       // Points at this operation's journal, which was settled when the
       // operation began: nothing to roll back, and no marker to write.
-      g_txn.marked.push_back(*host);
+      if (g_txn.marked_count == g_txn.marked.size()) g_txn.marked.emplace_back();
+      g_txn.marked[g_txn.marked_count++].assign(*host);
       return false;
     }
   }
