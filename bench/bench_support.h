@@ -39,11 +39,12 @@ inline std::string drive_c_folder;
 // Runs kvtool (beside this program's folder, in bin/) in dir with drive C:
 // on it; args may redirect its output. Seconds taken, or a negative value
 // when it failed.
-inline double run_kvtool(const std::filesystem::path &dir, const std::string &args) {
+// env: more settings for it ("NAME=VALUE").
+inline double run_kvtool(const std::filesystem::path &dir, const std::string &args, const std::string &env = "") {
   const auto self = std::filesystem::read_symlink("/proc/self/exe");
   const auto kvtool = self.parent_path().parent_path() / "bin" / "kvtool";
-  const std::string command =
-      "cd '" + dir.string() + "' && KORVANE_DRIVE_C='" + dir.string() + "' '" + kvtool.string() + "' " + args;
+  const std::string command = "cd '" + dir.string() + "' && " + env + " KORVANE_DRIVE_C='" + dir.string() + "' '" +
+                              kvtool.string() + "' " + args;
   const auto start = Clock::now();
   const int rc = std::system(command.c_str());
   const double seconds = seconds_since(start);

@@ -18,11 +18,13 @@ bool equal_in_constant_time(std::string_view a, std::string_view b) {
 
 namespace {
 
+constexpr int kNotHex = -1;
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  return kNotHex;
 }
 
 std::string percent_decoded(std::string_view text) {

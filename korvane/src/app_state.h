@@ -81,9 +81,9 @@ struct AppState {
   ProgramState program;
   DesignerState designer;
   FileDialogState file_dialog;
-  entry::RelatedSearch related;  // related()
-  int return_form = -1;          // return_form()
-  listing::Position listing;     // listing::position()
+  entry::RelatedSearch related;            // related()
+  int return_form = entry::kNoReturnForm;  // return_form()
+  listing::Position listing;               // listing::position()
   listing::PrintJobState print_job;
   repair::RepairState repair;
   steps::RunState run;

@@ -55,7 +55,8 @@ std::string read_form_files(std::vector<std::string> &names) {
   const std::string set_file = kv::records::set_file();
   if (set_file.empty()) return "";
   const int rc = kv::records::set_file_names(set_file, names);
-  if (rc == -1) return "Primary index system does not exist: the set file " + set_file + " cannot be opened";
+  if (rc == KV_OPEN_FAILED)
+    return "Primary index system does not exist: the set file " + set_file + " cannot be opened";
   if (rc < 0) return "the set file " + set_file + " cannot be read";
   for (const std::string &name : names) {
     kv::files::File file;

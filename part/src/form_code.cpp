@@ -53,16 +53,18 @@ std::string hex_code(int t) {
   return s;
 }
 
-// The offset of the last comma after a name key's loop, -1 when none.
+constexpr int kNoComma = -1;
+
+// The offset of the last comma after a name key's loop, kNoComma when none.
 int comma_offset(const char *l) {
   const std::string text = l;
   const std::string loop = member_loop(l);
   const std::size_t at = text.find(loop);
-  if (loop.empty() || at == std::string::npos) return -1;
+  if (loop.empty() || at == std::string::npos) return kNoComma;
   std::size_t p = at + loop.size();
-  if (p >= text.size() || text[p] != ' ') return -1;
+  if (p >= text.size() || text[p] != ' ') return kNoComma;
   ++p;
-  if (p >= text.size() || !std::isdigit(static_cast<unsigned char>(text[p]))) return -1;
+  if (p >= text.size() || !std::isdigit(static_cast<unsigned char>(text[p]))) return kNoComma;
   return std::atoi(text.c_str() + p);
 }
 

@@ -3,6 +3,7 @@
 // dialog (listing and declarations). One run at a time.
 #pragma once
 
+#include <korvane/status_codes.h>
 #include <os2.h>
 
 #include <array>
@@ -23,7 +24,7 @@ enum class GenPhase {
 };
 
 // The Path/File dialog's status.
-enum class PathStatus { done = 0, busy = 1, failed = -1, output_failed = -88 };
+enum class PathStatus { done = 0, busy = 1, failed = -1, output_failed = KV_OUTPUT_OPEN_FAILED };
 
 // The numeric types of the Headers dialog's radio buttons and the two kinds
 // a Yes to "Source vs. Destination ?" gives.
@@ -39,6 +40,9 @@ inline constexpr std::size_t kNameChars = 79;
 // Forms lie at 0, 1920, ..., 28800; the seventeenth slot holds no form.
 inline constexpr int kFormBytes = 1920;
 inline constexpr int kFormsEnd = 30720;
+
+// last_declared after the structure listing: no member declared since.
+inline constexpr int kNoneDeclared = -9999;
 
 struct Generator {
   GenPhase phase = GenPhase::none;

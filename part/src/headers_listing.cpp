@@ -95,7 +95,7 @@ void list_members(HWND hwnd) {
 
 void write_structure(HWND hwnd) {
   auto &g = gen();
-  g.last_declared = -9999;
+  g.last_declared = kNoneDeclared;
   init_pair(CLR_WHITE, CLR_DARKCYAN);
   fill_area(hwnd, 7, 26, 0, 27);
   {

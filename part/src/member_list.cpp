@@ -147,11 +147,13 @@ std::string padded(std::string declaration) {
   return declaration;
 }
 
+constexpr int kNotFound = -1;
+
 int number_after(const char *line, const char *marker) {
   const char *p = std::strstr(line, marker);
-  if (p == nullptr) return -1;
+  if (p == nullptr) return kNotFound;
   p += std::strlen(marker);
-  if (!is_digit(static_cast<unsigned char>(*p))) return -1;
+  if (!is_digit(static_cast<unsigned char>(*p))) return kNotFound;
   int n = 0;
   while (is_digit(static_cast<unsigned char>(*p)) && n < 100000) n = n * 10 + (*p++ - '0');
   return n;
@@ -198,19 +200,19 @@ int member_row(const char *line) { return number_after(line, "dbuf("); }
 
 int member_col(const char *line) {
   const char *p = std::strstr(line, "dbuf(");
-  if (p == nullptr) return -1;
+  if (p == nullptr) return kNotFound;
   return number_after(p, ",");
 }
 
 int member_type(const char *line) {
   const char *dash = std::strstr(line, ") - ");
-  if (dash == nullptr) return -1;
+  if (dash == nullptr) return kNotFound;
   const char *close = std::strchr(dash + 4, ')');
-  if (close == nullptr) return -1;
+  if (close == nullptr) return kNotFound;
   const char *hex = std::strstr(close, "== 0x");
-  if (hex == nullptr) return -1;
+  if (hex == nullptr) return kNotFound;
   unsigned value = 0;
-  if (std::sscanf(hex + 5, "%2x", &value) != 1) return -1;
+  if (std::sscanf(hex + 5, "%2x", &value) != 1) return kNotFound;
   return static_cast<int>(value);
 }
 

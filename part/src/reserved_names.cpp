@@ -13,7 +13,7 @@ namespace part {
 namespace {
 
 // Sorted, for the binary search.
-constexpr std::array<std::string_view, 641> kReserved = {
+constexpr std::array<std::string_view, 648> kReserved = {
     "APIRET",
     "AUTO",
     "AVL_NODE",
@@ -320,7 +320,10 @@ constexpr std::array<std::string_view, 641> kReserved = {
     "atol",
     "auto",
     "avl_balance",
+    "avl_begin_batch",
+    "avl_cancel_batch",
     "avl_delete",
+    "avl_end_batch",
     "avl_insert",
     "avl_tree",
     "b1",
@@ -390,11 +393,15 @@ constexpr std::array<std::string_view, 641> kReserved = {
     "dlg_file_name",
     "do",
     "do_Add",
+    "do_BeginBatch",
+    "do_CancelBatch",
     "do_Close",
     "do_Count",
     "do_Create",
     "do_Delete",
+    "do_EndBatch",
     "do_Fetch",
+    "do_InBatch",
     "do_Open",
     "do_Read",
     "do_Setfile",

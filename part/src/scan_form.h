@@ -2,6 +2,7 @@
 // its member list.
 #pragma once
 
+#include <korvane/status_codes.h>
 #include <os2.h>
 
 #include <string>
@@ -9,11 +10,11 @@
 namespace part {
 
 enum class ScanResult {
-  ok = 0,                 // a form was read
-  no_form = 1,            // no form was left: FPT is 30720
-  too_many_members = -1,  // the form has more fields than the member store holds
-  output_failed = -88,    // the output file cannot be opened
-  cut_short = -2,         // the form file ends inside a form (cut_short_text tells which)
+  ok = 0,                                 // a form was read
+  no_form = 1,                            // no form was left: FPT is 30720
+  too_many_members = -1,                  // the form has more fields than the member store holds
+  output_failed = KV_OUTPUT_OPEN_FAILED,  // the output file cannot be opened
+  cut_short = -2,                         // the form file ends inside a form (cut_short_text tells which)
 };
 
 // What a cut_short result reports: the form and the form file.

@@ -49,20 +49,27 @@ APIRET kwFreeMemory(PVOID pBaseAddress) { return DosFreeMem(pBaseAddress); }
 
 APIRET kwAllocateCURSESDataObjects(PDLLINITTYPE) { return 0; }
 
+// kwInitCURSES's results when a data object cannot be allocated.
+enum InitFailure : APIRET {
+  kNoWindowCell = static_cast<APIRET>(-1),
+  kNoInitRecord = static_cast<APIRET>(-5),
+  kNoDataObjects = static_cast<APIRET>(-6),
+};
+
 APIRET kwInitCURSES(HWND hwnd, int argc, CHAR *argv[]) {
   PVOID cell = nullptr, table = nullptr, record = nullptr;
-  if (kwAllocMemory(&cell, sizeof(HWND)) != NO_ERROR) return static_cast<APIRET>(-1);
+  if (kwAllocMemory(&cell, sizeof(HWND)) != NO_ERROR) return kNoWindowCell;
   phWndMain = static_cast<PHWND>(cell);
   *phWndMain = hwnd;
   cArgcMain = argc;
   pArgvMain = argv;
-  if (kwAllocMemory(&table, kTableBytes) != NO_ERROR) return static_cast<APIRET>(-1);
+  if (kwAllocMemory(&table, kTableBytes) != NO_ERROR) return kNoWindowCell;
   std::memset(table, 0, kTableBytes);
   pDataObjectTable = static_cast<PDATAOBJECTTABLE>(table);
-  if (kwAllocMemory(&record, sizeof(DLLINITTYPE)) != NO_ERROR) return static_cast<APIRET>(-5);
+  if (kwAllocMemory(&record, sizeof(DLLINITTYPE)) != NO_ERROR) return kNoInitRecord;
   pDllInit = static_cast<PDLLINITTYPE>(record);
   *pDllInit = DLLINITTYPE{hAB, phWndMain, cArgcMain, pArgvMain, pDataObjectTable};
-  if (kwAllocateCURSESDataObjects(pDllInit) != 0) return static_cast<APIRET>(-6);
+  if (kwAllocateCURSESDataObjects(pDllInit) != 0) return kNoDataObjects;
   return 0;
 }
 
@@ -158,6 +165,9 @@ struct DataObjectsGuard {
   ~DataObjectsGuard() { kwFreeCURSESDataObjects(pDataObjectTable); }
 };
 
+// part's exit status when the window system cannot be set up.
+enum StartFailure : int { kNoAnchorBlock = -3, kNoMessageQueue = -4, kNoDesktop = -5, kNoWindowClass = -8 };
+
 }  // namespace
 
 int part_main(int argc, char **argv) {
@@ -166,15 +176,15 @@ int part_main(int argc, char **argv) {
   QMSG qMsg{};
   CHAR szWindowINTERNAL_WINTitle[8] = {};
   hAB = WinInitialize(0);
-  if (hAB == NULLHANDLE) return -3;
+  if (hAB == NULLHANDLE) return kNoAnchorBlock;
   hMQ = WinCreateMsgQueue(hAB, 0);
-  if (hMQ == NULLHANDLE) return -4;
+  if (hMQ == NULLHANDLE) return kNoMessageQueue;
   hWndDeskTop = WinQueryDesktopWindow(hAB, NULLHANDLE);
-  if (hWndDeskTop == NULLHANDLE) return -5;
+  if (hWndDeskTop == NULLHANDLE) return kNoDesktop;
   part::install_resources();
   kwInitCURSES(hWndDeskTop, argc, argv);
   WinLoadString(hAB, hModCURSES, IDS_APP_NAME, sizeof(szAppName), szAppName);
-  if (kwRegisterClasses() == FALSE) return -8;
+  if (kwRegisterClasses() == FALSE) return kNoWindowClass;
   WinLoadString(hAB, hModCURSES, IDS_WINDOWINTERNAL_WIN_TITLE, sizeof(szWindowINTERNAL_WINTitle),
                 szWindowINTERNAL_WINTitle);
   hWndWindowINTERNAL_WIN =

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -224,6 +225,72 @@ TEST_F(KvtoolLoad, RandomRowsNeverBreakTheFiles) {
   EXPECT_FALSE(contains(r.out, "form 1: 0 rows loaded")) << r.out;
   const auto check = kvtool_in(dir, "check SHOP.FRM 1");
   EXPECT_EQ(check.status, 0) << check.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Customer n as a CSV row: a name of letters only, distinct for each number.
+std::string customer_row(int n) {
+  std::string name = "Row ";
+  for (char c : std::to_string(n)) name += static_cast<char>('A' + (c - '0'));
+  return std::to_string(n) + "," + name + ",,Leeds,,,\r\n";
+}
+
+// Rows refused inside a batch cost no other row: do_Add's refusal (a
+// duplicate) puts the batch back and its rows go in again one by one, so
+// the rows before and after it go in and every message comes in line order,
+// exactly as a load without batches gives them.
+TEST_F(KvtoolLoad, RowsRefusedInsideABatchCostNoOtherRow) {
+  std::string csv;
+  for (int line = 1; line <= 500; ++line) {
+    if (line == 150) csv += customer_row(5120);                  // a duplicate of line 120, late in its batch
+    else if (line == 160) csv += "7160,B4d Name,,Leeds,,,\r\n";  // after it in the same batch
+    else if (line == 230) csv += ",No Number,,Leeds,,,\r\n";
+    else if (line == 480) csv += customer_row(5479);  // a duplicate of the row before it
+    else csv += customer_row(5000 + line);
+  }
+  std::map<std::string, kvtest::ToolResult> loads, dumps;
+  for (const char *rows : {"1", "100"}) {
+    const std::string dir = sample(std::string("batch") + rows, true);
+    write_file(dir + "/rows.csv", csv);
+    loads[rows] =
+        shell_in(dir, std::string("KVTOOL_BATCH_ROWS=") + rows + " KORVANE_DRIVE_C=" + kvtest::shell_quote(dir) +
+                          " '" KV_TEST_BIN_DIR "/kvtool' load SHOP.FRM 1 rows.csv");
+    dumps[rows] = kvtool_in(dir, "dump SHOP.FRM 1 --csv --all");
+    const auto check = kvtool_in(dir, "check SHOP.FRM 1");
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_TRUE(contains(check.out, "CUSTNAME.IDX: sound: 496 entries")) << check.out;
+  }
+  EXPECT_EQ(loads["100"].status, 1);
+  EXPECT_EQ(loads["100"].out,
+            "rows.csv:150: column \"Customer no\": Duplicate key values are not allowed. (key \"5120  \")\n"
+            "rows.csv:160: column \"Name\": Entry must be alphabetic types. (character 2, \"4\", is refused: AlpKy "
+            "(L) takes the letters A to Z and a to z and blanks)\n"
+            "rows.csv:230: column \"Customer no\": Please enter your key.\n"
+            "rows.csv:480: column \"Customer no\": Duplicate key values are not allowed. (key \"5479  \")\n"
+            "form 1: 496 rows loaded, 4 refused\n");
+  EXPECT_EQ(loads["100"].out, loads["1"].out);
+  EXPECT_EQ(dumps["100"].out, dumps["1"].out);
+}
+
+// kvtool rebuild puts the keys into the new indexes in batches: more
+// records than one batch holds give the same indexes back.
+TEST_F(KvtoolLoad, RebuildAcrossManyBatchesGivesTheIndexesBack) {
+  const std::string dir = sample("rebuilt", true);
+  std::string csv;
+  for (int n = 0; n < 9000; ++n) csv += customer_row(20000 + (n * 7919) % 9000);
+  write_file(dir + "/rows.csv", csv);
+  ASSERT_EQ(kvtool_in(dir, "load SHOP.FRM 1 rows.csv").status, 0);
+  const auto before = kvtool_in(dir, "dump SHOP.FRM 1 --csv --all");
+  const auto r = kvtool_in(dir, "rebuild SHOP.FRM 1");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "CUSTNO.IDX: 9000 entries from 9000 records")) << r.out;
+  EXPECT_EQ(kvtool_in(dir, "dump SHOP.FRM 1 --csv --all").out, before.out);
+  const auto check = kvtool_in(dir, "check SHOP.FRM 1");
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_TRUE(contains(check.out, "CUSTNAME.IDX: sound: 9000 entries")) << check.out;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -519,3 +520,38 @@ TEST_F(JournalTrust, SideFilesOfFilesGoneAreCleanedAway) {
 }
 
 }  // namespace
+
+// A record written in one pass (its bytes summed as they are copied)
+// carries the check a reader makes of it, for every length and both kinds
+// of record, short names and spans of a few bytes included; and a change
+// of any one byte of it changes the check.
+TEST(JournalCheck, ARecordWrittenInOnePassCarriesTheReadersCheck) {
+  std::mt19937 rng(21);
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 100; ++n) lengths.push_back(n);
+  for (const std::size_t n : {255u, 256u, 257u, 1000u, 2048u, 4096u}) lengths.push_back(n);
+  for (const std::size_t words : {6u, 8u}) {
+    for (const std::size_t n : lengths) {
+      SCOPED_TRACE(std::to_string(words) + " words, " + std::to_string(n) + " bytes");
+      kv::journal::RecordHead head;
+      head.count = words;
+      for (std::size_t k = 0; k < words; ++k) head.words[k] = static_cast<std::uint32_t>(rng());
+      std::vector<unsigned char> bytes(n), record(4 * words + n + 4 + 1, 0xEE);
+      for (unsigned char &b : bytes) b = static_cast<unsigned char>(rng());
+      const auto salt = static_cast<std::uint32_t>(rng());
+      const std::size_t length = kv::journal::put_record(salt, record.data(), head, bytes.data(), n);
+      ASSERT_EQ(length, 4 * words + n + 4);
+      EXPECT_EQ(record[length], 0xEE) << "nothing written past the record";
+      for (std::size_t k = 0; k < words; ++k) EXPECT_EQ(kv::get_le32(record.data() + 4 * k), head.words[k]);
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), record.begin() + static_cast<long>(4 * words)));
+      const std::uint32_t check = kv::get_le32(record.data() + length - 4);
+      ASSERT_EQ(check, kv::journal::checksum(salt, record.data(), length - 4));
+      EXPECT_NE(kv::journal::checksum(salt + 1, record.data(), length - 4), check) << "another operation's salt";
+      for (std::size_t at = 0; at + 4 < length; at += 1 + at / 64) {
+        std::vector<unsigned char> damaged(record.begin(), record.begin() + static_cast<long>(length - 4));
+        damaged[at] ^= static_cast<unsigned char>(1 + rng() % 255);
+        EXPECT_NE(kv::journal::checksum(salt, damaged.data(), damaged.size()), check) << "byte " << at;
+      }
+    }
+  }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "records_fixture.h"
 #include "tool_runner.h"
@@ -79,12 +80,32 @@ TEST_F(RecordOps, DuplicateUniqueKeyIsRefusedAndNothingWritten) {
   EXPECT_EQ(get("CUST.DBF"), before);
   EXPECT_EQ(index_keys(0), 1);
   EXPECT_EQ(index_keys(1), 1) << "the name key was not inserted either";
+  EXPECT_STREQ(indexKey, "10101") << "data entry titles its message with the refused key";
   // The same AlpKy key twice is fine.
   type_customer(form, "10103", "Alpha   ");
   EXPECT_EQ(do_Add(0, 0, 0), 0);
   std::vector<long> both = entries(1, "Alpha   ");
   std::sort(both.begin(), both.end());
   EXPECT_EQ(both, (std::vector<long>{0, 1}));
+}
+
+// The record operations build their keys from the form and pass them on:
+// whatever an earlier search left in indexKey, of another width too, plays
+// no part.
+TEST_F(RecordOps, KeysComeFromTheFormWhateverIndexKeyHolds) {
+  std::memset(indexKey, 'x', sizeof indexKey - 1);
+  indexKey[sizeof indexKey - 1] = '\0';
+  insert("10101", "Alpha   ");
+  EXPECT_EQ(Korvane[0].Key_Len, 6u);
+  EXPECT_EQ(Korvane[1].Key_Len, 9u);
+  EXPECT_EQ(entries(0, "10101"), std::vector<long>{0});
+  EXPECT_EQ(entries(1, "Alpha   "), std::vector<long>{0});
+  std::memset(indexKey, 'y', sizeof indexKey - 1);
+  RDBMS[0].SaveKey = 0;
+  cur_index = 0;
+  ASSERT_EQ(do_Delete(0, 0, 0), 0) << errfunc << " " << errcde;
+  EXPECT_EQ(index_keys(0), 0);
+  EXPECT_EQ(index_keys(1), 0);
 }
 
 TEST_F(RecordOps, EmptyKeyIsMissing) {

@@ -25,6 +25,9 @@ struct Command {
 inline constexpr int kSound = 0;
 inline constexpr int kUnsound = 1;
 inline constexpr int kUsage = 2;
+// An export that cannot go on (the data file unreadable, the database or a
+// stop refused it): the rows so far stay, the command ends.
+inline constexpr int kExportEnded = -1;
 
 // Adds a command; returns true so that it can initialise a static.
 bool register_command(const Command &command);

@@ -27,16 +27,16 @@ Reader::Reader(int fd, std::size_t max_row_bytes, std::function<bool(int)> wait_
 
 int Reader::peek() {
   if (pos_ < size_) return static_cast<unsigned char>(buffer_[pos_]);
-  if (eof_) return -1;
+  if (eof_) return kEnd;
   if (error_ != 0) return error_;
   for (;;) {
-    if (wait_readable_ && !wait_readable_(fd_)) return error_ = -3;
+    if (wait_readable_ && !wait_readable_(fd_)) return error_ = kStopped;
     const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return error_ = -2;
+    if (got < 0) return error_ = kReadFailed;
     if (got == 0) {
       eof_ = true;
-      return -1;
+      return kEnd;
     }
     pos_ = 0;
     size_ = static_cast<std::size_t>(got);
@@ -53,7 +53,7 @@ void Reader::advance() {
 Reader::Status Reader::next(Row &row) {
   row = Row{};
   row.line = line_;
-  if (peek() == -1) return Status::end;
+  if (peek() == Reader::kEnd) return Status::end;
   std::size_t bytes = 0;
   std::string cell;
   bool quoted = false, in_quotes = false;
@@ -68,9 +68,9 @@ Reader::Status Reader::next(Row &row) {
   };
   for (;;) {
     const int c = peek();
-    if (c == -2) return Status::failed;
-    if (c == -3) return Status::stopped;
-    if (c == -1) {
+    if (c == Reader::kReadFailed) return Status::failed;
+    if (c == Reader::kStopped) return Status::stopped;
+    if (c == Reader::kEnd) {
       row.open_quote = in_quotes;
       break;
     }

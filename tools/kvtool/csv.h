@@ -42,7 +42,11 @@ class Reader {
   unsigned long long consumed() const { return consumed_; }
 
  private:
-  // -1 at the end of the input; -2 when the read failed, -3 when stopped.
+  // kEnd at the end of the input; kReadFailed when the read failed, kStopped
+  // when stopped.
+  static constexpr int kEnd = -1;
+  static constexpr int kReadFailed = -2;
+  static constexpr int kStopped = -3;
   int peek();
   void advance();
 
@@ -52,7 +56,7 @@ class Reader {
   std::array<char, 1 << 16> buffer_{};
   std::size_t pos_ = 0, size_ = 0;
   bool eof_ = false;
-  int error_ = 0;  // 0, -2 or -3 once the input cannot go on
+  int error_ = 0;  // 0, kReadFailed or kStopped once the input cannot go on
   long line_ = 1;
   unsigned long long consumed_ = 0;
 };

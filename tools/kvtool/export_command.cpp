@@ -77,7 +77,7 @@ class Database {
   }
   sqlite3_stmt *prepare(const std::string &sql, std::ostream &err) {
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
       fail(err);
       return nullptr;
     }
@@ -160,11 +160,11 @@ std::optional<Options> parse(std::span<const std::string_view> args) {
 }
 
 // Writes one form's table: its rows, then its indexes. 0, or kUnsound when
-// a record cannot be read, or -1 when SQLite or a stop ends the export.
+// a record cannot be read, or kExportEnded when SQLite or a stop ends the export.
 int write_table(Database &db, FormSession &session, const ExportTable &t, StopSignals &stops, Progress &progress,
                 unsigned long &done, std::ostream &err) {
   std::vector<std::string> names;
-  if (!load_table_form(session, t, names, err)) return -1;
+  if (!load_table_form(session, t, names, err)) return kExportEnded;
   const auto fields = kv::records::fields();
   const std::vector<std::string> columns = sql_columns(fields);
   std::string create = "CREATE TABLE " + quoted(t.name) + " (\"recno\" INTEGER PRIMARY KEY";
@@ -173,9 +173,9 @@ int write_table(Database &db, FormSession &session, const ExportTable &t, StopSi
     create += ", " + quoted(columns[k]) + " " + sql_type(column_type(fields[k]));
     insert += ", ?";
   }
-  if (!db.exec(create + ")", err)) return -1;
+  if (!db.exec(create + ")", err)) return kExportEnded;
   sqlite3_stmt *st = db.prepare(insert + ")", err);
-  if (st == nullptr) return -1;
+  if (st == nullptr) return kExportEnded;
   const int status = each_row(
       t, names.back(),
       [&](unsigned long r) {
@@ -189,12 +189,12 @@ int write_table(Database &db, FormSession &session, const ExportTable &t, StopSi
         return true;
       },
       err);
-  if (status < 0) return -1;
+  if (status < 0) return kExportEnded;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (!fields[k].key) continue;
     const std::string index = t.name + "_" + columns[k];
     if (!db.exec("CREATE INDEX " + quoted(index) + " ON " + quoted(t.name) + " (" + quoted(columns[k]) + ")", err))
-      return -1;
+      return kExportEnded;
   }
   return status;
 }

@@ -157,7 +157,7 @@ class TableWriter {
 
   int write(FormSession &session, const ExportTable &t) {
     std::vector<std::string> names;
-    if (!load_table_form(session, t, names, err_)) return -1;
+    if (!load_table_form(session, t, names, err_)) return kExportEnded;
     data_name_ = names.back();
     fields_ = kv::records::fields();
     column_names_ = column_names(fields_);
@@ -171,24 +171,25 @@ class TableWriter {
       quoted.push_back(db_.identifier(columns[k]));
       if (table.empty() || quoted.back().empty()) {
         err_ << "kvtool: PostgreSQL: " << db_.error() << "\n";
-        return -1;
+        return kExportEnded;
       }
       create += ", " + quoted.back() + " " + pg_type(column_type(fields_[k]));
       column_list += ", " + quoted.back();
     }
-    if (replace_ && !db_.exec("DROP TABLE IF EXISTS " + table, err_)) return -1;
+    if (replace_ && !db_.exec("DROP TABLE IF EXISTS " + table, err_)) return kExportEnded;
     std::string state;
     if (!db_.exec(create + ")", err_, &state)) {
       if (state == kDuplicateTable)
         err_ << "kvtool: the database has a table " << t.name << " already; --replace replaces it\n";
-      return -1;
+      return kExportEnded;
     }
 
-    if (!copy(table, column_list, t)) return -1;
+    if (!copy(table, column_list, t)) return kExportEnded;
     // The keys after the rows: one pass over the table each, not one per row.
-    if (!db_.exec("ALTER TABLE " + table + " ADD PRIMARY KEY (" + db_.identifier("recno") + ")", err_)) return -1;
+    if (!db_.exec("ALTER TABLE " + table + " ADD PRIMARY KEY (" + db_.identifier("recno") + ")", err_))
+      return kExportEnded;
     for (std::size_t k = 0; k < fields_.size(); ++k)
-      if (fields_[k].key && !db_.exec("CREATE INDEX ON " + table + " (" + quoted[k] + ")", err_)) return -1;
+      if (fields_[k].key && !db_.exec("CREATE INDEX ON " + table + " (" + quoted[k] + ")", err_)) return kExportEnded;
     return rows_status_ == kSound && !damaged_ ? kSound : kUnsound;
   }
 

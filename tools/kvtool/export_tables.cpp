@@ -163,7 +163,7 @@ int each_row(const ExportTable &t, const std::string &data_file, const std::func
   const auto data = open_listed(data_file, true);
   if (!data) {
     err << "kvtool: cannot open the data file " << data_file << "\n";
-    return -1;
+    return kExportEnded;
   }
   OpenFile file{*data};
   // The records a step at a time under the data file's shared lock: none is
@@ -190,11 +190,11 @@ int each_row(const ExportTable &t, const std::string &data_file, const std::func
     });
     if (rc != 0) {
       report_refusal(err, fmname, data_file, rc);
-      return -1;
+      return kExportEnded;
     }
     if (!header_read) {
       err << "kvtool: " << data_file << ": the header cannot be read or is damaged\n";
-      return -1;
+      return kExportEnded;
     }
     for (const StepRow &r : rows) {
       if (r.cells.empty()) {
@@ -203,14 +203,14 @@ int each_row(const ExportTable &t, const std::string &data_file, const std::func
         continue;
       }
       std::copy(r.cells.begin(), r.cells.end(), wdbuf);
-      if (!row(r.record)) return -1;
+      if (!row(r.record)) return kExportEnded;
     }
     give_way(file.handle);
   }
   const auto fields = kv::records::fields();
   for (const unsigned long r : t.not_entered) {
     clear_fields(fields);
-    if (!row(r)) return -1;
+    if (!row(r)) return kExportEnded;
   }
   return status;
 }

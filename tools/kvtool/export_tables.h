@@ -53,9 +53,9 @@ bool load_table_form(FormSession &session, const ExportTable &t, std::vector<std
 // empty fields. Form t.form must be in the buffers (load_table_form). The
 // records are read a step at a time under the data file's shared lock, and
 // handed to row() between steps. A record that cannot be read is reported
-// and passed over. kSound; kUnsound when a record was passed over; -1 when
-// the data file cannot be read or taken (with a message) or row returned
-// false.
+// and passed over. kSound; kUnsound when a record was passed over;
+// kExportEnded when the data file cannot be read or taken (with a message)
+// or row returned false.
 int each_row(const ExportTable &t, const std::string &data_file, const std::function<bool(unsigned long)> &row,
              std::ostream &err);
 

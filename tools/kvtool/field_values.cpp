@@ -24,9 +24,11 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Two cells of digits or blanks as a number; -1 when either is another byte.
+constexpr int kNotDigits = -1;
+
+// Two cells of digits or blanks as a number; kNotDigits when either is another byte.
 int two_cells(char a, char b) {
-  if (!(digit(a) || a == ' ') || !(digit(b) || b == ' ')) return -1;
+  if (!(digit(a) || a == ' ') || !(digit(b) || b == ' ')) return kNotDigits;
   if (a == ' ') return b == ' ' ? 0 : b - '0';
   return b == ' ' ? a - '0' : (a - '0') * 10 + (b - '0');
 }
@@ -73,7 +75,8 @@ bool read_money(std::string_view text, FieldValue &v) {
     if (!digit(dollars[i])) return false;
     whole = whole * 10 + (dollars[i] - '0');
   }
-  v.units = (whole * scale + cents) * (negative ? -1 : 1);
+  v.units = whole * scale + cents;
+  if (negative) v.units = -v.units;
   v.decimals = static_cast<int>(cent_cells.size());
   std::string digits = std::to_string(whole * scale + cents);
   if (v.decimals > 0) {

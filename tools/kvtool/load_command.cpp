@@ -5,7 +5,17 @@
 // programs may work on the form meanwhile. A refused row is reported with
 // its line, its column and the message data entry shows, and nothing of it
 // is written; the other rows go in.
+//
+// The rows go in batches (do_BeginBatch): a few thousand rows in one
+// journaled operation, under locks taken once. A kill leaves whole batches.
+// A row that do_Add refuses inside a batch puts back the whole batch; its
+// rows are then taken again one by one, so that the rows before the refused
+// one still go in and each refusal is reported as without batches. The
+// messages of a batch are held until it is final, so the output is the
+// same either way. The first batch is of 64 rows, each next one twice the
+// last, up to 2048; KVTOOL_BATCH_ROWS=N makes every batch N rows (1: none).
 #include <fcntl.h>
+#include <poll.h>
 #include <kv/journal.h>
 #include <korvane/cells.h>
 #include <korvane/forms.h>
@@ -20,8 +30,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <ostream>
+#include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,7 +107,9 @@ class Loader {
     return n;
   }
 
-  enum class Outcome { loaded, refused, stop_full, stop_broken };
+  // batch_lost: do_Add refused the row inside a batch, which put back the
+  // whole batch; nothing of the row was reported.
+  enum class Outcome { loaded, refused, stop_full, stop_broken, batch_lost };
 
   Outcome take(const csv::Row &row);
   // The first row names the fields as dump --csv (or export) does, blanks
@@ -110,15 +125,32 @@ class Loader {
 
   unsigned long loaded = 0, refused = 0;
 
+  // The messages of the rows of a batch, held until it is final.
+  void hold_messages() { held_ = true; }
+  void release_messages() {
+    held_ = false;
+    if (const std::string text = messages_.str(); !text.empty()) {
+      progress_.finish();
+      err_ << text;
+    }
+    messages_.str(std::string());
+  }
+  void drop_messages() {
+    held_ = false;
+    messages_.str(std::string());
+  }
+
  private:
   Outcome refuse(long line, const std::string &column, const std::string &why) {
     ++refused;
-    progress_.finish();  // the message takes the progress line's place
-    err_ << source_ << ":" << line << ": ";
-    if (!column.empty()) err_ << "column \"" << column << "\": ";
-    err_ << why << "\n";
+    std::ostream &to = held_ ? static_cast<std::ostream &>(messages_) : err_;
+    if (!held_) progress_.finish();  // the message takes the progress line's place
+    to << source_ << ":" << line << ": ";
+    if (!column.empty()) to << "column \"" << column << "\": ";
+    to << why << "\n";
     return Outcome::refused;
   }
+  Outcome refuse_missing_key(long line);
   // The field that holds the cell at (cur_row, cur_col), where the checks
   // and do_Add leave the cursor.
   const std::string &name_of(const Field &f) const { return names_[static_cast<std::size_t>(&f - fields_.data())]; }
@@ -144,25 +176,40 @@ class Loader {
   std::vector<std::string> bytes_;  // each cell of the row in hand as code page 437
   FormSnapshot snapshot_;
   std::set<std::pair<std::size_t, std::string>> seen_;  // unique keys of this run (dry run)
+  bool held_ = false;
+  std::ostringstream messages_;
 };
 
 bool unique_key(const Field &f) { return f.code == FLD_NUMKY_L || f.code == FLD_NUMKY_R; }
 
+// An empty key, refused as do_Add refuses it; loaded when there is none.
+Loader::Outcome Loader::refuse_missing_key(long line) {
+  for (const Field &f : fields_)
+    if (f.key && kv::records::key_missing(f)) return refuse(line, name_of(f), entry_message(MISSING_KEY));
+  return Outcome::loaded;
+}
+
 // What do_Add would refuse, without writing: an empty key, then a unique key
 // already in its index or earlier in the file.
 Loader::Outcome Loader::check_keys(long line) {
-  for (const Field &f : fields_)
-    if (f.key && kv::records::key_missing(f)) return refuse(line, name_of(f), entry_message(MISSING_KEY));
+  // Each key built once, in the order of the key fields.
+  std::vector<std::string> built;
+  for (const Field &f : fields_) {
+    if (!f.key) continue;
+    std::optional<std::string> key = kv::records::filled_key(f);
+    if (!key) return refuse(line, name_of(f), entry_message(MISSING_KEY));
+    built.push_back(std::move(*key));
+  }
   std::size_t slot = 0;
   std::vector<std::pair<std::size_t, std::string>> keys;
   for (const Field &f : fields_) {
     if (!f.key) continue;
     const std::size_t k = slot++;
     if (!unique_key(f)) continue;
-    const std::string key = kv::records::key_text(f);
+    const std::string &key = built[k];
     std::strncpy(indexKey, key.c_str(), sizeof indexKey - 1);
     const long found = locate_index(static_cast<int>(k), reinterpret_cast<unsigned char *>(indexKey));
-    if (found == -1) return Outcome::stop_broken;
+    if (found == KV_FAILED) return Outcome::stop_broken;
     if (found >= 0 || seen_.count({k, key}))
       return refuse(line, name_of(f), entry_message(DUPLICATE_KEY) + " (key \"" + kv::text::file_text(key) + "\")");
     keys.emplace_back(k, key);
@@ -236,12 +283,18 @@ Loader::Outcome Loader::take(const csv::Row &row) {
     if (keys == Outcome::loaded) ++loaded;
     return keys;
   }
+  // Checked first inside a batch, where do_Add's refusal would cost the
+  // batch.
+  const bool batched = do_InBatch() != 0;
+  if (batched)
+    if (const Outcome missing = refuse_missing_key(row.line); missing != Outcome::loaded) return missing;
   const int rc = do_Add(0, 0, 0);
   if (rc == 0) {
     ++loaded;
     return Outcome::loaded;
   }
   reset_insertion();  // the next row is a new insertion, not a resumed one
+  if (batched) return Outcome::batch_lost;
   if (rc == MISSING_KEY) return refuse(row.line, column_at_cursor(), entry_message(rc));
   if (rc == DUPLICATE_KEY) {
     const Field *f = field_at_cursor();
@@ -255,6 +308,76 @@ Loader::Outcome Loader::take(const csv::Row &row) {
   refuse(row.line, "", entry_message(rc) + " (" + errfunc + std::to_string(rc) + ")");
   return Outcome::stop_broken;
 }
+
+// The rows of a batch: few enough that other programs waiting for the
+// form's locks never wait long. A load starts with small batches, so that
+// one stopped early has made its first rows final already.
+struct BatchRows {
+  std::size_t first = 64, last = 2048;
+};
+BatchRows batch_rows() {
+  const char *v = std::getenv("KVTOOL_BATCH_ROWS");
+  if (v == nullptr || *v == '\0') return {};
+  const auto n = static_cast<std::size_t>(std::clamp(std::strtol(v, nullptr, 10), 1L, 100000L));
+  return {n, n};
+}
+
+// The batch under way: its rows, kept to be taken again one by one when
+// it is lost, and the counts from before it.
+class Batches {
+ public:
+  Batches(Loader &loader, bool dry_run) : loader_(loader), rows_of_(batch_rows()), limit_(rows_of_.first) {
+    if (dry_run) limit_ = rows_of_.last = 1;
+  }
+
+  // Takes a row, into a batch when batches are on.
+  Loader::Outcome take(const csv::Row &row) {
+    if (limit_ > 1 && do_InBatch() == 0 && do_BeginBatch() == 0) {
+      loaded_ = loader_.loaded;
+      refused_ = loader_.refused;
+      loader_.hold_messages();
+    }
+    if (do_InBatch() == 0) return loader_.take(row);
+    rows_.push_back(row);
+    const Loader::Outcome outcome = loader_.take(row);
+    if (outcome == Loader::Outcome::batch_lost) return again();
+    if (rows_.size() >= limit_) return end();
+    return outcome;
+  }
+
+  // Makes the batch under way final; a batch that cannot be made final is
+  // put back, and its rows taken again one by one.
+  Loader::Outcome end() {
+    if (do_InBatch() == 0) return Loader::Outcome::loaded;
+    // Final even when only the unlock failed (the lock goes with the process).
+    if (const int rc = do_EndBatch(); rc != 0 && rc != BATCH_UNLOCK_FAILED) return again();
+    rows_.clear();
+    loader_.release_messages();
+    limit_ = std::min(limit_ * 2, rows_of_.last);
+    return Loader::Outcome::loaded;
+  }
+
+ private:
+  Loader::Outcome again() {
+    do_CancelBatch();
+    loader_.drop_messages();
+    loader_.loaded = loaded_;
+    loader_.refused = refused_;
+    Loader::Outcome last = Loader::Outcome::loaded;
+    for (const csv::Row &row : rows_) {
+      last = loader_.take(row);
+      if (last == Loader::Outcome::stop_broken || last == Loader::Outcome::stop_full) break;
+    }
+    rows_.clear();
+    return last;
+  }
+
+  Loader &loader_;
+  BatchRows rows_of_;
+  std::size_t limit_;
+  std::vector<csv::Row> rows_;
+  unsigned long loaded_ = 0, refused_ = 0;
+};
 
 int run(std::span<const std::string_view> args, std::ostream &out, std::ostream &err) {
   bool dry_run = false;
@@ -318,16 +441,30 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
   StopSignals stops;
   Progress progress(size > 0 ? static_cast<unsigned long long>(size) : 0);
   Loader loader(from_stdin ? "stdin" : path, dry_run, progress, err);
-  csv::Reader reader(fd, loader.max_row_bytes(), [&](int f) { return stops.wait_readable(f); });
+  Batches batches(loader, dry_run);
   bool first = true, interrupted = false, broken = false, full = false;
+  const auto stop_at = [&](Loader::Outcome outcome) {
+    if (outcome == Loader::Outcome::stop_broken) broken = true;
+    if (outcome == Loader::Outcome::stop_full) full = true;
+  };
+  // Input that is not there yet (a pipe) is never waited for inside a
+  // batch: the batch is made final first, so that its locks go.
+  csv::Reader reader(fd, loader.max_row_bytes(), [&](int f) {
+    pollfd ready{f, POLLIN, 0};
+    if (do_InBatch() != 0 && ::poll(&ready, 1, 0) == 0) stop_at(batches.end());
+    return stops.wait_readable(f);
+  });
   long last_line = 0;
   csv::Row row;
+  // Asked every 64 rows: the question is a system call.
+  unsigned long rows_read = 0;
   for (;;) {
-    if (stops.requested()) {
+    if ((rows_read++ & 63) == 0 && stops.requested()) {
       interrupted = true;
       break;
     }
     const auto status = reader.next(row);
+    if (broken || full) break;  // the batch ended before a wait for input could not be made final
     if (status == csv::Reader::Status::end) break;
     if (status == csv::Reader::Status::stopped) {
       interrupted = true;
@@ -346,12 +483,11 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     const bool header = first && loader.is_header(row);
     first = false;
     if (header) continue;
-    const auto outcome = loader.take(row);
+    stop_at(batches.take(row));
     progress.update(loader.loaded + loader.refused, reader.consumed());
-    if (outcome == Loader::Outcome::stop_broken) broken = true;
-    if (outcome == Loader::Outcome::stop_full) full = true;
     if (broken || full) break;
   }
+  if (!broken && !full) stop_at(batches.end());
   progress.finish();
 
   out << "form " << *n << ": " << loader.loaded << (dry_run ? " rows would load" : " rows loaded") << ", "

@@ -60,7 +60,7 @@ std::optional<std::int32_t> days_since_2000(int year, int month, int day) {
   const int y = year - (month <= 2 ? 1 : 0);
   const int era = (y >= 0 ? y : y - 399) / 400;
   const int yoe = y - era * 400;
-  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
   const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   const long days_1970 = static_cast<long>(era) * 146097 + doe - 719468;
   return static_cast<std::int32_t>(days_1970 - 10957);  // 1970-01-01 to 2000-01-01

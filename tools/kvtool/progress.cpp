@@ -12,10 +12,11 @@ namespace {
 // long, whatever its expected length (0: at once). Negative when not set.
 double progress_after_setting() {
   const char *text = std::getenv("KVTOOL_PROGRESS_AFTER");
-  if (text == nullptr || *text == '\0') return -1;
+  constexpr double kNotSet = -1;
+  if (text == nullptr || *text == '\0') return kNotSet;
   char *end = nullptr;
   const double seconds = std::strtod(text, &end);
-  return *end == '\0' && seconds >= 0 ? seconds : -1;
+  return *end == '\0' && seconds >= 0 ? seconds : kNotSet;
 }
 
 std::string clock_text(double seconds) {

@@ -8,7 +8,9 @@
 // new index is complete are the old files overwritten with them, as one
 // journaled operation: a rebuild cut short leaves the old indexes as they
 // were. A key a unique index already holds is reported and left out, as is
-// an empty key (a record never entered).
+// an empty key (a record never entered). The keys go into the new files in
+// batches of kBatchKeys (avl_begin_batch): one lock, header and journal
+// for each batch instead of each key.
 #include <korvane/cells.h>
 #include <kv/form_tools.h>
 #include <korvane/index.h>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -32,10 +35,11 @@ namespace kvtool {
 namespace {
 
 constexpr int kSpare = _NFILE - 1;  // the index slot the new files are built through
+constexpr long kBatchKeys = 4096;
 
 int take_lock(HFILE h) {
   constexpr kv::journal::LockSpan span = kv::journal::kOperationLock;
-  const auto lock = [&] { return ::lock(h, span.offset, span.bytes) == NO_ERROR ? 0 : -8; };
+  const auto lock = [&] { return ::lock(h, span.offset, span.bytes) == NO_ERROR ? 0 : KV_LOCK_FAILED; };
   const auto unlock = [&] { ::unlock(h, span.offset, span.bytes); };
   return kv::journal::settle(h, lock, unlock);
 }
@@ -150,17 +154,33 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     }
     const bool unique = keys[i].code == FLD_NUMKY_L || keys[i].code == FLD_NUMKY_R;
     long entries = 0;
+    // A batch ends every kBatchKeys records; a failure ends the rebuild,
+    // and the new file is not used.
+    struct BatchEnd {
+      ~BatchEnd() { avl_cancel_batch(); }
+    } batch_end;
+    long in_batch = 0;
     for (unsigned long r = 0; r < header.num_recs; ++r) {
+      if (in_batch == kBatchKeys && avl_end_batch() != 0) {
+        err << "kvtool: " << fresh << ": insertion failed (code " << errcde << ")\n";
+        return kUsage;
+      }
+      if (in_batch == kBatchKeys) in_batch = 0;
+      if (in_batch++ == 0 && avl_begin_batch(kSpare) != 0) {
+        err << "kvtool: " << fresh << ": insertion failed (code " << errcde << ")\n";
+        return kUsage;
+      }
       if (kv::records::read_record(data_file.handle, header, r) != 0) {
         out << names.back() << ": record " << r << " cannot be read: left out\n";
         clean = false;
         continue;
       }
-      if (kv::records::key_missing(keys[i])) {
+      const std::optional<std::string> filled = kv::records::filled_key(keys[i]);
+      if (!filled) {
         out << names[i] << ": record " << r << " has no key: left out\n";
         continue;
       }
-      std::string key = kv::records::key_text(keys[i]);
+      std::string key = *filled;
       const int rc = avl_insert(kSpare, reinterpret_cast<unsigned char *>(key.data()), static_cast<long>(r), unique);
       if (rc == DUPLICATE_KEY) {
         out << names[i] << ": record " << r << ": key \"" << key << "\" is held by an earlier record: left out\n";
@@ -172,6 +192,10 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
         return kUsage;
       }
       ++entries;
+    }
+    if (avl_end_batch() != 0) {
+      err << "kvtool: " << fresh << ": insertion failed (code " << errcde << ")\n";
+      return kUsage;
     }
     built.emplace_back();
     if (!read_all(file.handle, built.back())) {

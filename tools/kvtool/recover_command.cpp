@@ -93,9 +93,9 @@ int run(std::span<const std::string_view> args, std::ostream &out, std::ostream 
     } else {
       const auto problem = kv::journal::last_problem();
       out << "  not put back: "
-          << (problem    ? problem->reason
-              : rc == -8 ? "in use by another program"
-                         : "failed")
+          << (problem                ? problem->reason
+              : rc == KV_LOCK_FAILED ? "in use by another program"
+                                     : "failed")
           << "\n";
       status = kUnsound;
     }

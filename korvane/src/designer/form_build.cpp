@@ -1,11 +1,13 @@
 // Form-Build: the layout check, its messages, storing the form and going
 // on to open or create the form's files.
 #include <cstdio>
+#include <string>
 
 #include "designer/designer_state.h"
 #include "handlers.h"
 #include "korvane/forms.h"
 #include "korvane/screen.h"
+#include "kv/status_table.h"
 #include "message_box.h"
 
 namespace korvane {
@@ -14,12 +16,9 @@ namespace {
 constexpr const char *kDifferentType = "Error: different type";
 constexpr const char *kMoneyFormat = "Format: $$$$.##";
 constexpr const char *kDateFormat = "Format: MM/DD/YY";
-constexpr int kTooManyKeys = -88;
-constexpr int kNoReference = -99;
 
 struct LayoutMessage {
   int code;
-  const char *text;
   const char *title;
   ULONG style;
 };
@@ -27,30 +26,25 @@ struct LayoutMessage {
 constexpr ULONG kError = MB_OK | MB_ERROR;
 constexpr ULONG kHint = MB_OK | MB_INFORMATION;
 
+// The texts are those of the status list; the titles and styles are the box's.
 constexpr LayoutMessage kLayoutMessages[] = {
-    {-2, "Point-and-click Form-Field-Alpha (L) or NULL.", kDifferentType, kError},
-    {-3, "Point-and-click Form-Field-Alpha (R) or NULL.", kDifferentType, kError},
-    {-4, "Point-and-click Form-Field-AlpName or NULL or ',' in Text.", kDifferentType, kError},
-    {-5, "Point-and-click Form-Field-Num (L) or NULL.", kDifferentType, kError},
-    {-6, "Point-and-click Form-Field-Num (R) or NULL.", kDifferentType, kError},
-    {-7, "Point-and-click Text and type '.'", kMoneyFormat, kError},
-    {-8, "Point-and-click Text and type '.'", kMoneyFormat, kError},
-    {-9, "Point-and-click Form-Field-Cent", kMoneyFormat, kError},
-    {-10, "Point-and-click Form-Field-AlpNum", kDifferentType, kError},
-    {-11, "Point-and-click Form-Field-ASCII", kDifferentType, kError},
-    {-12, "Point-and-click Form-Field-Month", kDateFormat, kHint},
-    {-13, "Point-and-click Form-Field-Text and type '/' or '-'", kDateFormat, kHint},
-    {-14, "Point-and-click Form-Field-Day", kDateFormat, kHint},
-    {-15, "Point-and-click Form-Field-Year", kDateFormat, kHint},
-    {-16, "Point-and-click Form-Field-AlpKy (L) or NULL", kDifferentType, kError},
-    {-17, "Point-and-click Form-Field-AlpKy (R) or NULL", kDifferentType, kError},
-    {-18, "Point-and-click Form-Field-AlpNameKy or NULL", kDifferentType, kError},
-    {-19, "Point-and-click Form-Field-NumKy (L) or NULL", kDifferentType, kError},
-    {-20, "Point-and-click Form-Field-NumKy (R) or NULL", kDifferentType, kError},
-    {-21, "Point-and-click Form-Field-AlNmKy or NULL", kDifferentType, kError},
-    {-22, "Point-and-click Form-Field-ASCII or NULL", kDifferentType, kError},
-    {LAYOUT_KEY_TOO_WIDE, LAYOUT_KEY_TOO_WIDE_TEXT, LAYOUT_KEY_TOO_WIDE_TITLE, kError},
+    {KV_LAYOUT_ALPHA_L, kDifferentType, kError},   {KV_LAYOUT_ALPHA_R, kDifferentType, kError},
+    {KV_LAYOUT_ALPNAME, kDifferentType, kError},   {KV_LAYOUT_NUM_L, kDifferentType, kError},
+    {KV_LAYOUT_NUM_R, kDifferentType, kError},     {KV_LAYOUT_MONEY_CENT, kMoneyFormat, kError},
+    {KV_LAYOUT_MONEY_POINT, kMoneyFormat, kError}, {KV_LAYOUT_MONEY_AFTER, kMoneyFormat, kError},
+    {KV_LAYOUT_ALPNUM, kDifferentType, kError},    {KV_LAYOUT_ASCII, kDifferentType, kError},
+    {KV_LAYOUT_MONTH, kDateFormat, kHint},         {KV_LAYOUT_SEPARATOR, kDateFormat, kHint},
+    {KV_LAYOUT_DAY, kDateFormat, kHint},           {KV_LAYOUT_YEAR, kDateFormat, kHint},
+    {KV_LAYOUT_ALPKY_L, kDifferentType, kError},   {KV_LAYOUT_ALPKY_R, kDifferentType, kError},
+    {KV_LAYOUT_ALPNAMEKY, kDifferentType, kError}, {KV_LAYOUT_NUMKY_L, kDifferentType, kError},
+    {KV_LAYOUT_NUMKY_R, kDifferentType, kError},   {KV_LAYOUT_ALNMKY, kDifferentType, kError},
+    {KV_LAYOUT_ASCIIKY, kDifferentType, kError},   {KV_LAYOUT_KEY_TOO_WIDE, LAYOUT_KEY_TOO_WIDE_TITLE, kError},
 };
+
+void layout_message(HWND hwnd, const LayoutMessage &m) {
+  const std::string text(kv::status::message(kv::status::Group::layout, m.code));
+  message_box(hwnd, text.c_str(), m.title, m.style);
+}
 
 // Stores the form at FPT; a failure is told rather than passed over.
 bool store_form(HWND hwnd) {
@@ -96,17 +90,17 @@ MRESULT form_build(HWND hwnd) {
   if (wbuf == nullptr || wdbuf == nullptr) return 0;
   own_number_in_two_digits();
   const int result = form_chk(hwnd);
-  if (result < 0 && result != kNoReference && result != kTooManyKeys) {
+  if (result < 0 && result != KV_LAYOUT_NO_REFERENCE && result != KV_LAYOUT_TOO_MANY_KEYS) {
     Beep();
     for (const LayoutMessage &m : kLayoutMessages)
-      if (m.code == result) message_box(hwnd, m.text, m.title, m.style);
+      if (m.code == result) layout_message(hwnd, m);
     return restore_cursor(hwnd);
   }
-  if (result == kNoReference) {
+  if (result == KV_LAYOUT_NO_REFERENCE) {
     Beep();
     message_box(hwnd, "Enter the referential form number.", "Relational record", MB_ENTER | MB_INFORMATION);
     set_reference_prompt(ReferencePrompt::kOnDesignGrid);
-  } else if (result == kTooManyKeys) {
+  } else if (result == KV_LAYOUT_TOO_MANY_KEYS) {
     Beep();
     message_box(hwnd, "Point-and-click Form-Field-Text to delete fews.", "Error: Too many indexes.",
                 MB_CANCEL | MB_ERROR);
@@ -114,7 +108,7 @@ MRESULT form_build(HWND hwnd) {
   }
   if (!store_form(hwnd)) return restore_cursor(hwnd);
   // A form with more than 20 key fields gets no files: the engine holds 20 indexes.
-  if (result == kTooManyKeys) {
+  if (result == KV_LAYOUT_TOO_MANY_KEYS) {
     set_reference_prompt(ReferencePrompt::kOnDesignGrid);
     return restore_cursor(hwnd);
   }

@@ -17,12 +17,12 @@ namespace {
 MRESULT node_failure(HWND hwnd, int code) {
   const std::string file = data_file_name();
   switch (code) {
-    case -1:
+    case KV_SEEK_FAILED:
       message(hwnd, "Error: seek error.", file, MB_OK | MB_ERROR);
       message(hwnd, "Disk I/O error.", std::string_view(errfunc, strnlen(errfunc, ERRFUNC_SIZE)), MB_OK | MB_ERROR);
       break;
-    case -8: message(hwnd, "Error: lock failed.", file, MB_OK | MB_ERROR); break;
-    case -9: message(hwnd, "Error: unlock failed.", file, MB_OK | MB_ERROR); break;
+    case KV_LOCK_FAILED: message(hwnd, "Error: lock failed.", file, MB_OK | MB_ERROR); break;
+    case KV_UNLOCK_FAILED: message(hwnd, "Error: unlock failed.", file, MB_OK | MB_ERROR); break;
     default: disk_error(hwnd, "form_rd() : ", code, false); break;
   }
   return restore_cursor(hwnd);

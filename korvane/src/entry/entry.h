@@ -30,7 +30,8 @@ struct RelatedSearch {
 RelatedSearch &related();
 
 // A search typed on the referenced form of a relational form returns to the
-// relational form (index 0..16), or -1.
+// relational form (index 0..16), or kNoReturnForm.
+inline constexpr int kNoReturnForm = -1;
 int &return_form();
 
 using korvane::in_repair_mode;

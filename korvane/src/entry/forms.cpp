@@ -27,7 +27,7 @@ int &return_form() { return g_app.return_form; }
 
 bool read_form(HWND hwnd, int form) {
   if (form < 0 || form >= MXFILS) {
-    disk_error(hwnd, "form_rd() : ", -1, false);
+    disk_error(hwnd, "form_rd() : ", KV_FORM_OPEN_FAILED, false);
     return false;
   }
   FPT = form * FORM_BYTES;

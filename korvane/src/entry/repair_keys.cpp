@@ -10,15 +10,15 @@ namespace korvane::entry {
 MRESULT repair_key(HWND hwnd, USHORT vkey) {
   const TaskMode state_before = mode();
   const int rc = repair::repair_index(hwnd, cur_index);
-  if (rc == -999) {
+  if (rc == KV_REPAIR_NOTHING_FOUND) {
     find_key_first(hwnd);
     return restore_cursor(hwnd);
   }
-  if (rc == -99) {
+  if (rc == KV_REPAIR_KEY_NOT_FOUND) {
     key_not_found(hwnd);
     return restore_cursor(hwnd);
   }
-  if (rc == -990 ||
+  if (rc == KV_REPAIR_DUPLICATE_KEY ||
       (rc < 0 && (state_before == TaskMode::kRepairInsertDbf || state_before == TaskMode::kRepairPatchDbf))) {
     store_failure(hwnd, rc);
     return restore_cursor(hwnd);

@@ -111,7 +111,7 @@ bool show_record(HWND hwnd) {
   cursor.fndfg = 1;
   records_flag = 1;
   CurDat[cur_form].Flag = 'O';
-  return_form() = -1;
+  return_form() = kNoReturnForm;
   return true;
 }
 
@@ -147,7 +147,7 @@ MRESULT show_search_result(HWND hwnd, long found) {
   if (cur_index < 0 || cur_index >= _NFILE) return restore_cursor(hwnd);
   ISAM &cursor = RDBMS[cur_index];
   cursor.SaveKey = found;
-  if (found == -1) {
+  if (found == KV_FAILED) {
     library_error(hwnd, errcde);
     if (pending_is(PendingCommand::kRelatedSearch)) related().step = -related().step;
     return restore_cursor(hwnd);
@@ -192,7 +192,7 @@ MRESULT search_from_buffer(HWND hwnd) {
       // The key is typed on the referenced form; the search then returns.
       const int relational = own_number() - 1;
       if (!read_form(hwnd, ref - 1)) return restore_cursor(hwnd);
-      return_form() = relational >= 0 && relational < MXFILS ? relational : -1;
+      return_form() = relational >= 0 && relational < MXFILS ? relational : kNoReturnForm;
       return home_cursor(hwnd);
     }
   }

@@ -21,7 +21,7 @@ MRESULT store(HWND hwnd, bool update) {
   mark_blank_fields();
   justify_fields(hwnd);
   if (step_code == steps::kUpdate || update) {
-    const long recno = cur_index >= 0 && cur_index < _NFILE ? RDBMS[cur_index].SaveKey : -1;
+    const long recno = cur_index >= 0 && cur_index < _NFILE ? RDBMS[cur_index].SaveKey : KV_FAILED;
     if (const int rc = do_Update(recno); rc != 0) {
       disk_error(hwnd, "do_Update() : ", rc, false);
       return restore_cursor(hwnd);

@@ -87,7 +87,7 @@ MRESULT open_form_files(HWND hwnd) {
       return home_cursor(hwnd);
     }
     if (rc == NO_REFERENCE) return ask_reference(hwnd);
-    if (rc != -2) {
+    if (rc != KV_NO_FILES) {
       library_error(hwnd, rc);
       return restore_cursor(hwnd);
     }

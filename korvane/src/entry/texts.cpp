@@ -84,7 +84,7 @@ void assign_form_file_first(HWND hwnd) {
 }
 
 void store_failure(HWND hwnd, int code) {
-  if (code == -990) code = DUPLICATE_KEY;
+  if (code == KV_REPAIR_DUPLICATE_KEY) code = DUPLICATE_KEY;
   const kv::forms::EntryMessage m = kv::forms::entry_message(code);
   if (m.text.empty()) return library_error(hwnd, code);
   const std::string key(indexKey, strnlen(indexKey, sizeof indexKey));

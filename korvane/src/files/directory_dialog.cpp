@@ -74,9 +74,9 @@ void progress_line(HWND dlg, bool shown) {
 
 const char *creation_failure_title(int code) {
   switch (code) {
-    case -1: return "Error: open failed on...";
-    case -2: return "Error: seek error.";
-    case -3: return "Error: lock or unlock failed on...";
+    case KV_NEW_OPEN_FAILED: return "Error: open failed on...";
+    case KV_NEW_SEEK_FAILED: return "Error: seek error.";
+    case KV_NEW_LOCK_FAILED: return "Error: lock or unlock failed on...";
     default: return "Error writing to...";
   }
 }

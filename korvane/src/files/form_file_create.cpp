@@ -20,7 +20,7 @@ int create_form_file(const char *name) {
   if (DosOpen(name, file.out(), &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
               OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
     if (!was_there) DosDelete(name);
-    return -1;
+    return KV_NEW_OPEN_FAILED;
   }
   return kv::forms::write_empty_form_file(file.get(), name);
 }

@@ -29,7 +29,8 @@ class FormFile {
   // bytes past the end of the file stay blank. 0 or the list's status.
   int read(long offset, char *into, ULONG count) {
     std::memset(into, ' ', count);
-    constexpr kv::TransferCodes kListCodes{-3, -4, -5, -3, -6};
+    constexpr kv::TransferCodes kListCodes{KV_LIST_SEEK_FAILED, KV_LIST_LOCK_FAILED, KV_LIST_READ_FAILED,
+                                           KV_LIST_SEEK_FAILED, KV_LIST_UNLOCK_FAILED};
     const kv::TransferResult r =
         kv::locked_read(kv::range_of(file_.get(), static_cast<unsigned long>(offset), count), into, count);
     if (r.ok() && r.got < count) std::memset(into + r.got, ' ', count - r.got);
@@ -79,7 +80,8 @@ int list_forms(HWND hwnd) {
   FPT = 0;
   WinShowCursor(hwnd, FALSE);
   PVOID memory = nullptr;
-  if (DosAllocMem(&memory, FORM_BYTES, PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR) return list_status(-1);
+  if (DosAllocMem(&memory, FORM_BYTES, PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR)
+    return list_status(KV_LIST_NO_MEMORY);
   struct Release {
     PVOID p;
     ~Release() { DosFreeMem(p); }
@@ -90,7 +92,7 @@ int list_forms(HWND hwnd) {
     do_Close();  // read ('O') or only opened: its handles go either way
   root_of_form_drive();
   FormFile file;
-  if (!file.open(fmname)) return list_status(-2);
+  if (!file.open(fmname)) return list_status(KV_LIST_OPEN_FAILED);
 
   draw_frame(hwnd);
   for (int form = 0; form < kListedForms; ++form) {

@@ -72,7 +72,7 @@ bool load_start_node(HWND hwnd) {
   if (B_tree == nullptr && init_tree_buffers() != 0) return false;
   long node = RDBMS[cur_index].Curr_Node;
   if (node < 1 || node > Korvane[cur_index].End_Node) {
-    if (locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey)) == -1) {
+    if (locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey)) == KV_FAILED) {
       disk_error(hwnd, errfunc, errcde);
       return false;
     }

@@ -80,9 +80,9 @@ bool read_node(HWND hwnd, long node, AVL_TREE *into) {
   errcde = kv::read_index_node(RDBMS[cur_index].Handle, Korvane[cur_index].locked, node, into);
   switch (errcde) {
     case 0: return true;
-    case -8: return node_failure("Error: lock failed.");
-    case -9: return node_failure("Error: unlock failed.");
-    case -2: disk_error(hwnd, "form_rd() : ", -2, false); return false;
+    case KV_LOCK_FAILED: return node_failure("Error: lock failed.");
+    case KV_UNLOCK_FAILED: return node_failure("Error: unlock failed.");
+    case KV_READ_FAILED: disk_error(hwnd, "form_rd() : ", KV_READ_FAILED, false); return false;
     default:
       node_failure("Error: seek error.");
       WinMessageBox(HWND_DESKTOP, hwnd, "Disk I/O error.", errfunc, 0, MB_OK | MB_ERROR);

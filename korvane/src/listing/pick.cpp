@@ -57,13 +57,13 @@ void redraw_form(HWND hwnd) {
 MRESULT show_picked_record(HWND hwnd, long record) {
   struct ISAM &cursor = RDBMS[cur_index];
   const long found = locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey));
-  if (found == -1) {
-    cursor.SaveKey = -1;
+  if (found == KV_FAILED) {
+    cursor.SaveKey = KV_FAILED;
     disk_error(hwnd, errfunc, errcde);
     return restore_cursor(hwnd);
   }
-  if (found == -2) {
-    cursor.SaveKey = -2;
+  if (found == KV_KEY_NOT_FOUND) {
+    cursor.SaveKey = KV_KEY_NOT_FOUND;
     Beep();
     WinMessageBox(HWND_DESKTOP, hwnd, "Key record could not be found.", indexKey, 0, MB_OK | MB_ERROR);
     return restore_cursor(hwnd);

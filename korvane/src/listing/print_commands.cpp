@@ -19,13 +19,14 @@ using namespace listing;
 
 // The number in the form's first two cells, read as atoi reads it ("01",
 // " 1" and "1 " are form 1), as the index of its form slot.
+constexpr int kNoForm = -1;
 int own_form_index() {
-  if (wbuf == nullptr) return -1;
+  if (wbuf == nullptr) return kNoForm;
   int at = wbuf[0] == ' ' ? 1 : 0;
   int n = 0;
   bool digits = false;
   for (; at < 2 && wbuf[at] >= '0' && wbuf[at] <= '9'; ++at, digits = true) n = n * 10 + (wbuf[at] - '0');
-  return digits && n >= 1 && n <= MXFILS ? n - 1 : -1;
+  return digits && n >= 1 && n <= MXFILS ? n - 1 : kNoForm;
 }
 
 enum class Walk { kGoOn, kNextNode, kEnd };
@@ -76,7 +77,7 @@ class RecordPrinter {
   long start_node() {
     long node = RDBMS[cur_index].Curr_Node;
     if (node >= 1) return node;
-    if (locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey)) == -1) return 0;
+    if (locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey)) == KV_FAILED) return 0;
     node = RDBMS[cur_index].Curr_Node;
     return node >= 1 ? node : Korvane[cur_index].R_Justified;
   }
@@ -92,7 +93,7 @@ class RecordPrinter {
     const std::string_view key = kv::entry_key(node_->buffer, key_len(), static_cast<std::size_t>(at));
     std::memcpy(indexKey, key.data(), key.size());
     const long found = locate_index(cur_index, reinterpret_cast<unsigned char *>(indexKey));
-    if (found == -2) return Walk::kNextNode;
+    if (found == KV_KEY_NOT_FOUND) return Walk::kNextNode;
     if (found < 0) {
       disk_error(hwnd_, errfunc, errcde);
       return Walk::kEnd;

@@ -54,12 +54,12 @@ int write_record(const dfile &hdr, long number, const unsigned char *bytes, unsi
 // The data file open with its header read, and the form's record cells
 // matching its record size.
 int open_matching(std::vector<int> &cells) {
-  if (cur_form < 0 || cur_form >= MXFILS) return fail(-1);
+  if (cur_form < 0 || cur_form >= MXFILS) return fail(KV_FAILED);
   if (const int rc = rdDBFhd(); rc != 0) return rc;
   cells = entry::record_cells();
   if (cells.size() + 2 != CurDHdr[cur_form].rec_size) {
     close_data_file();
-    return fail(-1);  // the form does not describe this data file
+    return fail(KV_FAILED);  // the form does not describe this data file
   }
   return 0;
 }
@@ -78,7 +78,7 @@ int append_record(long number, bool &written) {
   }
   if (!reachable(hdr, number)) {
     close_data_file();
-    return fail(-1);
+    return fail(KV_FAILED);
   }
   // The record an insertion left unwritten is now written by hand: that
   // insertion is over.
@@ -112,7 +112,7 @@ int patch_record(long number) {
   dfile &hdr = CurDHdr[cur_form];
   if (number < 0 || static_cast<unsigned long>(number) >= hdr.num_recs || !reachable(hdr, number)) {
     close_data_file();
-    return fail(-1);
+    return fail(KV_FAILED);
   }
   kv::records::HandChange change;
   int rc = change.begin(CurDat[cur_form].locked);

@@ -111,13 +111,13 @@ class Repair {
     cursor.Curr_No = 0;
     cursor.SaveKey = locate_index(k, reinterpret_cast<unsigned char *>(indexKey));
     close_index(k);
-    if (cursor.SaveKey == -1) return -1;
+    if (cursor.SaveKey == KV_FAILED) return KV_FAILED;
     if (cursor.SaveKey < 0) {
       if (mode() == TaskMode::kRepairPrepareInsertKey) {
         hint(hwnd_, 36, "<F4>Insert index");
         set_mode(TaskMode::kRepairLookUp);
       }
-      return -99;
+      return KV_REPAIR_KEY_NOT_FOUND;
     }
     cursor.fndfg = 1;
     found = Found{k, key_text()};
@@ -147,7 +147,7 @@ class Repair {
   }
 
   int last_key(int k) {
-    if (k < 0 || k >= _NFILE || RDBMS[k].fndfg != 1) return -999;
+    if (k < 0 || k >= _NFILE || RDBMS[k].fndfg != 1) return KV_REPAIR_NOTHING_FOUND;
     return show_last_key(k);
   }
 
@@ -161,9 +161,9 @@ class Repair {
   }
 
   int patch_dbf(int k) {
-    if (k < 0 || k >= _NFILE) return -999;
+    if (k < 0 || k >= _NFILE) return KV_REPAIR_NOTHING_FOUND;
     const bool insert_pending = pending_is(PendingCommand::kRelatedSearch);
-    if (!insert_pending && RDBMS[k].fndfg != 1) return -999;
+    if (!insert_pending && RDBMS[k].fndfg != 1) return KV_REPAIR_NOTHING_FOUND;
     if (insert_pending) {
       // The pending Insert goes on with the related form now on screen.
       if (!visit.active) {
@@ -263,7 +263,7 @@ class Repair {
       const int rc = entry::read_leaf(cursor.Handle, header, header.R_Justified, leaf);
       if (rc != 0) {
         close_index(k);
-        return rc == -1 ? -2 : rc == -2 ? -1 : rc;
+        return rc == KV_SEEK_FAILED ? KV_READ_FAILED : rc == KV_READ_FAILED ? KV_SEEK_FAILED : rc;
       }
       empty = leaf.used == 0;
     }
@@ -306,7 +306,7 @@ class Repair {
     int again = -1;
     if (entry::collect_key(again) != entry::KeyScan::found || again != k) return blank_keys();
     const long recno = last_index_number();
-    if (recno < 0) return -1;
+    if (recno < 0) return KV_FAILED;
     cur_index = k;
     if (const int rc = rdIDXhd(); rc != 0) return rc;
     ISAM &cursor = RDBMS[k];
@@ -316,7 +316,7 @@ class Repair {
     const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), recno, is_unique_key_code(cursor.sign));
     if (rc < 0) {
       close_index(k);
-      return rc == KV_DUPLICATE_KEY ? -990 : rc;
+      return rc == KV_DUPLICATE_KEY ? KV_REPAIR_DUPLICATE_KEY : rc;
     }
     cursor.SaveKey = recno;
     // avl_insert wrote the header under its own lock, as for a deletion.
@@ -340,7 +340,7 @@ class Repair {
       if (j == visit.base || related_forms[j] != visit.base + 1) continue;
       visit.next = j + 1;
       cur_form = j;
-      if (!read_form(j)) return errcde = -1;
+      if (!read_form(j)) return errcde = KV_FAILED;
       if (const int rc = rdDBFhd(); rc != 0) return rc;
       entry::close_data_file();
       init_pair(CLR_BLACK, CLR_PINK);
@@ -353,7 +353,7 @@ class Repair {
     }
     const int ref = entry::reference_number();
     if (ref != entry::own_number() && ref >= 1 && ref <= MXFILS) {
-      if (!read_form(ref - 1)) return errcde = -1;
+      if (!read_form(ref - 1)) return errcde = KV_FAILED;
       cur_form = visit.base;
       init_pair(CLR_BLACK, CLR_PINK);
       fill_area(hwnd_, 25, 26, 0, 79);
@@ -394,7 +394,7 @@ int repair_index(HWND hwnd, int index) {
   fill_area(hwnd, 24, 24, 0, 79);
   row_spans().clear();
   status_text(hwnd, 24, 0, "Please wait....");
-  if (cur_form < 0 || cur_form >= MXFILS || wbuf == nullptr) return errcde = -1;
+  if (cur_form < 0 || cur_form >= MXFILS || wbuf == nullptr) return errcde = KV_FAILED;
   if (const int rc = rdDBFhd(); rc != 0) return rc;
   const long last_record = static_cast<long>(CurDHdr[cur_form].num_recs) - 1;
   entry::close_data_file();

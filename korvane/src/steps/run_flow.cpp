@@ -20,12 +20,12 @@ constexpr long kStepsWithoutWait = 1000000;
 
 void jump_out_of_range(HWND hwnd) {
   message_box(hwnd, "OOP is terminated (caused by IFF n).", "Error: n < 1 / Out of limit.", MB_CANCEL | MB_ERROR);
-  errcde = -1;
+  errcde = KV_STEP_REFUSED;
 }
 
 void endless(HWND hwnd) {
   message_box(hwnd, "The step program does not stop by itself.", "OOP is terminated.", MB_CANCEL | MB_ERROR);
-  errcde = -1;
+  errcde = KV_STEP_REFUSED;
 }
 
 // After the last step: no further step, the run stays where it is.

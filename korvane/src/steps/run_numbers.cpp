@@ -52,14 +52,14 @@ std::string accumulator_text(const RunState &rs, bool decimal) {
 Outcome divided_by_zero(HWND hwnd, const RunState &rs, bool decimal) {
   const std::string text = "Error: Number " + accumulator_text(rs, decimal) + " divided by 0.";
   message_box(hwnd, text.c_str(), "OOP is terminated.", MB_CANCEL | MB_ERROR);
-  errcde = -1;
+  errcde = KV_STEP_REFUSED;
   return {Flow::end_error};
 }
 
 // An overflowing result ends the run: the accumulator cannot hold it.
 Outcome overflowed(HWND hwnd, const std::string &title) {
   out_of_range(hwnd, title);
-  errcde = -1;
+  errcde = KV_STEP_REFUSED;
   return {Flow::end_error};
 }
 

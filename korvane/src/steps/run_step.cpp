@@ -1,5 +1,6 @@
 // One step of a run: its record fetched, its statement recognised by the
 // start of its text, in a fixed order, and carried out.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ Outcome run_form(HWND hwnd) {
   Beep();
   message_box(hwnd, "Fill in the form.", title.c_str(), MB_ENTER | MB_INFORMATION);
   step_code = kForm;
-  entry::return_form() = -1;
+  entry::return_form() = entry::kNoReturnForm;
   entry::related().step = -1;
   WinShowCursor(hwnd, FALSE);
   if (const int rc = switch_to_form(hwnd, rs.step.form); rc != 0) {
@@ -59,9 +60,9 @@ Outcome run_due(HWND hwnd) {
   step_code = kDue;
   const char *problem = nullptr;
   switch (gregor_date(rs.step.row, rs.step.col)) {
-    case -1: problem = "Invalid month."; break;
-    case -2: problem = "Invalid day."; break;
-    case -3: problem = "Invalid year."; break;
+    case KV_DATE_BAD_MONTH: problem = "Invalid month."; break;
+    case KV_DATE_BAD_DAY: problem = "Invalid day."; break;
+    case KV_DATE_BAD_YEAR: problem = "Invalid year."; break;
     default: break;
   }
   if (problem != nullptr) {
@@ -166,7 +167,8 @@ int number_after(std::string_view text, std::size_t at) {
   if (text.size() <= at) return 0;
   const std::string rest(text.substr(at));
   const long n = std::strtol(rest.c_str(), nullptr, 10);
-  return n < -1000000 ? -1000000 : n > 1000000 ? 1000000 : static_cast<int>(n);
+  constexpr long kLimit = 1000000;
+  return static_cast<int>(std::clamp(n, -kLimit, kLimit));
 }
 
 Outcome run_step(HWND hwnd, int p) {

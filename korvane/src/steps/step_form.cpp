@@ -14,7 +14,7 @@ void wait_prompt(HWND hwnd) {
 }
 
 int switch_to_form(HWND hwnd, int form) {
-  if (form < 1 || form > MXFILS) return -1;
+  if (form < 1 || form > MXFILS) return KV_FORM_OPEN_FAILED;
   if (wbuf != nullptr && entry::own_number() == form) return 0;
   do_Close();
   cur_form = form - 1;
@@ -29,10 +29,10 @@ int switch_to_form(HWND hwnd, int form) {
 void form_failure(HWND hwnd, int code) {
   const std::string title = "FORM # " + std::to_string(run_state().step.form);
   switch (code) {
-    case -1:
-    case -2: message_box(hwnd, "Error: seek error.", title.c_str(), MB_OK | MB_ERROR); break;
-    case -3: message_box(hwnd, "Error: lock failed.", title.c_str(), MB_OK | MB_ERROR); break;
-    case -4: message_box(hwnd, "Error: unlock failed.", title.c_str(), MB_OK | MB_ERROR); break;
+    case KV_FORM_OPEN_FAILED:
+    case KV_FORM_SEEK_FAILED: message_box(hwnd, "Error: seek error.", title.c_str(), MB_OK | MB_ERROR); break;
+    case KV_FORM_LOCK_FAILED: message_box(hwnd, "Error: lock failed.", title.c_str(), MB_OK | MB_ERROR); break;
+    case KV_FORM_UNLOCK_FAILED: message_box(hwnd, "Error: unlock failed.", title.c_str(), MB_OK | MB_ERROR); break;
     default: entry::library_error(hwnd, code); break;
   }
 }

@@ -41,12 +41,14 @@ void name_table_after(const char *step_file) {
 }
 
 // Bytes in the named file; -1 when it cannot be opened.
+constexpr long kNoSize = -1;
+
 long file_size(const char *name) {
   kv::files::File file;
-  if (kv::files::open_existing(name, file.out()) != NO_ERROR) return -1;
+  if (kv::files::open_existing(name, file.out()) != NO_ERROR) return kNoSize;
   ULONG end = 0;
   const APIRET rc = DosSetFilePtr(file.get(), 0, FILE_END, &end);
-  return rc == NO_ERROR ? static_cast<long>(end) : -1;
+  return rc == NO_ERROR ? static_cast<long>(end) : kNoSize;
 }
 
 // A step file without even a table header has never been allocated.
@@ -76,7 +78,7 @@ bool choose_step_file(HWND hwnd) {
 bool form_in_buffers() { return wbuf != nullptr && buf(0, 0) != ' ' && buf(0, 0) != '\0'; }
 
 bool tree_buffers(HWND hwnd) {
-  if (initTree() != -7) return true;
+  if (initTree() != KV_NO_MEMORY) return true;
   memory_failure(hwnd);
   return false;
 }
@@ -140,7 +142,7 @@ MRESULT table_alloc(HWND hwnd) {
               OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR) {
     tbl_handle = 0;
     std::snprintf(errfunc, ERRFUNC_SIZE, "%s", "tbl_alloc() : ");
-    disk_failure(hwnd, -1);
+    disk_failure(hwnd, KV_TABLE_IO_ERROR);
     return restore_cursor(hwnd);
   }
   const int rc = tbl_alloc(hwnd, TBL_GROUPS, TBL_PER_GROUP);

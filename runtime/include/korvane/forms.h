@@ -18,6 +18,7 @@
 #include <os2def.h>
 
 #include "korvane/screen.h"
+#include "korvane/status_codes.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -55,14 +56,14 @@ extern int form_has_fields;
 /* ---- Entry checks (run in this order before a record is stored) -------- */
 
 /* Entry codes of check_entries. */
-#define ENTRY_ALPHA (-1000)
-#define ENTRY_NAME (-2000)
-#define ENTRY_NUMBER (-3000)
-#define ENTRY_ALPNUM (-4000)
-#define ENTRY_ASCII (-5000)
-#define ENTRY_YEAR (-6000)
-#define ENTRY_MONTH (-7000)
-#define ENTRY_DAY (-8000)
+#define ENTRY_ALPHA KV_ENTRY_ALPHA
+#define ENTRY_NAME KV_ENTRY_NAME
+#define ENTRY_NUMBER KV_ENTRY_NUMBER
+#define ENTRY_ALPNUM KV_ENTRY_ALPNUM
+#define ENTRY_ASCII KV_ENTRY_ASCII
+#define ENTRY_YEAR KV_ENTRY_YEAR
+#define ENTRY_MONTH KV_ENTRY_MONTH
+#define ENTRY_DAY KV_ENTRY_DAY
 
 /* Checks every field's data against its type; 0, or the first entry code met
  * (also in errcde) with cur_row/cur_col on the offending cell. */
@@ -89,7 +90,7 @@ int form_wr(HWND hwnd);
 /* ---- Layout check ----------------------------------------------------- */
 
 /* Layout code of a key field wider than the 77 characters an index key holds. */
-#define LAYOUT_KEY_TOO_WIDE (-23)
+#define LAYOUT_KEY_TOO_WIDE KV_LAYOUT_KEY_TOO_WIDE
 /* Checks the layout in wbuf/wdbuf: 0, or a layout code (also in errcde) with
  * cur_row/cur_col on the offending cell. */
 int form_chk(HWND hwnd);

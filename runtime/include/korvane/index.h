@@ -43,6 +43,7 @@
 
 #include "operation_lock.h"
 #include "status.h"
+#include "status_codes.h"
 
 KV_EXTERN_C_BEGIN
 
@@ -70,8 +71,6 @@ KV_EXTERN_C_BEGIN
 #define KV_NODE_ENTRY_BYTES 4072
 /* Longest key text (indexKey holds it and its NUL). */
 #define KV_MAX_KEY_WIDTH 77
-/* Result of avl_insert when the unique flag refuses an existing key. */
-#define KV_DUPLICATE_KEY (-999)
 
 /* The AVL_tree node structure */
 typedef struct AVL_NODE {
@@ -155,6 +154,20 @@ long to_next(int target, int frmno);
  * keeps other programs out for the whole insertion; callers must not write
  * it again from Korvane[i], which may be older than the file. */
 int avl_insert(int index, unsigned char *key, long recno, int unique);
+/* Batches of insertions into one index (kvtool rebuild): avl_begin_batch
+ * takes slot index's lock and begins one operation of the rollback journal,
+ * which every avl_insert of the slot joins until avl_end_batch makes them
+ * final, writes the header once and gives the lock back. A program killed
+ * meanwhile leaves the index as it was before the batch. A key refused as
+ * a duplicate (-999) changes nothing and the batch goes on; any other
+ * failure of avl_insert leaves the batch to be put back with
+ * avl_cancel_batch. One batch at a time; other programs wait for its lock,
+ * so keep it to a few thousand keys where others use the index.
+ * avl_begin_batch: 0, -1 (a batch under way, or the slot cannot be used),
+ * -8; avl_end_batch: 0 or -1, the batch put back. */
+int avl_begin_batch(int index);
+int avl_end_batch(void);
+void avl_cancel_batch(void);
 long search_news(int index);
 long avl_balance(int index, AVL_TREE *left, AVL_TREE *right);
 /* Sets Parent of count children of node, starting at child position first

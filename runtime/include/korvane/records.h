@@ -52,27 +52,24 @@ KV_EXTERN_C_BEGIN
 /* Records end at or below this offset: 0x7FFFFFF0 for a 32-bit program. */
 #define DBF_FILE_LIMIT KV_FILE_LIMIT
 
-/* Results of the record operations. */
-#define DUPLICATE_KEY (-999)
-#define MISSING_KEY (-7777)
-#define DATA_FILE_FULL (-7778)
-/* do_Create: the next key field waits for its index file name. */
-#define NEXT_INDEX_NAME 8888
-/* do_Open and do_Create: a form without key fields of its own has no
- * referential form number; the program asks for it. */
-#define NO_REFERENCE (-10)
-/* do_Create: the referential form number is 0, above 16 or the form's own. */
-#define BAD_REFERENCE (-3)
-/* do_Create: the referenced form has no index files. */
-#define REFERENCE_WITHOUT_INDEX (-4)
-
-/* do_Open refuses files that do not belong together; open_problem_file()
- * names the file (kv::records, form_tools.h). */
-#define OPEN_INDEX_TWICE (-7781) /* the set file names one index file twice */
-#define OPEN_KEY_WIDTH (-7782)   /* an index holds keys of another width than its key field */
-#define OPEN_RECORD_SIZE (-7783) /* the data file's records are not the form's */
-#define OPEN_DATA_SIZE (-7784)   /* the data file's size disagrees with its header */
-#define OPEN_TOO_LARGE (-7785)   /* a file is larger than a 32-bit program addresses */
+/* Results of the record operations and of opening and creating a form's
+ * files, by their older names (status_codes.h lists them all). */
+#define DUPLICATE_KEY KV_DUPLICATE_KEY
+#define MISSING_KEY KV_MISSING_KEY
+#define DATA_FILE_FULL KV_DATA_FILE_FULL
+#define NEXT_INDEX_NAME KV_NEXT_INDEX_NAME
+#define NO_REFERENCE KV_NO_REFERENCE
+#define BAD_REFERENCE KV_BAD_REFERENCE
+#define REFERENCE_WITHOUT_INDEX KV_REFERENCE_WITHOUT_INDEX
+/* do_EndBatch: the batch is final, but a lock could not be given back. */
+#define BATCH_UNLOCK_FAILED KV_UNLOCK_FAILED
+/* do_Open refuses files that do not belong together; open_problem_file() names
+ * the file (kv::records, form_tools.h). */
+#define OPEN_INDEX_TWICE KV_OPEN_INDEX_TWICE
+#define OPEN_KEY_WIDTH KV_OPEN_KEY_WIDTH
+#define OPEN_RECORD_SIZE KV_OPEN_RECORD_SIZE
+#define OPEN_DATA_SIZE KV_OPEN_DATA_SIZE
+#define OPEN_TOO_LARGE KV_OPEN_TOO_LARGE
 
 struct DRec {
   HFILE File;                               /* handle for opened data file */
@@ -183,6 +180,40 @@ int do_Add(HWND hwnd, int row, int column);
  * step made it void: another form taken into use, or the form's data file
  * or indexes changed by other means (the index repair). */
 void reset_insertion(void);
+/* Batches: many insertions as one operation of the rollback journal, for
+ * bulk loads. do_BeginBatch locks the current form's data file (do_Open
+ * opened it) and begins the operation; every do_Add of that form until
+ * do_EndBatch joins it, taking each index's lock the first time it reaches
+ * it and keeping every lock and every saved original to the end, instead
+ * of locking, journaling and unlocking once per record. do_EndBatch makes
+ * the batch's records final and gives the locks back; a program killed
+ * before then leaves the files as they were before the batch (the next
+ * program that opens the form puts them back), never part of it.
+ *
+ * A do_Add refused inside a batch (-999, -7777, -7778, an I/O code) puts
+ * back the whole batch and ends it before it returns: the records added
+ * since do_BeginBatch are gone with it. A caller that wants the records
+ * before the refused one checks each record first, and on a refusal adds
+ * the batch's records again one by one outside a batch (kvtool load does).
+ *
+ * Other programs wait for the batch's locks: readers see the files as they
+ * were before it until it ends, then all of its records at once, and
+ * writers wait their turn. Keep a batch to a few thousand records, so that
+ * nobody waits long enough for a lock to time out. While a batch is under
+ * way the program inserts records of the batch's form only (no update,
+ * deletion or insertion into another form's files); do_Close ends a batch
+ * still under way as do_EndBatch does.
+ *
+ * do_BeginBatch: 0, -1 (no form open, or a batch under way already), -2 (the
+ * data file is damaged), -8 (a lock not granted in time). do_EndBatch: 0;
+ * BATCH_UNLOCK_FAILED when the batch is final but the data file's lock could
+ * not be given back; any other code when it could not be made final and was
+ * put back.
+ * do_InBatch: 1 while one is under way. */
+int do_BeginBatch(void);
+int do_EndBatch(void);
+void do_CancelBatch(void);
+int do_InBatch(void);
 /* Rewrites record recno from the form, key fields excepted. */
 int do_Update(long recno);
 /* Removes the shown record from every index of the form. */

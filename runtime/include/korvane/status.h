@@ -5,6 +5,8 @@
 
 #include <os2.h>
 
+#include "korvane/status_codes.h"
+
 KV_EXTERN_C_BEGIN
 
 /* Size of errfunc: room for the longest routine name text and a decimal code. */

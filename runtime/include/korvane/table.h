@@ -42,6 +42,8 @@
 
 #include <os2.h>
 
+#include "korvane/status_codes.h"
+
 KV_EXTERN_C_BEGIN
 
 #define TBL_HEADER_BYTES 84
@@ -71,11 +73,11 @@ KV_EXTERN_C_BEGIN
 #define TBL_NAME_BYTES 80
 
 /* tbl_load results (also left in errcde). */
-#define TBL_NO_MEMORY (-9)
-#define TBL_NOT_OPENED (-99)
-#define TBL_IO_ERROR (-1)
+#define TBL_NO_MEMORY KV_TABLE_NO_MEMORY
+#define TBL_NOT_OPENED KV_TABLE_NOT_OPENED
+#define TBL_IO_ERROR KV_TABLE_IO_ERROR
 /* tbl_alloc: out of memory. */
-#define TBL_ALLOC_NO_MEMORY (-2)
+#define TBL_ALLOC_NO_MEMORY KV_TABLE_ALLOC_NO_MEMORY
 
 /* A node of the element list: the links, then element_size bytes of the
  * element in the same allocation (reached with tbl_node_element). */

@@ -9,6 +9,7 @@
 
 #include "kv/transfer.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,8 @@ std::string empty_form_file_image(std::string_view form_file_name);
 // here does. A table file, a data file or a text file is refused.
 bool looks_like_form_file(std::string_view start, unsigned long long size);
 // Writes that image into the open form file from offset 0, slot by slot
-// under the lock of the whole file: 0, -2 (position), -3 (lock or unlock),
-// -4 (write).
+// under the lock of the whole file: 0, KV_NEW_SEEK_FAILED, KV_NEW_LOCK_FAILED
+// (lock or unlock) or KV_NEW_WRITE_FAILED.
 int write_empty_form_file(HFILE file, std::string_view form_file_name);
 
 }  // namespace kv::forms
@@ -55,8 +56,10 @@ std::vector<Field> fields();
 std::string value(const Field &field);
 // The key text do_Add builds for a key field.
 std::string key_text(const Field &field);
-// Whether do_Add refuses the key field as empty (-7777).
+// Whether do_Add refuses the key field as empty (MISSING_KEY).
 bool key_missing(const Field &field);
+// Both with one build of the key: its text, or nothing when it is missing.
+std::optional<std::string> filled_key(const Field &field);
 
 // Row 0's set file path of the form in wbuf ("" when none), its own and its
 // referential form number (-1 when not digits).

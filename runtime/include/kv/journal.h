@@ -23,6 +23,7 @@
 #define KORVANE_JOURNAL_H
 
 #include <korvane/operation_lock.h>
+#include <korvane/status_codes.h>
 #include <os2.h>
 
 #include <optional>
@@ -88,6 +89,13 @@ class Scope {
 // Whether this process is in a transaction.
 bool active();
 
+// While held (a batch of insertions and the batches after it), a journal
+// whose operation grew it keeps its space and its mapping when the
+// operation ends, ready for the next; let go, every such journal of this
+// process not in use is cut back to its first 64 KB. The space is never
+// trusted: every operation's records carry its own number and checks.
+void hold_space(bool hold);
+
 // Turns the journal off (and on again) for the benchmarks that measure what
 // it costs. Programs never turn it off.
 void set_enabled(bool enabled);
@@ -98,6 +106,11 @@ void set_enabled(bool enabled);
 // they change. false when the journal could not be written: the write must
 // not happen.
 bool before_write(HFILE file, unsigned long offset, unsigned long n, const void *replacement = nullptr);
+
+// Called before a file of the operation is made longer other than by a
+// write (ftruncate): the size it is cut back to is in the journal first.
+// false when the journal could not be written: the file must not grow.
+bool before_growth(HFILE file);
 
 // Tells the operation under way the size of one of its files, learned under
 // its operation lock before any write of it, so that a write beyond it
@@ -166,7 +179,7 @@ int settle(HFILE handle, Lock &&lock, Unlock &&unlock, bool *rolled_back = nullp
     if (const int rc = lock(); rc != 0) return rc;
     if (!needs_recovery(handle)) return 0;
     unlock();
-    if (attempt == 3) return -8;
+    if (attempt == 3) return KV_LOCK_FAILED;
     if (const int rc = recover(handle); rc != 0) return rc;
     if (rolled_back != nullptr) *rolled_back = true;
   }

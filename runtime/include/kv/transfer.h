@@ -19,6 +19,8 @@
 
 #include <os2.h>
 
+#include "korvane/status_codes.h"
+
 namespace kv {
 
 // The steps of a locked transfer, in order; `none` when all succeeded.
@@ -33,14 +35,15 @@ struct TransferResult {
 // The codes a routine documents for each failing step; reading and writing
 // routines differ only in `transfer`.
 struct TransferCodes {
-  int seek = -1;
-  int lock = -8;
-  int transfer = -2;
-  int reposition = -1;
-  int unlock = -9;
+  int seek = KV_SEEK_FAILED;
+  int lock = KV_LOCK_FAILED;
+  int transfer = KV_READ_FAILED;
+  int reposition = KV_SEEK_FAILED;
+  int unlock = KV_UNLOCK_FAILED;
 };
 inline constexpr TransferCodes kReadCodes{};
-inline constexpr TransferCodes kWriteCodes{-1, -8, -3, -1, -9};
+inline constexpr TransferCodes kWriteCodes{KV_SEEK_FAILED, KV_LOCK_FAILED, KV_WRITE_FAILED, KV_SEEK_FAILED,
+                                           KV_UNLOCK_FAILED};
 
 // 0 for a transfer that succeeded, else the code `codes` gives its failed step.
 int transfer_code(const TransferResult &result, const TransferCodes &codes);

@@ -25,7 +25,9 @@ bool plausible(const DataHeader &h) {
 
 // Header transfers at offset 0: -1 (position), -8 (lock), `transfer`, -1
 // (position again), -9 (unlock).
-constexpr kv::TransferCodes codes_for(int transfer) { return kv::TransferCodes{-1, -8, transfer, -1, -9}; }
+constexpr kv::TransferCodes codes_for(int transfer) {
+  return kv::TransferCodes{KV_SEEK_FAILED, KV_LOCK_FAILED, transfer, KV_SEEK_FAILED, KV_UNLOCK_FAILED};
+}
 
 int decode_header(const std::array<unsigned char, 16> &bytes, DataHeader &header) {
   DataHeader read;
@@ -33,7 +35,7 @@ int decode_header(const std::array<unsigned char, 16> &bytes, DataHeader &header
   read.num_recs = get_le32(&bytes[4]);
   read.hdr_size = get_le32(&bytes[8]);
   read.rec_size = get_le32(&bytes[12]);
-  if (!plausible(read)) return -2;
+  if (!plausible(read)) return KV_READ_FAILED;
   header = read;
   return 0;
 }
@@ -43,8 +45,8 @@ int decode_header(const std::array<unsigned char, 16> &bytes, DataHeader &header
 int read_data_header(HFILE handle, DataHeader &header) {
   std::array<unsigned char, 16> bytes{};
   const kv::TransferResult r = kv::locked_read(kv::range_of(handle, 0, 16), bytes.data(), 16);
-  if (r.ok() && r.got != 16) return -2;
-  if (const int rc = kv::transfer_code(r, codes_for(-2)); rc != 0) return rc;
+  if (r.ok() && r.got != 16) return KV_READ_FAILED;
+  if (const int rc = kv::transfer_code(r, codes_for(KV_READ_FAILED)); rc != 0) return rc;
   return decode_header(bytes, header);
 }
 
@@ -52,7 +54,7 @@ int read_held_data_header(HFILE handle, DataHeader &header) {
   std::array<unsigned char, 16> bytes{};
   switch (kv::dos::read_mapped(handle, 0, bytes.data(), bytes.size())) {
     case kv::dos::ViewRead::done: return decode_header(bytes, header);
-    case kv::dos::ViewRead::failed: return -2;
+    case kv::dos::ViewRead::failed: return KV_READ_FAILED;
     case kv::dos::ViewRead::unavailable: break;
   }
   return read_data_header(handle, header);
@@ -62,7 +64,7 @@ int read_data_header_unlocked(HFILE handle, DataHeader &header) {
   std::array<unsigned char, 16> bytes{};
   switch (kv::shared::read_unlocked(handle, 0, bytes.data(), bytes.size())) {
     case kv::shared::Unlocked::done: return decode_header(bytes, header);
-    case kv::shared::Unlocked::failed: return -2;
+    case kv::shared::Unlocked::failed: return KV_READ_FAILED;
     case kv::shared::Unlocked::must_lock: break;
   }
   return read_data_header(handle, header);
@@ -74,12 +76,14 @@ int write_new_data_header(HFILE handle, const DataHeader &header) {
   put_le32(&bytes[4], header.num_recs);
   put_le32(&bytes[8], header.hdr_size);
   put_le32(&bytes[12], header.rec_size);
-  return kv::locked_write(kv::range_of(handle, 0, DBF_HEADER_BYTES), bytes.data(), DBF_HEADER_BYTES).ok() ? 0 : -2;
+  return kv::locked_write(kv::range_of(handle, 0, DBF_HEADER_BYTES), bytes.data(), DBF_HEADER_BYTES).ok()
+             ? 0
+             : KV_CREATE_FAILED;
 }
 
 int write_header_type(HFILE handle, const DataHeader &header) {
   std::array<unsigned char, 4> bytes{header.dbf_type, 0, 0, 0};
-  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 4), bytes.data(), 4), codes_for(-3));
+  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 4), bytes.data(), 4), codes_for(KV_WRITE_FAILED));
 }
 
 bool room_for_record(const DataHeader &h) {
@@ -97,7 +101,8 @@ int write_header_start(HFILE handle, const DataHeader &header) {
   bytes[0] = header.dbf_type;
   put_le32(&bytes[4], header.num_recs);
   put_le32(&bytes[8], header.hdr_size);
-  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 16), bytes.data(), 12), data::codes_for(-3));
+  return kv::transfer_code(kv::locked_write(kv::range_of(handle, 0, 16), bytes.data(), 12),
+                           data::codes_for(KV_WRITE_FAILED));
 }
 
 }  // namespace kv::records

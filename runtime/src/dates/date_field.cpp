@@ -27,23 +27,23 @@ int fail(int code, int row, int col) {
 
 extern "C" int gregor_date(int n_row, int n_col) {
   if (!date_field_fits(n_row, n_col)) {
-    errcde = -1;
-    return -1;
+    errcde = KV_DATE_BAD_MONTH;
+    return KV_DATE_BAD_MONTH;
   }
   const char *cells = wdbuf + n_row * max_col + n_col;
 
   const int month = two_cell_number(cells);
-  if (month < 1 || month > 12) return fail(-1, n_row, n_col);
+  if (month < 1 || month > 12) return fail(KV_DATE_BAD_MONTH, n_row, n_col);
 
   const int day = two_cell_number(cells + 3);
-  if (day < 1 || day > 32) return fail(-2, n_row, n_col + 3);
+  if (day < 1 || day > 32) return fail(KV_DATE_BAD_DAY, n_row, n_col + 3);
 
-  if (cells[6] == ' ' || cells[7] == ' ') return fail(-3, n_row, n_col + 6);
+  if (cells[6] == ' ' || cells[7] == ' ') return fail(KV_DATE_BAD_YEAR, n_row, n_col + 6);
   const char year_text[5] = {'1', '9', cells[6], cells[7], '\0'};
   const int year = std::atoi(year_text);
 
   month_days(month, year);
-  if (day > month_len) return fail(-2, n_row, n_col + 3);
+  if (day > month_len) return fail(KV_DATE_BAD_DAY, n_row, n_col + 3);
 
   date_month = month;
   date_day = day;

@@ -56,7 +56,7 @@ void put_two(HWND hwnd, int row, int col, int value, bool zero_pad) {
 extern "C" int gregor_due(HWND hwnd, int i, int n_row, int n_col) {
   const bool have_date =
       date_month >= 1 && date_month <= 12 && date_day >= 1 && date_day <= length_of(date_month, date_year);
-  if (!have_date || !kv::dates::date_field_fits(n_row, n_col) || i < 0) return -1;
+  if (!have_date || !kv::dates::date_field_fits(n_row, n_col) || i < 0) return KV_FAILED;
 
   const Date from{date_month, date_day, date_year};
   Date due;

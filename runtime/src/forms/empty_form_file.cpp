@@ -47,7 +47,8 @@ int write_empty_form_file(HFILE file, std::string_view form_file_name) {
     }
     return true;
   });
-  constexpr TransferCodes kCreateCodes{-2, -3, -4, -2, -3};
+  constexpr TransferCodes kCreateCodes{KV_NEW_SEEK_FAILED, KV_NEW_LOCK_FAILED, KV_NEW_WRITE_FAILED, KV_NEW_SEEK_FAILED,
+                                       KV_NEW_LOCK_FAILED};
   return transfer_code(r, kCreateCodes);
 }
 

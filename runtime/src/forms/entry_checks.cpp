@@ -5,6 +5,8 @@
 // passed over with it).
 #include <os2.h>
 
+#include <array>
+
 #include "forms/grid.h"
 #include "forms/paint.h"
 #include "korvane/dates.h"
@@ -78,11 +80,13 @@ Checked check_number(int start) {
   return {0, fend - 1};
 }
 
+constexpr int kBadByte = -1;
+
 // A two-cell month or day: digits or blanks; a single digit typed after a
-// blank moves into the first cell. Returns the value, or -1 for a bad byte.
+// blank moves into the first cell. Returns the value, or kBadByte.
 int two_cell_value(int first) {
   const unsigned char a = data_at(first), b = data_at(first + 1);
-  if (!(is_digit(a) || is_blank(a)) || !(is_digit(b) || is_blank(b))) return -1;
+  if (!(is_digit(a) || is_blank(a)) || !(is_digit(b) || is_blank(b))) return kBadByte;
   if (is_blank(a)) {
     set_data(first, b);
     set_data(first + 1, ' ');
@@ -140,15 +144,35 @@ Checked check_field(int i) {
   }
 }
 
+// The cells check_field checks; every other cell it passes over.
+struct CheckedCodes {
+  std::array<bool, 256> checked{};
+  CheckedCodes() {
+    for (const int t : {11, 12, 13, 14, 16, 17, 18, 19, 20, 24, 25, 26, 27, 28, 29, 30, 31}) checked[t] = true;
+  }
+};
+const CheckedCodes kChecked;
+
+// The first cell from i on that check_field checks, or the marker's cell,
+// or kCells: a scan of the bytes alone, since most cells of a form are
+// labels and blanks (this runs for every record kvtool load takes).
+int next_checked(int i) {
+  const auto *t = reinterpret_cast<const unsigned char *>(wbuf);
+  const auto *d = reinterpret_cast<const unsigned char *>(wdbuf);
+  if (i < 0) return i;
+  while (i < kCells && d[i] != END_OF_DATA && !kChecked.checked[t[i]]) ++i;
+  return i;
+}
+
 }  // namespace
 
 extern "C" int check_entries(HWND hwnd) {
   paint_text(hwnd, 24, 56, "Scanning, please wait...", Ink::status);
-  for (int i = 0; inside(i) && !at_end(i);) {
+  for (int i = next_checked(0); inside(i) && !at_end(i);) {
     const Checked c = check_field(i);
     if (c.code != 0) return errcde = c.code;
     if (c.field) set_cursor(c.last);
-    i = c.last + 1;
+    i = next_checked(c.last + 1);
   }
   return errcde = 0;
 }

@@ -1,25 +1,36 @@
 #include "kv/entry_messages.h"
 
-#include "korvane/forms.h"
-#include "korvane/records.h"
+#include "kv/status_table.h"
 
 namespace kv::forms {
 
+namespace {
+
+using kv::status::Group;
+
+constexpr std::string_view kDifferentType = "Error: different type.";
+
+// The title of each refusal; the texts are those of the status list.
+struct Refusal {
+  int code;
+  Group group;
+  std::string_view title;
+};
+constexpr Refusal kRefusals[] = {
+    {KV_ENTRY_ALPHA, Group::entry, kDifferentType},  {KV_ENTRY_NAME, Group::entry, kDifferentType},
+    {KV_ENTRY_NUMBER, Group::entry, kDifferentType}, {KV_ENTRY_ALPNUM, Group::entry, kDifferentType},
+    {KV_ENTRY_ASCII, Group::entry, kDifferentType},  {KV_ENTRY_YEAR, Group::entry, "Error:"},
+    {KV_ENTRY_MONTH, Group::entry, "Error:"},        {KV_ENTRY_DAY, Group::entry, "Error:"},
+    {KV_MISSING_KEY, Group::records, "Missing:"},    {KV_DATA_FILE_FULL, Group::records, "Database is FULL."},
+    {KV_DUPLICATE_KEY, Group::records, ""},
+};
+
+}  // namespace
+
 EntryMessage entry_message(int code) {
-  switch (code) {
-    case ENTRY_ALPHA:
-    case ENTRY_NAME: return {"Entry must be alphabetic types.", "Error: different type."};
-    case ENTRY_NUMBER: return {"Entry must be numeric type.", "Error: different type."};
-    case ENTRY_ALPNUM: return {"Entry must be alphanumeric,'-', '.', ',', '#', or '/'.", "Error: different type."};
-    case ENTRY_ASCII: return {"Entry must be ASCII from space to '~'", "Error: different type."};
-    case ENTRY_YEAR: return {"Invalid year.", "Error:"};
-    case ENTRY_MONTH: return {"Invalid month.", "Error:"};
-    case ENTRY_DAY: return {"Invalid day.", "Error:"};
-    case MISSING_KEY: return {"Please enter your key.", "Missing:"};
-    case DATA_FILE_FULL: return {"No insertion performed.", "Database is FULL."};
-    case DUPLICATE_KEY: return {"Duplicate key values are not allowed.", ""};
-    default: return {};
-  }
+  for (const Refusal &r : kRefusals)
+    if (r.code == code) return {kv::status::message(r.group, code), r.title};
+  return {};
 }
 
 }  // namespace kv::forms

@@ -29,7 +29,7 @@ bool terminates(unsigned char run, unsigned char t) {
 
 int layout_code_of(unsigned char t) {
   const kv_field_type *row = field_type_of(t);
-  return row != nullptr ? row->layout_code : -1;
+  return row != nullptr ? row->layout_code : KV_FAILED;
 }
 
 // A run of code t from `start`; success leaves the terminating cell.
@@ -56,12 +56,12 @@ int key_width(int start) {
 Outcome check_money(int start) {
   int p = start;
   while (type_at(p) != '.') {
-    if (type_at(p) == FLD_CENT && type_at(p - 1) != '.') return {-7, p - 1};
-    if (type_at(p) != FLD_DOLLAR) return {-8, p};
+    if (type_at(p) == FLD_CENT && type_at(p - 1) != '.') return {KV_LAYOUT_MONEY_CENT, p - 1};
+    if (type_at(p) != FLD_DOLLAR) return {KV_LAYOUT_MONEY_POINT, p};
     ++p;
   }
-  if (type_at(p + 1) != FLD_CENT) return {-9, p + 1};
-  if (type_at(p + 2) != FLD_CENT) return {-9, p + 2};
+  if (type_at(p + 1) != FLD_CENT) return {KV_LAYOUT_MONEY_AFTER, p + 1};
+  if (type_at(p + 2) != FLD_CENT) return {KV_LAYOUT_MONEY_AFTER, p + 2};
   return {0, p};
 }
 
@@ -74,13 +74,13 @@ Outcome check_date(int start) {
     bool (*ok)(unsigned char);
   };
   static constexpr Expect kCells[] = {
-      {1, -12, [](unsigned char t) { return t == FLD_MONTH; }},
-      {2, -13, separator},
-      {3, -14, [](unsigned char t) { return t == FLD_DAY; }},
-      {4, -14, [](unsigned char t) { return t == FLD_DAY; }},
-      {5, -13, separator},
-      {6, -15, [](unsigned char t) { return t == FLD_YEAR; }},
-      {7, -15, [](unsigned char t) { return t == FLD_YEAR; }},
+      {1, KV_LAYOUT_MONTH, [](unsigned char t) { return t == FLD_MONTH; }},
+      {2, KV_LAYOUT_SEPARATOR, separator},
+      {3, KV_LAYOUT_DAY, [](unsigned char t) { return t == FLD_DAY; }},
+      {4, KV_LAYOUT_DAY, [](unsigned char t) { return t == FLD_DAY; }},
+      {5, KV_LAYOUT_SEPARATOR, separator},
+      {6, KV_LAYOUT_YEAR, [](unsigned char t) { return t == FLD_YEAR; }},
+      {7, KV_LAYOUT_YEAR, [](unsigned char t) { return t == FLD_YEAR; }},
   };
   for (const Expect &e : kCells)
     if (!e.ok(type_at(start + e.offset))) return {e.code, start + e.offset};
@@ -96,7 +96,7 @@ int referential_check(HWND hwnd) {
   cur_col = REFERENCE_COL;
   if ((d1 == ' ' && d2 == ' ') || (!is_digit_cell(d1) && !is_digit_cell(d2))) {
     paint_text(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, ">__", Ink::prompt);
-    return -99;
+    return KV_LAYOUT_NO_REFERENCE;
   }
   if (d1 == ' ') d1 = '0';
   if (d2 == ' ') {
@@ -119,7 +119,7 @@ int referential_check(HWND hwnd) {
   paint_cell(hwnd, REFERENCE_ROW, REFERENCE_COL - 1, '>', Ink::prompt);
   form_has_fields = 0;
   wmove(hwnd, REFERENCE_ROW, REFERENCE_COL);
-  return -99;
+  return KV_LAYOUT_NO_REFERENCE;
 }
 
 int fail(int code, int cell) {
@@ -136,7 +136,7 @@ extern "C" int form_chk(HWND hwnd) {
     const unsigned char t = type_at(i);
     Outcome done{0, i};
     if (is_key_code(t)) {
-      if (keys >= KEY_FIELDS_MAX) return fail(-88, i);
+      if (keys >= KEY_FIELDS_MAX) return fail(KV_LAYOUT_TOO_MANY_KEYS, i);
       done = check_run(i);
       if (done.code != 0) return fail(done.code, done.cell);
       if (key_width(i) > KEY_CELLS_MAX) return fail(LAYOUT_KEY_TOO_WIDE, i + KEY_CELLS_MAX);

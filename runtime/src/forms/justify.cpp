@@ -167,12 +167,14 @@ bool waiting(unsigned char t) { return is_field_code(t) && !is_date_code(t); }
 const unsigned char *types() { return reinterpret_cast<const unsigned char *>(wbuf); }
 const unsigned char *datas() { return reinterpret_cast<const unsigned char *>(wdbuf); }
 
-// The first field cell before the marker that is not marked yet, or -1.
+constexpr int kNoCell = -1;
+
+// The first field cell before the marker that is not marked yet, or kNoCell.
 int first_unmarked() {
   const unsigned char *t = types(), *d = datas();
   for (int i = 0; i < kCells && d[i] != END_OF_DATA; ++i)
     if (waiting(t[i])) return i;
-  return -1;
+  return kNoCell;
 }
 
 // One pass of the steps from cell `from` to the marker; cells that are not

@@ -44,10 +44,10 @@ int adopt(const Tree &t, const AVL_TREE *node, unsigned first, unsigned count, l
           const char *routine) {
   for (unsigned c = first; c < first + count; ++c) {
     const long child = child_at(node, t.shape, c);
-    if (read_node(t, child, scratch, routine) != 0) return -1;
+    if (read_node(t, child, scratch, routine) != 0) return KV_FAILED;
     if (scratch->Parent == parent) continue;
     scratch->Parent = parent;
-    if (write_node(t, child, scratch, routine) != 0) return -1;
+    if (write_node(t, child, scratch, routine) != 0) return KV_FAILED;
   }
   return 0;
 }
@@ -83,7 +83,7 @@ int balance_pair(const Tree &t, Held lh, Held rh, AVL_TREE *parent, unsigned sep
       set_separator(parent, s, sep, entry(r, s, 0));
       r->Offset = entry_long(l, s, l->Used - 1);
     } else if (adopt(t, l, lold + 1, k, lh.number, scratch, routine) != 0) {
-      return -1;
+      return KV_FAILED;
     }
     return 0;
   }
@@ -107,7 +107,7 @@ int balance_pair(const Tree &t, Held lh, Held rh, AVL_TREE *parent, unsigned sep
     set_separator(parent, s, sep, entry(r, s, 0));
     r->Offset = entry_long(l, s, l->Used - 1);
   } else if (adopt(t, r, 0, k, rh.number, scratch, routine) != 0) {
-    return -1;
+    return KV_FAILED;
   }
   return 0;
 }
@@ -115,7 +115,7 @@ int balance_pair(const Tree &t, Held lh, Held rh, AVL_TREE *parent, unsigned sep
 int merge_pair(const Tree &t, Held lh, Held rh, AVL_TREE *parent, unsigned sep, AVL_TREE *scratch,
                const char *routine) {
   const Shape &s = t.shape;
-  if (ensure_fresh_header(t, routine) != 0) return -1;  // R_Justified and the free list change
+  if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;  // R_Justified and the free list change
   AVL_TREE *l = lh.node;
   AVL_TREE *r = rh.node;
   const unsigned lold = l->Used;
@@ -133,26 +133,26 @@ int merge_pair(const Tree &t, Held lh, Held rh, AVL_TREE *parent, unsigned sep, 
     set_entry_long(l, s, lold, r->Offset);
     std::memcpy(entry(l, s, lold + 1), entry(r, s, 0), r->Used * s.esize);
     l->Used += r->Used + 1;
-    if (adopt(t, l, lold + 1, r->Used + 1, lh.number, scratch, routine) != 0) return -1;
+    if (adopt(t, l, lold + 1, r->Used + 1, lh.number, scratch, routine) != 0) return KV_FAILED;
   }
   l->RChild = r->RChild;
   if (l->RChild != 0) {
-    if (read_node(t, l->RChild, scratch, routine) != 0) return -1;
+    if (read_node(t, l->RChild, scratch, routine) != 0) return KV_FAILED;
     scratch->LChild = lh.number;
-    if (write_node(t, l->RChild, scratch, routine) != 0) return -1;
+    if (write_node(t, l->RChild, scratch, routine) != 0) return KV_FAILED;
   }
-  if (write_node(t, lh.number, l, routine) != 0) return -1;
-  if (release_node(t, r, rh.number, routine) != 0) return -1;
+  if (write_node(t, lh.number, l, routine) != 0) return KV_FAILED;
+  if (release_node(t, r, rh.number, routine) != 0) return KV_FAILED;
   remove_entry(parent, s, sep);
   return 0;
 }
 
 long take_node(const Tree &t, AVL_TREE *scratch, const char *routine) {
-  if (ensure_fresh_header(t, routine) != 0) return -1;
+  if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
   INDEX &h = *t.hdr;
   if (h.Nxt_Node != 0) {
     const long n = h.Nxt_Node;
-    if (read_node(t, n, scratch, routine) != 0) return -1;
+    if (read_node(t, n, scratch, routine) != 0) return KV_FAILED;
     // A released node holds no entries; anything else means the free list
     // runs into the tree.
     if (scratch->Used != 0 || scratch->Parent == n || scratch->Parent < 0 || scratch->Parent > h.End_Node)
@@ -165,7 +165,7 @@ long take_node(const Tree &t, AVL_TREE *scratch, const char *routine) {
 }
 
 int release_node(const Tree &t, AVL_TREE *node, long n, const char *routine) {
-  if (ensure_fresh_header(t, routine) != 0) return -1;
+  if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
   clear_node(node);
   node->Parent = t.hdr->Nxt_Node;
   t.hdr->Nxt_Node = n;

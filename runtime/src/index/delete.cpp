@@ -23,9 +23,9 @@ bool equal_at(const AVL_TREE *n, const Shape &s, unsigned i, const unsigned char
 int find_entry(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, Path &path, unsigned *pos,
                bool *saw_key) {
   const Shape &s = t.shape;
-  if (load_root(t, B_tree, who::avl_delete) != 0) return -1;
+  if (load_root(t, B_tree, who::avl_delete) != 0) return KV_FAILED;
   if (t.hdr->Root == 0) return 0;
-  if (descend(t, t.hdr->Root, true, key, B_tree, path, saw_key, who::avl_delete) != 0) return -1;
+  if (descend(t, t.hdr->Root, true, key, B_tree, path, saw_key, who::avl_delete) != 0) return KV_FAILED;
   unsigned i = lower_bound(B_tree, s, key);
   // Equal keys may run over several leaves; each leaf is visited once.
   for (long leaves = 0; leaves <= t.hdr->End_Node; ++leaves) {
@@ -47,7 +47,7 @@ int find_entry(const Tree &t, WorkBuffers &w, const unsigned char *key, long rec
 int mend_internal(const Tree &t, WorkBuffers &w, const Path &path, int level) {
   const Shape &s = t.shape;
   INDEX &h = *t.hdr;
-  if (ensure_fresh_header(t, who::avl_delete) != 0) return -1;
+  if (ensure_fresh_header(t, who::avl_delete) != 0) return KV_FAILED;
   for (;; --level) {
     AVL_TREE *p = w.parent;
     const long pn = path.steps[level].node;
@@ -55,33 +55,33 @@ int mend_internal(const Tree &t, WorkBuffers &w, const Path &path, int level) {
     if (level == 0) {
       // The root has one child left: that child becomes the root.
       const long child = p->Offset;
-      if (read_node(t, child, w.spare, who::avl_delete) != 0) return -1;
+      if (read_node(t, child, w.spare, who::avl_delete) != 0) return KV_FAILED;
       w.spare->Parent = w.spare->LChild = w.spare->RChild = 0;
-      if (write_node(t, child, w.spare, who::avl_delete) != 0) return -1;
+      if (write_node(t, child, w.spare, who::avl_delete) != 0) return KV_FAILED;
       h.Root = child;
       return release_node(t, p, pn, who::avl_delete);
     }
     const long gn = path.steps[level - 1].node;
     const unsigned c = path.steps[level - 1].pos;
     AVL_TREE *g = w.fresh;
-    if (read_parent(t, path, level, g, who::avl_delete) != 0) return -1;
+    if (read_parent(t, path, level, g, who::avl_delete) != 0) return KV_FAILED;
     if (g->Used == 0) return fail(kReadFailed, who::avl_delete);
     const bool right_side = c < g->Used;
     const long qn = child_at(g, s, right_side ? c + 1 : c - 1);
-    if (read_node(t, qn, w.sibling, who::avl_delete) != 0) return -1;
+    if (read_node(t, qn, w.sibling, who::avl_delete) != 0) return KV_FAILED;
     if (w.sibling->Leaf != 1) return fail(kReadFailed, who::avl_delete);
     const Held mine{p, pn}, theirs{w.sibling, qn};
     const Held left = right_side ? mine : theirs, right = right_side ? theirs : mine;
     const unsigned sep = right_side ? c : c - 1;
     if (left.node->Used + right.node->Used + 1 <= s.cap) {
-      if (merge_pair(t, left, right, g, sep, w.spare, who::avl_delete) != 0) return -1;
+      if (merge_pair(t, left, right, g, sep, w.spare, who::avl_delete) != 0) return KV_FAILED;
       *w.parent = *g;  // the grandparent lost a separator: mend it next
       continue;
     }
-    if (balance_pair(t, left, right, g, sep, w.spare, who::avl_delete) != 0) return -1;
+    if (balance_pair(t, left, right, g, sep, w.spare, who::avl_delete) != 0) return KV_FAILED;
     if (write_node(t, left.number, left.node, who::avl_delete) != 0 ||
         write_node(t, right.number, right.node, who::avl_delete) != 0)
-      return -1;
+      return KV_FAILED;
     return write_node(t, gn, g, who::avl_delete);
   }
 }
@@ -90,10 +90,10 @@ int mend_internal(const Tree &t, WorkBuffers &w, const Path &path, int level) {
 // replaced by the key that now follows it.
 int replace_copies(const Tree &t, WorkBuffers &w, const unsigned char *key) {
   const Shape &s = t.shape;
-  if (load_root(t, B_tree, who::avl_delete) != 0) return -1;
+  if (load_root(t, B_tree, who::avl_delete) != 0) return KV_FAILED;
   if (t.hdr->Root == 0) return 0;
   Path path;
-  if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::avl_delete) != 0) return -1;
+  if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::avl_delete) != 0) return KV_FAILED;
   unsigned char next[kKeyBuffer] = {};
   const unsigned pos = lower_bound(B_tree, s, key);
   if (pos < B_tree->Used) {
@@ -108,13 +108,13 @@ int replace_copies(const Tree &t, WorkBuffers &w, const unsigned char *key) {
   }
   for (int level = 0; level + 1 < path.depth; ++level) {
     const long n = path.steps[level].node;
-    if (read_node(t, n, w.parent, who::avl_delete) != 0) return -1;
+    if (read_node(t, n, w.parent, who::avl_delete) != 0) return KV_FAILED;
     bool changed = false;
     for (unsigned i = lower_bound(w.parent, s, key); i < w.parent->Used && equal_at(w.parent, s, i, key); ++i) {
       std::memcpy(entry(w.parent, s, i), next, s.width);
       changed = true;
     }
-    if (changed && write_node(t, n, w.parent, who::avl_delete) != 0) return -1;
+    if (changed && write_node(t, n, w.parent, who::avl_delete) != 0) return KV_FAILED;
   }
   return 0;
 }
@@ -127,36 +127,36 @@ int underfull_leaf(const Tree &t, WorkBuffers &w, const Path &path) {
   const long pn = path.steps[level - 1].node;
   const unsigned c = path.steps[level - 1].pos;
   AVL_TREE *p = w.parent;
-  if (read_parent(t, path, level, p, who::avl_delete) != 0) return -1;
+  if (read_parent(t, path, level, p, who::avl_delete) != 0) return KV_FAILED;
   const Held mine{x, xn};
   const bool has_right = c<p->Used, has_left = c> 0;
   Held right{w.sibling, 0}, left{w.other, 0};
   if (has_right) {
     right.number = child_at(p, s, c + 1);
-    if (read_node(t, right.number, right.node, who::avl_delete) != 0) return -1;
+    if (read_node(t, right.number, right.node, who::avl_delete) != 0) return KV_FAILED;
     if (right.node->Leaf != 0) return fail(kReadFailed, who::avl_delete);
     if (x->Used + right.node->Used < s.cap) {
-      if (merge_pair(t, mine, right, p, c, w.spare, who::concate_nodes) != 0) return -1;
+      if (merge_pair(t, mine, right, p, c, w.spare, who::concate_nodes) != 0) return KV_FAILED;
       return mend_internal(t, w, path, level - 1);
     }
   }
   if (has_left) {
     left.number = child_at(p, s, c - 1);
-    if (read_node(t, left.number, left.node, who::avl_delete) != 0) return -1;
+    if (read_node(t, left.number, left.node, who::avl_delete) != 0) return KV_FAILED;
     if (left.node->Leaf != 0) return fail(kReadFailed, who::avl_delete);
     if (left.node->Used + x->Used < s.cap) {
-      if (merge_pair(t, left, mine, p, c - 1, w.spare, who::concate_nodes) != 0) return -1;
+      if (merge_pair(t, left, mine, p, c - 1, w.spare, who::concate_nodes) != 0) return KV_FAILED;
       return mend_internal(t, w, path, level - 1);
     }
-    if (balance_pair(t, left, mine, p, c - 1, w.spare, who::avl_balance) != 0) return -1;
+    if (balance_pair(t, left, mine, p, c - 1, w.spare, who::avl_balance) != 0) return KV_FAILED;
     if (write_node(t, xn, x, who::avl_delete) != 0 || write_node(t, left.number, left.node, who::avl_delete) != 0)
-      return -1;
+      return KV_FAILED;
     return write_node(t, pn, p, who::avl_balance);
   }
   if (has_right) {
-    if (balance_pair(t, mine, right, p, c, w.spare, who::avl_balance) != 0) return -1;
+    if (balance_pair(t, mine, right, p, c, w.spare, who::avl_balance) != 0) return KV_FAILED;
     if (write_node(t, right.number, right.node, who::avl_delete) != 0 || write_node(t, xn, x, who::avl_delete) != 0)
-      return -1;
+      return KV_FAILED;
     return write_node(t, pn, p, who::avl_balance);
   }
   return write_node(t, xn, x, who::avl_delete);
@@ -180,15 +180,15 @@ int remove(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno) 
   remove_entry(x, s, pos);
   // The next leaf's Offset names the entry that now precedes it.
   if (was_last && x->RChild != 0) {
-    if (read_node(t, x->RChild, w.sibling, who::avl_delete) != 0) return -1;
+    if (read_node(t, x->RChild, w.sibling, who::avl_delete) != 0) return KV_FAILED;
     if (w.sibling->Leaf != 0) return fail(kReadFailed, who::avl_delete);
     w.sibling->Offset = x->Used > 0 ? entry_long(x, s, x->Used - 1) : x->Offset;
-    if (write_node(t, x->RChild, w.sibling, who::avl_delete) != 0) return -1;
+    if (write_node(t, x->RChild, w.sibling, who::avl_delete) != 0) return KV_FAILED;
   }
   int result = 0;
   if (path.depth == 1) {
     if (x->Used == 0) {
-      if (ensure_fresh_header(t, who::avl_delete) != 0) return -1;
+      if (ensure_fresh_header(t, who::avl_delete) != 0) return KV_FAILED;
       h.Root = 0;
       h.L_Justified = h.R_Justified = 0;
       result = release_node(t, x, xn, who::avl_delete);
@@ -200,7 +200,7 @@ int remove(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno) 
   } else {
     result = underfull_leaf(t, w, path);
   }
-  if (result != 0) return -1;
+  if (result != 0) return KV_FAILED;
   return saw_key ? replace_copies(t, w, k) : 0;
 }
 
@@ -208,42 +208,42 @@ int remove(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno) 
 
 extern "C" int avl_delete(int index, unsigned char *key, long recno) {
   WorkBuffers *w = work_buffers(who::avl_delete);
-  if (w == nullptr) return -1;
+  if (w == nullptr) return KV_FAILED;
   const auto t = slot_tree(index, key_width(key), who::avl_delete);
-  if (!t) return -1;
+  if (!t) return KV_FAILED;
   Operation op(*t, LockMode::exclusive, who::avl_delete);
-  if (!op.ok()) return -1;
-  if (remove(*t, *w, key, recno) < 0) return -1;
-  if (op.commit() != 0) return -1;
+  if (!op.ok()) return KV_FAILED;
+  if (remove(*t, *w, key, recno) < 0) return KV_FAILED;
+  if (op.commit() != 0) return KV_FAILED;
   return errcde = 0;
 }
 
 extern "C" int concate_nodes(int index, AVL_TREE *left, AVL_TREE *right, unsigned char * /*key*/) {
   WorkBuffers *w = work_buffers(who::concate_nodes);
-  if (w == nullptr) return -1;
-  const auto t = slot_tree(index, who::concate_nodes);
-  if (!t) return -1;
+  if (w == nullptr) return KV_FAILED;
+  const auto t = slot_tree_of_index_key(index, who::concate_nodes);
+  if (!t) return KV_FAILED;
   const Shape &s = t->shape;
   if (left == nullptr || right == nullptr || left->Leaf != 0 || right->Leaf != 0 ||
       left->Used + right->Used > s.cap + 1)
     return fail(kReadFailed, who::concate_nodes);
   Operation op(*t, LockMode::exclusive, who::concate_nodes);
-  if (!op.ok()) return -1;
+  if (!op.ok()) return KV_FAILED;
   const long pn = left->Parent, ln = right->LChild, rn = left->RChild;
   AVL_TREE *p = w->parent;
-  if (read_node(*t, pn, p, who::concate_nodes) != 0) return -1;
+  if (read_node(*t, pn, p, who::concate_nodes) != 0) return KV_FAILED;
   const auto c = separator_between(p, s, ln, rn);
   if (!c) return fail(kReadFailed, who::concate_nodes);
-  if (merge_pair(*t, {left, ln}, {right, rn}, p, *c, w->spare, who::concate_nodes) != 0) return -1;
+  if (merge_pair(*t, {left, ln}, {right, rn}, p, *c, w->spare, who::concate_nodes) != 0) return KV_FAILED;
   if (p->Used == 0 && t->hdr->Root == pn) {
     // The merge took the root's last separator: the merged leaf is the root.
     left->Parent = 0;
-    if (write_node(*t, ln, left, who::concate_nodes) != 0) return -1;
+    if (write_node(*t, ln, left, who::concate_nodes) != 0) return KV_FAILED;
     t->hdr->Root = ln;
-    if (release_node(*t, p, pn, who::concate_nodes) != 0) return -1;
+    if (release_node(*t, p, pn, who::concate_nodes) != 0) return KV_FAILED;
   } else if (write_node(*t, pn, p, who::concate_nodes) != 0) {
-    return -1;
+    return KV_FAILED;
   }
-  if (op.commit() != 0) return -1;
+  if (op.commit() != 0) return KV_FAILED;
   return errcde = 0;
 }

@@ -9,17 +9,17 @@ int load_root(const Tree &t, AVL_TREE *dst, const char *routine) {
   for (;;) {
     const bool fresh = header_is_fresh(t);
     if (!fresh && !header_sane(*t.hdr, t.file)) {
-      if (ensure_fresh_header(t, routine) != 0) return -1;
+      if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
       continue;
     }
     if (t.hdr->Root == 0) {
       if (fresh) return 0;
     } else {
-      if (read_node(t, t.hdr->Root, dst, routine) != 0) return -1;
+      if (read_node(t, t.hdr->Root, dst, routine) != 0) return KV_FAILED;
       const bool root = dst->Parent == 0 && dst->LChild == 0 && dst->RChild == 0 && dst->Used > 0;
       if (root || fresh) return 0;
     }
-    if (ensure_fresh_header(t, routine) != 0) return -1;
+    if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
   }
 }
 
@@ -28,7 +28,7 @@ int descend(const Tree &t, long start, bool start_loaded, const unsigned char *k
   if (saw_key) *saw_key = false;
   path.depth = 0;
   long n = start;
-  if (!start_loaded && read_node(t, n, dst, routine) != 0) return -1;
+  if (!start_loaded && read_node(t, n, dst, routine) != 0) return KV_FAILED;
   for (;;) {
     if (path.depth == kMaxDepth) return fail(kReadFailed, routine);  // a cycle
     Step &step = path.steps[path.depth++];
@@ -40,13 +40,13 @@ int descend(const Tree &t, long start, bool start_loaded, const unsigned char *k
     if (saw_key && pos < dst->Used && compare_key(entry(dst, t.shape, pos), key, t.shape) == 0) *saw_key = true;
     step.pos = pos;
     n = child_at(dst, t.shape, pos);
-    if (read_node(t, n, dst, routine) != 0) return -1;
+    if (read_node(t, n, dst, routine) != 0) return KV_FAILED;
   }
 }
 
 int read_parent(const Tree &t, const Path &path, int level, AVL_TREE *dst, const char *routine) {
   const Step &up = path.steps[level - 1];
-  if (read_node(t, up.node, dst, routine) != 0) return -1;
+  if (read_node(t, up.node, dst, routine) != 0) return KV_FAILED;
   if (dst->Leaf != 1 || up.pos > dst->Used || child_at(dst, t.shape, up.pos) != path.steps[level].node)
     return fail(kReadFailed, routine);
   return 0;
@@ -57,13 +57,13 @@ int advance_leaf(const Tree &t, Path &path, AVL_TREE *dst, AVL_TREE *scratch, co
   while (k >= 0 && path.steps[k].pos >= path.steps[k].used) --k;
   if (k < 0) return 0;
   Step &up = path.steps[k];
-  if (read_node(t, up.node, scratch, routine) != 0) return -1;
+  if (read_node(t, up.node, scratch, routine) != 0) return KV_FAILED;
   if (scratch->Leaf != 1 || scratch->Used != up.used) return fail(kReadFailed, routine);
   ++up.pos;
   long n = child_at(scratch, t.shape, up.pos);
   for (int level = k + 1; level < path.depth; ++level) {
     AVL_TREE *into = level == path.depth - 1 ? dst : scratch;
-    if (read_node(t, n, into, routine) != 0) return -1;
+    if (read_node(t, n, into, routine) != 0) return KV_FAILED;
     const bool leaf_level = level == path.depth - 1;
     if ((into->Leaf == 0) != leaf_level) return fail(kReadFailed, routine);
     path.steps[level] = Step{n, 0, into->Used};
@@ -76,7 +76,7 @@ int filled_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *found, cons
   // Each step moves to another node, so End_Node steps visit them all.
   for (long steps = 0; n != 0; ++steps) {
     if (steps > t.hdr->End_Node) return fail(kReadFailed, routine);
-    if (read_node(t, n, dst, routine) != 0) return -1;
+    if (read_node(t, n, dst, routine) != 0) return KV_FAILED;
     if (dst->Leaf != 0) return fail(kReadFailed, routine);
     if (dst->Used > 0) {
       *found = n;
@@ -97,7 +97,7 @@ int equal_at_right(const Tree &t, long right, const unsigned char *key, AVL_TREE
 int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine) {
   for (int depth = 0;; ++depth) {
     if (depth == kMaxDepth) return fail(kReadFailed, routine);  // a cycle
-    if (read_node(t, n, dst, routine) != 0) return -1;
+    if (read_node(t, n, dst, routine) != 0) return KV_FAILED;
     if (dst->Leaf == 0) break;
     n = dir == Dir::forward ? dst->Offset : child_at(dst, t.shape, dst->Used);
   }

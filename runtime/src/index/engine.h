@@ -66,17 +66,17 @@ inline constexpr const char *concate_nodes = "concate_nodes() : ";
 inline constexpr const char *init_tree = "initTree() : ";
 }  // namespace who
 
-// Codes of errcde.
+// Codes of errcde (korvane/status_codes.h), by the engine's short names.
 enum Code : int {
-  kSeekFailed = -1,
-  kReadFailed = -2,
-  kWriteFailed = -3,
-  kNoMemory = -7,
-  kLockFailed = -8,
-  kUnlockFailed = -9,
+  kSeekFailed = KV_SEEK_FAILED,
+  kReadFailed = KV_READ_FAILED,
+  kWriteFailed = KV_WRITE_FAILED,
+  kNoMemory = KV_NO_MEMORY,
+  kLockFailed = KV_LOCK_FAILED,
+  kUnlockFailed = KV_UNLOCK_FAILED,
 };
 
-// Stores code and the routine's name text; returns -1, the "failed" result.
+// Stores code and the routine's name text; returns KV_FAILED.
 int fail(int code, const char *routine);
 
 // ---- Entries -------------------------------------------------------------
@@ -181,15 +181,16 @@ inline unsigned lower_bound(const AVL_TREE *n, const Shape &s, const unsigned ch
   return lower_bound_in(n->buffer, n->Used, s, key);
 }
 
-// The entry index (0..Used) a cursor into B_tree stands at, or -1 when it
-// does not stand on an entry boundary of B_tree. Inline: every step of a
+// The entry index (0..Used) a cursor into B_tree stands at, or kNotAnEntry
+// when it does not stand on an entry boundary of B_tree. Inline: every step of a
 // walk in key order asks it.
+inline constexpr long kNotAnEntry = -1;
 inline long cursor_index(const Shape &s, const unsigned char *cursor) {
-  if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return -1;
+  if (B_tree == nullptr || cursor == nullptr || cursor < B_tree->buffer) return kNotAnEntry;
   const auto at = static_cast<std::size_t>(cursor - B_tree->buffer);
-  if (at >= kNodeBytes) return -1;
+  if (at >= kNodeBytes) return kNotAnEntry;
   const std::size_t i = static_cast<std::size_t>((at * s.reciprocal) >> 32);
-  if (i * s.esize != at || i > B_tree->Used) return -1;
+  if (i * s.esize != at || i > B_tree->Used) return kNotAnEntry;
   return static_cast<long>(i);
 }
 
@@ -229,9 +230,12 @@ inline std::optional<Tree> slot_tree(int i, std::size_t width, const char *routi
   t.cursor = &RDBMS[i];
   return t;
 }
-// The same for routines without a key argument: the width of indexKey, or
-// the index's Key_Len when indexKey is empty.
-inline std::optional<Tree> slot_tree(int i, const char *routine) {
+// The same for the C routines whose interface takes no key (leaf_slot,
+// search_next and to_next, search_news, ...): the width of indexKey, where
+// their callers (generated programs among them) put the key of the
+// operation, or the index's Key_Len when indexKey is empty. The library's
+// own operations pass the width of their key instead.
+inline std::optional<Tree> slot_tree_of_index_key(int i, const char *routine) {
   std::size_t width = key_width(reinterpret_cast<const unsigned char *>(indexKey));
   if (width == 0 && i >= 0 && i < _NFILE && Korvane[i].Key_Len >= 2) width = Korvane[i].Key_Len - 1;
   return slot_tree(i, width, routine);

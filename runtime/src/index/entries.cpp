@@ -11,7 +11,7 @@ int fail(int code, const char *routine) {
   errcde = code;
   std::strncpy(errfunc, routine, ERRFUNC_SIZE - 1);
   errfunc[ERRFUNC_SIZE - 1] = '\0';
-  return -1;
+  return KV_FAILED;
 }
 
 namespace {

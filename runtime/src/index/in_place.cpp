@@ -53,7 +53,7 @@ void look_at(void *context, const unsigned char *raw) {
 
 // Looks at node n as read_node would read it: 0, or -1 with errcde set.
 int look(const Tree &t, long n, Look &l, const char *routine) {
-  if (n > t.hdr->End_Node && !header_is_fresh(t) && ensure_fresh_header(t, routine) != 0) return -1;
+  if (n > t.hdr->End_Node && !header_is_fresh(t) && ensure_fresh_header(t, routine) != 0) return KV_FAILED;
   if (!node_in_range(t, n)) return fail(kReadFailed, routine);
   OptimisticReads *reads = optimistic_reads(t.locker);
   if (!shared::note_node(*reads->snapshot, n)) {
@@ -75,7 +75,7 @@ int copy_in_place(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
   Look l;
   l.shape = &t.shape;
   l.copy = dst;
-  if (look(t, n, l, routine) != 0) return -1;
+  if (look(t, n, l, routine) != 0) return KV_FAILED;
   dst->Leaf = l.leaf;
   dst->Parent = l.parent;
   dst->LChild = l.lchild;
@@ -94,17 +94,17 @@ int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Pat
   for (;;) {
     const bool fresh = header_is_fresh(t);
     if (!fresh && !header_sane(*t.hdr, t.file)) {
-      if (ensure_fresh_header(t, routine) != 0) return -1;
+      if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
       continue;
     }
     if (t.hdr->Root == 0) {
       if (fresh) return 0;
     } else {
-      if (look(t, t.hdr->Root, l, routine) != 0) return -1;
+      if (look(t, t.hdr->Root, l, routine) != 0) return KV_FAILED;
       const bool root = l.parent == 0 && l.lchild == 0 && l.rchild == 0 && l.used > 0;
       if (root || fresh) break;
     }
-    if (ensure_fresh_header(t, routine) != 0) return -1;
+    if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
   }
   path.depth = 0;
   long n = t.hdr->Root;
@@ -117,9 +117,9 @@ int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Pat
     if (l.leaf == 0) break;
     step.pos = l.pos;
     n = l.child;
-    if (look(t, n, l, routine) != 0) return -1;
+    if (look(t, n, l, routine) != 0) return KV_FAILED;
   }
-  if (copy_in_place(t, n, dst, routine) != 0) return -1;
+  if (copy_in_place(t, n, dst, routine) != 0) return KV_FAILED;
   path.steps[path.depth - 1].used = dst->Used;
   return 1;
 }

@@ -47,13 +47,13 @@ int split(const Tree &t, WorkBuffers &w, AVL_TREE *x, long xn, long n, long pare
     t.cursor->Curr_Node = n;
     t.cursor->Curr_No -= keep;
   }
-  if (write_node(t, n, y, who::avl_insert) != 0) return -1;
+  if (write_node(t, n, y, who::avl_insert) != 0) return KV_FAILED;
   if (y->RChild != 0) {
-    if (read_node(t, y->RChild, w.sibling, who::avl_insert) != 0) return -1;
+    if (read_node(t, y->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
     w.sibling->LChild = n;
-    if (write_node(t, y->RChild, w.sibling, who::avl_insert) != 0) return -1;
+    if (write_node(t, y->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
   }
-  if (!leaf && adopt(t, y, 0, y->Used + 1, n, w.spare, who::adopt_child) != 0) return -1;
+  if (!leaf && adopt(t, y, 0, y->Used + 1, n, w.spare, who::adopt_child) != 0) return KV_FAILED;
   return write_node(t, xn, x, who::avl_insert);
 }
 
@@ -65,15 +65,16 @@ int give_to_sibling(const Tree &t, WorkBuffers &w, AVL_TREE *x, long xn, long pn
     const bool left = side == 0;
     if (left ? c == 0 : c >= p->Used) continue;
     const long sn = child_at(p, t.shape, left ? c - 1 : c + 1);
-    if (read_node(t, sn, w.sibling, who::avl_insert) != 0) return -1;
+    if (read_node(t, sn, w.sibling, who::avl_insert) != 0) return KV_FAILED;
     if (w.sibling->Leaf != x->Leaf) return fail(kReadFailed, who::avl_insert);
     if (w.sibling->Used >= t.shape.cap) continue;
     const Held mine{x, xn}, theirs{w.sibling, sn};
     const unsigned sep = left ? c - 1 : c;
-    if (balance_pair(t, left ? theirs : mine, left ? mine : theirs, p, sep, w.spare, who::avl_balance) != 0) return -1;
+    if (balance_pair(t, left ? theirs : mine, left ? mine : theirs, p, sep, w.spare, who::avl_balance) != 0)
+      return KV_FAILED;
     if (write_node(t, sn, w.sibling, who::avl_insert) != 0 || write_node(t, xn, x, who::avl_insert) != 0 ||
         write_node(t, pn, p, who::avl_balance) != 0)
-      return -1;
+      return KV_FAILED;
     return 1;
   }
   return 0;
@@ -84,20 +85,20 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   INDEX &h = *t.hdr;
   if (h.Key_Len != s.width + 1 || h.Max_Obj != s.cap) {
     // The header follows the key width in use.
-    if (ensure_fresh_header(t, who::avl_insert) != 0) return -1;
+    if (ensure_fresh_header(t, who::avl_insert) != 0) return KV_FAILED;
     h.Key_Len = static_cast<unsigned>(s.width + 1);
     h.Max_Obj = s.cap;
   }
   unsigned char pending[kKeyBuffer] = {};
   std::memcpy(pending, key, s.width);
 
-  if (load_root(t, B_tree, who::avl_insert) != 0) return -1;
+  if (load_root(t, B_tree, who::avl_insert) != 0) return KV_FAILED;
   if (h.Root == 0) {
     const long n = take_node(t, w.spare, who::search_news);
-    if (n < 0) return -1;
+    if (n < 0) return KV_FAILED;
     clear_node(B_tree);
     insert_entry(B_tree, s, 0, pending, recno);
-    if (write_node(t, n, B_tree, who::avl_insert) != 0) return -1;
+    if (write_node(t, n, B_tree, who::avl_insert) != 0) return KV_FAILED;
     h.Root = h.L_Justified = h.R_Justified = n;
     t.cursor->Curr_Node = n;
     t.cursor->Curr_No = 1;
@@ -105,7 +106,7 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   }
 
   Path path;
-  if (descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert) != 0) return -1;
+  if (descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert) != 0) return KV_FAILED;
   AVL_TREE *x = B_tree;
   const unsigned pos = lower_bound(x, s, pending);
   if (unique) {
@@ -113,17 +114,17 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
     if (!dup && pos == x->Used) {
       long where = 0;
       const int got = equal_at_right(t, x->RChild, pending, w.sibling, &where, who::avl_insert);
-      if (got < 0) return -1;
+      if (got < 0) return KV_FAILED;
       dup = got == 1;
     }
     if (dup) return KV_DUPLICATE_KEY;
   }
   // The new entry becomes the predecessor of the next leaf's first entry.
   if (pos == x->Used && x->RChild != 0) {
-    if (read_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return -1;
+    if (read_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
     if (w.sibling->Leaf != 0) return fail(kReadFailed, who::avl_insert);
     w.sibling->Offset = recno;
-    if (write_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return -1;
+    if (write_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
   }
   insert_entry(x, s, pos, pending, recno);
   t.cursor->Curr_Node = path.leaf();
@@ -137,25 +138,25 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
     if (level > 0) {
       pn = path.steps[level - 1].node;
       c = path.steps[level - 1].pos;
-      if (read_parent(t, path, level, w.parent, who::avl_insert) != 0) return -1;
+      if (read_parent(t, path, level, w.parent, who::avl_insert) != 0) return KV_FAILED;
       const int given = give_to_sibling(t, w, x, xn, pn, c);
-      if (given != 0) return given > 0 ? 0 : -1;
+      if (given != 0) return given > 0 ? 0 : KV_FAILED;
     }
     const long n = take_node(t, w.spare, who::search_news);
-    if (n < 0) return -1;
+    if (n < 0) return KV_FAILED;
     long root = 0;
     if (level == 0) {
       root = take_node(t, w.spare, who::search_news);
-      if (root < 0) return -1;
+      if (root < 0) return KV_FAILED;
     }
-    if (split(t, w, x, xn, n, level == 0 ? root : pn, pending) != 0) return -1;
+    if (split(t, w, x, xn, n, level == 0 ? root : pn, pending) != 0) return KV_FAILED;
     if (level == 0) {
       AVL_TREE *r = w.parent;
       clear_node(r);
       r->Leaf = 1;
       r->Offset = xn;
       insert_entry(r, s, 0, pending, n);
-      if (write_node(t, root, r, who::avl_insert) != 0) return -1;
+      if (write_node(t, root, r, who::avl_insert) != 0) return KV_FAILED;
       h.Root = root;
       return 0;
     }
@@ -169,67 +170,67 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
 
 extern "C" int avl_insert(int index, unsigned char *key, long recno, int unique) {
   WorkBuffers *w = work_buffers(who::avl_insert);
-  if (w == nullptr) return -1;
+  if (w == nullptr) return KV_FAILED;
   const auto t = slot_tree(index, key_width(key), who::avl_insert);
-  if (!t) return -1;
+  if (!t) return KV_FAILED;
   Operation op(*t, LockMode::exclusive, who::avl_insert);
-  if (!op.ok()) return -1;
+  if (!op.ok()) return KV_FAILED;
   const int result = insert(*t, *w, key, recno, unique != 0);
   if (result == KV_DUPLICATE_KEY) {
     op.abandon();
     return errcde = KV_DUPLICATE_KEY;
   }
-  if (result != 0) return -1;
-  if (op.commit() != 0) return -1;
+  if (result != 0) return KV_FAILED;
+  if (op.commit() != 0) return KV_FAILED;
   return errcde = 0;
 }
 
 extern "C" long search_news(int index) {
   WorkBuffers *w = work_buffers(who::search_news);
-  if (w == nullptr) return -1;
-  const auto t = slot_tree(index, who::search_news);
-  if (!t) return -1;
+  if (w == nullptr) return KV_FAILED;
+  const auto t = slot_tree_of_index_key(index, who::search_news);
+  if (!t) return KV_FAILED;
   // Joins an insertion under way; called alone it reserves the number in the
   // header under the operation lock.
   Operation op(*t, LockMode::exclusive, who::search_news);
-  if (!op.ok()) return -1;
+  if (!op.ok()) return KV_FAILED;
   const long n = take_node(*t, w->spare, who::search_news);
-  if (n < 0 || op.commit() != 0) return -1;
+  if (n < 0 || op.commit() != 0) return KV_FAILED;
   errcde = 0;
   return n;
 }
 
 extern "C" long avl_balance(int index, AVL_TREE *left, AVL_TREE *right) {
   WorkBuffers *w = work_buffers(who::avl_balance);
-  if (w == nullptr) return -1;
-  const auto t = slot_tree(index, who::avl_balance);
-  if (!t) return -1;
+  if (w == nullptr) return KV_FAILED;
+  const auto t = slot_tree_of_index_key(index, who::avl_balance);
+  if (!t) return KV_FAILED;
   if (left == nullptr || right == nullptr || left->Leaf != right->Leaf) return fail(kReadFailed, who::avl_balance);
   Operation op(*t, LockMode::exclusive, who::avl_balance);
-  if (!op.ok()) return -1;
+  if (!op.ok()) return KV_FAILED;
   const long pn = left->Parent, ln = right->LChild, rn = left->RChild;
-  if (read_node(*t, pn, w->parent, who::avl_balance) != 0) return -1;
+  if (read_node(*t, pn, w->parent, who::avl_balance) != 0) return KV_FAILED;
   const auto c = separator_between(w->parent, t->shape, ln, rn);
   if (!c) return fail(kReadFailed, who::avl_balance);
-  if (balance_pair(*t, {left, ln}, {right, rn}, w->parent, *c, w->spare, who::avl_balance) != 0) return -1;
-  if (write_node(*t, pn, w->parent, who::avl_balance) != 0 || op.commit() != 0) return -1;
+  if (balance_pair(*t, {left, ln}, {right, rn}, w->parent, *c, w->spare, who::avl_balance) != 0) return KV_FAILED;
+  if (write_node(*t, pn, w->parent, who::avl_balance) != 0 || op.commit() != 0) return KV_FAILED;
   errcde = 0;
   return right->Used > 0 ? entry_long(right, t->shape, 0) : 0;
 }
 
 extern "C" int adopt_child(int index, const AVL_TREE *node, int first, int count, long parent) {
   WorkBuffers *w = work_buffers(who::adopt_child);
-  if (w == nullptr) return -1;
-  const auto t = slot_tree(index, who::adopt_child);
-  if (!t) return -1;
+  if (w == nullptr) return KV_FAILED;
+  const auto t = slot_tree_of_index_key(index, who::adopt_child);
+  if (!t) return KV_FAILED;
   if (node == nullptr || first < 0 || count < 0 ||
       static_cast<unsigned>(first) + static_cast<unsigned>(count) > node->Used + 1 || node->Used > t->shape.cap + 1)
     return fail(kReadFailed, who::adopt_child);
   Operation op(*t, LockMode::exclusive, who::adopt_child);
-  if (!op.ok()) return -1;
+  if (!op.ok()) return KV_FAILED;
   if (adopt(*t, node, static_cast<unsigned>(first), static_cast<unsigned>(count), parent, w->spare, who::adopt_child) !=
           0 ||
       op.commit() != 0)
-    return -1;
+    return KV_FAILED;
   return errcde = 0;
 }

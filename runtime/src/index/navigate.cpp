@@ -11,8 +11,8 @@ using kv::files::LockMode;
 namespace {
 
 long step(int index, long *node, unsigned char **cursor, Dir dir, const char *routine) {
-  const auto t = slot_tree(index, routine);
-  if (!t) return -1;
+  const auto t = slot_tree_of_index_key(index, routine);
+  if (!t) return KV_FAILED;
   const Shape &s = t->shape;
   if (node == nullptr || cursor == nullptr) return fail(kReadFailed, routine);
   const long i = cursor_index(s, *cursor);
@@ -47,16 +47,16 @@ long step(int index, long *node, unsigned char **cursor, Dir dir, const char *ro
   const auto cross = [&](Operation &op) -> int {
     if (from_leaf) {
       const int got = filled_leaf(*t, start, dir, B_tree, &leaf, routine);
-      if (got < 0) return -1;
-      if (got == 0) return op.commit() != 0 ? -1 : 0;
+      if (got < 0) return KV_FAILED;
+      if (got == 0) return op.commit() != 0 ? KV_FAILED : 0;
     } else {
-      if (edge_leaf(*t, start, dir, B_tree, &leaf, routine) != 0) return -1;
+      if (edge_leaf(*t, start, dir, B_tree, &leaf, routine) != 0) return KV_FAILED;
       if (B_tree->Used == 0 && filled_leaf(*t, leaf, dir, B_tree, &leaf, routine) <= 0) {
         if (errcde >= 0) fail(kReadFailed, routine);
-        return -1;
+        return KV_FAILED;
       }
     }
-    return op.commit() != 0 ? -1 : 1;
+    return op.commit() != 0 ? KV_FAILED : 1;
   };
   int crossed = -1;
   {
@@ -72,11 +72,11 @@ long step(int index, long *node, unsigned char **cursor, Dir dir, const char *ro
       // locked one must not join it.
       op.abandon();
       Operation locked(*t, LockMode::shared, routine);
-      if (!locked.ok()) return -1;
+      if (!locked.ok()) return KV_FAILED;
       crossed = cross(locked);
     }
   }
-  if (crossed < 0) return -1;
+  if (crossed < 0) return KV_FAILED;
   if (crossed == 0) {
     // End (or beginning) of the index: the cursor stays where it was.
     errcde = 0;
@@ -100,22 +100,22 @@ extern "C" long search_prev(int index, long *node, unsigned char **cursor) {
 }
 
 extern "C" long to_next(int target, int /*frmno: the records' form; the index alone decides the step*/) {
-  if (work_buffers(who::search_next) == nullptr) return -1;
-  const auto t = slot_tree(target, who::search_next);
+  if (work_buffers(who::search_next) == nullptr) return KV_FAILED;
+  const auto t = slot_tree_of_index_key(target, who::search_next);
   if (!t) {
     // A slot outside the table has no cursor to mark; never touch another's.
-    if (target < 0 || target >= _NFILE) return -1;
-    return RDBMS[target].SaveKey = -1;
+    if (target < 0 || target >= _NFILE) return KV_FAILED;
+    return RDBMS[target].SaveKey = KV_FAILED;
   }
   ISAM &c = *t->cursor;
   {
     Operation op(*t, LockMode::shared, who::search_next);
-    if (!op.ok() || read_node(*t, c.Curr_Node, B_tree, who::search_next) != 0) return c.SaveKey = -1;
+    if (!op.ok() || read_node(*t, c.Curr_Node, B_tree, who::search_next) != 0) return c.SaveKey = KV_FAILED;
     if (B_tree->Leaf != 0 || c.Curr_No > B_tree->Used) {
       fail(kReadFailed, who::search_next);
-      return c.SaveKey = -1;
+      return c.SaveKey = KV_FAILED;
     }
-    if (op.commit() != 0) return c.SaveKey = -1;
+    if (op.commit() != 0) return c.SaveKey = KV_FAILED;
   }
   // Position 0 stands just before the first entry.
   if (c.Curr_No < B_tree->Used) {
@@ -127,11 +127,11 @@ extern "C" long to_next(int target, int /*frmno: the records' form; the index al
   long node = c.Curr_Node;
   unsigned char *cursor = entry(B_tree, t->shape, B_tree->Used == 0 ? 0 : B_tree->Used - 1);
   const long rec = step(target, &node, &cursor, Dir::forward, who::search_next);
-  if (rec < 0) return c.SaveKey = -1;
+  if (rec < 0) return c.SaveKey = KV_FAILED;
   if (node == c.Curr_Node) {
     // No entry follows: the caller's loop must end.
     fail(kReadFailed, who::search_next);
-    return c.SaveKey = kReadFailed;
+    return c.SaveKey = KV_NO_NEXT_KEY;
   }
   c.Curr_Node = node;
   c.Curr_No = 1;

@@ -102,7 +102,7 @@ int read_header(HFILE handle, INDEX *header) {
 
 int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
   // A number beyond the cached End_Node may be a node another program added.
-  if (n > t.hdr->End_Node && !header_is_fresh(t) && ensure_fresh_header(t, routine) != 0) return -1;
+  if (n > t.hdr->End_Node && !header_is_fresh(t) && ensure_fresh_header(t, routine) != 0) return KV_FAILED;
   if (!node_in_range(t, n)) return fail(kReadFailed, routine);
   ULONG got = 0;
   int code = 0;
@@ -114,7 +114,7 @@ int read_node(const Tree &t, long n, AVL_TREE *dst, const char *routine) {
     // still lie whole within the file, as a locked read requires.
     // One look at the node where it lies, copying its words and the
     // entries in use.
-    if (copy_in_place(t, n, dst, routine) != 0) return -1;
+    if (copy_in_place(t, n, dst, routine) != 0) return KV_FAILED;
   } else if (in_operation(t.locker)) {
     // Every writer holds the exclusive operation lock, so while an operation
     // lock is held no node can change: the node lock would guard nothing.
@@ -234,10 +234,10 @@ bool same_header(const INDEX &a, const INDEX &b) {
 using namespace kv::idx;
 
 extern "C" int fread_(AVL_TREE *avl_tree, HFILE fd) {
-  if (avl_tree == nullptr) return -1;
+  if (avl_tree == nullptr) return KV_FAILED;
   Raw raw;
   ULONG got = 0;
-  if (DosRead(fd, raw.data(), kNodeBytes, &got) != NO_ERROR) return -1;
+  if (DosRead(fd, raw.data(), kNodeBytes, &got) != NO_ERROR) return KV_FAILED;
   // A short read at the end of the file is a success that leaves the rest
   // of the node as it was.
   decode_node(raw.data(), got, avl_tree);
@@ -245,11 +245,11 @@ extern "C" int fread_(AVL_TREE *avl_tree, HFILE fd) {
 }
 
 extern "C" int fwrite_(AVL_TREE *avl_tree, HFILE fd) {
-  if (avl_tree == nullptr) return -1;
+  if (avl_tree == nullptr) return KV_FAILED;
   Raw raw;
   encode_node(avl_tree, raw.data());
   ULONG done = 0;
-  return DosWrite(fd, raw.data(), kNodeBytes, &done) == NO_ERROR && done == kNodeBytes ? 0 : -1;
+  return DosWrite(fd, raw.data(), kNodeBytes, &done) == NO_ERROR && done == kNodeBytes ? 0 : KV_FAILED;
 }
 
 extern "C" int read_index_header(HFILE handle, INDEX *header) {

@@ -92,7 +92,7 @@ bool header_is_fresh(const Tree &t) {
 int ensure_fresh_header(const Tree &t, const char *routine) {
   Active *a = find(t.locker);
   if (a != nullptr && a->fresh) return 0;
-  if (refresh_header(t, routine) != 0) return -1;
+  if (refresh_header(t, routine) != 0) return KV_FAILED;
   if (a != nullptr) {
     a->fresh = true;
     a->before = *t.hdr;
@@ -217,7 +217,7 @@ int Operation::commit() {
     vacate(*a);
     held_ = false;
     stale_ = !stands;
-    return stands ? 0 : -1;
+    return stands ? 0 : KV_FAILED;
   }
   int result = 0;
   if (a->fresh && !same_header(a->before, *tree_.hdr)) result = store_header(tree_, routine_);

@@ -22,18 +22,18 @@ long locate(const Tree &t, Operation &op, WorkBuffers *w, const unsigned char *k
   Path path;
   if (optimistic_reads(t.locker) != nullptr) {
     const int got = descend_in_place(t, key, B_tree, path, who::locate_index);
-    if (got < 0) return -1;
+    if (got < 0) return KV_FAILED;
     if (got == 0) {
-      if (op.commit() != 0) return -1;
+      if (op.commit() != 0) return KV_FAILED;
       return errcde = kReadFailed;
     }
   } else {
-    if (load_root(t, B_tree, who::locate_index) != 0) return -1;
+    if (load_root(t, B_tree, who::locate_index) != 0) return KV_FAILED;
     if (t.hdr->Root == 0) {
-      if (op.commit() != 0) return -1;
+      if (op.commit() != 0) return KV_FAILED;
       return errcde = kReadFailed;
     }
-    if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::locate_index) != 0) return -1;
+    if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::locate_index) != 0) return KV_FAILED;
   }
   const Shape &s = t.shape;
   const unsigned pos = lower_bound(B_tree, s, key);
@@ -46,7 +46,7 @@ long locate(const Tree &t, Operation &op, WorkBuffers *w, const unsigned char *k
     // Past the last entry: the key, if present, starts the next leaf.
     long next = B_tree->RChild;
     const int eq = equal_at_right(t, next, key, w->sibling, &next, who::locate_index);
-    if (eq < 0) return -1;
+    if (eq < 0) return KV_FAILED;
     if (eq == 1) {
       *B_tree = *w->sibling;
       t.cursor->Curr_Node = next;
@@ -57,7 +57,7 @@ long locate(const Tree &t, Operation &op, WorkBuffers *w, const unsigned char *k
       t.cursor->Curr_No = 0;
     }
   }
-  if (op.commit() != 0) return -1;
+  if (op.commit() != 0) return KV_FAILED;
   errcde = result >= 0 ? 0 : kReadFailed;
   return result;
 }
@@ -68,9 +68,9 @@ void kv::idx::set_writer_wait(std::chrono::microseconds wait) { g_writer_wait = 
 
 extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
   WorkBuffers *w = work_buffers(who::locate_index);
-  if (w == nullptr) return -1;
+  if (w == nullptr) return KV_FAILED;
   const auto t = slot_tree(fdcnt, key_width(buf1_ptr), who::locate_index);
-  if (!t) return -1;
+  if (!t) return KV_FAILED;
   // Without a lock first: no system call when no change is under way. A
   // look-up that meets another program's insertion or deletion waits for
   // its end, in user space, and tries again: taking the shared lock would
@@ -93,19 +93,19 @@ extern "C" long locate_index(int fdcnt, unsigned char *buf1_ptr) {
     if (!op.wait_for_writer(*deadline)) break;
   }
   Operation op(*t, LockMode::shared, who::locate_index);
-  if (!op.ok()) return -1;
+  if (!op.ok()) return KV_FAILED;
   return locate(*t, op, w, buf1_ptr);
 }
 
 extern "C" int search_tree(int index, long *node, unsigned char *key, unsigned char **cursor) {
   WorkBuffers *w = work_buffers(who::search_tree);
-  if (w == nullptr) return -1;
+  if (w == nullptr) return KV_FAILED;
   const auto t = slot_tree(index, key_width(key), who::search_tree);
-  if (!t || node == nullptr || cursor == nullptr) return t ? fail(kReadFailed, who::search_tree) : -1;
+  if (!t || node == nullptr || cursor == nullptr) return t ? fail(kReadFailed, who::search_tree) : KV_FAILED;
   Operation op(*t, LockMode::shared, who::search_tree);
-  if (!op.ok()) return -1;
+  if (!op.ok()) return KV_FAILED;
   Path path;
-  if (descend(*t, *node, true, key, B_tree, path, nullptr, who::search_tree) != 0) return -1;
+  if (descend(*t, *node, true, key, B_tree, path, nullptr, who::search_tree) != 0) return KV_FAILED;
   const Shape &s = t->shape;
   const unsigned pos = lower_bound(B_tree, s, key);
   int found = 0;
@@ -116,21 +116,21 @@ extern "C" int search_tree(int index, long *node, unsigned char *key, unsigned c
   } else {
     long next = 0;
     found = equal_at_right(*t, B_tree->RChild, key, w->sibling, &next, who::search_tree);
-    if (found < 0) return -1;
+    if (found < 0) return KV_FAILED;
     if (found) {
       *B_tree = *w->sibling;
       *node = next;
       *cursor = B_tree->buffer;
     }
   }
-  if (op.commit() != 0) return -1;
+  if (op.commit() != 0) return KV_FAILED;
   errcde = 0;
   return found;
 }
 
 extern "C" long leaf_slot(int index, long *node, unsigned char **cursor, unsigned int *slot) {
-  const auto t = slot_tree(index, who::leaf_slot);
-  if (!t) return -1;
+  const auto t = slot_tree_of_index_key(index, who::leaf_slot);
+  if (!t) return KV_FAILED;
   if (B_tree == nullptr || node == nullptr || cursor == nullptr || slot == nullptr)
     return fail(kReadFailed, who::leaf_slot);
   const Shape &s = t->shape;
@@ -146,10 +146,10 @@ extern "C" long leaf_slot(int index, long *node, unsigned char **cursor, unsigne
   // subtree.
   if (i >= B_tree->Used) return fail(kReadFailed, who::leaf_slot);
   Operation op(*t, LockMode::shared, who::leaf_slot);
-  if (!op.ok()) return -1;
+  if (!op.ok()) return KV_FAILED;
   long n = 0;
-  if (edge_leaf(*t, entry_long(B_tree, s, i), Dir::forward, B_tree, &n, who::leaf_slot) != 0) return -1;
-  if (op.commit() != 0) return -1;
+  if (edge_leaf(*t, entry_long(B_tree, s, i), Dir::forward, B_tree, &n, who::leaf_slot) != 0) return KV_FAILED;
+  if (op.commit() != 0) return KV_FAILED;
   *node = n;
   *cursor = B_tree->buffer;
   *slot = 0;
@@ -159,7 +159,7 @@ extern "C" long leaf_slot(int index, long *node, unsigned char **cursor, unsigne
 
 extern "C" unsigned char *locate_file(int index, long node, unsigned char *cursor) {
   if (work_buffers(who::locate_file) == nullptr) return nullptr;
-  const auto t = slot_tree(index, who::locate_file);
+  const auto t = slot_tree_of_index_key(index, who::locate_file);
   if (!t) return nullptr;
   Operation op(*t, LockMode::shared, who::locate_file);
   if (!op.ok() || read_node(*t, node, B_tree, who::locate_file) != 0 || op.commit() != 0) return nullptr;
@@ -168,7 +168,7 @@ extern "C" unsigned char *locate_file(int index, long node, unsigned char *curso
 }
 
 extern "C" unsigned char *child_pointer(int index, long child, long parent, AVL_TREE *buffer) {
-  const auto t = slot_tree(index, who::child_pointer);
+  const auto t = slot_tree_of_index_key(index, who::child_pointer);
   if (!t) return nullptr;
   if (buffer == nullptr) {
     fail(kReadFailed, who::child_pointer);

@@ -53,14 +53,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "files/locks.h"
+#include "journal/changes.h"
 #include "journal/checksum.h"
 #include "journal/names.h"
 #include "journal/watch.h"
@@ -90,6 +93,8 @@ constexpr std::size_t kMarkerFixed = 12;
 constexpr std::uint32_t kMarkerSalt = 0x4B564A4Du;
 // Files an operation may change.
 constexpr std::uint32_t kMaxFiles = 64;
+constexpr std::size_t kFileFixed = 32;  // FILE record before its name
+constexpr std::size_t kSaveFixed = 24;  // SAVE record before its bytes
 
 std::string journal_name(const std::string &host) { return host + ".JNL"; }
 // Whether `journal` is the journal name of host (no string is made).
@@ -184,7 +189,7 @@ int cached_fd(const std::string &path, bool create = true, bool *on_remote = nul
     return c->fd;
   }
   int fd = -1;
-  if (open_side_file(path, O_RDWR | (create ? O_CREAT : 0), 0644, fd) != Opened::ok) return -1;
+  if (open_side_file(path, O_RDWR | (create ? O_CREAT : 0), 0644, fd) != Opened::ok) return KV_FAILED;
   const bool far = kv::dos::descriptor_on_remote_file_system(fd);
   if (on_remote != nullptr) *on_remote = far;
   watch_journal(path);
@@ -213,17 +218,27 @@ bool remote(const std::string &path) {
 // disk refuses it then, and the journal is written by calls instead), and
 // no program makes a journal shorter than that.
 constexpr std::size_t kMappedBytes = 64 * 1024;
+// A long operation (a batch of insertions, a rebuild's copy) grows the
+// mapping of its journal, allocating the space first, up to this; the rest
+// is written by calls. The operation's end maps the first kMappedBytes
+// again.
+constexpr std::size_t kMostMappedBytes = 64 * 1024 * 1024;
 struct Mapped {
   std::string path;
   unsigned char *bytes = nullptr;
+  std::size_t size = 0;
 };
 std::array<Mapped, 4> g_maps;
 std::size_t g_next_map = 0;
 
-unsigned char *mapped(const std::string &path) {
-  for (const Mapped &m : g_maps)
-    if (m.bytes != nullptr && m.path == path) return m.bytes;
+Mapped *mapped_slot(const std::string &path) {
+  for (Mapped &m : g_maps)
+    if (m.bytes != nullptr && m.path == path) return &m;
   return nullptr;
+}
+unsigned char *mapped(const std::string &path) {
+  const Mapped *m = mapped_slot(path);
+  return m != nullptr ? m->bytes : nullptr;
 }
 
 unsigned char *map_journal(const std::string &path, int fd) {
@@ -236,8 +251,8 @@ unsigned char *map_journal(const std::string &path, int fd) {
   void *at = ::mmap(nullptr, kMappedBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (at == MAP_FAILED) return nullptr;
   Mapped &slot = g_maps[g_next_map++ % g_maps.size()];
-  if (slot.bytes != nullptr) ::munmap(slot.bytes, kMappedBytes);
-  slot = Mapped{path, static_cast<unsigned char *>(at)};
+  if (slot.bytes != nullptr) ::munmap(slot.bytes, slot.size);
+  slot = Mapped{path, static_cast<unsigned char *>(at), kMappedBytes};
   return slot.bytes;
 }
 
@@ -294,8 +309,8 @@ const unsigned char *view(const std::string &path, int fd) {
 // come as zeros, which no reader takes for a record.
 void head_of(const std::string &path, std::size_t n, std::vector<unsigned char> &out) {
   out.resize(n);
-  if (const unsigned char *m = mapped(path); m != nullptr && n <= kMappedBytes) {
-    std::memcpy(out.data(), m, n);
+  if (const Mapped *m = mapped_slot(path); m != nullptr && n <= m->size) {
+    std::memcpy(out.data(), m->bytes, n);
     return;
   }
   const auto copied = [&](const unsigned char *v) {
@@ -335,7 +350,7 @@ void forget_lost_files() {
     }
     for (Mapped &m : g_maps)
       if (m.bytes != nullptr && m.path == c.path) {
-        ::munmap(m.bytes, kMappedBytes);
+        ::munmap(m.bytes, m.size);
         m = Mapped{};
       }
     for (Viewed &v : g_views)
@@ -355,15 +370,11 @@ void forget_lost_files() {
 // FILE record says kSizeUnknown, which a rollback never cuts to.
 constexpr off_t kSizeUnknown = -1;
 
-void put_wide(std::vector<unsigned char> &out, std::uint64_t v) {
-  put_word(out, static_cast<std::uint32_t>(v));
-  put_word(out, static_cast<std::uint32_t>(v >> 32));
-}
-
 struct Covered {
   HFILE handle = 0;
   std::string host;
-  std::string name;  // as the journal names it: relative to the journal's folder
+  std::string name;        // as the journal names it: relative to the journal's folder
+  std::string named_from;  // the journal's folder that name is relative to
   LockSpan span;
   off_t size = kSizeUnknown;  // before the operation
   bool announced = false;     // its FILE record, with the size as known, is written
@@ -384,19 +395,32 @@ struct Kept {
 struct Transaction {
   int depth = 0;
   std::uint32_t number = 0;
-  std::uint32_t salt = 0;  // seeds every record's check
-  std::string journal;     // the anchor's journal
+  std::uint32_t salt = 0;           // seeds every record's check
+  std::string journal;              // the anchor's journal
+  std::string_view journal_folder;  // its folder
   int fd = -1;
   bool remote = false;           // it lies on a network or FUSE file system
-  unsigned char *map = nullptr;  // its first kMappedBytes, when mapped
+  unsigned char *map = nullptr;  // its first `mapped` bytes, when mapped
+  std::size_t mapped = 0;
   off_t end = 0;
   std::vector<unsigned char> pending;  // written with the next record
   bool broken = false;                 // a journal write failed: only a rollback is left
   std::vector<Covered> files;
   std::vector<Kept> kept;
+  // In a long operation (a batch of insertions) the spans kept, by file and
+  // offset: [start] = the furthest end of a span kept from there. Built once
+  // kept grows past a few spans; kept[0, indexed) are in it.
+  std::vector<std::map<off_t, off_t>> kept_index;
+  std::size_t indexed = 0;
   std::vector<unsigned char> kept_bytes;  // space for reading saved bytes back
-  std::vector<std::string> marked;        // files whose marker already points at the journal
-  bool restored = false;                  // rolled back: every file is cut back to its size before
+  // Files whose marker already points at the journal: the first
+  // marked_count of marked (the rest keep their space for later ones).
+  std::vector<std::string> marked;
+  std::size_t marked_count = 0;
+  // The last operation's files, in the order it met them: the next one
+  // meets the same files the same way and takes over their names' space.
+  std::vector<Covered> spare;
+  bool restored = false;  // rolled back: every file is cut back to its size before
 };
 Transaction g_txn;
 int journal_fd_in_use() { return g_txn.fd; }
@@ -409,16 +433,23 @@ void reset_transaction() {
   t.number = 0;
   t.salt = 0;
   t.journal.clear();
+  t.journal_folder = {};
   t.fd = -1;
   t.remote = false;
   t.map = nullptr;
+  t.mapped = 0;
   t.end = 0;
   t.pending.clear();
   t.broken = false;
-  t.files.clear();
+  if (!t.files.empty()) {
+    std::swap(t.files, t.spare);
+    t.files.clear();
+  }
   t.kept.clear();
+  t.kept_index.clear();
+  t.indexed = 0;
   t.kept_bytes.clear();
-  t.marked.clear();
+  t.marked_count = 0;
   t.restored = false;
 }
 
@@ -519,36 +550,44 @@ void release_signals() {
 unsigned long g_generation = 1;  // counts transactions begun
 bool g_enabled = true;
 
-// The process's part of every operation number, asked of the system once
-// (again in a child after fork).
-std::uint32_t g_pid_part = 0;
-std::uint32_t pid_part() {
-  static const bool registered = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_pid_part = 0; }) == 0; }();
+// The process's part of every operation number and salt, made once (again
+// in a child after fork): its id, the time it was made and a seed drawn
+// from the system, so that no record of another operation, nor one made by
+// hand without reading the journal, carries a check that fits.
+struct ProcessPart {
+  std::uint32_t number = 0;  // 0: not made yet
+  std::uint64_t seed = 0;
+  std::uint32_t counter = 0;
+};
+ProcessPart g_process;
+
+std::uint64_t mixed(std::uint64_t v) {
+  v += 0x9E3779B97F4A7C15ull;
+  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+  v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+  return v ^ (v >> 31);
+}
+
+ProcessPart &process_part() {
+  static const bool registered = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_process.number = 0; }) == 0; }();
   (void)registered;
-  if (g_pid_part == 0) g_pid_part = static_cast<std::uint32_t>(::getpid()) * 2654435761u | 1u;
-  return g_pid_part;
-}
-
-std::uint32_t next_number() {
-  static std::uint32_t counter = 0;
-  const auto now = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  return pid_part() ^ now ^ ++counter;
-}
-
-// Each operation's salt: from a seed the process draws once, so that no
-// record of another operation, nor one made by hand without reading the
-// journal, carries a check that fits.
-std::uint32_t next_salt(std::uint32_t number) {
-  static const std::uint32_t seed = [] {
+  if (g_process.number == 0) {
     std::random_device device;
-    return static_cast<std::uint32_t>(device());
-  }();
-  static std::uint32_t counter = 0;
-  unsigned char bytes[12];
-  kv::put_le32(bytes, number);
-  kv::put_le32(bytes + 4, ++counter);
-  kv::put_le32(bytes + 8, pid_part());
-  return checksum(seed, bytes, sizeof bytes);
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto pid = static_cast<std::uint64_t>(::getpid());
+    g_process.seed = mixed(static_cast<std::uint64_t>(device()) << 32 ^ device() ^ pid);
+    g_process.number = static_cast<std::uint32_t>(mixed(now ^ pid << 40 ^ g_process.seed)) | 1u;
+  }
+  return g_process;
+}
+
+// Each operation's number and salt: distinct for the operations of a
+// process one after another, unrelated between processes.
+std::pair<std::uint32_t, std::uint32_t> next_number_and_salt() {
+  ProcessPart &p = process_part();
+  const std::uint32_t count = ++p.counter;
+  const std::uint32_t number = p.number ^ count * 2654435761u;
+  return {number, static_cast<std::uint32_t>(mixed(p.seed ^ count))};
 }
 
 Covered *covered(HFILE handle) {
@@ -576,6 +615,40 @@ void seal(off_t end) {
   __atomic_store_n(reinterpret_cast<std::uint64_t *>(g_txn.map + kSealAt), word, __ATOMIC_RELEASE);
 }
 
+// Whether the journal's mapping holds `need` bytes, grown to hold them
+// when it can (the space allocated first): a long operation's records are
+// stored without a call too.
+bool mapping_holds(std::size_t need) {
+  if (g_txn.map == nullptr) return false;
+  if (need <= g_txn.mapped) return true;
+  Mapped *m = mapped_slot(g_txn.journal);
+  if (need > kMostMappedBytes || m == nullptr || m->bytes != g_txn.map) return false;
+  std::size_t size = m->size;
+  while (size < need) size *= 2;
+  size = std::min(size, kMostMappedBytes);
+  kv::dos::count_syscalls(2);
+  if (::posix_fallocate(g_txn.fd, 0, static_cast<off_t>(size)) != 0) return false;
+  void *at = ::mremap(m->bytes, m->size, size, MREMAP_MAYMOVE);
+  if (at == MAP_FAILED) return false;
+  m->bytes = g_txn.map = static_cast<unsigned char *>(at);
+  m->size = g_txn.mapped = size;
+  return true;
+}
+
+// After an operation that grew its journal's mapping (when no batch holds
+// the space): the first kMappedBytes stay mapped.
+void shrink_mapping(Mapped *m) {
+  if (m == nullptr || m->size <= kMappedBytes) return;
+  void *at = ::mremap(m->bytes, m->size, kMappedBytes, 0);
+  if (at == MAP_FAILED) {
+    ::munmap(m->bytes, m->size);
+    *m = Mapped{};
+    return;
+  }
+  m->bytes = static_cast<unsigned char *>(at);
+  m->size = kMappedBytes;
+}
+
 // Writes what is pending and then `bytes`, in one transfer, before the
 // change they allow.
 bool append(const unsigned char *bytes, std::size_t n) {
@@ -583,7 +656,7 @@ bool append(const unsigned char *bytes, std::size_t n) {
   std::vector<unsigned char> &pending = g_txn.pending;
   const auto end = static_cast<std::size_t>(g_txn.end);
   const std::size_t total = pending.size() + n;
-  if (g_txn.map != nullptr && end + total <= kMappedBytes) {
+  if (mapping_holds(end + total)) {
     // The header's first word goes in last, after the seal that covers the
     // records: a journal caught half written is never taken for a live one
     // with records cut short.
@@ -595,7 +668,7 @@ bool append(const unsigned char *bytes, std::size_t n) {
       std::atomic_thread_fence(std::memory_order_release);
       std::memcpy(g_txn.map, kJournalMagic, 4);
     }
-    if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
+    if (sync_wanted() && ::msync(g_txn.map, g_txn.mapped, MS_SYNC) != 0) {
       g_txn.broken = true;
       return false;
     }
@@ -618,6 +691,7 @@ bool open_journal() {
   g_txn.fd = cached_fd(g_txn.journal, true, &g_txn.remote);
   if (g_txn.fd < 0) return false;
   g_txn.map = map_journal(g_txn.journal, g_txn.fd);
+  if (const Mapped *m = mapped_slot(g_txn.journal); m != nullptr && m->bytes == g_txn.map) g_txn.mapped = m->size;
   // What an earlier operation left after this one's records is never read
   // as this one's: every record carries the operation's number and a check
   // seeded with its salt. The header goes out with the first record.
@@ -665,20 +739,21 @@ bool announce(std::size_t index) {
   // later record is the one that counts.
   std::vector<unsigned char> &rec = g_txn.pending;
   const std::size_t first = rec.size();
-  put_tag(rec, kFileTag);
-  put_word(rec, g_txn.number);
-  put_word(rec, static_cast<std::uint32_t>(index));
+  rec.resize(first + kFileFixed + c.name.size() + 4);
+  const std::uint64_t size = c.size == kSizeUnknown ? ~std::uint64_t{0} : static_cast<std::uint64_t>(c.size);
   // The lock's first byte: every holder of the operation lock holds it, a
   // 32-bit program's one byte as well as a 64-bit program's range, so a
   // rollback that takes it excludes them all (and it fits a word).
-  put_word(rec, static_cast<std::uint32_t>(c.span.offset));
-  put_word(rec, static_cast<std::uint32_t>(std::min(c.span.bytes, 1L)));
-  put_wide(rec, c.size == kSizeUnknown ? ~std::uint64_t{0} : static_cast<std::uint64_t>(c.size));
-  put_word(rec, static_cast<std::uint32_t>(c.name.size()));
-  rec.insert(rec.end(), c.name.begin(), c.name.end());
-  put_check(rec, first, g_txn.salt);
+  const RecordHead head{{kv::get_le32(reinterpret_cast<const unsigned char *>(kFileTag)), g_txn.number,
+                         static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(c.span.offset),
+                         static_cast<std::uint32_t>(std::min(c.span.bytes, 1L)), static_cast<std::uint32_t>(size),
+                         static_cast<std::uint32_t>(size >> 32), static_cast<std::uint32_t>(c.name.size())},
+                        8};
+  put_record(g_txn.salt, rec.data() + first, head, reinterpret_cast<const unsigned char *>(c.name.data()),
+             c.name.size());
   if (!c.marked) {
-    const bool marked = std::find(g_txn.marked.begin(), g_txn.marked.end(), c.host) != g_txn.marked.end();
+    const auto marked_end = g_txn.marked.begin() + static_cast<long>(g_txn.marked_count);
+    const bool marked = std::find(g_txn.marked.begin(), marked_end, c.host) != marked_end;
     if (!is_journal_of(g_txn.journal, c.host) && !marked && !write_marker(c)) {
       g_txn.broken = true;
       return false;
@@ -689,14 +764,28 @@ bool announce(std::size_t index) {
   return true;
 }
 
+// Between the batches of a load (hold_space) a journal that grew keeps its
+// space and mapping: given back after every batch, its pages would be
+// allocated and faulted in again by the next.
+bool g_hold_space = false;
+
+// A journal that grew large (a batch, a rebuild) gives its space back,
+// once it is empty: cut short while live, it would put back only part of
+// its operation.
+constexpr off_t kKeptBytes = 1 << 20;
+void give_back(const std::string &journal, int fd, off_t end) {
+  Mapped *m = mapped_slot(journal);
+  const bool grown = m != nullptr && m->size > kMappedBytes;
+  shrink_mapping(m);
+  if (fd >= 0 && (end > kKeptBytes || grown)) ::ftruncate(fd, static_cast<off_t>(kMappedBytes));
+}
+
 void remove_files() {
-  // A journal that grew large (a rebuild) gives its space back.
-  constexpr off_t kKeptBytes = 1 << 20;
-  if (g_txn.fd >= 0 && g_txn.end > kKeptBytes) ::ftruncate(g_txn.fd, static_cast<off_t>(kMappedBytes));
-  g_txn.fd = -1;
   // Once the journal is empty the operation is over; its markers stay (they
   // count only while it is live), ready for the next operation.
   empty(g_txn.journal);
+  if (!g_hold_space) give_back(g_txn.journal, g_txn.fd, g_txn.end);
+  g_txn.fd = -1;
   for (const Covered &c : g_txn.files) {
     // A file whose size was never learned was written only within itself.
     if (c.size == kSizeUnknown) kv::shared::changed_within(c.handle);
@@ -726,7 +815,7 @@ bool restore_own() {
     const int fd = kv::dos::handle_descriptor(g_txn.files[it->file].handle);
     // Read back from the journal: its first kMappedBytes through the mapping.
     const unsigned char *saved = nullptr;
-    if (g_txn.map != nullptr && it->at + it->length <= kMappedBytes) {
+    if (g_txn.map != nullptr && it->at + it->length <= g_txn.mapped) {
       saved = g_txn.map + it->at;
     } else {
       g_txn.kept_bytes.resize(it->length);
@@ -773,8 +862,6 @@ std::uint64_t wide_at(const std::vector<unsigned char> &b, std::size_t at) {
 // The largest file a journal may describe: what the formats number (an
 // index of 2^31 - 1 nodes of 4 KB).
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 43;
-constexpr std::size_t kFileFixed = 32;  // FILE record before its name
-constexpr std::size_t kSaveFixed = 24;  // SAVE record before its bytes
 
 // The length of the whole record of operation (number, salt) at `at`, its
 // check included; 0 when there is none there, cut short or damaged.
@@ -1000,7 +1087,7 @@ struct Descriptors {
 // be written by this program).
 int open_files(const std::string &path, int dir, int journal_fd, const Parsed &parsed, Descriptors &open) {
   const std::optional<FileId> journal_id = id_of(journal_fd);
-  if (!journal_id) return -2;
+  if (!journal_id) return KV_READ_FAILED;
   const std::string_view own = leaf_of(path);
   std::vector<FileId> seen;
   for (const Covered &c : parsed.files) {
@@ -1012,7 +1099,7 @@ int open_files(const std::string &path, int dir, int journal_fd, const Parsed &p
         case Opened::ok: break;
         case Opened::missing: return refuse(path, "it names " + c.name + ", which is not there");
         case Opened::not_regular: return refuse(path, "it names " + c.name + ", which is no regular file");
-        case Opened::refused: refuse(path, "this program may not write " + c.name); return -2;
+        case Opened::refused: refuse(path, "this program may not write " + c.name); return KV_READ_FAILED;
       }
     }
     open.fds.push_back(fd);
@@ -1022,7 +1109,7 @@ int open_files(const std::string &path, int dir, int journal_fd, const Parsed &p
       return refuse(path, "it names " + c.name + " twice");
     seen.push_back(*id);
     if (is_anchor(own, c.name)) {
-      if (!lock_exclusive(fd, c.span)) return -8;
+      if (!lock_exclusive(fd, c.span)) return KV_LOCK_FAILED;
       continue;
     }
     int marker_fd = -1;
@@ -1042,7 +1129,7 @@ int open_files(const std::string &path, int dir, int journal_fd, const Parsed &p
     if (back >= 0) ::close(back);
     if (!points_back)
       return refuse(path, "it names " + c.name + ", whose marker points at another journal (is this a copy?)");
-    if (!lock_exclusive(fd, c.span)) return -8;
+    if (!lock_exclusive(fd, c.span)) return KV_LOCK_FAILED;
   }
   return 0;
 }
@@ -1057,7 +1144,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
     case Opened::ok: break;
     case Opened::missing: return 0;  // rolled back by another program meanwhile
     case Opened::not_regular: return refuse(path, "it is no regular file");
-    case Opened::refused: refuse(path, "this program may not read it"); return -2;
+    case Opened::refused: refuse(path, "this program may not read it"); return KV_READ_FAILED;
   }
   Descriptors open;
   open.fds.push_back(journal_fd);
@@ -1078,7 +1165,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   if (number && parsed->number != *number) return 0;
   if (!parsed->problem.empty()) return refuse(path, parsed->problem);
   const int dir = ::open(std::string(folder_of(path)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return -2;
+  if (dir < 0) return KV_READ_FAILED;
   open.fds.push_back(dir);
   Descriptors files;
   if (const int rc = open_files(path, dir, journal_fd, *parsed, files); rc != 0) return rc;
@@ -1094,7 +1181,8 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   if (!now || now->number != parsed->number) return 0;
   if (!now->problem.empty()) return refuse(path, now->problem);
   if (now->files.size() != parsed->files.size()) return 0;  // another program's rollback changed it
-  const auto fd_of = [&](std::size_t file) { return file < files.fds.size() ? files.fds[file] : -1; };
+  constexpr int kNoDescriptor = -1;
+  const auto fd_of = [&](std::size_t file) { return file < files.fds.size() ? files.fds[file] : kNoDescriptor; };
   // A file written only within itself: its saved bytes lie within it.
   for (const Saved &saved : now->saved) {
     struct stat st {};
@@ -1135,7 +1223,7 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
   }
   if (!ok) {
     refuse(path, "a file could not be written");
-    return -2;
+    return KV_READ_FAILED;
   }
   empty(path);
   static const unsigned char zeros[4] = {};
@@ -1161,15 +1249,15 @@ int roll_back(const std::string &path, std::optional<std::uint32_t> number) {
 
 bool Scope::begin(HFILE file, LockSpan span) {
   if (joined_ || !g_enabled) return true;
-  const auto host = kv::dos::handle_host_path(file);
-  if (!host) return false;
+  static std::string host;  // space kept between operations
+  if (!kv::dos::handle_host_path(file, host)) return false;
   if (g_txn.depth == 0) {
     forget_lost_files();
     hold_signals();
     reset_transaction();
-    g_txn.number = next_number();
-    g_txn.salt = next_salt(g_txn.number);
-    g_txn.journal.assign(*host).append(".JNL");
+    std::tie(g_txn.number, g_txn.salt) = next_number_and_salt();
+    g_txn.journal.assign(host).append(".JNL");
+    g_txn.journal_folder = folder_of(g_txn.journal);
     ++g_generation;
     outer_ = true;
   }
@@ -1177,13 +1265,26 @@ bool Scope::begin(HFILE file, LockSpan span) {
   ++g_txn.depth;
   joined_ = true;
   if (covered(file) == nullptr) {
-    // Its size is learned when a write needs it (before_write).
-    Covered c;
+    // Its size is learned when a write needs it (before_write). The entry
+    // of the same file in an earlier operation gives its space, and its
+    // name when that was made for a journal in the same folder.
+    std::vector<Covered> &spare = g_txn.spare;
+    const std::size_t next = g_txn.files.size();
+    Covered *found = next < spare.size() ? &spare[next] : nullptr;
+    if (found != nullptr && found->host != host)
+      for (Covered &other : spare)
+        if (other.host == host) found = &other;
+    Covered &c = found != nullptr ? g_txn.files.emplace_back(std::move(*found)) : g_txn.files.emplace_back();
+    if (c.host != host || c.named_from != g_txn.journal_folder) {
+      c.host.assign(host);
+      c.named_from.assign(g_txn.journal_folder);
+      relative_name(g_txn.journal, c.host, c.name);
+    }
     c.handle = file;
-    c.host = std::move(*host);
-    relative_name(g_txn.journal, c.host, c.name);
     c.span = span;
-    g_txn.files.push_back(std::move(c));
+    c.size = kSizeUnknown;
+    c.announced = false;
+    c.marked = false;
     kv::shared::changing(file);  // readers without a lock stay away until it ends
   }
   return true;
@@ -1201,7 +1302,7 @@ int Scope::commit() {
     // the failure, and nothing of the operation may stay.
     if (restore_own()) remove_files();
     end_transaction();
-    return -3;
+    return KV_WRITE_FAILED;
   }
   if (sync_wanted()) sync_files();
   remove_files();
@@ -1229,14 +1330,56 @@ Scope::~Scope() { rollback(); }
 
 bool active() { return g_txn.depth > 0; }
 
+void hold_space(bool hold) {
+  g_hold_space = hold;
+  if (hold) return;
+  for (Mapped &m : g_maps) {
+    if (m.bytes == nullptr || m.size <= kMappedBytes || (g_txn.depth > 0 && m.path == g_txn.journal)) continue;
+    const Cached *c = cached(m.path);
+    give_back(m.path, c != nullptr ? c->fd : -1, 0);
+  }
+}
+
 void set_enabled(bool enabled) { g_enabled = enabled; }
 
 namespace {
 
+// Whether a span kept already holds the original bytes [from, to) of file
+// index. An operation keeps a few spans, which are looked through; a batch
+// keeps thousands, found by offset. That finds the span that starts
+// nearest below `from`, and may miss one that starts further below and
+// still covers the bytes: they are then saved again, which a rollback
+// undoes in turn (the earliest copy goes back last).
 bool covered_by_saved(std::size_t index, off_t from, off_t to) {
-  for (const Kept &k : g_txn.kept)
-    if (k.file == index && k.offset <= from && k.offset + static_cast<off_t>(k.length) >= to) return true;
-  return false;
+  constexpr std::size_t kLookedThrough = 32;
+  std::vector<Kept> &kept = g_txn.kept;
+  if (kept.size() <= kLookedThrough) {
+    for (const Kept &k : kept)
+      if (k.file == index && k.offset <= from && k.offset + static_cast<off_t>(k.length) >= to) return true;
+    return false;
+  }
+  if (g_txn.indexed > kept.size()) {
+    g_txn.kept_index.clear();
+    g_txn.indexed = 0;
+  }
+  for (; g_txn.indexed < kept.size(); ++g_txn.indexed) {
+    const Kept &k = kept[g_txn.indexed];
+    if (g_txn.kept_index.size() <= k.file) g_txn.kept_index.resize(k.file + 1);
+    off_t &end = g_txn.kept_index[k.file][k.offset];
+    end = std::max(end, k.offset + static_cast<off_t>(k.length));
+  }
+  if (index >= g_txn.kept_index.size()) return false;
+  const std::map<off_t, off_t> &spans = g_txn.kept_index[index];
+  auto at = spans.upper_bound(from);
+  if (at == spans.begin()) return false;
+  return std::prev(at)->second >= to;
+}
+
+// Forgets the spans kept from the nth on (they never reached the journal).
+void drop_kept(std::size_t n) {
+  g_txn.kept.resize(n);
+  g_txn.kept_index.clear();
+  g_txn.indexed = 0;
 }
 
 // Learns the size of covered file c before the operation, for a write that
@@ -1257,13 +1400,22 @@ long read_original(HFILE file, off_t from, std::size_t n, std::vector<unsigned c
   out.resize(n);
   switch (kv::dos::read_mapped_for_write(file, static_cast<unsigned long>(from), out.data(), n)) {
     case kv::dos::ViewRead::done: return static_cast<long>(n);
-    case kv::dos::ViewRead::failed: return -1;
+    case kv::dos::ViewRead::failed: return KV_FAILED;
     case kv::dos::ViewRead::unavailable: break;
   }
   const int fd = kv::dos::handle_descriptor(file);
-  if (fd < 0) return -1;
+  if (fd < 0) return KV_FAILED;
   const ssize_t got = counted_pread(fd, out.data(), n, from);
-  return got < 0 ? -1 : static_cast<long>(got);
+  return got < 0 ? KV_FAILED : static_cast<long>(got);
+}
+
+// The fixed words of a SAVE record.
+RecordHead save_head(std::size_t index, off_t offset, std::size_t length) {
+  const auto at = static_cast<std::uint64_t>(offset);
+  return RecordHead{
+      {kv::get_le32(reinterpret_cast<const unsigned char *>(kSaveTag)), g_txn.number, static_cast<std::uint32_t>(index),
+       static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at >> 32), static_cast<std::uint32_t>(length)},
+      6};
 }
 
 // The SAVE records of the spans of bytes (read at `from` of file `index`)
@@ -1280,7 +1432,7 @@ std::optional<bool> save_in_place(std::size_t index, off_t from, const std::vect
       total += kSaveFixed + (last - first) + 4;
       ++records;
     }
-  if (records == 0 || end + total > kMappedBytes) return std::nullopt;
+  if (records == 0 || !mapping_holds(end + total)) return std::nullopt;
   // As append does: the header's first word last, after the seal.
   const std::vector<unsigned char> &pending = g_txn.pending;
   const std::size_t skip = end == 0 ? 4 : 0;
@@ -1289,16 +1441,8 @@ std::optional<bool> save_in_place(std::size_t index, off_t from, const std::vect
   for (const auto &[first, last] : spans) {
     const off_t offset = from + static_cast<off_t>(first);
     if (covered_by_saved(index, offset, from + static_cast<off_t>(last))) continue;
-    unsigned char *r = g_txn.map + at;
     const std::size_t length = last - first;
-    std::memcpy(r, kSaveTag, 4);
-    kv::put_le32(r + 4, g_txn.number);
-    kv::put_le32(r + 8, static_cast<std::uint32_t>(index));
-    kv::put_le32(r + 12, static_cast<std::uint32_t>(static_cast<std::uint64_t>(offset)));
-    kv::put_le32(r + 16, static_cast<std::uint32_t>(static_cast<std::uint64_t>(offset) >> 32));
-    kv::put_le32(r + 20, static_cast<std::uint32_t>(length));
-    std::memcpy(r + kSaveFixed, bytes.data() + first, length);
-    kv::put_le32(r + kSaveFixed + length, checksum(g_txn.salt, r, kSaveFixed + length));
+    put_record(g_txn.salt, g_txn.map + at, save_head(index, offset, length), bytes.data() + first, length);
     g_txn.kept.push_back(Kept{index, offset, at + kSaveFixed, length});
     at += kSaveFixed + length + 4;
   }
@@ -1307,9 +1451,9 @@ std::optional<bool> save_in_place(std::size_t index, off_t from, const std::vect
     std::atomic_thread_fence(std::memory_order_release);
     std::memcpy(g_txn.map, kJournalMagic, 4);
   }
-  if (sync_wanted() && ::msync(g_txn.map, kMappedBytes, MS_SYNC) != 0) {
+  if (sync_wanted() && ::msync(g_txn.map, g_txn.mapped, MS_SYNC) != 0) {
     g_txn.broken = true;
-    g_txn.kept.resize(g_txn.kept.size() - records);
+    drop_kept(g_txn.kept.size() - records);
     return false;
   }
   g_txn.pending.clear();
@@ -1362,15 +1506,8 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
     spans.emplace_back(0, bytes.size());
   } else {
     // Compared a block at a time; a span starts and ends at blocks (of 256
-    // bytes: a node is 16 comparisons, a record or header one).
-    constexpr std::size_t kBlock = 256;
-    const auto *now = static_cast<const unsigned char *>(replacement);
-    for (std::size_t k = 0; k < bytes.size(); k += kBlock) {
-      const std::size_t stop = std::min(bytes.size(), k + kBlock);
-      if (std::memcmp(bytes.data() + k, now + k, stop - k) == 0) continue;
-      if (!spans.empty() && k - spans.back().second <= kBlock) spans.back().second = stop;
-      else spans.emplace_back(k, stop);
-    }
+    // bytes: a node is 16 blocks, a record or header one).
+    changed_spans(bytes.data(), static_cast<const unsigned char *>(replacement), bytes.size(), spans);
   }
   if (const auto done = save_in_place(index, from, bytes, spans)) return *done;
   std::vector<unsigned char> &rec = g_record;
@@ -1380,25 +1517,30 @@ bool before_write(HFILE file, unsigned long offset, unsigned long n, const void 
     const off_t at = from + static_cast<off_t>(first);
     if (covered_by_saved(index, at, from + static_cast<off_t>(last))) continue;
     const std::size_t record_at = rec.size();
-    put_tag(rec, kSaveTag);
-    put_word(rec, g_txn.number);
-    put_word(rec, static_cast<std::uint32_t>(index));
-    put_wide(rec, static_cast<std::uint64_t>(at));
-    put_word(rec, static_cast<std::uint32_t>(last - first));
-    rec.insert(rec.end(), bytes.begin() + static_cast<long>(first), bytes.begin() + static_cast<long>(last));
-    put_check(rec, record_at, g_txn.salt);
+    rec.resize(record_at + kSaveFixed + (last - first) + 4);
+    put_record(g_txn.salt, rec.data() + record_at, save_head(index, at, last - first), bytes.data() + first,
+               last - first);
     // Where its bytes lie in rec; in the journal once appended (below).
     g_txn.kept.push_back(Kept{index, at, record_at + kSaveFixed, last - first});
   }
   if (rec.empty()) return nothing_to_save();
   if (!append(rec)) {
     // Not in the journal: not saved.
-    g_txn.kept.resize(first_kept);
+    drop_kept(first_kept);
     return false;
   }
   const std::size_t rec_at = static_cast<std::size_t>(g_txn.end) - rec.size();
   for (std::size_t k = first_kept; k < g_txn.kept.size(); ++k) g_txn.kept[k].at += rec_at;
   return true;
+}
+
+bool before_growth(HFILE file) {
+  if (g_txn.depth == 0) return true;
+  Covered *c = covered(file);
+  if (c == nullptr) return true;
+  if (c->size == kSizeUnknown && !learn_size(*c)) return false;
+  if (!announce(static_cast<std::size_t>(c - g_txn.files.data()))) return false;
+  return g_txn.pending.empty() || append(nullptr, 0);
 }
 
 void note_size(HFILE file, long long size) {
@@ -1411,7 +1553,7 @@ void note_size(HFILE file, long long size) {
 
 bool needs_recovery(HFILE handle) {
   // Asked at every operation: the names are made in space kept between calls.
-  static std::string host_path, name, own;
+  static std::string host_path, name;
   if (!kv::dos::handle_host_path(handle, host_path)) return false;
   if (g_txn.depth == 0) forget_lost_files();
   const std::string *host = &host_path;
@@ -1443,7 +1585,10 @@ bool needs_recovery(HFILE handle) {
     static std::size_t next = 0;
     const Named *found = nullptr;
     for (const Named &n : names)
-      if (n.host == *host && n.journal == g_txn.journal) found = &n;
+      if (n.host == *host && n.journal == g_txn.journal) {
+        found = &n;
+        break;
+      }
     if (found == nullptr) {
       Named &slot = names[next++ % names.size()];
       slot.host = *host;
@@ -1451,13 +1596,14 @@ bool needs_recovery(HFILE handle) {
       relative_name(*host, g_txn.journal, slot.name);
       found = &slot;
     }
-    own = found->name;
+    const std::string &own = found->name;
     if (head.size() >= kMarkerFixed && word_at(head, 4) == kLayout && word_at(head, 8) == own.size() &&
         kMarkerFixed + own.size() <= head.size() &&
         std::memcmp(head.data() + kMarkerFixed, own.data(), own.size()) == 0) {
       // Points at this operation's journal, which was settled when the
       // operation began: nothing to roll back, and no marker to write.
-      g_txn.marked.push_back(*host);
+      if (g_txn.marked_count == g_txn.marked.size()) g_txn.marked.emplace_back();
+      g_txn.marked[g_txn.marked_count++].assign(*host);
       return false;
     }
   }
@@ -1536,7 +1682,7 @@ std::optional<Pending> pending_of(const std::string &host) {
   for (std::size_t i = 0; i < parsed->files.size(); ++i) {
     const Covered &c = parsed->files[i];
     if (!c.announced) continue;
-    PendingFile f{c.name, c.size == kSizeUnknown ? -1 : static_cast<long long>(c.size), 0, 0};
+    PendingFile f{c.name, c.size == kSizeUnknown ? kSizeUnknown : static_cast<long long>(c.size), 0, 0};
     for (const Saved &saved : parsed->saved)
       if (saved.file == i) {
         ++f.places;
@@ -1574,7 +1720,9 @@ bool set_aside(const std::string &journal, std::string &renamed) {
 
 int SharedHold::take(HFILE handle, LockSpan span) {
   const auto lock = [&] {
-    return kv::files::lock_range(handle, span.offset, span.bytes, kv::files::LockMode::shared) == NO_ERROR ? 0 : -8;
+    return kv::files::lock_range(handle, span.offset, span.bytes, kv::files::LockMode::shared) == NO_ERROR
+               ? 0
+               : KV_LOCK_FAILED;
   };
   const auto unlock = [&] { kv::files::unlock_range(handle, span.offset, span.bytes); };
   const int rc = settle(handle, lock, unlock);

@@ -30,7 +30,7 @@ int ReadSteps::lock_all() {
             return files::lock_range(f, kOperationLock.offset, kOperationLock.bytes, files::LockMode::shared) ==
                            NO_ERROR
                        ? 0
-                       : -8;
+                       : KV_LOCK_FAILED;
           },
           [&] { files::unlock_range(f, kOperationLock.offset, kOperationLock.bytes); });
       if (rc != 0) break;
@@ -39,7 +39,7 @@ int ReadSteps::lock_all() {
     release();
     // Not granted in time: a writer is at work (or waits itself). Nothing
     // is held while this reader waits its turn again.
-    if (rc != -8) return rc;
+    if (rc != KV_LOCK_FAILED) return rc;
     pause_before_restart(attempt + 1);
   }
 }

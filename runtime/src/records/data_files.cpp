@@ -32,12 +32,12 @@ bool index_slot_ok() { return cur_index >= 0 && cur_index < _NFILE; }
 
 extern "C" int opnDBFfl(void) {
   struct DRec *rec = current_drec();
-  if (rec == nullptr) return fail_as(-1, "opnDBFfl() : ");
+  if (rec == nullptr) return fail_as(KV_FAILED, "opnDBFfl() : ");
   close_data_file(*rec);
   const std::string path = kv::files::with_extension(form_path(), "DBF");
   if (kv::files::open_existing_on_drive(path, &rec->File) != NO_ERROR) {
     rec->File = 0;
-    return fail_as(-1, "opnDBFfl() : ");
+    return fail_as(KV_FAILED, "opnDBFfl() : ");
   }
   rec->locked = rec->File;
   return errcde = 0;
@@ -45,14 +45,14 @@ extern "C" int opnDBFfl(void) {
 
 extern "C" int opnIDXfl(void) {
   struct DRec *rec = current_drec();
-  if (rec == nullptr || !index_slot_ok()) return fail_as(-1, "opnIDXfl() : ");
+  if (rec == nullptr || !index_slot_ok()) return fail_as(KV_FAILED, "opnIDXfl() : ");
   struct ISAM &cursor = RDBMS[cur_index];
   if (cursor.Handle != 0) DosClose(cursor.Handle);
   cursor.Handle = 0;
   const std::string name = kv::files::name_in(rec->keyList[cur_index]);
   if (kv::files::open_existing_on_drive(name, &cursor.Handle) != NO_ERROR) {
     cursor.Handle = 0;
-    return fail_as(-1, "opnIDXfl() : ");
+    return fail_as(KV_FAILED, "opnIDXfl() : ");
   }
   return errcde = 0;
 }
@@ -61,7 +61,7 @@ extern "C" int rdDBFhd(void) {
   struct DRec *open = current_drec();
   // The data file of a form in use is already open; others are opened.
   const bool in_use = open != nullptr && open->Flag == '0' && open->File != 0;
-  if (!in_use && opnDBFfl() != 0) return fail_as(-1, "rdDBFhd() : ");
+  if (!in_use && opnDBFfl() != 0) return fail_as(KV_FAILED, "rdDBFhd() : ");
   struct DRec &rec = *current_drec();
   rec.locked = rec.File;
   kv::data::DataHeader h;
@@ -72,16 +72,16 @@ extern "C" int rdDBFhd(void) {
 
 extern "C" int rdIDXhd(void) {
   struct DRec *rec = current_drec();
-  if (rec == nullptr || !index_slot_ok()) return fail_as(-1, "rdIDXhd() : ");
+  if (rec == nullptr || !index_slot_ok()) return fail_as(KV_FAILED, "rdIDXhd() : ");
   std::vector<std::string> names;
   if (read_set_file(kv::files::name_in(set_name), names, false) == 0 && !names.empty()) store_names(names);
   close_indexes();
-  if (opnIDXfl() != 0) return fail_as(-1, "rdIDXhd() : ");
+  if (opnIDXfl() != 0) return fail_as(KV_FAILED, "rdIDXhd() : ");
   struct ISAM &cursor = RDBMS[cur_index];
   Korvane[cur_index].locked = cursor.Handle;
   const int rc = read_index_header(cursor.Handle, &Korvane[cur_index]);
   Korvane[cur_index].locked = cursor.Handle;
-  if (rc != 0) return fail_as(rc == -3 ? -2 : rc, "rdIDXhd() : ");
+  if (rc != 0) return fail_as(rc == KV_WRITE_FAILED ? KV_READ_FAILED : rc, "rdIDXhd() : ");
   return errcde = 0;
 }
 
@@ -106,15 +106,15 @@ int read_locked(struct DRec &rec, struct dfile &hdr, const kv::data::DataHeader 
     return kv::files::lock_range(rec.locked, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES, kv::files::LockMode::shared) ==
                    NO_ERROR
                ? 0
-               : -8;
+               : KV_LOCK_FAILED;
   };
   const auto unshare = [&] { kv::files::unlock_range(rec.locked, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); };
   if (!own_operation) {
-    if (share() != 0) return -8;
+    if (share() != 0) return KV_LOCK_FAILED;
     if (kv::journal::needs_recovery(rec.locked)) {
       unshare();
       if (const int rc = kv::journal::recover(rec.locked); rc != 0) return rc;
-      if (share() != 0) return -8;
+      if (share() != 0) return KV_LOCK_FAILED;
       kv::data::DataHeader now;
       if (kv::data::read_data_header(rec.locked, now) == 0) kv::data::keep_header(hdr, now);
     }
@@ -131,13 +131,13 @@ int read_locked(struct DRec &rec, struct dfile &hdr, const kv::data::DataHeader 
 // Showing reads the header again, as generated programs expect of do_Read;
 // a read for printing or export uses the header kept since the file was opened.
 int read_into_form(HWND hwnd, bool show) {
-  if (!index_slot_ok() || wbuf == nullptr) return fail_as(-1, "rdDBFhd() : ");
-  if ((show || !header_kept()) && rdDBFhd() != 0) return errcde = -1;
+  if (!index_slot_ok() || wbuf == nullptr) return fail_as(KV_FAILED, "rdDBFhd() : ");
+  if ((show || !header_kept()) && rdDBFhd() != 0) return errcde = KV_FAILED;
   struct DRec &rec = *current_drec();
   struct dfile &hdr = *current_dhdr();
   struct ISAM &cursor = RDBMS[cur_index];
   const kv::data::RecordMap &map = kv::data::form_record_map();
-  if (cursor.SaveKey < 0) return errcde = -1;
+  if (cursor.SaveKey < 0) return errcde = KV_FAILED;
   kv::data::DataHeader h;
   h.hdr_size = hdr.hdr_size;
   h.rec_size = hdr.rec_size;
@@ -152,7 +152,7 @@ int read_into_form(HWND hwnd, bool show) {
       own_operation || !addressable
           ? kv::shared::Unlocked::must_lock
           : kv::shared::read_unlocked(rec.locked, static_cast<unsigned long>(at), bytes.data(), h.rec_size);
-  if (unlocked == kv::shared::Unlocked::failed) return fail_as(-2, "do_Read() : ");
+  if (unlocked == kv::shared::Unlocked::failed) return fail_as(KV_READ_FAILED, "do_Read() : ");
   kv::TransferResult r;
   r.got = hdr.rec_size;
   if (unlocked == kv::shared::Unlocked::must_lock) {
@@ -161,7 +161,7 @@ int read_into_form(HWND hwnd, bool show) {
   }
   const bool counted = static_cast<unsigned long>(cursor.SaveKey) < hdr.num_recs;
   if (r.failed == kv::TransferStep::transfer || (r.ok() && counted && r.got != hdr.rec_size))
-    return fail_as(-2, "do_Read() : ");
+    return fail_as(KV_READ_FAILED, "do_Read() : ");
   if (const int rc = kv::transfer_code(r, kv::kReadCodes); rc != 0) return errcde = rc;
   const ULONG got = r.got;
   kv::data::load_record(map, bytes.data(), got);
@@ -186,6 +186,8 @@ extern "C" int do_Read(HWND hwnd) { return read_into_form(hwnd, true); }
 extern "C" int do_Fetch(void) { return read_into_form(0, false); }
 
 extern "C" void do_Close(void) {
+  if (do_InBatch() != 0) do_EndBatch();  // before the files it holds close
+  kv::journal::hold_space(false);        // journals grown by batches give their space back
   close_indexes();
   if (struct DRec *rec = current_drec()) {
     close_data_file(*rec);

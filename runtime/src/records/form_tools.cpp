@@ -93,15 +93,17 @@ std::string value(const Field &f) {
 }
 
 std::string key_text(const Field &f) {
-  setfile::KeyField key{f.start, f.cells, f.code};
-  setfile::build_key(key);
-  return std::string(indexKey);
+  return std::string(setfile::build_key(setfile::KeyField{f.start, f.cells, f.code}).view());
 }
 
 bool key_missing(const Field &f) {
-  setfile::KeyField key{f.start, f.cells, f.code};
-  setfile::build_key(key);
-  return setfile::key_is_empty(f.code);
+  return setfile::key_is_empty(setfile::build_key(setfile::KeyField{f.start, f.cells, f.code}), f.code);
+}
+
+std::optional<std::string> filled_key(const Field &f) {
+  const setfile::KeyText key = setfile::build_key(setfile::KeyField{f.start, f.cells, f.code});
+  if (setfile::key_is_empty(key, f.code)) return std::nullopt;
+  return std::string(key.view());
 }
 
 std::string set_file() { return setfile::form_path(); }
@@ -110,7 +112,7 @@ int reference_number() { return setfile::reference_number(); }
 
 int set_file_names(const std::string &path, std::vector<std::string> &names) {
   const int rc = setfile::read_set_file(path, names, true);
-  return rc == setfile::kNoSetFile ? -1 : rc;
+  return rc == setfile::kNoSetFile ? KV_OPEN_FAILED : rc;
 }
 
 int read_header(HFILE handle, DataHeader &header) { return data::read_data_header(handle, header); }
@@ -125,7 +127,7 @@ int read_record(HFILE handle, const DataHeader &h, unsigned long recno) {
   std::vector<unsigned char> bytes;
   const TransferResult r = read_record_bytes(handle, h, recno, bytes);
   if (const int rc = transfer_code(r, kReadCodes); rc != 0) return rc;
-  if (r.got != h.rec_size) return -2;
+  if (r.got != h.rec_size) return KV_READ_FAILED;
   data::RecordMap map;
   data::map_record(map);
   data::load_record(map, bytes.data(), r.got);
@@ -148,7 +150,7 @@ HandChange::~HandChange() { end(); }
 int HandChange::begin(HFILE handle) {
   end();
   const int rc = kv::journal::settle(
-      handle, [&] { return lock(handle, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -8; },
+      handle, [&] { return lock(handle, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : KV_LOCK_FAILED; },
       [&] { unlock(handle, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES); });
   if (rc != 0) return rc;
   handle_ = handle;
@@ -159,7 +161,7 @@ int HandChange::begin(HFILE handle) {
 int HandChange::end() {
   if (handle_ == 0) return 0;
   kv::shared::changed(handle_);
-  const int rc = unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : -9;
+  const int rc = unlock(handle_, RECNO_LOCK_OFFSET, RECNO_LOCK_BYTES) == NO_ERROR ? 0 : KV_UNLOCK_FAILED;
   handle_ = 0;
   return rc;
 }

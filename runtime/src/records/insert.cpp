@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/file_io.h"
+#include "records/batch.h"
 #include "records/record_ops.h"
 #include "records/record_state.h"
 #include "forms/paint.h"
@@ -63,11 +64,12 @@ void place_cursor(HWND hwnd, const KeyField &field) {
 }
 
 // Every key must be filled in before anything is inserted.
-int check_keys(HWND hwnd, const KeyFields &keys) {
+int check_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts) {
   for (int k = 0; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    build_key(field);
-    if (key_is_empty(field.code)) {
+    texts[k] = build_key(field);
+    texts.left = k;
+    if (key_is_empty(texts[k], field.code)) {
       place_cursor(hwnd, field);
       return errcde = MISSING_KEY;
     }
@@ -86,26 +88,28 @@ std::vector<int> insertion_order(const KeyFields &keys) {
   return order;
 }
 
-int insert_key(HWND hwnd, const KeyField &field, int k, unsigned long recno) {
-  build_key(field);
+int insert_key(HWND hwnd, const KeyField &field, int k, KeyText &key, unsigned long recno) {
   RDBMS[k].sign = field.code;
-  if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
+  if (const int rc = open_index_slot(k, key.width); rc != 0) return fail_as(rc, kWhere);
   place_cursor(hwnd, field);
-  const int rc = avl_insert(k, reinterpret_cast<unsigned char *>(indexKey), static_cast<long>(recno),
-                            is_unique_key_code(field.code));
+  const int rc = avl_insert(k, key.bytes(), static_cast<long>(recno), is_unique_key_code(field.code));
   if (rc < 0) return errcde = rc;
   RDBMS[k].SaveKey = static_cast<long>(recno);
   return 0;
 }
 
-// Takes the operation lock of every index before the first key goes in.
-int hold_indexes(HWND hwnd, const KeyFields &keys, IndexHolds &holds) {
+// Takes the operation lock of every index before the first key goes in
+// (into the batch under way, which keeps it to its end).
+int hold_indexes(HWND hwnd, const KeyFields &keys, RecordKeys &texts, IndexHolds &holds, Batch *batch) {
   for (int k = 0; k < keys.count; ++k) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    build_key(field);
+    texts.left = k;
     RDBMS[k].sign = field.code;
-    if (const int rc = open_index_slot(k); rc != 0) return fail_as(rc, kWhere);
-    if (const int rc = holds.take(k, "avl_insert() : "); rc != 0) {
+    if (const int rc = open_index_slot(k, texts[k].width); rc != 0) return fail_as(rc, kWhere);
+    const char *const routine = "avl_insert() : ";
+    if (const int rc = batch != nullptr ? hold_in_batch(*batch, k, texts[k].width, routine)
+                                        : holds.take(k, texts[k].width, routine);
+        rc != 0) {
       place_cursor(hwnd, field);
       return errcde = rc;
     }
@@ -113,10 +117,11 @@ int hold_indexes(HWND hwnd, const KeyFields &keys, IndexHolds &holds) {
   return 0;
 }
 
-int insert_keys(HWND hwnd, const KeyFields &keys, unsigned long recno) {
+int insert_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts, unsigned long recno) {
   for (const int k : insertion_order(keys)) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
-    const int rc = insert_key(hwnd, field, k, recno);
+    texts.left = k;
+    const int rc = insert_key(hwnd, field, k, texts[k], recno);
     if (rc == DUPLICATE_KEY) place_cursor(hwnd, field);
     if (rc != 0) return errcde = rc;
   }
@@ -124,9 +129,10 @@ int insert_keys(HWND hwnd, const KeyFields &keys, unsigned long recno) {
 }
 
 // Writes the record at recno and the header counting `count` records, and
-// ends the operation: the journal is discarded, the locks given back.
+// ends the operation: the journal is discarded, the locks given back (in a
+// batch, the batch does that at its end).
 int write_and_finish(DataFileTurn &turn, IndexHolds *holds, kv::journal::Scope &scope, const unsigned char *bytes,
-                     unsigned long recno, unsigned long count) {
+                     unsigned long recno, unsigned long count, bool in_batch = false) {
   DataHeader &h = turn.header();
   if (const int rc = write_record(turn.handle(), h, recno, bytes); rc != 0) return fail_as(rc, kWhere);
   DataHeader grown = h;
@@ -135,7 +141,8 @@ int write_and_finish(DataFileTurn &turn, IndexHolds *holds, kv::journal::Scope &
   if (holds != nullptr)
     if (const int rc = holds->commit(); rc != 0) return errcde = rc;
   if (const int rc = scope.commit(); rc != 0) return fail_as(rc, kWhere);
-  if (const int rc = turn.end(); rc != 0) return fail_as(rc, kWhere);
+  if (in_batch) h = grown;  // the next record of the batch follows it
+  else if (const int rc = turn.end(); rc != 0) return fail_as(rc, kWhere);
   keep_header(*current_dhdr(), grown);
   if (cur_index >= 0 && cur_index < _NFILE) RDBMS[cur_index].fndfg = 0;
   state.phase = Phase::related;
@@ -152,7 +159,7 @@ int insert_related(DataFileTurn &turn, const RecordMap &map) {
   DataHeader &h = turn.header();
   const unsigned long recno = state.base_recno;
   kv::journal::Scope scope;
-  if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
+  if (!begin_record_scope(scope, turn.handle())) return fail_as(KV_FAILED, kWhere);
   unsigned long count = h.num_recs;
   if (recno >= h.num_recs) {
     DataHeader last = h;
@@ -175,36 +182,51 @@ int insert_record(HWND hwnd) {
   const FormLayout &form = form_layout();
   const KeyFields &keys = form.keys;
   if (keys.too_wide) return fail_as(LAYOUT_KEY_TOO_WIDE, kWhere);
-  if (keys.too_many) return fail_as(-88, kWhere);
+  if (keys.too_many) return fail_as(KV_LAYOUT_TOO_MANY_KEYS, kWhere);
   const RecordMap &map = form.map;
 
-  DataFileTurn turn;
-  if (const int rc = turn.begin(true); rc != 0) return fail_as(rc, kWhere);
+  // A batch under way holds the data file; its size was checked when it
+  // began, and only the batch has written it since.
+  Batch *const batch = batch_under_way();
+  DataFileTurn own_turn;
+  DataFileTurn &turn = batch != nullptr ? batch->turn : own_turn;
+  if (batch == nullptr)
+    if (const int rc = turn.begin(true); rc != 0) return fail_as(rc, kWhere);
   DataHeader &h = turn.header();
-  if (h.rec_size != map.rec_size()) return fail_as(-2, kWhere);  // the form no longer fits its data file
+  if (h.rec_size != map.rec_size()) return fail_as(KV_READ_FAILED, kWhere);  // the form no longer fits its data file
   if (!room_for_record(h)) return errcde = DATA_FILE_FULL;
   // A file whose size and header disagree is damaged: records beyond the
   // count would be written over.
   long long size = 0;
-  if (const int rc = check_data_size(turn.handle(), h, &size); rc != 0) return fail_as(rc, kWhere);
-  if (cur_form != state.base && state.base_written && keys.count == 0) return insert_related(turn, map);
+  if (batch == nullptr)
+    if (const int rc = check_data_size(turn.handle(), h, &size); rc != 0) return fail_as(rc, kWhere);
+  if (cur_form != state.base && state.base_written && keys.count == 0) {
+    if (batch != nullptr) return fail_as(KV_FAILED, kWhere);  // a batch holds the records of its own form only
+    return insert_related(turn, map);
+  }
 
   state.phase = Phase::keys;
-  if (const int rc = check_keys(hwnd, keys); rc != 0) return rc;
+  RecordKeys texts;  // left in indexKey: data entry titles a refused key with it
+  if (const int rc = check_keys(hwnd, keys, texts); rc != 0) return rc;
   state.recno = h.num_recs;
   state.form = cur_form;
 
   // Declared before the scope: a failure rolls back under the locks.
   IndexHolds holds;
   kv::journal::Scope scope;
-  if (!begin_record_scope(scope, turn.handle())) return fail_as(-1, kWhere);
-  kv::journal::note_size(turn.handle(), size);
-  if (const int rc = hold_indexes(hwnd, keys, holds); rc != 0) return rc;
-  if (const int rc = insert_keys(hwnd, keys, state.recno); rc != 0) return rc;
+  if (!begin_record_scope(scope, turn.handle())) return fail_as(KV_FAILED, kWhere);
+  if (batch == nullptr) kv::journal::note_size(turn.handle(), size);
+  if (const int rc = hold_indexes(hwnd, keys, texts, holds, batch); rc != 0) return rc;
+  if (const int rc = insert_keys(hwnd, keys, texts, state.recno); rc != 0) return rc;
 
-  std::vector<unsigned char> bytes(h.rec_size);
+  std::vector<unsigned char> &bytes = layout.image;
+  bytes.resize(h.rec_size);
   record_image(map, bytes.data(), 0);
-  if (const int rc = write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1); rc != 0)
+  if (batch != nullptr)
+    if (const int rc = reserve_record(*batch, h, state.recno); rc != 0) return fail_as(rc, kWhere);
+  if (const int rc =
+          write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1, batch != nullptr);
+      rc != 0)
     return rc;
   if (cur_form == state.base) {
     state.base_written = true;
@@ -260,15 +282,20 @@ extern "C" int do_Add(HWND hwnd, int row, int column) {
   // The status, the cursor's field and the clock, drawn through one space.
   const kv::screen::PaintSession session(hwnd);
   show_status(hwnd, 67, "Inserting....");
-  if (init_tree_buffers() != 0) return fail_as(-7, "initTree() : ");
-  if (wbuf == nullptr || current_drec() == nullptr) return fail_as(-1, kWhere);
+  if (init_tree_buffers() != 0) return fail_as(KV_NO_MEMORY, "initTree() : ");
+  if (wbuf == nullptr || current_drec() == nullptr) return fail_as(KV_FAILED, kWhere);
   if (!state.active) {
     state = Insertion{};
     state.active = true;
     state.base = cur_form;
   }
   if (state.phase == Phase::keys) {
-    if (const int rc = insert_record(hwnd); rc != 0) return rc;
+    if (const int rc = insert_record(hwnd); rc != 0) {
+      // Nothing of a refused record may stay: in a batch that is the whole
+      // batch (the caller inserts its records again one by one).
+      if (batch_under_way() != nullptr) cancel_batch();
+      return rc;
+    }
   }
   if (state.phase == Phase::related) {
     int status = 0;

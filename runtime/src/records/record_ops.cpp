@@ -27,22 +27,22 @@ void keep_header(struct dfile &hdr, const DataHeader &h) {
   hdr.f_offset = h.hdr_size + h.num_recs * h.rec_size;
 }
 
-int open_index_slot(int k) {
+int open_index_slot(int k, std::size_t width) {
   struct DRec *rec = kv::setfile::current_drec();
-  if (rec == nullptr || k < 0 || k >= _NFILE) return -1;
+  if (rec == nullptr || k < 0 || k >= _NFILE) return KV_FAILED;
   struct ISAM &cursor = RDBMS[k];
   if (cursor.Handle == 0) {
     const std::string name = kv::files::name_in(rec->keyList[k]);
     if (kv::files::open_existing_on_drive(name, &cursor.Handle) != NO_ERROR) {
       cursor.Handle = 0;
-      return -1;
+      return KV_FAILED;
     }
   }
   Korvane[k].locked = cursor.Handle;
-  const unsigned width = static_cast<unsigned>(std::strlen(indexKey));
-  if (Korvane[k].Key_Len != width + 1) {
-    Korvane[k].Key_Len = width + 1;
-    Korvane[k].Max_Obj = kv::node_capacity(width + 1);
+  const auto key_len = static_cast<unsigned>(width) + 1;
+  if (Korvane[k].Key_Len != key_len) {
+    Korvane[k].Key_Len = key_len;
+    Korvane[k].Max_Obj = kv::node_capacity(key_len);
   }
   cursor.Curr_Node = 0;
   cursor.Curr_No = 0;
@@ -62,16 +62,16 @@ int DataFileTurn::begin(bool whole_file) {
     const std::string path = kv::files::with_extension(kv::setfile::form_path(), "DBF");
     if (kv::files::open_existing_on_drive(path, &handle_) != NO_ERROR) {
       handle_ = 0;
-      return -1;
+      return KV_FAILED;
     }
     owned_ = true;
   }
   // A record operation cut short by a program that ended is rolled back
   // before the header is read.
   const int rc = kv::journal::settle(
-      handle_, [&] { return lock(handle_, lock_offset_, lock_bytes_) == NO_ERROR ? 0 : -8; },
+      handle_, [&] { return lock(handle_, lock_offset_, lock_bytes_) == NO_ERROR ? 0 : KV_LOCK_FAILED; },
       [&] { unlock(handle_, lock_offset_, lock_bytes_); });
-  if (rc != 0) return rc == -2 ? -2 : -8;
+  if (rc != 0) return rc == KV_READ_FAILED ? KV_READ_FAILED : KV_LOCK_FAILED;
   locked_ = true;
   // The record and header locks of the writes stay until the turn ends, and
   // go with the record-number lock in one call.
@@ -81,8 +81,8 @@ int DataFileTurn::begin(bool whole_file) {
 
 int DataFileTurn::end() {
   int rc = 0;
-  if (locked_ && unlock(handle_, lock_offset_, lock_bytes_) != NO_ERROR) rc = -9;
-  if (locked_ && kv::dos::release_held_unlocks(handle_) != NO_ERROR) rc = -9;
+  if (locked_ && unlock(handle_, lock_offset_, lock_bytes_) != NO_ERROR) rc = KV_UNLOCK_FAILED;
+  if (locked_ && kv::dos::release_held_unlocks(handle_) != NO_ERROR) rc = KV_UNLOCK_FAILED;
   locked_ = false;
   if (owned_ && handle_ != 0) DosClose(handle_);
   owned_ = false;
@@ -101,8 +101,8 @@ IndexHolds::~IndexHolds() {
   while (!holds_.empty()) holds_.pop_back();
 }
 
-int IndexHolds::take(int k, const char *who) {
-  const auto tree = kv::idx::slot_tree(k, who);
+int IndexHolds::take(int k, std::size_t width, const char *who) {
+  const auto tree = kv::idx::slot_tree(k, width, who);
   if (!tree) return errcde;
   auto hold = std::make_unique<Hold>();
   hold->tree = *tree;
@@ -113,10 +113,10 @@ int IndexHolds::take(int k, const char *who) {
   // The routines inside the hold find the header read.
   if (kv::idx::ensure_fresh_header(hold->tree, who) != 0) return errcde;
   const INDEX &h = *hold->tree.hdr;
-  const unsigned width = static_cast<unsigned>(hold->tree.shape.width) + 1;
-  if (h.Root != 0 && h.Key_Len != width) {
-    kv::idx::fail(-2, who);
-    return -2;
+  const unsigned key_len = static_cast<unsigned>(hold->tree.shape.width) + 1;
+  if (h.Root != 0 && h.Key_Len != key_len) {
+    kv::idx::fail(KV_READ_FAILED, who);
+    return KV_READ_FAILED;
   }
   holds_.push_back(std::move(hold));
   return 0;
@@ -137,10 +137,10 @@ bool begin_record_scope(kv::journal::Scope &scope, HFILE handle) {
 
 int check_data_size(HFILE handle, const DataHeader &h, long long *size) {
   const long long end = kv::dos::learn_size(handle);
-  if (end < 0) return -1;
+  if (end < 0) return KV_FAILED;
   const unsigned long long expected = h.hdr_size + static_cast<unsigned long long>(h.num_recs) * h.rec_size;
   *size = end;
-  return static_cast<unsigned long long>(end) == expected ? 0 : -2;
+  return static_cast<unsigned long long>(end) == expected ? 0 : KV_READ_FAILED;
 }
 
 kv::LockedRange record_range(HFILE handle, const DataHeader &h, unsigned long recno) {
@@ -149,7 +149,8 @@ kv::LockedRange record_range(HFILE handle, const DataHeader &h, unsigned long re
 
 int write_record(HFILE handle, const DataHeader &h, unsigned long recno, const unsigned char *bytes) {
   // Everything after the lock, the unlock too, fails as the write.
-  constexpr kv::TransferCodes kRecordWrite{-1, -8, -3, -3, -3};
+  constexpr kv::TransferCodes kRecordWrite{KV_SEEK_FAILED, KV_LOCK_FAILED, KV_WRITE_FAILED, KV_WRITE_FAILED,
+                                           KV_WRITE_FAILED};
   return kv::transfer_code(kv::locked_write(record_range(handle, h, recno), bytes, h.rec_size), kRecordWrite);
 }
 

@@ -2,6 +2,7 @@
 // data file held under the record-number lock, and the record itself.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +23,10 @@ int fail_as(int code, const char *where);
 void keep_header(struct dfile &hdr, const DataHeader &h);
 
 // Opens index slot k (keyList[k]) unless it is open and resets Key_Len and
-// Max_Obj to the key in indexKey; -1 when it cannot be opened. The index
-// routines read the header themselves under their operation lock and write
-// it back when it changed.
-int open_index_slot(int k);
+// Max_Obj to keys of `width` characters; KV_FAILED when it cannot be opened.
+// The index routines read the header themselves under their operation lock
+// and write it back when it changed.
+int open_index_slot(int k, std::size_t width);
 
 // The current form's data file, opened and held under the exclusive lock of
 // the reserved record-number range while a record number is taken and the
@@ -67,11 +68,11 @@ class IndexHolds {
   ~IndexHolds();
   IndexHolds(const IndexHolds &) = delete;
   IndexHolds &operator=(const IndexHolds &) = delete;
-  // Slot k, opened with open_index_slot for the key in indexKey (routine names
-  // the index routine for errfunc): 0, or -8
-  // when its lock was not granted, -2 when the index holds keys of another
-  // width than the key (the set file names the wrong index).
-  int take(int k, const char *routine);
+  // Slot k, opened with open_index_slot for keys of `width` characters
+  // (routine names the index routine for errfunc): 0, or KV_LOCK_FAILED when
+  // its lock was not granted, KV_READ_FAILED when the index holds keys of
+  // another width (the set file names the wrong index).
+  int take(int k, std::size_t width, const char *routine);
   // Writes the headers that changed: 0 or the failure's code.
   int commit();
 

@@ -40,6 +40,7 @@ struct FormLayout {
   int cell_count = -1;
   RecordMap map;
   kv::setfile::KeyFields keys;
+  std::vector<unsigned char> image;  // space for the record's bytes, kept between insertions
 };
 
 struct RecordState {

@@ -12,7 +12,7 @@
 extern "C" int do_Update(long recno) {
   using namespace kv::data;
   const char *const where = "do_Update() : ";
-  if (wbuf == nullptr || kv::setfile::current_drec() == nullptr) return fail_as(-1, where);
+  if (wbuf == nullptr || kv::setfile::current_drec() == nullptr) return fail_as(KV_FAILED, where);
   if (const int rc = rdDBFhd(); rc != 0) return fail_as(rc, where);
   struct DRec &rec = *kv::setfile::current_drec();
   struct dfile &hdr = *kv::setfile::current_dhdr();
@@ -25,7 +25,7 @@ extern "C" int do_Update(long recno) {
   };
   if (recno < 0 || static_cast<unsigned long>(recno) >= hdr.num_recs) {
     close_file();
-    return fail_as(-1, where);
+    return fail_as(KV_FAILED, where);
   }
   RecordMap map;
   map_record(map);
@@ -43,12 +43,12 @@ extern "C" int do_Update(long recno) {
   DataFileTurn turn;
   if (const int rc = turn.begin(); rc != 0) {
     close_file();
-    return fail_as(rc == -2 ? -1 : rc, where);
+    return fail_as(rc == KV_READ_FAILED ? KV_FAILED : rc, where);
   }
   kv::journal::Scope scope;
   if (!begin_record_scope(scope, handle)) {
     close_file();
-    return fail_as(-1, where);
+    return fail_as(KV_FAILED, where);
   }
   const kv::TransferResult r = kv::locked_transfer(range, [&](ULONG *got) {
     if (kv::files::read_block(handle, bytes.data(), hdr.rec_size, got) != NO_ERROR) return false;
@@ -66,16 +66,17 @@ extern "C" int do_Update(long recno) {
   });
   if (r.failed == kv::TransferStep::transfer) {
     close_file();
-    return fail_as(-3, where);
+    return fail_as(KV_WRITE_FAILED, where);
   }
-  constexpr kv::TransferCodes kUpdateCodes{-1, -8, -3, -1, -9};
+  constexpr kv::TransferCodes kUpdateCodes{KV_SEEK_FAILED, KV_LOCK_FAILED, KV_WRITE_FAILED, KV_SEEK_FAILED,
+                                           KV_UNLOCK_FAILED};
   if (const int rc = kv::transfer_code(r, kUpdateCodes); rc != 0) return fail_as(rc, where);
   const int rc = write_header_type(handle, h);
   const int done = rc == 0 ? scope.commit() : 0;
   if (rc != 0) scope.rollback();
   turn.end();
   close_file();
-  if (rc == -9) return fail_as(-9, where);
-  if (rc != 0 || done != 0) return fail_as(-3, where);
+  if (rc == KV_UNLOCK_FAILED) return fail_as(KV_UNLOCK_FAILED, where);
+  if (rc != 0 || done != 0) return fail_as(KV_WRITE_FAILED, where);
   return errcde = 0;
 }

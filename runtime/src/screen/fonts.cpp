@@ -14,10 +14,12 @@ constexpr std::array<const char *, FONTFACE_COUNT> kFaceNames{"System Proportion
                                                               "Helv", "Tms Rmn"};
 constexpr std::array<SHORT, FONTSIZE_COUNT> kSizes{80, 100, 120, 140, 180, 240};  // decipoints
 
+constexpr int kNoSize = -1;
+
 int size_index(SHORT nominal) {
   for (std::size_t j = 0; j < kSizes.size(); ++j)
     if (kSizes[j] == nominal) return static_cast<int>(j);
-  return -1;
+  return kNoSize;
 }
 
 }  // namespace

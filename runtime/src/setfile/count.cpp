@@ -44,11 +44,12 @@ unsigned count_fields() {
 }  // namespace
 
 extern "C" int initTree(void) {
-  if (init_tree_buffers() != 0) return fail(-7, "initTree() : ");
-  if (wbuf == nullptr || wdbuf == nullptr || current_dhdr() == nullptr) return errcde = -2;
-  if (form_has_no_files()) return errcde = -2;
+  if (init_tree_buffers() != 0) return fail(KV_NO_MEMORY, "initTree() : ");
+  if (wbuf == nullptr || wdbuf == nullptr || current_dhdr() == nullptr) return errcde = KV_NO_FILES;
+  if (form_has_no_files()) return errcde = KV_NO_FILES;
   const std::string path = form_path();
-  if (path.empty() || !kv::files::put_name(set_name, kv::files::with_extension(path, "SET"))) return errcde = -2;
+  if (path.empty() || !kv::files::put_name(set_name, kv::files::with_extension(path, "SET")))
+    return errcde = KV_NO_FILES;
   kv::data::RecordMap map;
   kv::data::map_record(map);
   current_dhdr()->rec_size = map.rec_size();
@@ -58,25 +59,25 @@ extern "C" int initTree(void) {
 
 extern "C" int do_Count(void) {
   struct dfile *hdr = current_dhdr();
-  if (hdr == nullptr || wbuf == nullptr) return fail(-2, "do_Count() : ");
+  if (hdr == nullptr || wbuf == nullptr) return fail(KV_NO_FILES, "do_Count() : ");
   hdr->num_flds = 0;
   key_count = 0;
   const std::string path = kv::files::with_extension(form_path(), "SET");
-  if (!kv::files::put_name(set_name, path)) return fail(-2, "do_Count() : ");
+  if (!kv::files::put_name(set_name, path)) return fail(KV_NO_FILES, "do_Count() : ");
 
   std::vector<std::string> names;
   const int rc = read_set_file(path, names, true);
-  if (rc == kNoSetFile) return fail(-2, "do_Count() : ");
+  if (rc == kNoSetFile) return fail(KV_NO_FILES, "do_Count() : ");
   if (rc != 0) return fail(rc, "do_Count() : ");
 
   const KeyFields keys = key_fields(false);
-  if (keys.too_many) return fail(-2, "do_Count() : ");
+  if (keys.too_many) return fail(KV_NO_FILES, "do_Count() : ");
   hdr->num_flds = count_fields();
   key_count = keys.count;
   // The k-th key field's index name is the k-th name of the set file.
   const std::size_t n = std::min<std::size_t>(names.size(), static_cast<std::size_t>(key_count));
   if (!store_names(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(n))))
-    return fail(-2, "do_Count() : ");
+    return fail(KV_NO_FILES, "do_Count() : ");
 
   close_indexes();
   return errcde = 0;

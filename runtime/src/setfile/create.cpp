@@ -52,7 +52,7 @@ int create_index(const std::string &name, const KeyField &field) {
   const bool was_there = kv::files::exists(name);
   if (kv::files::open_or_create(name, file.out()) != NO_ERROR) {
     if (!was_there) DosDelete(name.c_str());
-    return -2;
+    return KV_CREATE_FAILED;
   }
   INDEX header{};
   header.Key_Len = static_cast<unsigned>(field.width) + 1;
@@ -60,7 +60,7 @@ int create_index(const std::string &name, const KeyField &field) {
   // A shared state left by a file of that name before must not tell readers
   // that this one is still that one.
   kv::shared::changing(file.get());
-  if (write_index_header(file.get(), &header) != 0) return -2;
+  if (write_index_header(file.get(), &header) != 0) return KV_CREATE_FAILED;
   kv::shared::changed(file.get());
   return 0;
 }
@@ -72,13 +72,13 @@ int write_data_and_set_files(const std::vector<std::string> &index_names) {
   const std::string data_name = kv::files::with_extension(path, "DBF");
   {
     File data;
-    if (kv::files::open_or_create(data_name, data.out()) != NO_ERROR) return -2;
+    if (kv::files::open_or_create(data_name, data.out()) != NO_ERROR) return KV_CREATE_FAILED;
     kv::data::RecordMap map;
     kv::data::map_record(map);
     kv::data::DataHeader h;
     h.rec_size = map.rec_size();
     kv::shared::changing(data.get());  // as for an index (create_index)
-    if (kv::data::write_new_data_header(data.get(), h) != 0) return -2;
+    if (kv::data::write_new_data_header(data.get(), h) != 0) return KV_CREATE_FAILED;
     kv::shared::changed(data.get());
     current_dhdr()->rec_size = static_cast<unsigned>(h.rec_size);
   }
@@ -88,19 +88,19 @@ int write_data_and_set_files(const std::vector<std::string> &index_names) {
   bytes += static_cast<char>(END_OF_DATA);
   std::vector<std::string> names = index_names;
   names.push_back(data_name);
-  if (!store_names(names)) return -2;
+  if (!store_names(names)) return KV_CREATE_FAILED;
 
   File set;
   const std::string set_path = kv::files::with_extension(path, "SET");
-  if (kv::files::open_or_create(set_path, set.out()) != NO_ERROR) return -2;
+  if (kv::files::open_or_create(set_path, set.out()) != NO_ERROR) return KV_CREATE_FAILED;
   const long range = static_cast<long>(index_names.size() * path.size() + 1);
   const kv::TransferResult r = kv::locked_write(kv::range_of(set.get(), 0, static_cast<unsigned long>(range)),
                                                 bytes.data(), static_cast<ULONG>(bytes.size()));
-  return r.ok() ? 0 : -2;
+  return r.ok() ? 0 : KV_CREATE_FAILED;
 }
 
 int finish_files(const std::vector<std::string> &index_names) {
-  if (write_data_and_set_files(index_names) != 0) return fail(-2);
+  if (write_data_and_set_files(index_names) != 0) return fail(KV_CREATE_FAILED);
   naming_key = 0;
   kv::set_mode(kv::TaskMode::kReady);
   return errcde = 0;
@@ -140,7 +140,7 @@ int create_relational(HWND hwnd) {
     form_rd(hwnd);
     return errcde = REFERENCE_WITHOUT_INDEX;
   }
-  if (form_rd(hwnd) != 0) return fail(-2);
+  if (form_rd(hwnd) != 0) return fail(KV_CREATE_FAILED);
   names.pop_back();  // the referenced form's data file: this form keeps its own
   return finish_files(names);
 }
@@ -154,7 +154,7 @@ extern "C" int do_Setfile(HWND hwnd) {
   } else {
     name = kv::files::name_in(dlg_file_name);
     // The name goes into row 0 from column 3 and must leave a NUL there.
-    if (name.empty() || name.size() > static_cast<std::size_t>(max_col - 4)) return errcde = -1;
+    if (name.empty() || name.size() > static_cast<std::size_t>(max_col - 4)) return errcde = KV_OPEN_FAILED;
     for (std::size_t k = 0; k < name.size(); ++k) {
       wbuf[3 + k] = name[k];
       paint_cell(hwnd, 0, 3 + static_cast<int>(k), name[k], Ink::label);
@@ -162,26 +162,27 @@ extern "C" int do_Setfile(HWND hwnd) {
     for (int c = 3 + static_cast<int>(name.size()); c < max_col; ++c)
       if (wbuf[c] == CELL_BLANK_LABEL || c == 3 + static_cast<int>(name.size())) wbuf[c] = '\0';
   }
-  if (!kv::files::put_name(set_name, name)) return errcde = -1;
+  if (!kv::files::put_name(set_name, name)) return errcde = KV_OPEN_FAILED;
   {
     File file;
     const bool was_there = kv::files::exists(name);
     if (kv::files::open_or_create(name, file.out()) != NO_ERROR) {
       if (!was_there) DosDelete(name.c_str());
-      return errcde = -1;
+      return errcde = KV_OPEN_FAILED;
     }
     const std::string blanks(FORM_BYTES, ' ');
     // The placeholder: blanks, until the names are written.
-    constexpr kv::TransferCodes kPlaceholderCodes{-1, -8, -1, -1, -9};
+    constexpr kv::TransferCodes kPlaceholderCodes{KV_OPEN_FAILED, KV_LOCK_FAILED, KV_OPEN_FAILED, KV_OPEN_FAILED,
+                                                  KV_UNLOCK_FAILED};
     const kv::TransferResult r = kv::locked_write(kv::range_of(file.get(), 0, FORM_BYTES), blanks.data(), FORM_BYTES);
     if (const int rc = kv::transfer_code(r, kPlaceholderCodes); rc != 0) return errcde = rc;
   }
-  if (form_wr(hwnd) != 0) return errcde = -1;
+  if (form_wr(hwnd) != 0) return errcde = KV_OPEN_FAILED;
   return errcde = 0;
 }
 
 extern "C" int do_Create(HWND hwnd) {
-  if (current_drec() == nullptr || wbuf == nullptr) return fail(-2);
+  if (current_drec() == nullptr || wbuf == nullptr) return fail(KV_CREATE_FAILED);
   if (records_flag == 0) {
     // First call: the set file, the counts, then the first key field.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -192,15 +193,15 @@ extern "C" int do_Create(HWND hwnd) {
         // names the set file of the form before, which is not ours to
         // delete; nor is a file of the chosen name that was there before.
         if (!was_there && kv::files::name_in(set_name) == naming) DosDelete(set_name);
-        return errcde = -1;
+        return errcde = KV_OPEN_FAILED;
       }
       const int rc = initTree();
-      if (rc == -2 && form_has_no_files()) continue;
+      if (rc == KV_CREATE_FAILED && form_has_no_files()) continue;
       if (rc < 0) return rc;
       break;
     }
     const KeyFields keys = key_fields(false);
-    if (keys.too_many || keys.too_wide) return fail(-2);
+    if (keys.too_many || keys.too_wide) return fail(KV_CREATE_FAILED);
     if (keys.count == 0) return create_relational(hwnd);
     naming_key = 0;
     highlight(hwnd, keys.field[0]);
@@ -209,7 +210,7 @@ extern "C" int do_Create(HWND hwnd) {
 
   // Naming call: dlg_file_name holds the name for key field naming_key.
   const KeyFields keys = key_fields(false);
-  if (keys.too_many || keys.too_wide || naming_key > keys.count) return fail(-2);
+  if (keys.too_many || keys.too_wide || naming_key > keys.count) return fail(KV_CREATE_FAILED);
   // Every index exists; the data file and set file failed last time.
   if (naming_key == keys.count) return finish_files(named_indexes(keys.count));
   const KeyField &field = keys.field[static_cast<std::size_t>(naming_key)];
@@ -220,8 +221,8 @@ extern "C" int do_Create(HWND hwnd) {
       highlight(hwnd, field);
       return errcde = NEXT_INDEX_NAME;
     }
-  if (!kv::files::put_name(current_drec()->keyList[naming_key], chosen)) return fail(-2);
-  if (create_index(chosen, field) != 0) return fail(-2);
+  if (!kv::files::put_name(current_drec()->keyList[naming_key], chosen)) return fail(KV_CREATE_FAILED);
+  if (create_index(chosen, field) != 0) return fail(KV_CREATE_FAILED);
   cur_row = field.start / max_col;
   cur_col = field.start % max_col;
   ++naming_key;

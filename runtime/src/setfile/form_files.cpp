@@ -18,10 +18,12 @@ constexpr int kNameFirst = 3;
 constexpr int kNameCellsChecked = 13;  // cells 3..15
 constexpr int &stored_names = g_setfile.stored_names;
 
+constexpr int kNoDigits = -1;
+
 int two_digits(int at) {
   const char a = wbuf[at], b = wbuf[at + 1];
   const bool da = a >= '0' && a <= '9', db = b >= '0' && b <= '9';
-  if (!da && !db) return -1;
+  if (!da && !db) return kNoDigits;
   char text[3] = {a == ' ' ? '0' : a, b == ' ' ? '\0' : b, '\0'};
   return std::atoi(text);
 }
@@ -67,21 +69,29 @@ KeyFields key_fields(bool to_end) {
   return keys;
 }
 
-void build_key(const KeyField &field) {
-  std::memset(indexKey, 0, sizeof indexKey);
+KeyText build_key(const KeyField &field) {
+  KeyText key;
   const int width = field.width < KEY_CELLS_MAX ? field.width : KEY_CELLS_MAX;
   for (int k = 0; k < width; ++k) {
     const int i = field.start + k;
-    indexKey[k] = wbuf[i] == ',' && field.code == FLD_ALPNAMEKY ? ',' : wdbuf[i];
+    key.text[static_cast<std::size_t>(k)] = wbuf[i] == ',' && field.code == FLD_ALPNAMEKY ? ',' : wdbuf[i];
   }
+  key.width = strnlen(key.text.data(), key.text.size());
+  return key;
 }
 
-bool key_is_empty(unsigned char code) {
+bool key_is_empty(const KeyText &key, unsigned char code) {
   const auto blank = [](char c) { return c == ' ' || c == ','; };
-  if (code != FLD_ALPKY_R && code != FLD_NUMKY_R) return indexKey[0] == '\0' || blank(indexKey[0]);
-  for (std::size_t i = 0; i < sizeof indexKey && indexKey[i] != '\0'; ++i)
-    if (!blank(indexKey[i])) return false;
+  const std::string_view text = key.view();
+  if (code != FLD_ALPKY_R && code != FLD_NUMKY_R) return text.empty() || blank(text.front());
+  for (const char c : text)
+    if (!blank(c)) return false;
   return true;
+}
+
+void put_index_key(const KeyText &key) {
+  static_assert(sizeof indexKey == sizeof key.text);
+  std::memcpy(indexKey, key.text.data(), sizeof indexKey);
 }
 
 int read_set_file(const std::string &path, std::vector<std::string> &names, bool locked) {
@@ -108,14 +118,14 @@ int read_set_file(const std::string &path, std::vector<std::string> &names, bool
     } else if (name.size() + 1 >= static_cast<std::size_t>(max_col) || names.size() >= TREEPLUS) {
       bool blanks = true;
       for (ULONG j = 0; j < got; ++j) blanks = blanks && bytes[j] == ' ';
-      if (!blanks) return -2;
+      if (!blanks) return KV_READ_FAILED;
       names.clear();
       return 0;  // the placeholder of a form whose files are being made
     } else {
       name.push_back(static_cast<char>(b));
     }
   }
-  if (!ended && !(names.empty() && name.find_first_not_of(' ') == std::string::npos)) return -2;
+  if (!ended && !(names.empty() && name.find_first_not_of(' ') == std::string::npos)) return KV_READ_FAILED;
   return 0;
 }
 

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "korvane/cells.h"
@@ -45,17 +47,48 @@ struct KeyFields {
 // `to_end` stops the scan at the End-of-data marker.
 KeyFields key_fields(bool to_end);
 
-// Builds the key text of a field into indexKey (cleared first): the data
-// bytes of its cells, "," for the comma cells of a name key.
-void build_key(const KeyField &field);
-// Whether the key text in indexKey, of a field of the given code, is empty:
-// a right-aligned key (AlpKy (R), NumKy (R)) when it holds nothing but
-// blanks and ","s, since its aligned data starts with blanks; any other key
-// when its first character is a blank or ",".
-bool key_is_empty(unsigned char code);
+// The key text of a key field as the index routines take it: its
+// characters, then NUL bytes up to the size of indexKey. `width` counts the
+// characters before the first NUL (the key width the routines work with).
+struct KeyText {
+  std::array<char, KV_MAX_KEY_WIDTH + 1> text{};
+  std::size_t width = 0;
+  // The routines take the text as unsigned char *; they do not change it.
+  unsigned char *bytes() { return reinterpret_cast<unsigned char *>(text.data()); }
+  std::string_view view() const { return {text.data(), width}; }
+};
+// The key texts of a form's key fields, slot k for key field k.
+using KeyTexts = std::array<KeyText, KEY_FIELDS_MAX>;
+
+// The key text of a field: the data bytes of its cells, "," for the comma
+// cells of a name key, at most 77 of them.
+KeyText build_key(const KeyField &field);
+// Whether the key text of a field of the given code is empty: a
+// right-aligned key (AlpKy (R), NumKy (R)) when it holds nothing but blanks
+// and ","s, since its aligned data starts with blanks; any other key when
+// its first character is a blank or ",".
+bool key_is_empty(const KeyText &key, unsigned char code);
+// Copies the key into indexKey, the key text of the library's C interface.
+void put_index_key(const KeyText &key);
+
+// The key texts of a record operation, each built once from its field. The
+// one the operation stopped at (a key left empty, a duplicate, a lock that
+// was not granted), or the last one it used, is left in indexKey when the
+// operation ends, as the record routines' C interface leaves it.
+struct RecordKeys {
+  KeyTexts text;
+  int left = -1;  // the key field whose text goes to indexKey; -1: none
+  RecordKeys() = default;
+  RecordKeys(const RecordKeys &) = delete;
+  RecordKeys &operator=(const RecordKeys &) = delete;
+  ~RecordKeys() {
+    if (left >= 0) put_index_key(text[static_cast<std::size_t>(left)]);
+  }
+  KeyText &operator[](int k) { return text[static_cast<std::size_t>(k)]; }
+};
 
 // read_set_file: the set file does not exist or cannot be opened.
-inline constexpr int kNoSetFile = -100;
+inline constexpr int kNoSetFile = KV_NO_SET_FILE;
 // The names of a set file: 0, kNoSetFile, -1 (position), -8, -9, -2 (read
 // failed or damaged). A
 // placeholder of blanks has no names. With `locked`, the read holds

@@ -85,11 +85,11 @@ int open_index(HWND hwnd, struct DRec &rec, int i) {
   struct ISAM &cursor = RDBMS[i];
   if (const APIRET rc = kv::files::open_existing_on_drive(name, &cursor.Handle); rc != NO_ERROR) {
     cursor.Handle = 0;
-    return rc == ERROR_FILE_TOO_LARGE ? refuse(OPEN_TOO_LARGE, name) : -1;
+    return rc == ERROR_FILE_TOO_LARGE ? refuse(OPEN_TOO_LARGE, name) : KV_OPEN_FAILED;
   }
   const int rc = read_index_header(cursor.Handle, &Korvane[i]);
-  if (rc == -8 || rc == -9) return rc;
-  if (rc != 0) return -1;
+  if (rc == KV_LOCK_FAILED || rc == KV_UNLOCK_FAILED) return rc;
+  if (rc != 0) return KV_OPEN_FAILED;
   Korvane[i].locked = cursor.Handle;
   cursor.Curr_Node = 0;
   cursor.Curr_No = 0;
@@ -102,13 +102,13 @@ int open_data_file(struct DRec &rec, struct dfile &hdr) {
   const std::string path = kv::files::with_extension(form_path(), "DBF");
   if (const APIRET rc = kv::files::open_existing_on_drive(path, &rec.File); rc != NO_ERROR) {
     rec.File = 0;
-    return rc == ERROR_FILE_TOO_LARGE ? refuse(OPEN_TOO_LARGE, path) : -1;
+    return rc == ERROR_FILE_TOO_LARGE ? refuse(OPEN_TOO_LARGE, path) : KV_OPEN_FAILED;
   }
   rec.locked = rec.File;
   kv::data::DataHeader h;
   const int rc = kv::data::read_data_header(rec.locked, h);
-  if (rc == -8 || rc == -9) return rc;
-  if (rc != 0) return -1;
+  if (rc == KV_LOCK_FAILED || rc == KV_UNLOCK_FAILED) return rc;
+  if (rc != 0) return KV_OPEN_FAILED;
   hdr.dbf_type = static_cast<char>(h.dbf_type);
   hdr.num_recs = h.num_recs;
   hdr.hdr_size = static_cast<unsigned>(h.hdr_size);
@@ -134,13 +134,13 @@ extern "C" int do_Open(HWND hwnd) {
   std::vector<std::string> names;
   const int rc = read_set_file(kv::files::name_in(set_name), names, false);
   if (rc == 0) {
-    if (!store_names(names)) return fail(-1);
+    if (!store_names(names)) return fail(KV_OPEN_FAILED);
   } else if (rc != kNoSetFile) {
-    return fail(-1);
+    return fail(KV_OPEN_FAILED);
   }
   // The names before the last are index files; the last is the data file.
   const int indexes = names_stored() - 1;
-  if (indexes < 1 || indexes > _NFILE) return fail(-1);
+  if (indexes < 1 || indexes > _NFILE) return fail(KV_OPEN_FAILED);
   for (int i = 0; i < indexes; ++i)
     if (const int code = open_index(hwnd, rec, i); code != 0) return fail(code);
   if (const int code = open_data_file(rec, hdr); code != 0) return fail(code);

@@ -54,7 +54,7 @@ int tbl_alloc(HWND hwnd, unsigned groups, unsigned per_group) {
   if (groups < 1 || groups > TBL_COLUMNS || per_group < 1 ||
       static_cast<unsigned long long>(groups) * (per_group + 1ULL) > TBL_MAX_ELEMENTS || tbl_handle == 0) {
     name_failure("tbl_alloc() : ");
-    return -1;
+    return KV_TABLE_IO_ERROR;
   }
   // The fresh table stays in memory as tbl_load would read it back: the
   // elements written and one zeroed element after them.
@@ -85,7 +85,7 @@ int tbl_alloc(HWND hwnd, unsigned groups, unsigned per_group) {
       kv::table::write_fresh(element, fresh);
       if (!write_at(fresh.offset, element, TBL_ELEMENT_BYTES)) {
         name_failure("tbl_alloc() : ");
-        return -1;
+        return KV_TABLE_IO_ERROR;
       }
       mvaddstr(hwnd, ROW_MESSAGE, 0, "    ");
       mvaddstr(hwnd, ROW_MESSAGE, 0, fresh.name.c_str());
@@ -102,7 +102,7 @@ int tbl_alloc(HWND hwnd, unsigned groups, unsigned per_group) {
   }
   if (!write_at(0, tbl_header, TBL_HEADER_BYTES)) {
     name_failure("tbl_alloc() : ");
-    return -1;
+    return KV_TABLE_IO_ERROR;
   }
   Beep();
   return 0;
@@ -161,24 +161,24 @@ int tbl_store(HWND hwnd) {
   mvaddstr(hwnd, ROW_CLOCK, 64, "Table saving....");
   if (tbl_list == nullptr) {
     name_failure("tbl_store() : ");
-    return -1;
+    return KV_TABLE_IO_ERROR;
   }
   // A store after a store finds the file closed: it is opened again by its
   // name, so that later changes are not lost.
   if (tbl_handle == 0 && kv::files::open_existing_on_drive(kv::files::name_in(tbl_name), &tbl_handle) != NO_ERROR) {
     tbl_handle = 0;
     name_failure("tbl_store() : ");
-    return -1;
+    return KV_TABLE_IO_ERROR;
   }
   if (!write_at(0, tbl_header, TBL_HEADER_BYTES)) {
     name_failure("tbl_store() : ");
-    return -1;
+    return KV_TABLE_IO_ERROR;
   }
   for (long i = 0; i < tbl_list->count; ++i) {
     const unsigned char *element = lst_fetch(tbl_list, i + 1);
     if (element == nullptr || !write_at(element_offset(i + 1), element, TBL_ELEMENT_BYTES)) {
       name_failure("tbl_store() : ");
-      return -1;
+      return KV_TABLE_IO_ERROR;
     }
     show_progress(hwnd, i);
   }
