@@ -2,12 +2,9 @@
  * the window calls (PMWIN) and the graphics calls (PMGPI) that Korvane,
  * its runtime library and the programs it generates use.
  * Compiles as C99 and as C++. */
-#ifndef KV_OS2_H
-#define KV_OS2_H
+#pragma once
 
 #include "os2def.h"
 #include "os2dos.h"
 #include "os2win.h"
 #include "os2gpi.h"
-
-#endif

@@ -1,6 +1,5 @@
 /* Basic types and macros shared by every part of the OS/2 interface. */
-#ifndef KV_OS2DEF_H
-#define KV_OS2DEF_H
+#pragma once
 
 #include <stddef.h>
 
@@ -117,5 +116,3 @@ typedef struct _RECTL {
 #define HIUSHORT(l) ((USHORT)(((ULONG)(l) >> 16) & 0xffff))
 #define MAKEULONG(l, h) ((ULONG)(((USHORT)(l)) | ((ULONG)((USHORT)(h))) << 16))
 #define MAKELONG(l, h) ((LONG)MAKEULONG(l, h))
-
-#endif

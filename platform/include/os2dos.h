@@ -5,8 +5,7 @@
  * separators (forward slashes are accepted too). Each drive letter maps to a
  * host directory; names resolve case-insensitively and are created with the
  * case given. The device name "PRN" opens the printer. */
-#ifndef KV_OS2DOS_H
-#define KV_OS2DOS_H
+#pragma once
 
 #include "os2def.h"
 
@@ -155,5 +154,3 @@ APIRET APIENTRY DosFreeMem(PVOID pb);
 APIRET APIENTRY DosSleep(ULONG msec);
 
 KV_EXTERN_C_END
-
-#endif

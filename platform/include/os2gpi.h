@@ -1,8 +1,7 @@
 /* Graphics services: colours and colour tables, background mix, fonts and
  * their metrics, character strings at a position, device capabilities.
  * Compiles as C99 and as C++. */
-#ifndef KV_OS2GPI_H
-#define KV_OS2GPI_H
+#pragma once
 
 #include "os2def.h"
 
@@ -262,5 +261,3 @@ BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lLcid);
 BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
 
 KV_EXTERN_C_END
-
-#endif

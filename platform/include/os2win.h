@@ -3,8 +3,7 @@
  * painting, the alarm. The desktop is a matrix of character cells of 8 by 16
  * pixels; window coordinates are pixels with the origin at the bottom left.
  * Compiles as C99 and as C++. */
-#ifndef KV_OS2WIN_H
-#define KV_OS2WIN_H
+#pragma once
 
 #include "os2def.h"
 
@@ -610,5 +609,3 @@ BOOL APIENTRY WinDestroyCursor(HWND hwnd);
 BOOL APIENTRY WinQueryCursorInfo(HWND hwndDesktop, PCURSORINFO pCursorInfo);
 
 KV_EXTERN_C_END
-
-#endif

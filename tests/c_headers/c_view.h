@@ -1,6 +1,5 @@
 /* What c_view.c reports of the C view of the runtime's names. */
-#ifndef KV_TEST_C_VIEW_H
-#define KV_TEST_C_VIEW_H
+#pragma once
 
 #include <stddef.h>
 
@@ -18,6 +17,4 @@ struct kv_c_view kv_view_from_c(void);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

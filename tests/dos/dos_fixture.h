@@ -1,7 +1,6 @@
 // A fresh temporary directory per test with drive C: mapped to it (and the
 // default disk on C:), plus small helpers to look at the host files.
-#ifndef KV_TESTS_DOS_FIXTURE_H
-#define KV_TESTS_DOS_FIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 #include <kv/drives.h>
@@ -79,5 +78,3 @@ class DosTest : public ::testing::Test {
  private:
   std::filesystem::path root_;
 };
-
-#endif

@@ -1,6 +1,5 @@
 // A temporary drive C: with index files opened into engine slots.
-#ifndef KV_TESTS_INDEX_FIXTURE_H
-#define KV_TESTS_INDEX_FIXTURE_H
+#pragma once
 
 #include <gtest/gtest.h>
 #include <korvane/index.h>
@@ -109,5 +108,3 @@ class IndexTest : public ::testing::Test {
 };
 
 }  // namespace kvtest
-
-#endif

@@ -1,6 +1,5 @@
 // Reading an index file's bytes as the disk holds them.
-#ifndef KV_TESTS_RAW_FILE_H
-#define KV_TESTS_RAW_FILE_H
+#pragma once
 
 #include <kv/le32.h>
 #include <algorithm>
@@ -50,5 +49,3 @@ enum HeaderWord : std::size_t {
 };
 
 }  // namespace kvtest
-
-#endif

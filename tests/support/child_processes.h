@@ -1,6 +1,5 @@
 // Children a test forks to act as other programs on the same files.
-#ifndef KVTEST_CHILD_PROCESSES_H
-#define KVTEST_CHILD_PROCESSES_H
+#pragma once
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -22,5 +21,3 @@ inline void expect_children_succeed(const std::vector<pid_t> &children) {
 }
 
 }  // namespace kvtest
-
-#endif

@@ -1,8 +1,7 @@
 // A FUSE mount of a folder (bindfs, with its locks passed on to the folder),
 // so that a test can run a program on a FUSE file system beside programs
 // working on the folder itself.
-#ifndef KVTEST_FUSE_MOUNT_H
-#define KVTEST_FUSE_MOUNT_H
+#pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -62,5 +61,3 @@ class FuseMount {
 inline bool bindfs_installed() { return std::system("command -v bindfs >/dev/null 2>&1") == 0; }
 
 }  // namespace kvtest
-
-#endif

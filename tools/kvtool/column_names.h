@@ -16,8 +16,7 @@
 // the fields (from 1). A name met
 // a second time gets " 2", a third time " 3" ("Note", "Note 2"). Names are
 // UTF-8: the form's label bytes are code page 437, as the screen shows them.
-#ifndef KVTOOL_COLUMN_NAMES_H
-#define KVTOOL_COLUMN_NAMES_H
+#pragma once
 
 #include <kv/form_tools.h>
 
@@ -49,5 +48,3 @@ std::vector<std::string> sql_columns(const std::vector<kv::records::Field> &fiel
 bool names_column(std::string_view cell, std::string_view name);
 
 }  // namespace kvtool
-
-#endif

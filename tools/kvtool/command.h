@@ -1,8 +1,7 @@
 // kvtool's commands. Each command lives in a file of its own and registers
 // itself at start-up with a static KVTOOL_COMMAND(...) line, so that new
 // commands are new files and nothing else changes.
-#ifndef KVTOOL_COMMAND_H
-#define KVTOOL_COMMAND_H
+#pragma once
 
 #include <iosfwd>
 #include <span>
@@ -40,5 +39,3 @@ std::vector<Command> commands();
 #define KVTOOL_CONCAT(a, b) KVTOOL_CONCAT2(a, b)
 #define KVTOOL_COMMAND(...) \
   static const bool KVTOOL_CONCAT(kvtool_registered_, __LINE__) = ::kvtool::register_command(__VA_ARGS__)
-
-#endif

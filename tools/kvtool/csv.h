@@ -1,8 +1,7 @@
 // CSV as kvtool writes and reads it (RFC 4180): fields separated by commas,
 // records ended by CRLF (a bare LF or CR is accepted on input), a field that
 // holds a comma, quote, CR or LF quoted with its quotes doubled.
-#ifndef KVTOOL_CSV_H
-#define KVTOOL_CSV_H
+#pragma once
 
 #include <array>
 #include <cstddef>
@@ -62,5 +61,3 @@ class Reader {
 };
 
 }  // namespace kvtool::csv
-
-#endif

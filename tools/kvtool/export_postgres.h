@@ -1,7 +1,6 @@
 // `kvtool export --postgres CONNINFO FORMFILE [N] [--replace]`: the tables of
 // the SQLite export, loaded into a PostgreSQL database through libpq.
-#ifndef KVTOOL_EXPORT_POSTGRES_H
-#define KVTOOL_EXPORT_POSTGRES_H
+#pragma once
 
 #include <iosfwd>
 #include <span>
@@ -13,5 +12,3 @@ namespace kvtool {
 int export_postgres(std::span<const std::string_view> args, std::ostream &out, std::ostream &err);
 
 }  // namespace kvtool
-
-#endif

@@ -5,8 +5,7 @@
 // yet, as rows of empty fields (see relational_check.h). Columns come from
 // column_names.h (sql_columns() for SQL databases), values from
 // field_values.h; each_row() walks a table's rows for every exporter.
-#ifndef KVTOOL_EXPORT_TABLES_H
-#define KVTOOL_EXPORT_TABLES_H
+#pragma once
 
 #include <kv/form_tools.h>
 #include <os2.h>
@@ -60,5 +59,3 @@ int each_row(const ExportTable &t, const std::string &data_file, const std::func
              std::ostream &err);
 
 }  // namespace kvtool
-
-#endif

@@ -2,8 +2,7 @@
 // of the form in the cell buffers, and a text put into a field's cells the
 // way a user types it, ready for the entry checks. Both work on the bytes of
 // the files; kv/cp437.h turns them into UTF-8 and back.
-#ifndef KVTOOL_FIELD_TEXT_H
-#define KVTOOL_FIELD_TEXT_H
+#pragma once
 
 #include <kv/form_tools.h>
 
@@ -28,5 +27,3 @@ std::string field_text(const kv::records::Field &field);
 std::optional<std::string> type_into(const kv::records::Field &field, std::string_view text);
 
 }  // namespace kvtool
-
-#endif

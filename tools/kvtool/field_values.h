@@ -11,8 +11,7 @@
 //   every other type            text         display_text()
 //
 // An empty field (every data cell blank) is null whatever its type.
-#ifndef KVTOOL_FIELD_VALUES_H
-#define KVTOOL_FIELD_VALUES_H
+#pragma once
 
 #include <kv/form_tools.h>
 
@@ -53,5 +52,3 @@ void clear_fields(const std::vector<kv::records::Field> &fields);
 std::string display_text(const kv::records::Field &field);
 
 }  // namespace kvtool
-
-#endif

@@ -1,6 +1,5 @@
 // Opening the files named on kvtool's command line.
-#ifndef KVTOOL_FILES_H
-#define KVTOOL_FILES_H
+#pragma once
 
 #include <os2.h>
 
@@ -32,5 +31,3 @@ class OpenFile {
 };
 
 }  // namespace kvtool
-
-#endif

@@ -1,7 +1,6 @@
 // A form file opened by kvtool's form commands: the cell buffers the
 // library's form reader fills, and the files a form's set file names.
-#ifndef KVTOOL_FORMS_SESSION_H
-#define KVTOOL_FORMS_SESSION_H
+#pragma once
 
 #include <kv/form_tools.h>
 #include <os2.h>
@@ -47,5 +46,3 @@ std::optional<HFILE> open_form_data(FormSession &session, std::string_view form_
 std::optional<int> form_number_arg(std::string_view text);
 
 }  // namespace kvtool
-
-#endif

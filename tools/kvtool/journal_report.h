@@ -1,7 +1,6 @@
 // What kvtool says of a journal it cannot put back: which journal, why,
 // and what to do about it.
-#ifndef KVTOOL_JOURNAL_REPORT_H
-#define KVTOOL_JOURNAL_REPORT_H
+#pragma once
 
 #include <iosfwd>
 #include <string>
@@ -14,5 +13,3 @@ namespace kvtool {
 void report_refusal(std::ostream &err, std::string_view form_file, const std::string &name, int rc);
 
 }  // namespace kvtool
-
-#endif

@@ -3,8 +3,7 @@
 // binary form (big-endian integers and doubles, dates as days since
 // 2000-01-01, text as its bytes), and a trailer. Record text goes in as
 // data only; it never becomes part of a statement.
-#ifndef KVTOOL_PG_COPY_H
-#define KVTOOL_PG_COPY_H
+#pragma once
 
 #include <cstdint>
 #include <optional>
@@ -44,5 +43,3 @@ bool valid_text(std::string_view bytes);
 std::string latin1_to_utf8(std::string_view bytes);
 
 }  // namespace kvtool::pg
-
-#endif

@@ -2,8 +2,7 @@
 // with a known total a bar and the time left. Shown on standard error only
 // when it is a terminal and the command runs longer than about a second,
 // or once it has run KVTOOL_PROGRESS_AFTER seconds where that is set.
-#ifndef KVTOOL_PROGRESS_H
-#define KVTOOL_PROGRESS_H
+#pragma once
 
 #include <chrono>
 #include <string>
@@ -39,5 +38,3 @@ class Progress {
 };
 
 }  // namespace kvtool
-
-#endif

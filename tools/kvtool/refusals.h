@@ -1,7 +1,6 @@
 // The words load uses for a value it refuses: which character of it, and
 // what the field's type takes (the entry checks' own rules, in words).
-#ifndef KVTOOL_REFUSALS_H
-#define KVTOOL_REFUSALS_H
+#pragma once
 
 #include <cstddef>
 #include <string>
@@ -27,5 +26,3 @@ std::string character_named(std::size_t n, char32_t code_point);
 std::u32string code_points(std::string_view text);
 
 }  // namespace kvtool
-
-#endif

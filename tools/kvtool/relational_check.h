@@ -1,8 +1,7 @@
 // The checks of a relational form's data file against its base form's: each
 // record's number must be a record of the base form, and a field the two
 // forms label alike with a key of the base form must hold that key.
-#ifndef KVTOOL_RELATIONAL_CHECK_H
-#define KVTOOL_RELATIONAL_CHECK_H
+#pragma once
 
 #include <kv/form_tools.h>
 #include <kv/read_steps.h>
@@ -65,5 +64,3 @@ std::string without_base(const RelationalBase &base, unsigned long records);
 std::string describe_records(const std::vector<unsigned long> &records);
 
 }  // namespace kvtool
-
-#endif

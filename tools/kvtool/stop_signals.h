@@ -1,8 +1,7 @@
 // Ctrl+C (SIGINT), SIGTERM and SIGHUP held back while a command changes
 // files: the command asks between two records whether one came and stops
 // there, so that no record is left half written.
-#ifndef KVTOOL_STOP_SIGNALS_H
-#define KVTOOL_STOP_SIGNALS_H
+#pragma once
 
 #include <signal.h>
 
@@ -27,5 +26,3 @@ class StopSignals {
 };
 
 }  // namespace kvtool
-
-#endif

@@ -1,6 +1,5 @@
 /* The directory calls of the compiler's library, on the C library's. */
-#ifndef KV_GENERATED_DIRECT_H
-#define KV_GENERATED_DIRECT_H
+#pragma once
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,5 +8,3 @@
 #define _chdir(path) chdir(path)
 #define _mkdir(path) mkdir((path), 0777)
 #define _rmdir(path) rmdir(path)
-
-#endif

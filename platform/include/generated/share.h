@@ -1,11 +1,8 @@
 /* The sharing modes of sopen. */
-#ifndef KV_GENERATED_SHARE_H
-#define KV_GENERATED_SHARE_H
+#pragma once
 
 #define SH_COMPAT 0x00
 #define SH_DENYRW 0x10
 #define SH_DENYWR 0x20
 #define SH_DENYRD 0x30
 #define SH_DENYNO 0x40
-
-#endif

@@ -6,10 +6,8 @@
  * Each block has a row of 80 cells more: the character keys look at the
  * cell after the cursor (dbuf(cur_row,cur_col+1)), which after the last
  * cell of the last row lies just past the 24 rows. */
+#pragma once
 #include_next <stdlib.h>
 
-#ifndef KV_GENERATED_STDLIB_H
-#define KV_GENERATED_STDLIB_H
 static inline void *kv_zeroed_malloc(size_t size) { return calloc(1, size + 80); }
 #define malloc(size) kv_zeroed_malloc(size)
-#endif

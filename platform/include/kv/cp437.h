@@ -3,8 +3,7 @@
 // display draws cells with it; kvtool turns the bytes of data files into
 // UTF-8 text and back with it, so that a file, the screen and a CSV or SQL
 // export show the same characters.
-#ifndef KV_CP437_H
-#define KV_CP437_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -56,5 +55,3 @@ FileBytes file_bytes(std::string_view text);
 std::size_t utf8_length(std::string_view text);
 
 }  // namespace kv::text
-
-#endif

@@ -2,8 +2,7 @@
 // tests' injected faults): a hook asked before each call that can be made to
 // fail, and the count of real system calls the layer makes. Without a hook
 // the calls keep no record of themselves.
-#ifndef KV_DOS_CALLS_H
-#define KV_DOS_CALLS_H
+#pragma once
 
 #include <os2def.h>
 
@@ -53,5 +52,3 @@ void reset_syscall_count();
 void count_syscalls(unsigned long long n = 1);
 
 }  // namespace kv::dos
-
-#endif

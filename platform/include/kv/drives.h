@@ -5,8 +5,7 @@
 // was started in unless KORVANE_DRIVE_C says otherwise; KORVANE_DRIVE_<LETTER>
 // maps any letter. An unmapped drive is an empty drive: it can be made the
 // default disk, but every access on it fails with ERROR_NOT_READY.
-#ifndef KV_DRIVES_H
-#define KV_DRIVES_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -42,5 +41,3 @@ std::optional<std::string> drive_root(char letter);
 std::optional<std::string> os2_path_for(std::string_view path);
 
 }  // namespace kv::dos
-
-#endif

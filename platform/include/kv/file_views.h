@@ -2,8 +2,7 @@
 // once the file is mapped. For readers that hold a lock excluding
 // every writer of the bytes they read (the mapping shows the page cache,
 // which writes through DosWrite change at once).
-#ifndef KV_FILE_VIEWS_H
-#define KV_FILE_VIEWS_H
+#pragma once
 
 #include <os2def.h>
 
@@ -133,5 +132,3 @@ bool update_side_file(HFILE handle, const char *suffix, std::size_t bytes,
                       const std::function<SideChange(unsigned char *)> &change);
 
 }  // namespace kv::dos
-
-#endif

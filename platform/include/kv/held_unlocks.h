@@ -7,8 +7,7 @@
 // locks and unlocks many ranges of one file within an operation that
 // already excludes every other writer: each range stays locked a little
 // longer for readers, never shorter.
-#ifndef KV_HELD_UNLOCKS_H
-#define KV_HELD_UNLOCKS_H
+#pragma once
 
 #include <os2def.h>
 
@@ -20,5 +19,3 @@ void hold_unlocks(HFILE handle);
 APIRET release_held_unlocks(HFILE handle);
 
 }  // namespace kv::dos
-
-#endif

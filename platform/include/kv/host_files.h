@@ -1,8 +1,7 @@
 // The host side of open handles, for the runtime's rollback journal: it
 // names the files an operation changes by their host paths, which every
 // program finds whatever its drive letters.
-#ifndef KV_HOST_FILES_H
-#define KV_HOST_FILES_H
+#pragma once
 
 #include <os2dos.h>
 #include <sys/stat.h>
@@ -51,5 +50,3 @@ void note_cut(HFILE handle);
 int open_side_path(const std::string &path, int flags, mode_t mode, struct stat &st);
 
 }  // namespace kv::dos
-
-#endif

@@ -1,8 +1,7 @@
 // Who else wants the locks of a file: for a long reader that lets its locks
 // go between steps and must let a waiting writer in before it takes them
 // again (a reader that asks again at once would win every time).
-#ifndef KV_LOCK_WAITS_H
-#define KV_LOCK_WAITS_H
+#pragma once
 
 #include <os2def.h>
 
@@ -20,5 +19,3 @@ bool lock_awaited(const std::vector<HFILE> &handles);
 bool locked_elsewhere(HFILE handle, long offset, long bytes);
 
 }  // namespace kv::dos
-
-#endif

@@ -1,8 +1,7 @@
 // The drives of the process: which host directory each letter maps to, the
 // current directory of each drive and the default drive. Process-wide, set up
 // from the environment on first use and guarded by layer_mutex().
-#ifndef KV_DOS_DRIVE_TABLE_H
-#define KV_DOS_DRIVE_TABLE_H
+#pragma once
 
 #include <array>
 #include <mutex>
@@ -41,5 +40,3 @@ void map_drive(int drive, const std::optional<std::string> &host_dir);
 APIRET qualify_path(std::string_view text, Os2Path &out);
 
 }  // namespace kv::dos
-
-#endif

@@ -1,7 +1,6 @@
 // Where the control-program calls ask the installed hook whether they are
 // to fail on purpose.
-#ifndef KV_DOS_FAULT_POINTS_H
-#define KV_DOS_FAULT_POINTS_H
+#pragma once
 
 #include <kv/dos_calls.h>
 
@@ -26,5 +25,3 @@ inline std::optional<APIRET> injected_failure(Op op) {
 void unlocked(long offset);
 
 }  // namespace kv::dos
-
-#endif

@@ -1,6 +1,5 @@
 // What the host's file system of an open descriptor allows.
-#ifndef KV_DOS_FILE_SYSTEMS_H
-#define KV_DOS_FILE_SYSTEMS_H
+#pragma once
 
 namespace kv::dos {
 
@@ -16,5 +15,3 @@ bool on_remote_file_system(int fd);
 bool is_remote_type(unsigned long type);
 
 }  // namespace kv::dos
-
-#endif

@@ -2,8 +2,7 @@
 // that DosSetFilePtr costs no system call and DosRead/DosWrite are one
 // pread/pwrite each; it also keeps the byte ranges it has locked, because an
 // OS/2 handle neither nests nor merges its locks.
-#ifndef KV_DOS_HANDLE_TABLE_H
-#define KV_DOS_HANDLE_TABLE_H
+#pragma once
 
 #include <os2dos.h>
 #include <sys/types.h>
@@ -101,5 +100,3 @@ void for_each_open_file(const std::function<void(OpenFile &)> &each);
 const std::string *absolute_host_name(OpenFile &file);
 
 }  // namespace kv::dos
-
-#endif

@@ -1,8 +1,7 @@
 // The system calls of the control-program layer, each one counted, so that
 // benchmarks can report how many calls an operation costs. Every wrapper
 // retries on EINTR and otherwise returns what the system call returns.
-#ifndef KV_DOS_HOST_CALLS_H
-#define KV_DOS_HOST_CALLS_H
+#pragma once
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -48,5 +47,3 @@ enum class LockWait { locked, timed_out, failed, unsupported };
 LockWait wait_for_lock(int fd, struct flock *fl, std::optional<std::chrono::steady_clock::time_point> deadline);
 
 }  // namespace kv::dos::host
-
-#endif

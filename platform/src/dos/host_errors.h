@@ -1,6 +1,5 @@
 // Turning a host errno into the return code an OS/2 program expects.
-#ifndef KV_DOS_HOST_ERRORS_H
-#define KV_DOS_HOST_ERRORS_H
+#pragma once
 
 #include <os2dos.h>
 
@@ -36,5 +35,3 @@ inline APIRET from_errno(int err, APIRET fallback) {
 }
 
 }  // namespace kv::dos
-
-#endif

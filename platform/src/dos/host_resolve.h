@@ -1,8 +1,7 @@
 // Finding the host file of a qualified OS/2 path: each name is matched
 // without regard to case in its directory, and the result must lie inside the
 // drive's directory (symbolic links that lead out are refused).
-#ifndef KV_DOS_HOST_RESOLVE_H
-#define KV_DOS_HOST_RESOLVE_H
+#pragma once
 
 #include <sys/stat.h>
 
@@ -29,5 +28,3 @@ struct HostPath {
 APIRET resolve(const Os2Path &path, HostPath &out);
 
 }  // namespace kv::dos
-
-#endif

@@ -1,7 +1,6 @@
 // OS/2 path syntax: "[D:][\]name\name...", backslashes or slashes, names
 // compared without regard to case. Pure text work; nothing here touches the disk.
-#ifndef KV_DOS_OS2_PATH_H
-#define KV_DOS_OS2_PATH_H
+#pragma once
 
 #include <os2dos.h>
 
@@ -38,5 +37,3 @@ bool same_name(std::string_view a, std::string_view b);
 bool is_printer_name(std::string_view text);
 
 }  // namespace kv::dos
-
-#endif

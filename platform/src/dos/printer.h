@@ -9,8 +9,7 @@
 //                   failure, and leaves a command still running to finish
 //                   in the background
 //   anything else   append to that host file
-#ifndef KV_DOS_PRINTER_H
-#define KV_DOS_PRINTER_H
+#pragma once
 
 #include "handle_table.h"
 
@@ -23,5 +22,3 @@ APIRET write_printer(OpenFile &file, const void *data, ULONG size, ULONG &writte
 APIRET close_printer(OpenFile &file);
 
 }  // namespace kv::dos
-
-#endif

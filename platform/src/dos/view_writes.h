@@ -1,6 +1,5 @@
 // Writes of a sole writer through the file's mapping (file_views.cpp).
-#ifndef KV_DOS_VIEW_WRITES_H
-#define KV_DOS_VIEW_WRITES_H
+#pragma once
 
 #include <cstddef>
 
@@ -17,5 +16,3 @@ struct OpenFile;
 bool write_in_place(OpenFile &file, const void *bytes, std::size_t n);
 
 }  // namespace kv::dos
-
-#endif

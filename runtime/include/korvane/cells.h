@@ -12,8 +12,7 @@
  *   anything else     a label character, shown as itself
  * 0x0F and 0x15 are not field codes; in wbuf they count as label bytes.
  * Compiles as C99 and as C++. */
-#ifndef KORVANE_CELLS_H
-#define KORVANE_CELLS_H
+#pragma once
 
 #ifdef __cplusplus
 extern "C" {
@@ -117,6 +116,4 @@ const char *field_type_name(unsigned char code);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

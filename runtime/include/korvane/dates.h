@@ -2,8 +2,7 @@
  * Day, Day, separator, Year, Year in the data bytes (wdbuf), with a
  * two-digit year of the 1900s.
  * Compiles as C99 and as C++. */
-#ifndef KORVANE_DATES_H
-#define KORVANE_DATES_H
+#pragma once
 
 #include <os2def.h>
 
@@ -43,6 +42,4 @@ int first_weekday(int month, int year);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -12,8 +12,7 @@
  *
  * Compiles as C99 and as C++; the names have C linkage because generated
  * programs call them. */
-#ifndef KORVANE_FORMS_H
-#define KORVANE_FORMS_H
+#pragma once
 
 #include <os2def.h>
 
@@ -102,6 +101,4 @@ int form_chk(HWND hwnd);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -33,8 +33,7 @@
  * byte on for a 64-bit program, whose node numbers go up to 2^31 - 1.
  * Node writes and header transfers also lock their own bytes. Korvane[i] is
  * a cache of the header that the routines read again when they need it. */
-#ifndef KORVANE_INDEX_H
-#define KORVANE_INDEX_H
+#pragma once
 
 #include <stddef.h>
 #include <stdio.h>
@@ -180,5 +179,3 @@ int avl_delete(int index, unsigned char *key, long recno);
 int concate_nodes(int index, AVL_TREE *left, AVL_TREE *right, unsigned char *key);
 
 KV_EXTERN_C_END
-
-#endif

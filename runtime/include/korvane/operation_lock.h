@@ -32,8 +32,7 @@
  * itself. A transfer made without the operation lock locks its bytes in
  * full, and so waits for the operations of other programs there.
  * Every file's lock ranges and their order: docs/formats.md#locks. */
-#ifndef KORVANE_OPERATION_LOCK_H
-#define KORVANE_OPERATION_LOCK_H
+#pragma once
 
 #include <limits.h>
 
@@ -61,5 +60,3 @@
 
 /* The range does not wrap (a C99 static assertion). */
 typedef char kv_operation_lock_in_range[KV_OPERATION_LOCK_BYTES >= 1L ? 1 : -1];
-
-#endif

@@ -8,8 +8,7 @@
  * them; the rest of the library never calls them.
  *
  * Compiles as C99 and as C++; the names have C linkage. */
-#ifndef KORVANE_PROGRAM_H
-#define KORVANE_PROGRAM_H
+#pragma once
 
 #include <os2.h>
 
@@ -58,5 +57,3 @@ PVOID kwSearchDataObjectTable(PSZ pStructureName);
 MRESULT EXPENTRY PanelPATHFILEDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 KV_EXTERN_C_END
-
-#endif

@@ -30,8 +30,7 @@
  *
  * Compiles as C99 and as C++; the names have C linkage because generated
  * programs call them. */
-#ifndef KORVANE_RECORDS_H
-#define KORVANE_RECORDS_H
+#pragma once
 
 #include <os2.h>
 
@@ -220,5 +219,3 @@ int do_Update(long recno);
 int do_Delete(HWND hwnd, int row, int column);
 
 KV_EXTERN_C_END
-
-#endif

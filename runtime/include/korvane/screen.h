@@ -20,8 +20,7 @@
  *
  * Compiles as C99 and as C++; the names have C linkage because generated
  * programs call them. */
-#ifndef KORVANE_SCREEN_H
-#define KORVANE_SCREEN_H
+#pragma once
 
 #include <os2def.h>
 #include <time.h>
@@ -217,6 +216,4 @@ void set_clock_override(const struct tm *local_time);
 #define dbuf(row, col) (*(wdbuf + (row)*max_col + (col)))
 #define spare(row, col) (*(temp_buffer + (row)*max_col + (col)))
 #define GAUSS(x, y) (*(pBuffer + (y)*xMax + (x)))
-#endif
-
 #endif

@@ -1,7 +1,6 @@
 /* Status of the last library call, and the byte-range lock pair that
  * brackets every form, index and data file transfer. */
-#ifndef KORVANE_STATUS_H
-#define KORVANE_STATUS_H
+#pragma once
 
 #include <os2.h>
 
@@ -25,5 +24,3 @@ APIRET lock(HFILE handle, long offset, long nbytes);
 APIRET unlock(HFILE handle, long offset, long nbytes);
 
 KV_EXTERN_C_END
-
-#endif

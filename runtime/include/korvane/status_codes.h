@@ -17,8 +17,7 @@
  * KV_STATUS_CODES(X) calls X(group, name, value, meaning, message) for each
  * code; "message" is the text of the message box, or "" where nothing is
  * shown or the caller composes it. Compiles as C99 and as C++. */
-#ifndef KORVANE_STATUS_CODES_H
-#define KORVANE_STATUS_CODES_H
+#pragma once
 
 /* clang-format off */
 #define KV_STATUS_CODES(X) \
@@ -150,5 +149,3 @@ KV_STATUS_CODES(KV_STATUS_CONSTANT)
 enum kv_status_code { KV_STATUS_CODES(KV_STATUS_CONSTANT) };
 #endif
 #undef KV_STATUS_CONSTANT
-
-#endif

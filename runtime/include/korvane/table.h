@@ -37,8 +37,7 @@
  *
  * Compiles as C99 and as C++; the names have C linkage because generated
  * programs call them. */
-#ifndef KORVANE_TABLE_H
-#define KORVANE_TABLE_H
+#pragma once
 
 #include <os2.h>
 
@@ -150,5 +149,3 @@ long tbl_count(void);
 long tbl_highest(void);
 
 KV_EXTERN_C_END
-
-#endif

@@ -1,8 +1,7 @@
 // The application shell that korvane and part share: the shadowed boxes of
 // their start-up screens and lists, and the client window's frame events
 // (creation, sizing, the frame cursor). C++ only.
-#ifndef KORVANE_APP_SHELL_H
-#define KORVANE_APP_SHELL_H
+#pragma once
 
 #include <os2.h>
 
@@ -53,5 +52,3 @@ bool size_client(HWND hwnd, MPARAM mp2, const char *program);
 void create_frame_cursor(HWND hwnd, LONG x, LONG y);
 
 }  // namespace kv::shell
-
-#endif

@@ -1,8 +1,7 @@
 // What data entry tells the user when the entry checks or an insertion
 // refuse a record: one text and title per code, for korvane's message boxes
 // and for every tool that takes records through the same checks. C++ only.
-#ifndef KORVANE_ENTRY_MESSAGES_H
-#define KORVANE_ENTRY_MESSAGES_H
+#pragma once
 
 #include <string_view>
 
@@ -18,5 +17,3 @@ struct EntryMessage {
 EntryMessage entry_message(int code);
 
 }  // namespace kv::forms
-
-#endif

@@ -1,7 +1,6 @@
 // Opening a file that is there, by name, as the runtime and the programs do:
 // shared with every other program (deny none) and never created. C++ only.
-#ifndef KORVANE_FILES_H
-#define KORVANE_FILES_H
+#pragma once
 
 #include <os2.h>
 
@@ -55,5 +54,3 @@ class File {
 };
 
 }  // namespace kv::files
-
-#endif

@@ -2,8 +2,7 @@
 // the benchmarks, and the record transfers the programs make themselves.
 // C++ only; the programs otherwise use the C interface of forms.h and
 // records.h.
-#ifndef KORVANE_FORM_TOOLS_H
-#define KORVANE_FORM_TOOLS_H
+#pragma once
 
 #include <os2.h>
 
@@ -127,5 +126,3 @@ class HandChange {
 };
 
 }  // namespace kv::records
-
-#endif

@@ -1,7 +1,6 @@
 // Whole-file checks and listings of index files, for kvtool and the tests.
 // The invariants: docs/formats.md#index-file.
-#ifndef KORVANE_INDEX_CHECK_H
-#define KORVANE_INDEX_CHECK_H
+#pragma once
 
 #include <korvane/index.h>
 
@@ -52,5 +51,3 @@ int walk_index(HFILE handle, journal::ReadSteps *steps,
 bool checks_index_invariants();
 
 }  // namespace kv::idx
-
-#endif

@@ -6,8 +6,7 @@
 // and one NUL), then a 32-bit little-endian number: the record number in a
 // leaf, a child node in an internal node. Entries lie side by side from the
 // start of the node's entry area. Format: docs/formats.md#index-file.
-#ifndef KORVANE_INDEX_NODE_H
-#define KORVANE_INDEX_NODE_H
+#pragma once
 
 #include <cstddef>
 #include <cstring>
@@ -62,5 +61,3 @@ inline constexpr long index_node_offset(long n) { return KV_INDEX_HEADER_BYTES +
 int read_index_node(HFILE file, HFILE locker, long n, AVL_TREE *node, ULONG *got = nullptr);
 
 }  // namespace kv
-
-#endif

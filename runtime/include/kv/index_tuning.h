@@ -2,8 +2,7 @@
 // deletion to end before it takes the operation lock instead. Programs keep
 // the default, a few times the longest change; a test that must see the
 // wait whatever the load of its machine sets it long.
-#ifndef KORVANE_INDEX_TUNING_H
-#define KORVANE_INDEX_TUNING_H
+#pragma once
 
 #include <chrono>
 
@@ -14,5 +13,3 @@ inline constexpr std::chrono::microseconds kDefaultWriterWait{100};
 void set_writer_wait(std::chrono::microseconds wait);
 
 }  // namespace kv::idx
-
-#endif

@@ -19,8 +19,7 @@
 // operation reach the disk (fsync) before it goes on: durable against power
 // loss. Off by default: a killed program never loses a finished operation
 // either way, since the system keeps what was written.
-#ifndef KORVANE_JOURNAL_H
-#define KORVANE_JOURNAL_H
+#pragma once
 
 #include <korvane/operation_lock.h>
 #include <korvane/status_codes.h>
@@ -186,5 +185,3 @@ int settle(HFILE handle, Lock &&lock, Unlock &&unlock, bool *rolled_back = nullp
 }
 
 }  // namespace kv::journal
-
-#endif

@@ -1,7 +1,6 @@
 // The little-endian 32-bit fields of every file format: the one codec the
 // form, set, index, data and table files are encoded with.
-#ifndef KORVANE_LE32_H
-#define KORVANE_LE32_H
+#pragma once
 
 #include <cstdint>
 
@@ -24,5 +23,3 @@ inline void put_le32s(unsigned char *at, std::int32_t value) { put_le32(at, stat
 inline std::int32_t get_le32s(const unsigned char *at) { return static_cast<std::int32_t>(get_le32(at)); }
 
 }  // namespace kv
-
-#endif

@@ -8,8 +8,7 @@
 //
 // A lock not granted in time is asked for again, as long as it takes: a
 // long reader waits for writers, it never reports them as an I/O error.
-#ifndef KORVANE_READ_STEPS_H
-#define KORVANE_READ_STEPS_H
+#pragma once
 
 #include <os2.h>
 
@@ -82,5 +81,3 @@ int read_in_steps(ReadSteps &steps, Read &&read) {
 }
 
 }  // namespace kv::journal
-
-#endif

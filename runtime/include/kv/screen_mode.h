@@ -2,8 +2,7 @@
 // name and int type (screen.h) because generated programs and the C
 // headers see it; C++ code reads and writes it only through screen_mode()
 // and set_screen_mode(). C++ only.
-#ifndef KORVANE_SCREEN_MODE_H
-#define KORVANE_SCREEN_MODE_H
+#pragma once
 
 #include "korvane/screen.h"
 
@@ -25,5 +24,3 @@ inline bool screen_mode_is(ScreenMode m) { return screen_mode() == m; }
 inline bool form_on_screen() { return screen_mode() >= ScreenMode::kUnprotected; }
 
 }  // namespace kv
-
-#endif

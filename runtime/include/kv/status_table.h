@@ -1,7 +1,6 @@
 // The status codes of status_codes.h as a table: the message a program shows
 // for a code, looked up in the code's group. C++ only.
-#ifndef KORVANE_STATUS_TABLE_H
-#define KORVANE_STATUS_TABLE_H
+#pragma once
 
 #include <string_view>
 
@@ -48,5 +47,3 @@ constexpr std::string_view message(Group group, int value) {
 }
 
 }  // namespace kv::status
-
-#endif

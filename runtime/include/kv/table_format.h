@@ -1,8 +1,7 @@
 // The fields of the table file's header and elements for C++ callers (the
 // layout is drawn in korvane/table.h): the one reader and writer of them.
 // Format: docs/formats.md#table-file.
-#ifndef KORVANE_TABLE_FORMAT_H
-#define KORVANE_TABLE_FORMAT_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -68,5 +67,3 @@ std::string statement_of(const unsigned char *element);
 std::vector<std::string> check_table(const std::string &file_bytes);
 
 }  // namespace kv::table
-
-#endif

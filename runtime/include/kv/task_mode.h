@@ -3,8 +3,7 @@
 // programs and the C headers see it; C++ code reads and writes it only
 // through mode() and set_mode(). korvane names its other activities over
 // the same global in its own korvane::TaskMode. C++ only.
-#ifndef KORVANE_TASK_MODE_H
-#define KORVANE_TASK_MODE_H
+#pragma once
 
 #include "korvane/screen.h"
 
@@ -26,5 +25,3 @@ inline TaskMode mode() { return static_cast<TaskMode>(task_mode); }
 inline void set_mode(TaskMode m) { task_mode = static_cast<int>(m); }
 
 }  // namespace kv
-
-#endif

@@ -14,8 +14,7 @@
 //     not a failure of the transfer: `got` tells, and the caller decides;
 //   - each routine maps the failed step to the code it documents through
 //     TransferCodes (the defaults are the common -1/-8/-2/-3/-9).
-#ifndef KORVANE_TRANSFER_H
-#define KORVANE_TRANSFER_H
+#pragma once
 
 #include <os2.h>
 
@@ -87,5 +86,3 @@ inline LockedRange range_of(HFILE handle, unsigned long offset, unsigned long by
 }
 
 }  // namespace kv
-
-#endif

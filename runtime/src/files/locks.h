@@ -2,8 +2,7 @@
 // the exclusive pair every transfer uses; lock_range adds shared locks for
 // readers that only need to keep writers out. Who locks what, in what
 // order: docs/formats.md#locks.
-#ifndef KV_FILES_LOCKS_H
-#define KV_FILES_LOCKS_H
+#pragma once
 
 #include <korvane/status.h>
 
@@ -32,5 +31,3 @@ APIRET unlock_range(HFILE handle, long offset, long nbytes);
 long transfer_lock_bytes(HFILE handle, long offset, long nbytes);
 
 }  // namespace kv::files
-
-#endif

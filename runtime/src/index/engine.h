@@ -1,8 +1,7 @@
 // Internal interface of the index engine: entry geometry, node and header
 // access, work buffers and the operation lock. The public C routines are
 // thin wrappers over these.
-#ifndef KV_INDEX_ENGINE_H
-#define KV_INDEX_ENGINE_H
+#pragma once
 
 #include <korvane/index.h>
 #include <kv/index_node.h>
@@ -358,5 +357,3 @@ struct OptimisticReads {
 OptimisticReads *optimistic_reads(HFILE locker);
 
 }  // namespace kv::idx
-
-#endif

@@ -11,8 +11,7 @@
 // then the engine's own making) until it reads a node of it that breaks
 // them, or opens it again. A violation names the node and aborts before the
 // bytes reach the file.
-#ifndef KV_INDEX_INVARIANTS_H
-#define KV_INDEX_INVARIANTS_H
+#pragma once
 
 #include <kv/index_check.h>
 
@@ -38,5 +37,3 @@ inline void assert_header_sound(const Tree &) {}
 #endif
 
 }  // namespace kv::idx
-
-#endif

@@ -1,6 +1,5 @@
 // Reads made while an operation lock is held.
-#ifndef KV_INDEX_NODE_MAP_H
-#define KV_INDEX_NODE_MAP_H
+#pragma once
 
 #include <kv/file_views.h>
 #include <os2.h>
@@ -25,5 +24,3 @@ int read_in_operation(const Tree &t, long offset, unsigned char *dst, ULONG n, U
 int read_in_operation(const Tree &t, long offset, const kv::dos::SplitCopy &dst, ULONG n, ULONG *got);
 
 }  // namespace kv::idx
-
-#endif

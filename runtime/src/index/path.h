@@ -1,8 +1,7 @@
 // Descents from the root that remember the way down, so that insertion and
 // deletion find a node's parent and its siblings under the same parent
 // without trusting the Parent words of the file.
-#ifndef KV_INDEX_PATH_H
-#define KV_INDEX_PATH_H
+#pragma once
 
 #include <array>
 
@@ -74,5 +73,3 @@ int equal_at_right(const Tree &t, long right, const unsigned char *key, AVL_TREE
 int edge_leaf(const Tree &t, long n, Dir dir, AVL_TREE *dst, long *leaf, const char *routine);
 
 }  // namespace kv::idx
-
-#endif

@@ -1,8 +1,7 @@
 // Moving entries between nodes: balancing two siblings, merging them, and
 // telling moved children who their parent is. All work on nodes held in
 // memory; the callers write them.
-#ifndef KV_INDEX_RESTRUCTURE_H
-#define KV_INDEX_RESTRUCTURE_H
+#pragma once
 
 #include <optional>
 
@@ -49,5 +48,3 @@ long take_node(const Tree &t, AVL_TREE *scratch, const char *routine);
 int release_node(const Tree &t, AVL_TREE *node, long n, const char *routine);
 
 }  // namespace kv::idx
-
-#endif

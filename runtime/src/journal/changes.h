@@ -1,7 +1,6 @@
 // Which parts of a write change the bytes it overwrites: the journal saves
 // only those (before_write).
-#ifndef KV_JOURNAL_CHANGES_H
-#define KV_JOURNAL_CHANGES_H
+#pragma once
 
 #include <cstddef>
 #include <utility>
@@ -19,5 +18,3 @@ void changed_spans(const unsigned char *before, const unsigned char *now, std::s
                    std::vector<std::pair<std::size_t, std::size_t>> &spans);
 
 }  // namespace kv::journal
-
-#endif

@@ -8,8 +8,7 @@
 // taken as 64-bit words. Each sum and each last word is multiplied by a
 // constant of its own, the products are added up with the salt and the
 // length, and the total is mixed (checksum.cpp).
-#ifndef KV_JOURNAL_CHECKSUM_H
-#define KV_JOURNAL_CHECKSUM_H
+#pragma once
 
 #include <array>
 #include <cstddef>
@@ -47,5 +46,3 @@ std::size_t put_record(std::uint32_t salt, unsigned char *out, const RecordHead 
                        std::size_t n);
 
 }  // namespace kv::journal
-
-#endif

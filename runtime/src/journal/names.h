@@ -4,8 +4,7 @@
 // others. A name is a run of plain names separated by '/', after any
 // number of leading "..". Opening one never follows a symbolic link, and
 // only a regular file is opened.
-#ifndef KV_JOURNAL_NAMES_H
-#define KV_JOURNAL_NAMES_H
+#pragma once
 
 #include <sys/stat.h>
 
@@ -49,5 +48,3 @@ Opened open_beneath(int dir_fd, std::string_view name, int flags, mode_t mode, i
 Opened open_side_file(const std::string &path, int flags, mode_t mode, int &fd);
 
 }  // namespace kv::journal
-
-#endif

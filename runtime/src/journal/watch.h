@@ -4,8 +4,7 @@
 // its records with it. The system tells (inotify, delivering SIGIO) when a
 // watched file loses a name, and the next operation asks a flag: no call
 // per operation.
-#ifndef KV_JOURNAL_WATCH_H
-#define KV_JOURNAL_WATCH_H
+#pragma once
 
 #include <string>
 
@@ -19,5 +18,3 @@ void watch_journal(const std::string &path);
 bool journals_changed();
 
 }  // namespace kv::journal
-
-#endif

@@ -49,8 +49,7 @@
 // version is still the snapshot's; otherwise it reads again under the lock,
 // or, an index look-up, first waits for the change under way to end
 // (wait_for_change_to_end) and reads again without it.
-#ifndef KV_SHARED_STATE_H
-#define KV_SHARED_STATE_H
+#pragma once
 
 #include <os2.h>
 
@@ -164,5 +163,3 @@ void settle(HFILE file);
 void settle_path(const std::string &host, int fd);
 
 }  // namespace kv::shared
-
-#endif

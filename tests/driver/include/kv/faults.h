@@ -3,8 +3,7 @@
 // the hook of the control-program calls (kv/dos_calls.h), which this library
 // installs when the process starts. The real system calls are counted by the
 // platform itself (syscall_count, declared there).
-#ifndef KV_FAULTS_H
-#define KV_FAULTS_H
+#pragma once
 
 #include <kv/dos_calls.h>
 #include <os2def.h>
@@ -31,5 +30,3 @@ void reset_faults();
 unsigned long call_count(Op op);
 
 }  // namespace kv::dos
-
-#endif

@@ -1,8 +1,7 @@
 // The options every installed program answers before it does anything else,
 // and so before it opens the screen: --help (usage on standard output, exit
 // 0), --version (exit 0), and any other option refused with exit status 2.
-#ifndef KV_PROGRAM_OPTIONS_H
-#define KV_PROGRAM_OPTIONS_H
+#pragma once
 
 #include <cstdio>
 #include <optional>
@@ -44,5 +43,3 @@ inline int refuse(std::string_view program, std::string_view argument) {
 }
 
 }  // namespace kv::program
-
-#endif
