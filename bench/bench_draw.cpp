@@ -82,7 +82,7 @@ class TypistDisplay final : public kd::Display {
  public:
   explicit TypistDisplay(std::unique_ptr<kd::Display> terminal) : terminal_(std::move(terminal)) {}
 
-  void present(const kd::Screen& screen, const kd::Cursor& cursor) override {
+  void present(const kd::Screen &screen, const kd::Cursor &cursor) override {
     const auto start = Clock::now();
     terminal_->present(screen, cursor);
     const auto end = Clock::now();
@@ -92,7 +92,7 @@ class TypistDisplay final : public kd::Display {
       g_timings.last_present = end;
     }
   }
-  bool next_event(kd::InputEvent& event, int) override {
+  bool next_event(kd::InputEvent &event, int) override {
     event = kd::InputEvent{};
     if (g_timings.keys == kFrames) {
       event.kind = kd::InputEvent::Kind::Quit;
@@ -138,7 +138,7 @@ MRESULT EXPENTRY BenchWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-void report(std::FILE* out, const char* what, Clock::duration total, int frames) {
+void report(std::FILE *out, const char *what, Clock::duration total, int frames) {
   const double us = std::chrono::duration<double, std::micro>(total).count() / frames;
   std::fprintf(out, "%-40s %9.1f us/frame  %5.1f%% of the 16.7 ms frame\n", what, us, 100.0 * us / kFrameBudgetUs);
 }
@@ -147,7 +147,7 @@ void report(std::FILE* out, const char* what, Clock::duration total, int frames)
 
 int main() {
   // Results go to the real standard output; the display gets the pty.
-  std::FILE* out = fdopen(dup(STDOUT_FILENO), "w");
+  std::FILE *out = fdopen(dup(STDOUT_FILENO), "w");
   PseudoTerminal pty;
   if (out == nullptr || !pty.open()) {
     std::fprintf(stderr, "bench_draw: cannot open a pseudo-terminal\n");

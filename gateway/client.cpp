@@ -7,7 +7,7 @@
 
 namespace kv::gateway {
 
-Client::Client(Gateway& gateway, tcp::socket socket, std::string address)
+Client::Client(Gateway &gateway, tcp::socket socket, std::string address)
     : gateway_(gateway), ws_(std::move(socket)), address_(std::move(address)) {}
 
 void Client::accept(http::request<http::string_body> request, std::string wanted_session) {
@@ -19,7 +19,7 @@ void Client::accept(http::request<http::string_body> request, std::string wanted
   ws_.set_option(timeouts);
   ws_.read_message_max(kMaxIncoming);
   ws_.set_option(websocket::stream_base::decorator(
-      [](websocket::response_type& response) { response.set(http::field::server, "korvane-web"); }));
+      [](websocket::response_type &response) { response.set(http::field::server, "korvane-web"); }));
   ws_.async_accept(request, [self = shared_from_this(), wanted = std::move(wanted_session)](beast::error_code error) {
     if (error) return;
     self->open_ = true;
@@ -47,7 +47,7 @@ void Client::send_text(std::string body) {
   write_next();
 }
 
-void Client::finish(const std::string& message) {
+void Client::finish(const std::string &message) {
   if (closing_) return;
   std::string json = "{\"type\":\"ended\",\"message\":\"";
   for (char c : message) {

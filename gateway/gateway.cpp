@@ -26,7 +26,7 @@ std::string new_session_id() {
 
 }  // namespace
 
-Gateway::Gateway(net::io_context& io, Options options, PageFiles pages, ProgramSetup program)
+Gateway::Gateway(net::io_context &io, Options options, PageFiles pages, ProgramSetup program)
     : io_(io),
       options_(std::move(options)),
       pages_(std::move(pages)),
@@ -94,7 +94,7 @@ void Gateway::wait_for_children() {
     if (error) return;
     int status = 0;
     for (pid_t pid; (pid = ::waitpid(-1, &status, WNOHANG)) > 0;) {
-      for (auto& [id, session] : sessions_) {
+      for (auto &[id, session] : sessions_) {
         if (session->pid() == pid) {
           const auto keep = session;  // exited() removes it from the table
           keep->exited(status);
@@ -106,13 +106,13 @@ void Gateway::wait_for_children() {
   });
 }
 
-void Gateway::join(const std::shared_ptr<Client>& client, const std::string& wanted_session) {
+void Gateway::join(const std::shared_ptr<Client> &client, const std::string &wanted_session) {
   if (stopping_) {
     client->finish("The server is stopping.");
     return;
   }
   if (auto found = sessions_.find(wanted_session); !wanted_session.empty() && found != sessions_.end()) {
-    const auto& session = found->second;
+    const auto &session = found->second;
     // A session is found again only from the address that started it.
     if (session->address() == client->address() && !session->has_exited()) {
       client->session_ = session;
@@ -125,7 +125,7 @@ void Gateway::join(const std::shared_ptr<Client>& client, const std::string& wan
     return;
   }
   int from_address = 0;
-  for (const auto& [id, session] : sessions_) from_address += session->address() == client->address();
+  for (const auto &[id, session] : sessions_) from_address += session->address() == client->address();
   if (from_address >= options_.max_per_address) {
     client->finish("This address already has " + std::to_string(from_address) + " sessions. Close one and try again.");
     return;
@@ -143,7 +143,7 @@ void Gateway::join(const std::shared_ptr<Client>& client, const std::string& wan
   session->attach(client);
 }
 
-void Gateway::session_over(const Session& session) {
+void Gateway::session_over(const Session &session) {
   sessions_.erase(session.id());
   if (stopping_ && sessions_.empty()) {
     // The tabs' last messages go out before the gateway exits.
@@ -161,7 +161,7 @@ void Gateway::stop() {
     io_.stop();
     return;
   }
-  for (auto& [id, session] : sessions_) session->end("The server was stopped.");
+  for (auto &[id, session] : sessions_) session->end("The server was stopped.");
 }
 
 }  // namespace kv::gateway

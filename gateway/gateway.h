@@ -35,15 +35,15 @@ class Session;
 // One tab's WebSocket.
 class Client : public std::enable_shared_from_this<Client> {
  public:
-  Client(Gateway& gateway, tcp::socket socket, std::string address);
+  Client(Gateway &gateway, tcp::socket socket, std::string address);
   // Completes the upgrade, then joins the session the tab asks for or a new one.
   void accept(http::request<http::string_body> request, std::string wanted_session);
 
   void send_binary(std::string body);
   void send_text(std::string body);
   // Tells the tab why its session is over and closes the connection.
-  void finish(const std::string& message);
-  const std::string& address() const { return address_; }
+  void finish(const std::string &message);
+  const std::string &address() const { return address_; }
 
   // Bounds on what a tab may send.
   static constexpr std::size_t kMaxIncoming = 64;
@@ -60,7 +60,7 @@ class Client : public std::enable_shared_from_this<Client> {
   void gone();
   bool within_rate();
 
-  Gateway& gateway_;
+  Gateway &gateway_;
   websocket::stream<beast::tcp_stream> ws_;
   std::string address_;
   beast::flat_buffer in_;
@@ -78,18 +78,18 @@ class Client : public std::enable_shared_from_this<Client> {
 // One running program.
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(Gateway& gateway, std::string id, std::string address, StartedProgram program);
+  Session(Gateway &gateway, std::string id, std::string address, StartedProgram program);
   void start();
-  void attach(const std::shared_ptr<Client>& client);
-  void detach(const Client* client);
+  void attach(const std::shared_ptr<Client> &client);
+  void detach(const Client *client);
   void input(std::string_view body);
   // Asks the program to end as if its display went away; kills it if it
   // does not within a while.
   void end(std::string reason);
   void exited(int status);
 
-  const std::string& id() const { return id_; }
-  const std::string& address() const { return address_; }
+  const std::string &id() const { return id_; }
+  const std::string &address() const { return address_; }
   pid_t pid() const { return pid_; }
   bool has_exited() const { return exited_; }
 
@@ -100,7 +100,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void flush_program();
   void arm_idle();
 
-  Gateway& gateway_;
+  Gateway &gateway_;
   std::string id_;
   std::string address_;
   pid_t pid_;
@@ -122,18 +122,18 @@ class Session : public std::enable_shared_from_this<Session> {
 
 class Gateway {
  public:
-  Gateway(net::io_context& io, Options options, PageFiles pages, ProgramSetup program);
+  Gateway(net::io_context &io, Options options, PageFiles pages, ProgramSetup program);
   // Binds the address; false after a message when it cannot.
   bool listen();
   std::string address_text() const;
   void run();
 
   // For the clients and sessions.
-  net::io_context& io() { return io_; }
-  const Options& options() const { return options_; }
-  const PageFiles& pages() const { return pages_; }
-  void join(const std::shared_ptr<Client>& client, const std::string& wanted_session);
-  void session_over(const Session& session);
+  net::io_context &io() { return io_; }
+  const Options &options() const { return options_; }
+  const PageFiles &pages() const { return pages_; }
+  void join(const std::shared_ptr<Client> &client, const std::string &wanted_session);
+  void session_over(const Session &session);
 
  private:
   void accept_next();
@@ -141,7 +141,7 @@ class Gateway {
   void wait_for_children();
   void stop();
 
-  net::io_context& io_;
+  net::io_context &io_;
   Options options_;
   PageFiles pages_;
   ProgramSetup program_;
@@ -153,6 +153,6 @@ class Gateway {
 };
 
 // Serves one HTTP connection: the page's files, and the upgrade to a WebSocket.
-void serve_http(Gateway& gateway, tcp::socket socket);
+void serve_http(Gateway &gateway, tcp::socket socket);
 
 }  // namespace kv::gateway

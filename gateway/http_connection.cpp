@@ -15,7 +15,7 @@ constexpr auto kRequestTimeout = std::chrono::seconds(30);
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
-  HttpConnection(Gateway& gateway, tcp::socket socket) : gateway_(gateway), stream_(std::move(socket)) {
+  HttpConnection(Gateway &gateway, tcp::socket socket) : gateway_(gateway), stream_(std::move(socket)) {
     beast::error_code error;
     const auto remote = stream_.socket().remote_endpoint(error);
     if (!error) address_ = remote.address().to_string();
@@ -39,8 +39,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
  private:
   // Whether the request carries the token, in its cookie or its query.
-  bool has_token(const http::request<http::string_body>& request, bool& from_query) const {
-    const std::string& token = gateway_.options().token;
+  bool has_token(const http::request<http::string_body> &request, bool &from_query) const {
+    const std::string &token = gateway_.options().token;
     from_query = false;
     if (token.empty()) return true;
     const auto cookie = request.find(http::field::cookie);
@@ -94,7 +94,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
       response.prepare_payload();
       return send(std::move(response));
     }
-    const PageFile* file = gateway_.pages().find(path);
+    const PageFile *file = gateway_.pages().find(path);
     if (file == nullptr) return reply_status(http::status::not_found, "Not found.\n", request.keep_alive());
     http::response<http::string_body> response{http::status::ok, request.version()};
     response.set(http::field::content_type, file->content_type);
@@ -131,7 +131,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     });
   }
 
-  Gateway& gateway_;
+  Gateway &gateway_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
@@ -140,7 +140,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
 }  // namespace
 
-void serve_http(Gateway& gateway, tcp::socket socket) {
+void serve_http(Gateway &gateway, tcp::socket socket) {
   std::make_shared<HttpConnection>(gateway, std::move(socket))->read_next();
 }
 

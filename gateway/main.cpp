@@ -23,12 +23,12 @@ std::string own_folder() {
   return text.substr(0, text.rfind('/'));
 }
 
-std::string absolute(const std::string& path) {
+std::string absolute(const std::string &path) {
   char resolved[PATH_MAX];
   return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
 }
 
-bool token_is_usable(const std::string& token) {
+bool token_is_usable(const std::string &token) {
   if (token.size() < 8 || token.size() > 256) return false;
   for (char c : token) {
     const bool fine = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -38,7 +38,7 @@ bool token_is_usable(const std::string& token) {
   return true;
 }
 
-bool is_loopback(const std::string& address) {
+bool is_loopback(const std::string &address) {
   boost::system::error_code error;
   const auto parsed = net::ip::make_address(address, error);
   return !error && parsed.is_loopback();
@@ -46,7 +46,7 @@ bool is_loopback(const std::string& address) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   int exit_code = 0;
   auto options = parse_options(argc, argv, exit_code);
   if (!options) return exit_code;
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool have_c = false;
-  for (auto& [letter, folder] : options->drives) {
+  for (auto &[letter, folder] : options->drives) {
     const std::string full = absolute(folder);
     if (full.empty()) {
       std::fprintf(stderr, "korvane-web: drive %c: the folder %s does not exist\n", letter, folder.c_str());

@@ -11,7 +11,7 @@
 namespace kv::gateway {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char *kUsage =
     "usage: korvane-web [OPTIONS]\n"
     "Shows korvane (or part, or a generated program) in the browser: one program per tab.\n"
     "\n"
@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "  --web-root DIR         the folder of the page's files (default:\n"
     "                         share/korvane/web beside the program's bin folder)\n";
 
-bool read_number(std::string_view text, int low, int high, int& out) {
+bool read_number(std::string_view text, int low, int high, int &out) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
@@ -35,7 +35,7 @@ bool read_number(std::string_view text, int low, int high, int& out) {
   return true;
 }
 
-bool read_listen(std::string_view text, Options& options) {
+bool read_listen(std::string_view text, Options &options) {
   std::string_view host;
   std::string_view port;
   if (!text.empty() && text.front() == '[') {
@@ -56,7 +56,7 @@ bool read_listen(std::string_view text, Options& options) {
   return true;
 }
 
-bool read_drive(std::string_view text, Options& options) {
+bool read_drive(std::string_view text, Options &options) {
   if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
   options.drives.emplace_back(static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))),
                               std::string(text.substr(2)));
@@ -65,9 +65,9 @@ bool read_drive(std::string_view text, Options& options) {
 
 }  // namespace
 
-std::optional<Options> parse_options(int argc, char** argv, int& exit_code) {
+std::optional<Options> parse_options(int argc, char **argv, int &exit_code) {
   Options options;
-  if (const char* token = std::getenv("KORVANE_WEB_TOKEN")) options.token = token;
+  if (const char *token = std::getenv("KORVANE_WEB_TOKEN")) options.token = token;
   exit_code = 2;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];

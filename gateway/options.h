@@ -23,6 +23,6 @@ struct Options {
 
 // Reads the arguments (and KORVANE_WEB_TOKEN). On an error, or for --help,
 // returns nothing after writing the message; exit_code says how to end.
-std::optional<Options> parse_options(int argc, char** argv, int& exit_code);
+std::optional<Options> parse_options(int argc, char **argv, int &exit_code);
 
 }  // namespace kv::gateway

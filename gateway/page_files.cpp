@@ -8,9 +8,9 @@ namespace kv::gateway {
 namespace {
 
 struct Entry {
-  const char* path;
-  const char* file;
-  const char* type;
+  const char *path;
+  const char *file;
+  const char *type;
 };
 
 constexpr Entry kEntries[] = {
@@ -23,9 +23,9 @@ constexpr Entry kEntries[] = {
 
 }  // namespace
 
-bool PageFiles::load(const std::string& folder) {
+bool PageFiles::load(const std::string &folder) {
   files_.clear();
-  for (const Entry& entry : kEntries) {
+  for (const Entry &entry : kEntries) {
     const std::string name = folder + "/" + entry.file;
     std::ifstream in(name, std::ios::binary);
     if (!in) {
@@ -39,9 +39,9 @@ bool PageFiles::load(const std::string& folder) {
   return true;
 }
 
-const PageFile* PageFiles::find(std::string_view path) const {
+const PageFile *PageFiles::find(std::string_view path) const {
   if (path == "/index.html") path = "/";
-  for (const PageFile& file : files_)
+  for (const PageFile &file : files_)
     if (file.path == path) return &file;
   return nullptr;
 }

@@ -18,8 +18,8 @@ struct PageFile {
 class PageFiles {
  public:
   // Reads the files; returns false after a message naming the one missing.
-  bool load(const std::string& folder);
-  const PageFile* find(std::string_view path) const;
+  bool load(const std::string &folder);
+  const PageFile *find(std::string_view path) const;
 
  private:
   std::vector<PageFile> files_;

@@ -12,7 +12,7 @@
 
 #include "kv/web_protocol.h"
 
-extern char** environ;
+extern char **environ;
 
 namespace kv::gateway {
 namespace {
@@ -29,7 +29,7 @@ constexpr int kProgramSocket = 3;
 
 }  // namespace
 
-StartedProgram start_program(const ProgramSetup& setup, std::string& error) {
+StartedProgram start_program(const ProgramSetup &setup, std::string &error) {
   StartedProgram started;
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -37,17 +37,17 @@ StartedProgram start_program(const ProgramSetup& setup, std::string& error) {
     return started;
   }
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e)
+  for (char **e = environ; *e != nullptr; ++e)
     if (passed_on(*e)) env.emplace_back(*e);
-  for (const auto& [letter, folder] : setup.drives)
+  for (const auto &[letter, folder] : setup.drives)
     env.push_back(std::string("KORVANE_DRIVE_") + letter + "=" + folder);
   env.push_back(std::string(kv::web::kSocketVariable) + "=" + std::to_string(kProgramSocket));
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
+  std::vector<char *> envp;
+  for (std::string &e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
   std::string folder = ".";
-  for (const auto& [letter, dir] : setup.drives)
+  for (const auto &[letter, dir] : setup.drives)
     if (letter == 'C') folder = dir;
 
   posix_spawn_file_actions_t actions;
@@ -69,7 +69,7 @@ StartedProgram start_program(const ProgramSetup& setup, std::string& error) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attributes, 0);
   std::string path = setup.path;
-  char* argv[] = {path.data(), nullptr};
+  char *argv[] = {path.data(), nullptr};
   pid_t pid = -1;
   const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -92,7 +92,7 @@ std::string ending_text(int status) {
   }
   if (WIFSIGNALED(status)) {
     const int signal = WTERMSIG(status);
-    const char* name = ::strsignal(signal);
+    const char *name = ::strsignal(signal);
     return "The program stopped unexpectedly (signal " + std::to_string(signal) + ": " +
            (name != nullptr ? name : "unknown") + ").";
   }

@@ -22,7 +22,7 @@ struct StartedProgram {
 };
 
 // Starts the program; pid -1 and an error text when it cannot be started.
-StartedProgram start_program(const ProgramSetup& setup, std::string& error);
+StartedProgram start_program(const ProgramSetup &setup, std::string &error);
 
 // How a program ended, for its tab.
 std::string ending_text(int wait_status);

@@ -30,7 +30,7 @@ bool valid_input(std::string_view body) {
 
 }  // namespace
 
-Session::Session(Gateway& gateway, std::string id, std::string address, StartedProgram program)
+Session::Session(Gateway &gateway, std::string id, std::string address, StartedProgram program)
     : gateway_(gateway),
       id_(std::move(id)),
       address_(std::move(address)),
@@ -45,18 +45,18 @@ void Session::start() {
   read_program();
 }
 
-void Session::attach(const std::shared_ptr<Client>& client) {
+void Session::attach(const std::shared_ptr<Client> &client) {
   if (client_ && client_ != client) client_->finish("This session was opened in another tab.");
   client_ = client;
   grace_.cancel();
   client->send_text("{\"type\":\"session\",\"id\":\"" + id_ + "\"}");
-  for (std::string& held : held_print_) client->send_binary(std::move(held));
+  for (std::string &held : held_print_) client->send_binary(std::move(held));
   held_print_.clear();
   held_print_bytes_ = 0;
   send_program(std::string(1, static_cast<char>(Message::Refresh)));
 }
 
-void Session::detach(const Client* client) {
+void Session::detach(const Client *client) {
   if (client_.get() != client) return;
   client_.reset();
   if (ending_) return;

@@ -22,7 +22,7 @@ bool g_terminal_refused = false;
 
 void install(std::unique_ptr<Display> display) { g_display = std::move(display); }
 
-Display* current() {
+Display *current() {
   if (!g_display && !g_terminal_refused) g_display = headless::make_scripted_display();
   if (!g_display && !g_terminal_refused && web::web_display_wanted()) {
     g_display = web::make_web_display();

@@ -17,9 +17,9 @@
 TEST(CHeaders, CSeesTheSameGlobalsAndLayoutsAsCxx) {
   const kv_c_view c = kv_view_from_c();
   const struct {
-    const char* name;
-    const void* from_c;
-    const void* from_cxx;
+    const char *name;
+    const void *from_c;
+    const void *from_cxx;
   } globals[] = {
       {"errcde", c.errcde, &errcde},
       {"errfunc", c.errfunc, errfunc},
@@ -38,10 +38,10 @@ TEST(CHeaders, CSeesTheSameGlobalsAndLayoutsAsCxx) {
       {"AUTO", c.AUTO, &AUTO},
       {"font_match", c.font_match, font_match},
   };
-  for (const auto& g : globals) EXPECT_EQ(g.from_c, g.from_cxx) << g.name;
+  for (const auto &g : globals) EXPECT_EQ(g.from_c, g.from_cxx) << g.name;
 
   const struct {
-    const char* name;
+    const char *name;
     size_t from_c, from_cxx;
   } sizes[] = {
       {"AVL_TREE", c.avl_tree_size, sizeof(AVL_TREE)},
@@ -52,5 +52,5 @@ TEST(CHeaders, CSeesTheSameGlobalsAndLayoutsAsCxx) {
       {"fld_des", c.fld_des_size, sizeof(fld_des)},
       {"struct kv_field_type", c.field_type_size, sizeof(kv_field_type)},
   };
-  for (const auto& s : sizes) EXPECT_EQ(s.from_c, s.from_cxx) << s.name;
+  for (const auto &s : sizes) EXPECT_EQ(s.from_c, s.from_cxx) << s.name;
 }

@@ -4,7 +4,7 @@
 
 namespace kv::headless {
 
-int DesktopRecord::message_box_opened(const win::ShownMessageBox& box) {
+int DesktopRecord::message_box_opened(const win::ShownMessageBox &box) {
   std::lock_guard lock(mutex_);
   boxes_.push_back(RecordedBox{box});
   if (boxes_.size() > kBoxesKept) {

@@ -21,7 +21,7 @@ struct RecordedBox {
 
 class DesktopRecord final : public win::Observer {
  public:
-  int message_box_opened(const win::ShownMessageBox& box) override;
+  int message_box_opened(const win::ShownMessageBox &box) override;
   void message_box_closed(int opened, ULONG result) override;
   void desktop_presented(std::optional<win::ShownDialog> top_dialog) override;
 

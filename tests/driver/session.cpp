@@ -34,7 +34,7 @@ Session::Session(std::function<int()> main_fn) : state_(std::make_shared<State>(
     int rc = -1;
     try {
       rc = fn();
-    } catch (const hd::Abandoned&) {}
+    } catch (const hd::Abandoned &) {}
     std::lock_guard lock(hs->mutex);
     hs->exit_code = rc;
     hs->ended = true;
@@ -44,7 +44,7 @@ Session::Session(std::function<int()> main_fn) : state_(std::make_shared<State>(
 }
 
 Session::~Session() {
-  auto& hs = *state_->hs;
+  auto &hs = *state_->hs;
   {
     std::unique_lock lock(hs.mutex);
     if (!hs.ended) {
@@ -67,7 +67,7 @@ Session::~Session() {
 }
 
 bool Session::wait_idle() {
-  auto& hs = *state_->hs;
+  auto &hs = *state_->hs;
   std::unique_lock lock(hs.mutex);
   return hs.changed.wait_for(lock, kIdleTimeout, [&] { return hs.ended || (hs.idle && hs.events.empty()); });
 }
@@ -84,7 +84,7 @@ int Session::exit_code() const {
 
 namespace {
 
-void push(hd::State& hs, const display::InputEvent& ev) {
+void push(hd::State &hs, const display::InputEvent &ev) {
   std::lock_guard lock(hs.mutex);
   if (hs.ended) return;
   hs.events.push_back(ev);
@@ -165,7 +165,7 @@ int Session::bells() const {
 
 std::vector<MessageBoxInfo> Session::message_boxes() const {
   std::vector<MessageBoxInfo> out;
-  for (const auto& b : state_->record->boxes())
+  for (const auto &b : state_->record->boxes())
     out.push_back(MessageBoxInfo{b.shown.text, b.shown.title, b.shown.style, b.result, b.open});
   return out;
 }
@@ -181,7 +181,7 @@ bool Session::answer(ULONG mbid) {
   auto all = state_->record->boxes();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if (!it->open) continue;
-    for (const auto& b : it->shown.buttons) {
+    for (const auto &b : it->shown.buttons) {
       if (b.id != mbid) continue;
       click(b.row, b.col + b.width / 2);
       return true;
@@ -196,7 +196,7 @@ std::optional<DialogInfo> Session::dialog() const { return state_->record->dialo
 bool Session::click_item(ULONG id) {
   auto d = dialog();
   if (!d) return false;
-  for (const auto& i : d->items) {
+  for (const auto &i : d->items) {
     if (i.id != id) continue;
     int col = i.kind == "button" ? i.col + i.width / 2 : i.col;
     click(i.row + (i.kind == "button" ? (i.height - 1) / 2 : 0), col);
@@ -208,7 +208,7 @@ bool Session::click_item(ULONG id) {
 bool Session::fill_entry(ULONG id, std::string_view text) {
   auto d = dialog();
   if (!d) return false;
-  for (const auto& i : d->items) {
+  for (const auto &i : d->items) {
     if (i.id != id || i.kind != "entry") continue;
     click(i.row + i.height - 1, i.col);
     key(display::Key::End);
@@ -221,7 +221,7 @@ bool Session::fill_entry(ULONG id, std::string_view text) {
 
 void replace_fonts(std::vector<FONTMETRICS> inventory) { kv::gpi::set_fonts(std::move(inventory)); }
 
-FONTMETRICS bitmap_font(const char* face, int points, LONG match) {
+FONTMETRICS bitmap_font(const char *face, int points, LONG match) {
   FONTMETRICS fm = kv::gpi::make_font(face, points, false);
   fm.lMatch = match;
   return fm;

@@ -25,7 +25,7 @@ class RecordingSink : public PaintSink {
 
   void clear() override {
     log.push_back("clear");
-    for (auto& c : cells) c = Shown{" ", 0, 0};
+    for (auto &c : cells) c = Shown{" ", 0, 0};
   }
   void move_to(int row, int col) override {
     log.push_back("move " + std::to_string(row) + "," + std::to_string(col));
@@ -63,7 +63,7 @@ class RecordingSink : public PaintSink {
 
   int moves() const {
     int n = 0;
-    for (const auto& entry : log) n += entry.rfind("move", 0) == 0;
+    for (const auto &entry : log) n += entry.rfind("move", 0) == 0;
     return n;
   }
 
@@ -74,14 +74,14 @@ class RecordingSink : public PaintSink {
 
 Screen blank_screen() {
   Screen screen;
-  for (auto& cell : screen) cell = Cell{' ', 0x000000, 0x008080};
+  for (auto &cell : screen) cell = Cell{' ', 0x000000, 0x008080};
   return screen;
 }
 
-void expect_shows(const RecordingSink& sink, const Screen& screen) {
+void expect_shows(const RecordingSink &sink, const Screen &screen) {
   for (int i = 0; i < kColumns * kRows; ++i) {
-    const Cell& cell = screen[i];
-    const auto& shown = sink.cells[i];
+    const Cell &cell = screen[i];
+    const auto &shown = sink.cells[i];
     const std::string expected = cell.ch == ' ' ? " " : std::string(1, static_cast<char>(cell.ch));
     ASSERT_EQ(shown.glyph, expected) << "cell " << i / kColumns << "," << i % kColumns;
     ASSERT_EQ(shown.fg, cell.fg) << "cell " << i / kColumns << "," << i % kColumns;
@@ -163,7 +163,7 @@ TEST(FramePainter, InvalidateRepaintsEverythingAfterResize) {
   screen[100].ch = 'Q';
   painter.paint(screen, Cursor{}, sink);
   // A resized terminal lost its contents.
-  for (auto& c : sink.cells) c = RecordingSink::Shown{};
+  for (auto &c : sink.cells) c = RecordingSink::Shown{};
   sink.log.clear();
   painter.invalidate();
   painter.paint(screen, Cursor{}, sink);

@@ -17,8 +17,8 @@ std::string iconv_cp437(std::uint8_t byte) {
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   char in[1] = {static_cast<char>(byte)};
   char out[8] = {};
-  char* inp = in;
-  char* outp = out;
+  char *inp = in;
+  char *outp = out;
   std::size_t in_left = 1;
   std::size_t out_left = sizeof out;
   const std::size_t done = iconv(cd, &inp, &in_left, &outp, &out_left);
@@ -79,7 +79,7 @@ TEST(Palette, DesktopColoursMapToTheirStandardIndex) {
       {0xCCCCCC, 7},  {0x808080, 8},  {0xFF0000, 9}, {0x00FF00, 10}, {0xFFFF00, 11}, {0x0000FF, 12}, {0xFF00FF, 13},
       {0x00FFFF, 14}, {0xFFFFFF, 15}, {0x102030, 0}, {0xF0F0E0, 15}, {0x0000C0, 12},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.rgb);
     EXPECT_EQ(nearest_indexed_colour(c.rgb), c.index);
   }

@@ -9,8 +9,8 @@
 namespace kv::display::terminal {
 namespace {
 
-TickitKeyEventInfo key(const char* name, int mod = 0) { return {TICKIT_KEYEV_KEY, mod, name}; }
-TickitKeyEventInfo text(const char* utf8) { return {TICKIT_KEYEV_TEXT, 0, utf8}; }
+TickitKeyEventInfo key(const char *name, int mod = 0) { return {TICKIT_KEYEV_KEY, mod, name}; }
+TickitKeyEventInfo text(const char *utf8) { return {TICKIT_KEYEV_TEXT, 0, utf8}; }
 
 struct KeyCase {
   TickitKeyEventInfo info;
@@ -63,7 +63,7 @@ TEST(KeyTranslation, KeysAndCharactersTheProgramUses) {
       {text("\xC3\xA9"), Key::None, 0x82, 0},  // e acute
       {text("\xC2\xA3"), Key::None, 0x9C, 0},  // pound sign
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     SCOPED_TRACE(c.info.str);
     const auto event = translate_key(c.info);
     ASSERT_TRUE(event.has_value());
@@ -80,7 +80,7 @@ TEST(KeyTranslation, IgnoresWhatTheDesktopCannotTake) {
       text("\xE2\x82\xAC"),  // euro sign: not in code page 437
       text("ab"),           text("\xC3"), text("\xFF"), text(""),
   };
-  for (const auto& info : ignored) {
+  for (const auto &info : ignored) {
     SCOPED_TRACE(info.str);
     EXPECT_FALSE(translate_key(info).has_value());
   }
@@ -93,7 +93,7 @@ TEST(MouseTranslation, PressesOfTheThreeButtonsAtTheirCell) {
   struct {
     int tickit_button, button;
   } const cases[] = {{1, 1}, {3, 2}, {2, 3}};
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     const auto event = translate_mouse({TICKIT_MOUSEEV_PRESS, c.tickit_button, 0, 7, 42});
     ASSERT_TRUE(event.has_value());
     EXPECT_EQ(event->kind, InputEvent::Kind::Mouse);

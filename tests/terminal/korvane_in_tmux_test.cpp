@@ -17,7 +17,7 @@ using kvtest::TmuxKorvane;
 using kvtest::TmuxOptions;
 
 // A pane of the given size and terminal type.
-TmuxOptions pane(int columns, int rows, const std::string& term) {
+TmuxOptions pane(int columns, int rows, const std::string &term) {
   TmuxOptions options;
   options.columns = columns;
   options.rows = rows;
@@ -34,7 +34,7 @@ class KorvaneInTmux : public ::testing::Test {
 
   // F10 enters the action bar and Enter opens File, or Alt+F opens File
   // straight away; Esc twice leaves again.
-  static void open_and_leave_file_menu(const TmuxKorvane& tmux, const std::string& keys) {
+  static void open_and_leave_file_menu(const TmuxKorvane &tmux, const std::string &keys) {
     tmux.keys(keys);
     ASSERT_TRUE(tmux.wait_for_text("Ctrl+X")) << keys << "\n" << tmux.screen();
     tmux.keys("Escape");
@@ -42,7 +42,7 @@ class KorvaneInTmux : public ::testing::Test {
     ASSERT_TRUE(tmux.wait_for([&] { return tmux.screen().find("Ctrl+X") == std::string::npos; })) << tmux.screen();
   }
 
-  static void end_with_ctrl_x(const TmuxKorvane& tmux) {
+  static void end_with_ctrl_x(const TmuxKorvane &tmux) {
     tmux.keys("C-x");
     ASSERT_TRUE(tmux.wait_for_text("Really want to end program?")) << tmux.screen();
     tmux.keys("Enter");  // OK is the default button
@@ -96,7 +96,7 @@ TEST_F(KorvaneInTmux, ClickOnMaximiseUnderXterm) {
 // presses and releases in the SGR encoding while the program runs, and
 // nothing once it has ended.
 TEST_F(KorvaneInTmux, MouseReportingUnderEveryXtermLikeDescription) {
-  for (const char* term : {"tmux-256color", "screen-256color", "xterm-256color"}) {
+  for (const char *term : {"tmux-256color", "screen-256color", "xterm-256color"}) {
     SCOPED_TRACE(term);
     TmuxKorvane tmux(pane(80, 29, term));
     ASSERT_TRUE(tmux.started());

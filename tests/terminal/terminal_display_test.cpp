@@ -102,7 +102,7 @@ class PseudoTerminal {
 
 class TerminalDisplay : public ::testing::Test {
  protected:
-  void open(const char* term, int columns = kColumns, int rows = kRows) {
+  void open(const char *term, int columns = kColumns, int rows = kRows) {
     setenv("TERM", term, 1);
     unsetenv("COLORTERM");
     pty_ = std::make_unique<PseudoTerminal>(columns, rows);
@@ -118,7 +118,7 @@ class TerminalDisplay : public ::testing::Test {
 
   static Screen desktop() {
     Screen screen;
-    for (auto& cell : screen) cell = Cell{' ', 0x000000, 0x008080};
+    for (auto &cell : screen) cell = Cell{' ', 0x000000, 0x008080};
     return screen;
   }
 
@@ -162,7 +162,7 @@ TEST_F(TerminalDisplay, ShowsCellsInUtf8WithStandardColoursAndTheCursor) {
 
 TEST_F(TerminalDisplay, KeysWithModifiersUnderBothTerminalDescriptions) {
   struct {
-    const char* bytes;
+    const char *bytes;
     Key key;
     std::uint8_t ch;
     unsigned mods;
@@ -183,12 +183,12 @@ TEST_F(TerminalDisplay, KeysWithModifiersUnderBothTerminalDescriptions) {
       {"\x1b[2~", Key::Insert, 0, 0},
       {"\x1b[3~", Key::Delete, 0, 0},
   };
-  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+  for (const char *term : {"xterm-256color", "tmux-256color"}) {
     SCOPED_TRACE(term);
     open(term);
     ASSERT_NE(display_, nullptr);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-      const auto& c = cases[i];
+      const auto &c = cases[i];
       SCOPED_TRACE(i);
       pty_->type(c.bytes);
       const auto event = next();
@@ -211,7 +211,7 @@ TEST_F(TerminalDisplay, KeysWithModifiersUnderBothTerminalDescriptions) {
 // Escape as "CSI 27 u" is complete as it arrives: a key right behind it is
 // a key of its own, not Alt with that key, however soon it follows.
 TEST_F(TerminalDisplay, EscapeAsCsi27uIsNotAltWithTheNextKey) {
-  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+  for (const char *term : {"xterm-256color", "tmux-256color"}) {
     SCOPED_TRACE(term);
     open(term);
     ASSERT_NE(display_, nullptr);
@@ -224,7 +224,7 @@ TEST_F(TerminalDisplay, EscapeAsCsi27uIsNotAltWithTheNextKey) {
       Key key;
       std::uint8_t ch;
     } const expected[] = {{Key::Esc, 0}, {Key::None, 'x'}, {Key::Esc, 0}, {Key::Esc, 0}, {Key::Up, 0}};
-    for (const auto& want : expected) {
+    for (const auto &want : expected) {
       const auto event = next();
       ASSERT_TRUE(event.has_value());
       EXPECT_EQ(event->kind, InputEvent::Kind::Key);
@@ -237,7 +237,7 @@ TEST_F(TerminalDisplay, EscapeAsCsi27uIsNotAltWithTheNextKey) {
 }
 
 TEST_F(TerminalDisplay, MouseButtonsUnderBothTerminalDescriptions) {
-  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+  for (const char *term : {"xterm-256color", "tmux-256color"}) {
     SCOPED_TRACE(term);
     open(term);
     ASSERT_NE(display_, nullptr);
@@ -316,7 +316,7 @@ namespace {
 
 // A child process that shows a desktop on the pseudo-terminal and waits
 // there to be killed.
-pid_t run_display_in_child(const PseudoTerminal& pty) {
+pid_t run_display_in_child(const PseudoTerminal &pty) {
   const pid_t child = fork();
   if (child == 0) {
     auto display = terminal::open_terminal_display(pty.slave(), pty.slave());
@@ -330,12 +330,12 @@ pid_t run_display_in_child(const PseudoTerminal& pty) {
 // korvane itself on the pseudo-terminal, under the given TERM. Only exec
 // runs in the child: this process has threads, whose locks a forked child
 // would inherit held.
-pid_t run_korvane_in_child(const PseudoTerminal& pty, const std::string& term) {
+pid_t run_korvane_in_child(const PseudoTerminal &pty, const std::string &term) {
   const std::string term_setting = "TERM=" + term;
-  const char* path = std::getenv("PATH");
+  const char *path = std::getenv("PATH");
   const std::string path_setting = std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin");
-  char* const argv[] = {const_cast<char*>("korvane"), nullptr};
-  char* const envp[] = {const_cast<char*>(term_setting.c_str()), const_cast<char*>(path_setting.c_str()), nullptr};
+  char *const argv[] = {const_cast<char *>("korvane"), nullptr};
+  char *const envp[] = {const_cast<char *>(term_setting.c_str()), const_cast<char *>(path_setting.c_str()), nullptr};
   const pid_t child = fork();
   if (child == 0) {
     dup2(pty.slave(), STDIN_FILENO);
@@ -385,7 +385,7 @@ std::unique_ptr<Display> g_held_display;
 // it is back.
 TEST(TerminalRestore, NothingIsDrawnOnTheMainScreenOnceItIsBack) {
   enum class Ending { exit, abort };
-  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+  for (const char *term : {"xterm-256color", "tmux-256color"}) {
     for (const Ending ending : {Ending::exit, Ending::abort}) {
       SCOPED_TRACE(std::string(term) + (ending == Ending::exit ? " exit" : " abort"));
       setenv("TERM", term, 1);
@@ -394,7 +394,7 @@ TEST(TerminalRestore, NothingIsDrawnOnTheMainScreenOnceItIsBack) {
       const pid_t child = fork();
       if (child == 0) {
         g_held_display = terminal::open_terminal_display(pty.slave(), pty.slave());
-        Display* display = g_held_display.get();
+        Display *display = g_held_display.get();
         if (display == nullptr) _exit(2);
         Screen screen;
         screen[0].ch = 'Q';
@@ -414,7 +414,7 @@ TEST(TerminalRestore, NothingIsDrawnOnTheMainScreenOnceItIsBack) {
       ASSERT_NE(back, std::string::npos) << "the main screen is back";
       EXPECT_LT(out.find('Q'), back) << "the desktop was drawn on the alternate screen";
       const std::string after = out.substr(back, out.find("<end>") - back);
-      for (const char* drawing : {"\x1b[J", "\x1b[2J", "\x1b[H", "Q"})
+      for (const char *drawing : {"\x1b[J", "\x1b[2J", "\x1b[H", "Q"})
         EXPECT_EQ(after.find(drawing), std::string::npos) << "on the main screen: " << drawing + 1;
     }
   }
@@ -424,7 +424,7 @@ TEST(TerminalRestore, NothingIsDrawnOnTheMainScreenOnceItIsBack) {
 // back each mode it set, under both roads through the terminal library, the
 // keypad and cursor keys among them.
 TEST(TerminalRestore, EverySignalPutsEveryModeBack) {
-  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+  for (const char *term : {"xterm-256color", "tmux-256color"}) {
     for (const int sig : {SIGTERM, SIGHUP}) {
       SCOPED_TRACE(std::string(term) + " signal " + std::to_string(sig));
       PseudoTerminal pty(kColumns, kRows);
@@ -432,14 +432,14 @@ TEST(TerminalRestore, EverySignalPutsEveryModeBack) {
       const pid_t child = run_korvane_in_child(pty, term);
       ASSERT_GE(child, 0);
       const std::string start = pty.take_until("corner");  // the title box is out
-      for (const char* set : {"\x1b[?1h", "\x1b=", "\x1b[?1000h", "\x1b[?1006h"})
+      for (const char *set : {"\x1b[?1h", "\x1b=", "\x1b[?1000h", "\x1b[?1006h"})
         EXPECT_NE(start.find(set), std::string::npos) << "set at start: " << set + 1;
       kill(child, sig);
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
       const std::string out = pty.take_until("\x1b[?1049l");
-      for (const char* reset : {"\x1b[?1l", "\x1b>", "\x1b[?1000l", "\x1b[?1006l", "\x1b[?25h", "\x1b[?1049l"})
+      for (const char *reset : {"\x1b[?1l", "\x1b>", "\x1b[?1000l", "\x1b[?1006l", "\x1b[?25h", "\x1b[?1049l"})
         EXPECT_NE(out.find(reset), std::string::npos) << "put back: " << reset + 1;
     }
   }

@@ -10,7 +10,7 @@ using namespace kv::gateway;
 
 TEST(GatewayAccess, TokensCompareWholeAndExactly) {
   EXPECT_TRUE(equal_in_constant_time("right-token", "right-token"));
-  for (const char* other : {"right-tokeN", "right-toke", "right-token!", "", "wrong-token"})
+  for (const char *other : {"right-tokeN", "right-toke", "right-token!", "", "wrong-token"})
     EXPECT_FALSE(equal_in_constant_time(other, "right-token")) << other;
   EXPECT_FALSE(equal_in_constant_time("", ""));  // no token is never a match
 }
@@ -46,7 +46,7 @@ TEST(GatewayAccess, TheOriginMustBeThePagesOwn) {
       {"http://x", "", false},
       {"ws://127.0.0.1:8080", "127.0.0.1:8080", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(origin_matches_host(c.origin, c.host), c.same) << c.origin << " " << c.host;
+  for (const Case &c : cases) EXPECT_EQ(origin_matches_host(c.origin, c.host), c.same) << c.origin << " " << c.host;
 }
 
 }  // namespace

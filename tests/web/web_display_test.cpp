@@ -66,7 +66,7 @@ TEST(InputDecoder, ReadsKeysAndPressesAndRefusesTheRest) {
       {bytes({'Q'}), false},
       {"", false},
   };
-  for (const Case& c : cases)
+  for (const Case &c : cases)
     EXPECT_EQ(web::decode_input(c.body).has_value(), c.event) << testing::PrintToString(c.body);
   const auto right = web::decode_input(bytes({'M', 0, 2, 28, 79, kShift}));
   ASSERT_TRUE(right);
@@ -79,7 +79,7 @@ TEST(InputDecoder, ReadsKeysAndPressesAndRefusesTheRest) {
 }
 
 // The next message from the display; what it read beyond stays in `data`.
-std::string read_frame(int fd, std::string& data) {
+std::string read_frame(int fd, std::string &data) {
   char buffer[8192];
   for (;;) {
     bool bad = false;
@@ -131,7 +131,7 @@ TEST(WebDisplay, RefreshesOnRequestAndEndsWhenTheGatewayGoes) {
 TEST(WebDisplay, RefusesASettingThatNamesNoSocket) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
-  for (const std::string& value : std::vector<std::string>{"abc", "-1", "99999", std::to_string(pipe_ends[0])}) {
+  for (const std::string &value : std::vector<std::string>{"abc", "-1", "99999", std::to_string(pipe_ends[0])}) {
     ::setenv(proto::kSocketVariable, value.c_str(), 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(web::make_web_display(), nullptr) << value;

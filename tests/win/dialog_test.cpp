@@ -74,11 +74,11 @@ struct Dialogs : ::testing::Test {
       WinDestroyWindow(dlg);
     });
   }
-  const kv::headless::DialogItemInfo* item(ULONG id) {
+  const kv::headless::DialogItemInfo *item(ULONG id) {
     static kv::headless::DialogItemInfo found;
     auto d = s.dialog();
     if (!d) return nullptr;
-    for (const auto& i : d->items)
+    for (const auto &i : d->items)
       if (i.id == id) return &(found = i);
     return nullptr;
   }
@@ -99,7 +99,7 @@ TEST_F(Dialogs, OpensWithItsTitleItemsAndCreateParams) {
   EXPECT_TRUE(focused(202));  // the first tab stop
   EXPECT_NE(s.row_text(d->row + 1).find("Directory/Path"), std::string::npos);
   // The controls are drawn: the static text, the radio buttons, the buttons.
-  const auto* label = item(205);
+  const auto *label = item(205);
   ASSERT_TRUE(label);
   EXPECT_EQ(s.text(label->row, label->col, 10), "Path/File:");
   EXPECT_EQ(s.text(item(202)->row, item(202)->col, 6), "( ) a:");
@@ -176,7 +176,7 @@ TEST_F(Dialogs, MnemonicChecksARadioButton) {
 TEST_F(Dialogs, MnemonicLetterStandsOutUnlessFocused) {
   ASSERT_TRUE(focused(202));
   for (ULONG id : {202u, 203u}) {
-    auto* i = item(id);
+    auto *i = item(id);
     ASSERT_TRUE(i);
     int row = i->row, col = i->col + 4;  // after "( ) "
     EXPECT_EQ(s.text(row, col, 2), id == 202 ? "a:" : "b:");
@@ -223,7 +223,7 @@ namespace {
 
 MRESULT EXPENTRY EndsAtOnceProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_INITDLG) {
-    if (*static_cast<int*>(PVOIDFROMMP(mp2)) == 1) WinDismissDlg(hwnd, 77);
+    if (*static_cast<int *>(PVOIDFROMMP(mp2)) == 1) WinDismissDlg(hwnd, 77);
     else WinDestroyWindow(hwnd);
     return MRFROMLONG(TRUE);
   }

@@ -16,7 +16,7 @@ struct ClientCells {
   int row, col, rows, cols;
 };
 
-ClientCells client_cells(Session& s) {
+ClientCells client_cells(Session &s) {
   ClientCells c{};
   run(s, [&](HWND client) {
     SWP swp;

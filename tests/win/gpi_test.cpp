@@ -30,7 +30,7 @@ struct Drawing : ::testing::Test {
   }
   // Draws text the way the screen library does: fresh PS, monospaced font,
   // colours, overpaint, the string at the cell's character origin.
-  void draw(int row, int col, const char* text, LONG fg, LONG bg, bool overpaint = true) {
+  void draw(int row, int col, const char *text, LONG fg, LONG bg, bool overpaint = true) {
     run(s, [=, this](HWND client) {
       HPS hps = WinGetPS(client);
       FATTRS fat{};
@@ -139,7 +139,7 @@ TEST(Fonts, InventoryHoldsTheFiveFacesAtTheDeviceResolution) {
     DevQueryCaps(GpiQueryDevice(hps), CAPS_VERTICAL_FONT_RES, 2, res);
     EXPECT_GT(res[0], 0);
     EXPECT_EQ(res[0], res[1]);
-    for (const char* face : {"System Proportional", "System Monospaced", "Courier", "Helv", "Tms Rmn"}) {
+    for (const char *face : {"System Proportional", "System Monospaced", "Courier", "Helv", "Tms Rmn"}) {
       LONG n = 0;
       LONG count = GpiQueryFonts(hps, QF_PUBLIC, face, &n, sizeof(FONTMETRICS), nullptr);
       EXPECT_GT(count, 0) << face;
@@ -147,7 +147,7 @@ TEST(Fonts, InventoryHoldsTheFiveFacesAtTheDeviceResolution) {
       n = count;
       EXPECT_EQ(GpiQueryFonts(hps, QF_PUBLIC, face, &n, sizeof(FONTMETRICS), fm.data()), 0);
       EXPECT_EQ(n, count);
-      for (const auto& m : fm) {
+      for (const auto &m : fm) {
         EXPECT_STREQ(m.szFacename, face);
         EXPECT_EQ(m.sXDeviceRes, res[1]);
         EXPECT_EQ(m.sYDeviceRes, res[0]);
@@ -156,7 +156,7 @@ TEST(Fonts, InventoryHoldsTheFiveFacesAtTheDeviceResolution) {
       }
       if (std::strcmp(face, "System Monospaced") == 0) {
         bool ten = false;
-        for (const auto& m : fm) ten |= m.sNominalPointSize == 100;
+        for (const auto &m : fm) ten |= m.sNominalPointSize == 100;
         EXPECT_TRUE(ten);
         FATTRS fat{};
         fat.usRecordLength = sizeof fat;
@@ -310,14 +310,14 @@ TEST(Spaces, ColourTableRefusesBadInput) {
         {LCOLF_INDRGB, 0, 2, nullptr},
         {99, 0, 0, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
       EXPECT_FALSE(GpiCreateLogColorTable(hps, 0, c.format, c.start, c.count, c.table)) << c.format << " " << c.count;
       EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_BLUE), 0x0000FF);
     }
     // Nor does a refused table with LCOL_RESET drop the one loaded before.
     LONG loaded[] = {0x123456};
     ASSERT_TRUE(GpiCreateLogColorTable(hps, 0, LCOLF_CONSECRGB, CLR_BLUE, 1, loaded));
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
       EXPECT_FALSE(GpiCreateLogColorTable(hps, LCOL_RESET, c.format, c.start, c.count, c.table)) << c.format;
       EXPECT_EQ(GpiQueryRGBColor(hps, 0, CLR_BLUE), 0x123456) << c.format << " " << c.count;
     }
@@ -334,8 +334,8 @@ TEST_F(Drawing, FillRectOfHugeRectanglesCoversTheClient) {
       {RECTL{-huge, -huge, huge, huge}, CLR_GREEN},
       {RECTL{-most, -most, most, most}, CLR_BLUE},
   };
-  for (const auto& fill : fills) {
-    const RECTL& rect = fill.first;
+  for (const auto &fill : fills) {
+    const RECTL &rect = fill.first;
     const LONG colour = fill.second;
     run(s, [&](HWND client) {
       HPS hps = WinGetPS(client);

@@ -14,7 +14,7 @@ constexpr unsigned kAlt = kv::display::kAlt, kCtrl = kv::display::kCtrl, kShift 
 
 std::vector<ULONG> commands() {
   std::vector<ULONG> ids;
-  for (const Event& e : events_of(WM_COMMAND)) ids.push_back(e.a & 0xFFFF);
+  for (const Event &e : events_of(WM_COMMAND)) ids.push_back(e.a & 0xFFFF);
   return ids;
 }
 
@@ -127,7 +127,7 @@ TEST_F(Maximised, AcceleratorsTurnKeysIntoCommands) {
       {Key::None, 'p', kCtrl, 111}, {Key::None, 'P', kCtrl, 111},           // the first entry wins
       {Key::None, '4', kAlt, 112},  {Key::F3, 0, kShift, 121},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     clear_events();
     if (c.key == Key::None) s.chr(c.ch, c.mods);
     else s.key(c.key, c.mods);

@@ -21,8 +21,8 @@ struct Ask {
 struct MessageBoxes : ::testing::Test {
   Session s{test_main};
   std::atomic<ULONG> result{0};
-  void open(ULONG style, const char* text = "Open Form file first.",
-            const char* title = "Point-and-click File-Open menu bar.") {
+  void open(ULONG style, const char *text = "Open Form file first.",
+            const char *title = "Point-and-click File-Open menu bar.") {
     result = 0;
     run(s, [this, style, text, title](HWND client) {
       result = WinMessageBox(HWND_DESKTOP, client, text, title, 0, style);
@@ -49,7 +49,7 @@ TEST_F(MessageBoxes, EachKindAnsweredByKeys) {
   kv::display::Screen before = s.screen();
   clear_events();
   int n = 0;
-  for (const Ask& c : cases) {
+  for (const Ask &c : cases) {
     open(c.style);
     auto box = s.open_message_box();
     ASSERT_TRUE(box) << n;

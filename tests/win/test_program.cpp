@@ -114,7 +114,7 @@ std::vector<Event> events() {
 
 std::vector<Event> events_of(ULONG msg) {
   std::vector<Event> out;
-  for (const Event& e : events())
+  for (const Event &e : events())
     if (e.msg == msg) out.push_back(e);
   return out;
 }
@@ -145,7 +145,7 @@ int test_main() {
   return 7;
 }
 
-void run(kv::headless::Session& s, std::function<void(HWND)> action) {
+void run(kv::headless::Session &s, std::function<void(HWND)> action) {
   {
     std::lock_guard lock(g_mutex);
     g_actions.push_back(std::move(action));

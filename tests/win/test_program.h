@@ -17,7 +17,7 @@ namespace wintest {
 
 inline constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
                                      FCF_MAXBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ACCELTABLE;
-inline constexpr const char* kTitle = "Test Window";
+inline constexpr const char *kTitle = "Test Window";
 
 struct Event {
   ULONG msg = 0;
@@ -38,6 +38,6 @@ int test_main();
 void set_interactive(bool on);
 
 // Runs an action on the program's thread, inside the client procedure.
-void run(kv::headless::Session& s, std::function<void(HWND client)> action);
+void run(kv::headless::Session &s, std::function<void(HWND client)> action);
 
 }  // namespace wintest

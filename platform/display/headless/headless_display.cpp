@@ -4,13 +4,13 @@
 
 namespace kv::display::headless {
 
-void HeadlessDisplay::present(const Screen& screen, const Cursor& cursor) {
+void HeadlessDisplay::present(const Screen &screen, const Cursor &cursor) {
   std::lock_guard lock(state_->mutex);
   state_->screen = screen;
   state_->cursor = cursor;
 }
 
-bool HeadlessDisplay::next_event(InputEvent& event, int timeout_ms) {
+bool HeadlessDisplay::next_event(InputEvent &event, int timeout_ms) {
   std::unique_lock lock(state_->mutex);
   if (state_->abandon) throw Abandoned{};
   if (state_->events.empty()) {

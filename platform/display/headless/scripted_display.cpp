@@ -49,11 +49,11 @@ struct Step {
   InputEvent event;
 };
 
-bool parse_key(std::istringstream& words, InputEvent& ev) {
+bool parse_key(std::istringstream &words, InputEvent &ev) {
   std::string name;
   words >> name;
   bool known = false;
-  for (const auto& [text, key] : kKeys)
+  for (const auto &[text, key] : kKeys)
     if (text == name) {
       ev.key = key;
       known = true;
@@ -68,7 +68,7 @@ bool parse_key(std::istringstream& words, InputEvent& ev) {
 }
 
 // Reads the script; a line it cannot read is reported and ends the script there.
-std::vector<Step> read_script(const char* path) {
+std::vector<Step> read_script(const char *path) {
   std::vector<Step> steps;
   std::ifstream in(path);
   if (!in) {
@@ -110,7 +110,7 @@ std::vector<Step> read_script(const char* path) {
 
 class ScriptedDisplay : public Display {
  public:
-  ScriptedDisplay(std::vector<Step> steps, const char* screens)
+  ScriptedDisplay(std::vector<Step> steps, const char *screens)
       : steps_(std::move(steps)), out_(screens != nullptr ? std::fopen(screens, "w") : stdout) {
     if (out_ == nullptr) {
       std::fprintf(stderr, "headless screens %s: cannot be written\n", screens);
@@ -121,9 +121,9 @@ class ScriptedDisplay : public Display {
     if (out_ != stdout) std::fclose(out_);
   }
 
-  void present(const Screen& screen, const Cursor&) override { screen_ = screen; }
+  void present(const Screen &screen, const Cursor &) override { screen_ = screen; }
 
-  bool next_event(InputEvent& event, int timeout_ms) override {
+  bool next_event(InputEvent &event, int timeout_ms) override {
     if (timeout_ms == 0) return false;  // a poll: the program is not waiting yet
     while (next_ < steps_.size() && steps_[next_].screen) {
       write_screen();
@@ -158,13 +158,13 @@ class ScriptedDisplay : public Display {
   std::size_t next_ = 0;
   bool finished_ = false;
   Screen screen_{};
-  std::FILE* out_;
+  std::FILE *out_;
 };
 
 }  // namespace
 
 std::unique_ptr<Display> make_scripted_display() {
-  const char* script = std::getenv("KORVANE_HEADLESS_SCRIPT");
+  const char *script = std::getenv("KORVANE_HEADLESS_SCRIPT");
   if (script == nullptr || *script == '\0') return nullptr;
   return std::make_unique<ScriptedDisplay>(read_script(script), std::getenv("KORVANE_HEADLESS_SCREENS"));
 }

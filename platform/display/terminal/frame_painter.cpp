@@ -6,11 +6,11 @@ namespace kv::display::terminal {
 
 namespace {
 
-bool on_desktop(const Cursor& cursor) {
+bool on_desktop(const Cursor &cursor) {
   return cursor.visible && cursor.row >= 0 && cursor.row < kRows && cursor.col >= 0 && cursor.col < kColumns;
 }
 
-void place_cursor(const Cursor& cursor, PaintSink& sink) {
+void place_cursor(const Cursor &cursor, PaintSink &sink) {
   if (on_desktop(cursor)) {
     sink.show_cursor(true, cursor.row, cursor.col);
   } else {
@@ -20,7 +20,7 @@ void place_cursor(const Cursor& cursor, PaintSink& sink) {
 
 }  // namespace
 
-void FramePainter::paint(const Screen& screen, const Cursor& cursor, PaintSink& sink) {
+void FramePainter::paint(const Screen &screen, const Cursor &cursor, PaintSink &sink) {
   const bool full = !shown_.has_value();
   if (!full && screen == *shown_) {
     // Nothing to write; the cursor may still have moved.
@@ -66,14 +66,14 @@ void FramePainter::paint(const Screen& screen, const Cursor& cursor, PaintSink& 
   shown_cursor_ = cursor;
 }
 
-void FramePainter::paint_run(const Screen& screen, int row, int from, int to, PaintSink& sink) {
+void FramePainter::paint_run(const Screen &screen, int row, int from, int to, PaintSink &sink) {
   sink.move_to(row, from);
   int col = from;
   while (col < to) {
-    const Cell& first = screen[row * kColumns + col];
+    const Cell &first = screen[row * kColumns + col];
     text_.clear();
     while (col < to) {
-      const Cell& cell = screen[row * kColumns + col];
+      const Cell &cell = screen[row * kColumns + col];
       if (cell.fg != first.fg || cell.bg != first.bg) break;
       text_ += cp437_to_utf8(cell.ch);
       ++col;

@@ -35,10 +35,10 @@ class FramePainter {
   // writes every cell (after a resize, or when the terminal was disturbed).
   void invalidate() { shown_.reset(); }
 
-  void paint(const Screen& screen, const Cursor& cursor, PaintSink& sink);
+  void paint(const Screen &screen, const Cursor &cursor, PaintSink &sink);
 
  private:
-  void paint_run(const Screen& screen, int row, int from, int to, PaintSink& sink);
+  void paint_run(const Screen &screen, int row, int from, int to, PaintSink &sink);
 
   std::optional<Screen> shown_;
   Cursor shown_cursor_;

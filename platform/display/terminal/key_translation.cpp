@@ -63,7 +63,7 @@ constexpr std::array<std::pair<std::string_view, Key>, 31> kNamedKeys = {{
 }};
 
 std::optional<Key> named_key(std::string_view name) {
-  for (const auto& [text, key] : kNamedKeys) {
+  for (const auto &[text, key] : kNamedKeys) {
     if (text == name) return key;
   }
   return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<InputEvent> character(char32_t cp, unsigned mods) {
 
 }  // namespace
 
-std::optional<InputEvent> translate_key(const TickitKeyEventInfo& key) {
+std::optional<InputEvent> translate_key(const TickitKeyEventInfo &key) {
   if (key.str == nullptr) return std::nullopt;
   const unsigned mods = modifiers_of(key.mod);
   const std::string_view text = key.str;
@@ -151,7 +151,7 @@ std::optional<InputEvent> translate_key(const TickitKeyEventInfo& key) {
   return std::nullopt;
 }
 
-std::optional<InputEvent> translate_mouse(const TickitMouseEventInfo& mouse, int origin_line, int origin_col) {
+std::optional<InputEvent> translate_mouse(const TickitMouseEventInfo &mouse, int origin_line, int origin_col) {
   if (mouse.type != TICKIT_MOUSEEV_PRESS) return std::nullopt;
   int button = 0;
   switch (mouse.button) {

@@ -62,9 +62,9 @@ bool xterm_mouse_family(std::string_view term) {
 // A terminal without cursor addressing (TERM=dumb) cannot show the desktop,
 // and libtickit aborts the program on one; the hook notes it and hands
 // libtickit a stand-in so that the terminal can be refused politely.
-const char* terminfo_hook(const char* name, const char* value, void* data) {
+const char *terminfo_hook(const char *name, const char *value, void *data) {
   if (std::strncmp(name, "key_f", 5) == 0 && std::atoi(name + 5) >= 13) return nullptr;
-  auto* findings = static_cast<TerminfoFindings*>(data);
+  auto *findings = static_cast<TerminfoFindings *>(data);
   if (std::strcmp(name, "key_mouse") == 0) {
     if (value != nullptr && (std::strcmp(value, "\x1b[M") == 0 || std::strcmp(value, "\x1b[<") == 0))
       findings->xterm_mouse = true;
@@ -79,13 +79,13 @@ const char* terminfo_hook(const char* name, const char* value, void* data) {
   return value;
 }
 
-const char* term_name() {
-  const char* term = std::getenv("TERM");
+const char *term_name() {
+  const char *term = std::getenv("TERM");
   return term != nullptr ? term : "";
 }
 
 bool wants_rgb_from_environment() {
-  const char* colorterm = std::getenv("COLORTERM");
+  const char *colorterm = std::getenv("COLORTERM");
   if (colorterm == nullptr) return false;
   const std::string_view value = colorterm;
   return value == "truecolor" || value == "24bit";
@@ -93,7 +93,7 @@ bool wants_rgb_from_environment() {
 
 class TerminalDisplay final : public Display, private PaintSink {
  public:
-  TerminalDisplay(TickitTerm* term, int input_fd, bool xterm_mouse)
+  TerminalDisplay(TickitTerm *term, int input_fd, bool xterm_mouse)
       : term_(term), pen_(tickit_pen_new()), input_fd_(input_fd) {
     tickit_term_set_output_buffer(term_, 1 << 16);
     tickit_term_await_started_msec(term_, 100);
@@ -104,7 +104,7 @@ class TerminalDisplay final : public Display, private PaintSink {
     // Only libtickit's xterm driver turns mouse reporting on; under the
     // terminfo driver (tmux, screen, ...) the modes are set here, and the
     // reports are decoded by libtickit all the same.
-    const char* driver = tickit_term_get_drivername(term_);
+    const char *driver = tickit_term_get_drivername(term_);
     own_mouse_modes_ = xterm_mouse && (driver == nullptr || std::strcmp(driver, "xterm") != 0);
     if (own_mouse_modes_) write(kMouseOn);
     tickit_term_observe_sigwinch(term_, true);
@@ -121,10 +121,10 @@ class TerminalDisplay final : public Display, private PaintSink {
     tickit_pen_unref(pen_);
   }
 
-  TerminalDisplay(const TerminalDisplay&) = delete;
-  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+  TerminalDisplay(const TerminalDisplay &) = delete;
+  TerminalDisplay &operator=(const TerminalDisplay &) = delete;
 
-  void present(const Screen& screen, const Cursor& cursor) override {
+  void present(const Screen &screen, const Cursor &cursor) override {
     screen_ = screen;
     cursor_ = cursor;
     have_screen_ = true;
@@ -133,7 +133,7 @@ class TerminalDisplay final : public Display, private PaintSink {
     tickit_term_flush(term_);
   }
 
-  bool next_event(InputEvent& event, int timeout_ms) override {
+  bool next_event(InputEvent &event, int timeout_ms) override {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     for (;;) {
@@ -188,7 +188,7 @@ class TerminalDisplay final : public Display, private PaintSink {
     term_ = nullptr;
     terminal::disarm_terminal_restore();
   }
-  static void release_hook(void* self) { static_cast<TerminalDisplay*>(self)->release(); }
+  static void release_hook(void *self) { static_cast<TerminalDisplay *>(self)->release(); }
 
   // PaintSink over libtickit.
   void clear() override {
@@ -227,7 +227,7 @@ class TerminalDisplay final : public Display, private PaintSink {
     }
   }
 
-  const TickitPen* default_pen() {
+  const TickitPen *default_pen() {
     if (default_pen_ == nullptr) default_pen_.reset(tickit_pen_new());
     return default_pen_.get();
   }
@@ -286,27 +286,27 @@ class TerminalDisplay final : public Display, private PaintSink {
 
   // While the terminal is too small the desktop is not shown: keys, like
   // clicks, would act on a screen nobody sees, so they are dropped.
-  static int on_key(TickitTerm*, TickitEventFlags, void* info, void* self) {
-    auto* display = static_cast<TerminalDisplay*>(self);
+  static int on_key(TickitTerm *, TickitEventFlags, void *info, void *self) {
+    auto *display = static_cast<TerminalDisplay *>(self);
     if (display->too_small()) return 1;
-    if (auto event = terminal::translate_key(*static_cast<TickitKeyEventInfo*>(info))) {
+    if (auto event = terminal::translate_key(*static_cast<TickitKeyEventInfo *>(info))) {
       display->events_.push_back(*event);
     }
     return 1;
   }
 
-  static int on_mouse(TickitTerm*, TickitEventFlags, void* info, void* self) {
-    auto* display = static_cast<TerminalDisplay*>(self);
+  static int on_mouse(TickitTerm *, TickitEventFlags, void *info, void *self) {
+    auto *display = static_cast<TerminalDisplay *>(self);
     if (display->too_small()) return 1;
-    if (auto event = terminal::translate_mouse(*static_cast<TickitMouseEventInfo*>(info))) {
+    if (auto event = terminal::translate_mouse(*static_cast<TickitMouseEventInfo *>(info))) {
       display->events_.push_back(*event);
     }
     return 1;
   }
 
-  static int on_resize(TickitTerm*, TickitEventFlags, void* info, void* self) {
-    auto* display = static_cast<TerminalDisplay*>(self);
-    const auto* size = static_cast<TickitResizeEventInfo*>(info);
+  static int on_resize(TickitTerm *, TickitEventFlags, void *info, void *self) {
+    auto *display = static_cast<TerminalDisplay *>(self);
+    const auto *size = static_cast<TickitResizeEventInfo *>(info);
     display->lines_ = size->lines;
     display->cols_ = size->cols;
     display->redraw();
@@ -317,15 +317,15 @@ class TerminalDisplay final : public Display, private PaintSink {
   }
 
   struct PenDeleter {
-    void operator()(TickitPen* pen) const { tickit_pen_unref(pen); }
+    void operator()(TickitPen *pen) const { tickit_pen_unref(pen); }
   };
 
   // Mouse presses and releases, reported in the SGR encoding.
   static constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
   static constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 
-  TickitTerm* term_;
-  TickitPen* pen_;
+  TickitTerm *term_;
+  TickitPen *pen_;
   int input_fd_;
   bool own_mouse_modes_ = false;
   bool alternate_screen_ = false;
@@ -348,7 +348,7 @@ class TerminalDisplay final : public Display, private PaintSink {
 };
 
 // The size of the terminal, before libtickit is started.
-bool terminal_size(int fd, int& lines, int& cols) {
+bool terminal_size(int fd, int &lines, int &cols) {
   winsize size{};
   if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
     return false;
@@ -383,7 +383,7 @@ std::unique_ptr<Display> terminal::open_terminal_display(int input_fd, int outpu
   builder.input_fd = input_fd;
   builder.output_fd = output_fd;
   builder.ti_hook = &hook;
-  TickitTerm* term = tickit_term_build(&builder);
+  TickitTerm *term = tickit_term_build(&builder);
   if (term == nullptr) {
     const int error = errno;
     terminal::disarm_terminal_restore();

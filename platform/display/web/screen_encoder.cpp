@@ -5,7 +5,7 @@
 namespace kv::display::web {
 namespace {
 
-void append_rgb(std::string& out, std::uint32_t rgb) {
+void append_rgb(std::string &out, std::uint32_t rgb) {
   out += static_cast<char>((rgb >> 16) & 0xFF);
   out += static_cast<char>((rgb >> 8) & 0xFF);
   out += static_cast<char>(rgb & 0xFF);
@@ -13,7 +13,7 @@ void append_rgb(std::string& out, std::uint32_t rgb) {
 
 }  // namespace
 
-std::string ScreenEncoder::encode(const Screen& screen) {
+std::string ScreenEncoder::encode(const Screen &screen) {
   const bool full = !shown_.has_value();
   if (!full && screen == *shown_) return {};
   std::string out(1, static_cast<char>(kv::web::Message::Screen));
@@ -41,10 +41,10 @@ std::string ScreenEncoder::encode(const Screen& screen) {
   return out;
 }
 
-void ScreenEncoder::append_runs(const Screen& screen, int row, int from, int to, std::string& out) const {
+void ScreenEncoder::append_runs(const Screen &screen, int row, int from, int to, std::string &out) const {
   int col = from;
   while (col < to) {
-    const Cell& first = screen[row * kColumns + col];
+    const Cell &first = screen[row * kColumns + col];
     int end = col + 1;
     while (end < to && screen[row * kColumns + end].fg == first.fg && screen[row * kColumns + end].bg == first.bg)
       ++end;

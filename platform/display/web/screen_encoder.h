@@ -20,10 +20,10 @@ class ScreenEncoder {
 
   // The body of the screen message that brings the browser to this desktop,
   // or an empty string when nothing changed.
-  std::string encode(const Screen& screen);
+  std::string encode(const Screen &screen);
 
  private:
-  void append_runs(const Screen& screen, int row, int from, int to, std::string& out) const;
+  void append_runs(const Screen &screen, int row, int from, int to, std::string &out) const;
   std::optional<Screen> shown_;
 };
 

@@ -30,16 +30,16 @@ class WebDisplay final : public Display {
  public:
   explicit WebDisplay(int fd) : fd_(fd) {}
   ~WebDisplay() override { ::close(fd_); }
-  WebDisplay(const WebDisplay&) = delete;
-  WebDisplay& operator=(const WebDisplay&) = delete;
+  WebDisplay(const WebDisplay &) = delete;
+  WebDisplay &operator=(const WebDisplay &) = delete;
 
-  void present(const Screen& screen, const Cursor& cursor) override {
+  void present(const Screen &screen, const Cursor &cursor) override {
     screen_ = screen;
     cursor_ = cursor;
     send_changes();
   }
 
-  bool next_event(InputEvent& event, int timeout_ms) override {
+  bool next_event(InputEvent &event, int timeout_ms) override {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     for (;;) {
@@ -168,13 +168,13 @@ class WebDisplay final : public Display {
 }  // namespace
 
 bool web_display_wanted() {
-  const char* value = std::getenv(kv::web::kSocketVariable);
+  const char *value = std::getenv(kv::web::kSocketVariable);
   return value != nullptr && *value != '\0';
 }
 
 std::unique_ptr<Display> make_web_display() {
-  const char* value = std::getenv(kv::web::kSocketVariable);
-  char* end = nullptr;
+  const char *value = std::getenv(kv::web::kSocketVariable);
+  char *end = nullptr;
   const long fd = value != nullptr ? std::strtol(value, &end, 10) : -1;
   int type = 0;
   socklen_t size = sizeof type;

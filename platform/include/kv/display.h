@@ -24,7 +24,7 @@ struct Cell {
   std::uint8_t ch = ' ';
   std::uint32_t fg = 0x000000;
   std::uint32_t bg = 0xFFFFFF;
-  bool operator==(const Cell&) const = default;
+  bool operator==(const Cell &) const = default;
 };
 
 using Screen = std::array<Cell, kColumns * kRows>;
@@ -93,9 +93,9 @@ class Display {
  public:
   virtual ~Display() = default;
   // Shows the desktop; called after the window system changed it.
-  virtual void present(const Screen& screen, const Cursor& cursor) = 0;
+  virtual void present(const Screen &screen, const Cursor &cursor) = 0;
   // Waits up to timeout_ms (negative: forever) for the next input event.
-  virtual bool next_event(InputEvent& event, int timeout_ms) = 0;
+  virtual bool next_event(InputEvent &event, int timeout_ms) = 0;
   virtual void bell() = 0;
   // A display that can hand a print job's text to its user (the web display
   // offers it to the browser as a download) says so, and is given each job
@@ -108,7 +108,7 @@ class Display {
 // system opens the terminal display when standard output is a terminal and
 // the headless display otherwise.
 void install(std::unique_ptr<Display> display);
-Display* current();
+Display *current();
 
 // Whether the installed display wants print jobs, and hands one to it; both
 // do nothing before a display is installed.

@@ -42,7 +42,7 @@ class CallHook {
 };
 
 // Installs the hook (null: none). It must stay alive while calls can reach it.
-void set_call_hook(CallHook* hook);
+void set_call_hook(CallHook *hook);
 
 // Real system calls made by the layer since the start (or reset_syscall_count()).
 unsigned long long syscall_count();

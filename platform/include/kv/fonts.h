@@ -13,6 +13,6 @@ void set_fonts(std::vector<FONTMETRICS> inventory);
 // Puts the device's own inventory back.
 void reset_fonts();
 // The metrics of a bitmap font of the device (one character per cell); lMatch is 0.
-FONTMETRICS make_font(const char* face, int points, bool fixed);
+FONTMETRICS make_font(const char *face, int points, bool fixed);
 
 }  // namespace kv::gpi

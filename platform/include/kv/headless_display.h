@@ -33,8 +33,8 @@ struct Abandoned {};
 class HeadlessDisplay : public Display {
  public:
   explicit HeadlessDisplay(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  void present(const Screen& screen, const Cursor& cursor) override;
-  bool next_event(InputEvent& event, int timeout_ms) override;
+  void present(const Screen &screen, const Cursor &cursor) override;
+  bool next_event(InputEvent &event, int timeout_ms) override;
   void bell() override;
 
  private:

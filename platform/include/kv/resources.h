@@ -57,7 +57,7 @@ enum MenuKind : unsigned char { kItem, kSubmenu, kSeparator };
 struct MenuItem {
   MenuKind kind = kItem;
   USHORT id = 0;
-  const char* text = "";
+  const char *text = "";
   USHORT attributes = 0;  // MIA_DISABLED
 };
 
@@ -75,7 +75,7 @@ struct AccelTable {
 
 struct StringEntry {
   ULONG id = 0;
-  const char* text = "";
+  const char *text = "";
 };
 
 enum ItemKind : unsigned char {
@@ -91,7 +91,7 @@ enum ItemKind : unsigned char {
 struct DialogItem {
   ItemKind kind = kStatic;
   USHORT id = 0;
-  const char* text = "";
+  const char *text = "";
   SHORT x = 0, y = 0, cx = 0, cy = 0;  // dialog units
   ULONG style = 0;                     // WS_TABSTOP, WS_GROUP, BS_DEFAULT, DT_*, ES_*
   USHORT limit = 0;                    // entry fields: text limit
@@ -99,7 +99,7 @@ struct DialogItem {
 
 struct Dialog {
   ULONG id = 0;
-  const char* title = "";
+  const char *title = "";
   SHORT cx = 0, cy = 0;  // dialog units, border and title bar included
   std::span<const DialogItem> items;
   SHORT x = -1, y = -1;  // position over the parent; -1: centred
@@ -128,12 +128,12 @@ struct ResourceSet {
 };
 
 // Makes these the resources of module 0. The set must outlive its use.
-void install(const ResourceSet* resources);
-const ResourceSet* installed();
+void install(const ResourceSet *resources);
+const ResourceSet *installed();
 
-const Menu* find_menu(ULONG id);
-const AccelTable* find_accelerators(ULONG id);
-const StringEntry* find_string(ULONG id);
-const Dialog* find_dialog(ULONG id);
+const Menu *find_menu(ULONG id);
+const AccelTable *find_accelerators(ULONG id);
+const StringEntry *find_string(ULONG id);
+const Dialog *find_dialog(ULONG id);
 
 }  // namespace kv::res

@@ -15,7 +15,7 @@ namespace kv::web {
 
 // The environment variable that gives a program the number of its end of
 // the gateway's socket; a program started with it shows its desktop there.
-inline constexpr const char* kSocketVariable = "KORVANE_WEB_FD";
+inline constexpr const char *kSocketVariable = "KORVANE_WEB_FD";
 
 // No message is longer: a whole desktop fits in one screen message.
 inline constexpr std::size_t kMaxMessage = 64 * 1024;
@@ -47,7 +47,7 @@ inline constexpr std::size_t kMouseSize = 6;
 inline constexpr std::size_t kResizeSize = 3;
 
 // Appends one framed message (length, then body).
-inline void append_frame(std::string& out, std::string_view body) {
+inline void append_frame(std::string &out, std::string_view body) {
   const auto n = static_cast<std::uint32_t>(body.size());
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((n >> shift) & 0xFF);
   out.append(body);
@@ -55,7 +55,7 @@ inline void append_frame(std::string& out, std::string_view body) {
 
 // The length of the first framed message in data, or 0 while it is not all
 // there. A length of zero or above kMaxMessage is a broken stream: bad is set.
-inline std::size_t frame_length(std::string_view data, bool& bad) {
+inline std::size_t frame_length(std::string_view data, bool &bad) {
   bad = false;
   if (data.size() < 4) return 0;
   std::uint32_t n = 0;

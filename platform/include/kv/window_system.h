@@ -50,7 +50,7 @@ class Observer {
  public:
   virtual ~Observer() = default;
   // A message box was opened; the value returned comes back with its close.
-  virtual int message_box_opened(const ShownMessageBox& box) = 0;
+  virtual int message_box_opened(const ShownMessageBox &box) = 0;
   virtual void message_box_closed(int opened, ULONG result) = 0;
   // The desktop was presented with this dialog on top (nullopt: none).
   virtual void desktop_presented(std::optional<ShownDialog> top_dialog) = 0;

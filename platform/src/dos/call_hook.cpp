@@ -4,10 +4,10 @@
 
 namespace kv::dos {
 
-void set_call_hook(CallHook* hook) { g_call_hook.store(hook, std::memory_order_release); }
+void set_call_hook(CallHook *hook) { g_call_hook.store(hook, std::memory_order_release); }
 
 void unlocked(long offset) {
-  CallHook* hook = g_call_hook.load(std::memory_order_acquire);
+  CallHook *hook = g_call_hook.load(std::memory_order_acquire);
   if (hook != nullptr) hook->after_unlock(offset);
 }
 

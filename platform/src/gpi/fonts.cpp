@@ -12,7 +12,7 @@ namespace {
 
 std::vector<FONTMETRICS> build_inventory() {
   struct Face {
-    const char* name;
+    const char *name;
     bool fixed;
     std::vector<int> points;
   };
@@ -24,20 +24,20 @@ std::vector<FONTMETRICS> build_inventory() {
       {"Tms Rmn", false, {8, 10, 12, 14, 18, 24}},
   };
   std::vector<FONTMETRICS> out;
-  for (const Face& f : faces)
+  for (const Face &f : faces)
     for (int p : f.points) out.push_back(make_font(f.name, p, f.fixed));
   for (size_t i = 0; i < out.size(); ++i) out[i].lMatch = static_cast<LONG>(i + 1);
   return out;
 }
 
-std::vector<FONTMETRICS>& inventory() {
+std::vector<FONTMETRICS> &inventory() {
   static std::vector<FONTMETRICS> inv = build_inventory();
   return inv;
 }
 
 }  // namespace
 
-FONTMETRICS make_font(const char* face, int points, bool fixed) {
+FONTMETRICS make_font(const char *face, int points, bool fixed) {
   FONTMETRICS fm{};
   std::strncpy(fm.szFamilyname, face, FACESIZE - 1);
   std::strncpy(fm.szFacename, face, FACESIZE - 1);
@@ -74,13 +74,13 @@ FONTMETRICS make_font(const char* face, int points, bool fixed) {
   return fm;
 }
 
-const std::vector<FONTMETRICS>& fonts() { return inventory(); }
+const std::vector<FONTMETRICS> &fonts() { return inventory(); }
 
 void set_fonts(std::vector<FONTMETRICS> inv) { inventory() = std::move(inv); }
 
 void reset_fonts() { inventory() = build_inventory(); }
 
-const FONTMETRICS& default_font() {
+const FONTMETRICS &default_font() {
   static FONTMETRICS fm = [] {
     FONTMETRICS f = make_font("System Proportional", 10, false);
     f.lMatch = 0;
@@ -98,9 +98,9 @@ extern "C" {
 LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts, LONG lMetricsLength,
                             PFONTMETRICS afmMetrics) {
   if (!find_ps(hps) || !plReqFonts) return GPI_ALTERROR;
-  std::vector<const FONTMETRICS*> match;
+  std::vector<const FONTMETRICS *> match;
   if (flOptions & QF_PUBLIC)
-    for (const FONTMETRICS& fm : fonts())
+    for (const FONTMETRICS &fm : fonts())
       if (!pszFacename || strcasecmp(pszFacename, fm.szFacename) == 0) match.push_back(&fm);
   LONG total = static_cast<LONG>(match.size());
   LONG want = *plReqFonts;
@@ -111,7 +111,7 @@ LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG pl
   if (!afmMetrics || lMetricsLength <= 0) return GPI_ALTERROR;
   LONG n = std::min(want, total);
   size_t len = std::min(static_cast<size_t>(lMetricsLength), sizeof(FONTMETRICS));
-  auto* out = reinterpret_cast<unsigned char*>(afmMetrics);
+  auto *out = reinterpret_cast<unsigned char *>(afmMetrics);
   for (LONG i = 0; i < n; ++i)
     std::memcpy(out + static_cast<size_t>(i) * static_cast<size_t>(lMetricsLength), match[static_cast<size_t>(i)], len);
   *plReqFonts = n;
@@ -119,9 +119,9 @@ LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG pl
 }
 
 LONG APIENTRY GpiCreateLogFont(HPS hps, PSTR8, LONG lLcid, PFATTRS pfatAttrs) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps || !pfatAttrs || lLcid < 1 || lLcid > 254 || ps->font(lLcid)) return GPI_ERROR;
-  const auto& inv = fonts();
+  const auto &inv = fonts();
   int index = -1;
   if (pfatAttrs->lMatch != 0) {
     for (size_t i = 0; i < inv.size(); ++i)
@@ -138,7 +138,7 @@ LONG APIENTRY GpiCreateLogFont(HPS hps, PSTR8, LONG lLcid, PFATTRS pfatAttrs) {
 }
 
 BOOL APIENTRY GpiSetCharSet(HPS hps, LONG llcid) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps) return FALSE;
   if (llcid != LCID_DEFAULT && !ps->font(llcid)) return FALSE;
   ps->state.charset = llcid;
@@ -146,28 +146,28 @@ BOOL APIENTRY GpiSetCharSet(HPS hps, LONG llcid) {
 }
 
 LONG APIENTRY GpiQueryCharSet(HPS hps) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   return ps ? ps->state.charset : GPI_ERROR;
 }
 
 BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lLcid) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps) return FALSE;
   if (lLcid == LCID_ALL) {
     ps->fonts.clear();
     ps->state.charset = LCID_DEFAULT;
     return TRUE;
   }
-  if (std::erase_if(ps->fonts, [&](const auto& f) { return f.first == lLcid; }) == 0) return FALSE;
+  if (std::erase_if(ps->fonts, [&](const auto &f) { return f.first == lLcid; }) == 0) return FALSE;
   if (ps->state.charset == lLcid) ps->state.charset = LCID_DEFAULT;
   return TRUE;
 }
 
 BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps || !pfmMetrics || lMetricsLength <= 0) return FALSE;
-  const FONTMETRICS* fm = &default_font();
-  if (const int* f = ps->font(ps->state.charset); f && *f >= 0 && *f < static_cast<int>(fonts().size()))
+  const FONTMETRICS *fm = &default_font();
+  if (const int *f = ps->font(ps->state.charset); f && *f >= 0 && *f < static_cast<int>(fonts().size()))
     fm = &fonts()[static_cast<size_t>(*f)];
   std::memcpy(pfmMetrics, fm, std::min(static_cast<size_t>(lMetricsLength), sizeof(FONTMETRICS)));
   return TRUE;

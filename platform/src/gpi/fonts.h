@@ -10,8 +10,8 @@
 
 namespace kv::gpi {
 
-const std::vector<FONTMETRICS>& fonts();
-const FONTMETRICS& default_font();
+const std::vector<FONTMETRICS> &fonts();
+const FONTMETRICS &default_font();
 
 inline constexpr int kFontResolution = 96;  // dots per inch, both directions
 

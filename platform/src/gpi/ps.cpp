@@ -25,7 +25,7 @@ HPS g_next = 0x20000;
 std::vector<Live>::iterator live(HPS hps) {
   // Nearly always the newest space: look there before searching.
   if (!g_spaces.empty() && g_spaces.back().handle == hps) return g_spaces.end() - 1;
-  auto it = std::lower_bound(g_spaces.begin(), g_spaces.end(), hps, [](const Live& l, HPS h) { return l.handle < h; });
+  auto it = std::lower_bound(g_spaces.begin(), g_spaces.end(), hps, [](const Live &l, HPS h) { return l.handle < h; });
   return it != g_spaces.end() && it->handle == hps ? it : g_spaces.end();
 }
 
@@ -91,14 +91,14 @@ void PresentationSpace::reset() {
   fonts.clear();
 }
 
-PresentationSpace* find_ps(HPS hps) {
+PresentationSpace *find_ps(HPS hps) {
   auto it = live(hps);
   if (it == g_spaces.end()) return nullptr;
   if (!kv::win::find(it->ps->hwnd)) return nullptr;
   return it->ps.get();
 }
 
-std::uint32_t resolve_color(const PsState& st, LONG color, bool background) {
+std::uint32_t resolve_color(const PsState &st, LONG color, bool background) {
   if (color == CLR_DEFAULT) return background ? 0xFFFFFF : 0x000000;
   if (st.rgb && color >= 0) return static_cast<std::uint32_t>(color) & 0xFFFFFF;
   if (auto it = st.table.find(color); it != st.table.end()) return static_cast<std::uint32_t>(it->second) & 0xFFFFFF;
@@ -106,9 +106,9 @@ std::uint32_t resolve_color(const PsState& st, LONG color, bool background) {
   return background ? 0xFFFFFF : 0x000000;
 }
 
-void rect_cells(HWND hwnd, const RECTL& r, int& r0, int& c0, int& r1, int& c1) {
+void rect_cells(HWND hwnd, const RECTL &r, int &r0, int &c0, int &r1, int &c1) {
   using namespace kv::win;
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   int rows = w ? rows_of(w) : 0;
   // Only the window's cells matter, so the rectangle is cut to the window
   // first: that leaves the same cells inside it, keeps the range to walk
@@ -139,14 +139,14 @@ HPS APIENTRY WinGetPS(HWND hwnd) {
 BOOL APIENTRY WinReleasePS(HPS hps) { return release_ps(hps) ? TRUE : FALSE; }
 
 HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
-  kv::win::Window* w = kv::win::find(hwnd ? hwnd : HWND_DESKTOP);
+  kv::win::Window *w = kv::win::find(hwnd ? hwnd : HWND_DESKTOP);
   if (!w) return 0;
   RECTL r = w->invalid_rect;
   if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) r = RECTL{0, 0, w->cx, w->cy};
   w->invalid = false;
   w->invalid_rect = RECTL{};
   HPS h = hps && find_ps(hps) ? hps : make_ps(w->handle);
-  PresentationSpace* ps = find_ps(h);
+  PresentationSpace *ps = find_ps(h);
   if (!hps || h != hps) ps->from_paint = true;
   ps->clipped = true;
   rect_cells(w->handle, r, ps->clip_r0, ps->clip_c0, ps->clip_r1, ps->clip_c1);
@@ -155,7 +155,7 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
 }
 
 BOOL APIENTRY WinEndPaint(HPS hps) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps) return release_ps(hps) ? TRUE : FALSE;
   if (ps->from_paint) {
     release_ps(hps);
@@ -166,14 +166,14 @@ BOOL APIENTRY WinEndPaint(HPS hps) {
 }
 
 LONG APIENTRY GpiSavePS(HPS hps) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps) return GPI_ERROR;
   ps->saved.push_back(ps->state);
   return static_cast<LONG>(ps->saved.size());
 }
 
 BOOL APIENTRY GpiRestorePS(HPS hps, LONG lPSid) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps || ps->saved.empty()) return FALSE;
   LONG depth = static_cast<LONG>(ps->saved.size());
   LONG target = lPSid < 0 ? depth + lPSid + 1 : lPSid;  // -1: the most recent
@@ -187,7 +187,7 @@ namespace {
 
 // Whether a colour table can be loaded as given; checked before anything
 // changes, so that a refused table leaves the space as it was.
-bool loadable(LONG format, LONG start, LONG count, const LONG* table) {
+bool loadable(LONG format, LONG start, LONG count, const LONG *table) {
   const bool entries = count >= 0 && (count == 0 || table);
   switch (format) {
     case LCOLF_RGB:
@@ -202,9 +202,9 @@ bool loadable(LONG format, LONG start, LONG count, const LONG* table) {
 }  // namespace
 
 BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount, PLONG alTable) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps || !loadable(lFormat, lStart, lCount, alTable)) return FALSE;
-  PsState& st = ps->state;
+  PsState &st = ps->state;
   if (flOptions & LCOL_RESET) {
     st.table.clear();
     st.rgb = false;
@@ -228,49 +228,49 @@ BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LON
 }
 
 LONG APIENTRY GpiQueryRGBColor(HPS hps, ULONG, LONG lColorIndex) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps) return GPI_ALTERROR;
   return static_cast<LONG>(resolve_color(ps->state, lColorIndex, false));
 }
 
 BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps) return FALSE;
   ps->state.fg = lColor;
   return TRUE;
 }
 
 LONG APIENTRY GpiQueryColor(HPS hps) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   return ps ? ps->state.fg : CLR_DEFAULT;
 }
 
 BOOL APIENTRY GpiSetBackColor(HPS hps, LONG lColor) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps) return FALSE;
   ps->state.bg = lColor;
   return TRUE;
 }
 
 LONG APIENTRY GpiQueryBackColor(HPS hps) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   return ps ? ps->state.bg : CLR_DEFAULT;
 }
 
 BOOL APIENTRY GpiSetBackMix(HPS hps, LONG lMixMode) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps) return FALSE;
   ps->state.back_mix = lMixMode == BM_DEFAULT ? BM_LEAVEALONE : lMixMode;
   return TRUE;
 }
 
 LONG APIENTRY GpiQueryBackMix(HPS hps) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   return ps ? ps->state.back_mix : BM_DEFAULT;
 }
 
 BOOL APIENTRY GpiSetMix(HPS hps, LONG lMixMode) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps) return FALSE;
   ps->state.mix = lMixMode;
   return TRUE;

@@ -36,17 +36,17 @@ struct PresentationSpace {
   // Back to the state of a new space (every field above), keeping the room
   // of its lists: released spaces are reused.
   void reset();
-  int* font(LONG lcid) {
-    for (auto& f : fonts)
+  int *font(LONG lcid) {
+    for (auto &f : fonts)
       if (f.first == lcid) return &f.second;
     return nullptr;
   }
 };
 
-PresentationSpace* find_ps(HPS hps);
-std::uint32_t resolve_color(const PsState& st, LONG color, bool background);
+PresentationSpace *find_ps(HPS hps);
+std::uint32_t resolve_color(const PsState &st, LONG color, bool background);
 // The cells of the window that a pixel rectangle covers (those whose centre
 // lies inside).
-void rect_cells(HWND hwnd, const RECTL& r, int& r0, int& c0, int& r1, int& c1);
+void rect_cells(HWND hwnd, const RECTL &r, int &r0, int &c0, int &r1, int &c1);
 
 }  // namespace kv::gpi

@@ -12,12 +12,12 @@ using namespace kv::win;
 
 namespace {
 
-bool inside_clip(const PresentationSpace& ps, int row, int col) {
+bool inside_clip(const PresentationSpace &ps, int row, int col) {
   return !ps.clipped || (row >= ps.clip_r0 && row < ps.clip_r1 && col >= ps.clip_c0 && col < ps.clip_c1);
 }
 
-LONG draw_string(PresentationSpace& ps, const POINTL& at, LONG count, const CHAR* text) {
-  Window* w = find(ps.hwnd);
+LONG draw_string(PresentationSpace &ps, const POINTL &at, LONG count, const CHAR *text) {
+  Window *w = find(ps.hwnd);
   if (!w) return GPI_ERROR;
   DrawTarget t = target_of(w);
   int rows = rows_of(w);
@@ -41,7 +41,7 @@ LONG draw_string(PresentationSpace& ps, const POINTL& at, LONG count, const CHAR
     to = std::min<long>(to, ps.clip_c1);
   }
   for (long col = from; col < to; ++col) {
-    kv::display::Cell& cell = t.surface->at(sr, static_cast<int>(col) + t.off_col);
+    kv::display::Cell &cell = t.surface->at(sr, static_cast<int>(col) + t.off_col);
     const auto ch = static_cast<std::uint8_t>(text[col - col0]);
     if (overpaint) {
       cell = kv::display::Cell{ch, fg, bg};
@@ -58,35 +58,35 @@ LONG draw_string(PresentationSpace& ps, const POINTL& at, LONG count, const CHAR
 extern "C" {
 
 BOOL APIENTRY GpiMove(HPS hps, PPOINTL pptlPoint) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps || !pptlPoint) return FALSE;
   ps->state.pos = *pptlPoint;
   return TRUE;
 }
 
 BOOL APIENTRY GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps || !pptlPoint) return FALSE;
   *pptlPoint = ps->state.pos;
   return TRUE;
 }
 
 LONG APIENTRY GpiCharString(HPS hps, LONG lCount, PCH pchString) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps || lCount < 0 || (lCount > 0 && !pchString)) return GPI_ERROR;
   return draw_string(*ps, ps->state.pos, lCount, pchString);
 }
 
 LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL pptlPoint, LONG lCount, PCH pchString) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps || !pptlPoint || lCount < 0 || (lCount > 0 && !pchString)) return GPI_ERROR;
   return draw_string(*ps, *pptlPoint, lCount, pchString);
 }
 
 BOOL APIENTRY WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
-  PresentationSpace* ps = find_ps(hps);
+  PresentationSpace *ps = find_ps(hps);
   if (!ps || !prcl) return FALSE;
-  Window* w = find(ps->hwnd);
+  Window *w = find(ps->hwnd);
   if (!w) return FALSE;
   int r0, c0, r1, c1;
   rect_cells(ps->hwnd, *prcl, r0, c0, r1, c1);

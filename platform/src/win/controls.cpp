@@ -10,28 +10,28 @@ namespace kv::win {
 
 namespace {
 
-Window* dialog_of(Window* w) { return top_level(w); }
+Window *dialog_of(Window *w) { return top_level(w); }
 
 // The push button that Enter presses: the focused one, else the default.
-bool shows_default(Window* w) {
-  Window* f = find(sys().focus);
+bool shows_default(Window *w) {
+  Window *f = find(sys().focus);
   if (f && f->kind == Kind::PushButton && top_level(f) == top_level(w)) return f == w;
   return w->control->is_default;
 }
 
-void redraw_buttons(Window* dlg) {
+void redraw_buttons(Window *dlg) {
   if (!dlg) return;
   for (HWND k : dlg->children)
-    if (Window* c = find(k); c && c->kind == Kind::PushButton) draw_control(c);
+    if (Window *c = find(k); c && c->kind == Kind::PushButton) draw_control(c);
 }
 
-void notify(Window* w, USHORT code) {
+void notify(Window *w, USHORT code) {
   if (w->owner && find(w->owner)) send(w->owner, WM_CONTROL, MPFROM2SHORT(w->id, code), MPFROMHWND(w->handle));
 }
 
-void place_cursor(Window* w) {
+void place_cursor(Window *w) {
   if (w->kind != Kind::Entry || sys().focus != w->handle) return;
-  ControlData& d = *w->control;
+  ControlData &d = *w->control;
   int rows = rows_of(w);
   LONG x = (d.caret - d.first) * kCellW;
   LONG y = (rows - 1) * kCellH;
@@ -39,8 +39,8 @@ void place_cursor(Window* w) {
   WinShowCursor(w->handle, TRUE);
 }
 
-void scroll_to_caret(Window* w) {
-  ControlData& d = *w->control;
+void scroll_to_caret(Window *w) {
+  ControlData &d = *w->control;
   int cols = std::max(1, cols_of(w));
   int len = static_cast<int>(w->text.size());
   d.caret = std::clamp(d.caret, 0, len);
@@ -49,7 +49,7 @@ void scroll_to_caret(Window* w) {
   d.first = std::max(0, d.first);
 }
 
-void text_changed(Window* w) {
+void text_changed(Window *w) {
   w->control->changed = true;
   scroll_to_caret(w);
   draw_control(w);
@@ -57,9 +57,9 @@ void text_changed(Window* w) {
   notify(w, EN_CHANGE);
 }
 
-bool entry_key(Window* w, USHORT fs, USHORT chr, USHORT vk) {
-  ControlData& d = *w->control;
-  std::string& t = w->text;
+bool entry_key(Window *w, USHORT fs, USHORT chr, USHORT vk) {
+  ControlData &d = *w->control;
+  std::string &t = w->text;
   int len = static_cast<int>(t.size());
   bool plain_char = (fs & KC_CHAR) && !(fs & (KC_CTRL | KC_ALT)) && chr >= 0x20 && chr != 0x7F &&
                     (!(fs & KC_VIRTUALKEY) || vk == VK_SPACE);
@@ -152,7 +152,7 @@ Kind kind_from_class(PCSZ cls, ULONG style) {
   return Kind::User;
 }
 
-const char* class_of(Kind k) {
+const char *class_of(Kind k) {
   switch (k) {
     case Kind::Static:
     case Kind::GroupBox: return "#5";
@@ -163,13 +163,13 @@ const char* class_of(Kind k) {
 
 }  // namespace
 
-Window* make_control(HWND parent, HWND owner, Kind kind, const std::string& text, ULONG style, LONG x, LONG y, LONG cx,
+Window *make_control(HWND parent, HWND owner, Kind kind, const std::string &text, ULONG style, LONG x, LONG y, LONG cx,
                      LONG cy, ULONG id, int limit) {
-  Window* w =
+  Window *w =
       create_window(parent, owner ? owner : parent, kind, class_of(kind), control_proc, style, x, y, cx, cy, id, text);
   if (!w) return nullptr;
   w->control = std::make_unique<ControlData>();
-  ControlData& d = *w->control;
+  ControlData &d = *w->control;
   d.is_default = kind == Kind::PushButton && (style & BS_DEFAULT);
   d.auto_check = !(kind == Kind::Radio && (style & BS_PRIMARYSTYLES) == BS_RADIOBUTTON) &&
                  !(kind == Kind::CheckBox && (style & BS_PRIMARYSTYLES) == BS_CHECKBOX);
@@ -182,7 +182,7 @@ Window* make_control(HWND parent, HWND owner, Kind kind, const std::string& text
   return w;
 }
 
-Window* make_control(HWND parent, HWND owner, PCSZ cls, const std::string& text, ULONG style, LONG x, LONG y, LONG cx,
+Window *make_control(HWND parent, HWND owner, PCSZ cls, const std::string &text, ULONG style, LONG x, LONG y, LONG cx,
                      LONG cy, ULONG id) {
   if (!cls) return nullptr;
   Kind k = kind_from_class(cls, style);
@@ -190,7 +190,7 @@ Window* make_control(HWND parent, HWND owner, PCSZ cls, const std::string& text,
   return make_control(parent, owner, k, text, style, x, y, cx, cy, id, 0);
 }
 
-bool focusable(Window* w) {
+bool focusable(Window *w) {
   if (!w || !w->control) return false;
   switch (w->kind) {
     case Kind::Entry:
@@ -201,22 +201,22 @@ bool focusable(Window* w) {
   }
 }
 
-std::vector<HWND> group_of(Window* w) {
+std::vector<HWND> group_of(Window *w) {
   std::vector<HWND> out;
-  Window* p = w ? find(w->parent) : nullptr;
+  Window *p = w ? find(w->parent) : nullptr;
   if (!p) return out;
-  auto& kids = p->children;
+  auto &kids = p->children;
   auto it = std::find(kids.begin(), kids.end(), w->handle);
   if (it == kids.end()) return out;
   size_t i = static_cast<size_t>(it - kids.begin());
   size_t start = i;
   while (start > 0) {
-    Window* c = find(kids[start]);
+    Window *c = find(kids[start]);
     if (c && (c->style & WS_GROUP)) break;
     --start;
   }
   for (size_t k = start; k < kids.size(); ++k) {
-    Window* c = find(kids[k]);
+    Window *c = find(kids[k]);
     if (!c) continue;
     if (k != start && (c->style & WS_GROUP)) break;
     if (c->control) out.push_back(kids[k]);
@@ -224,7 +224,7 @@ std::vector<HWND> group_of(Window* w) {
   return out;
 }
 
-void click_control(Window* w, bool mouse) {
+void click_control(Window *w, bool mouse) {
   if (!w || !w->control || !is_enabled(w)) return;
   HWND h = w->handle;
   switch (w->kind) {
@@ -235,7 +235,7 @@ void click_control(Window* w, bool mouse) {
     case Kind::Radio:
       if (w->control->auto_check) {
         for (HWND k : group_of(w)) {
-          Window* c = find(k);
+          Window *c = find(k);
           if (c && c->kind == Kind::Radio && c->control->checked && k != h) {
             c->control->checked = false;
             draw_control(c);
@@ -257,9 +257,9 @@ void click_control(Window* w, bool mouse) {
   }
 }
 
-void draw_control(Window* w) {
+void draw_control(Window *w) {
   if (!w || !w->control) return;
-  ControlData& d = *w->control;
+  ControlData &d = *w->control;
   int rows = rows_of(w), cols = cols_of(w);
   if (rows <= 0 || cols <= 0) return;
   bool focused = sys().focus == w->handle;
@@ -323,10 +323,10 @@ void draw_control(Window* w) {
   }
 }
 
-void set_window_text(Window* w, const std::string& text) {
+void set_window_text(Window *w, const std::string &text) {
   w->text = text;
   if (w->kind == Kind::Entry) {
-    ControlData& d = *w->control;
+    ControlData &d = *w->control;
     if (static_cast<int>(w->text.size()) > d.limit) w->text.resize(static_cast<size_t>(d.limit));
     d.caret = d.first = 0;
     d.select_all = false;
@@ -341,9 +341,9 @@ void set_window_text(Window* w, const std::string& text) {
 }
 
 MRESULT control_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || !w->control) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  ControlData& d = *w->control;
+  ControlData &d = *w->control;
   switch (msg) {
     case WM_CHAR: {
       USHORT fs = SHORT1FROMMP(mp1), chr = SHORT1FROMMP(mp2), vk = SHORT2FROMMP(mp2);
@@ -402,7 +402,7 @@ MRESULT control_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BM_QUERYCHECKINDEX: {
       LONG i = 0;
       for (HWND k : group_of(w)) {
-        Window* c = find(k);
+        Window *c = find(k);
         if (c && c->kind == Kind::Radio) {
           if (c->control->checked) return MRFROMLONG(i);
           ++i;

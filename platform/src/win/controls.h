@@ -25,15 +25,15 @@ struct ControlData {
   ULONG align = DT_LEFT;
 };
 
-Window* make_control(HWND parent, HWND owner, Kind kind, const std::string& text, ULONG style, LONG x, LONG y, LONG cx,
+Window *make_control(HWND parent, HWND owner, Kind kind, const std::string &text, ULONG style, LONG x, LONG y, LONG cx,
                      LONG cy, ULONG id, int limit);
 // Creates a control from a class name ("#3", "#5", "#6"); null for others.
-Window* make_control(HWND parent, HWND owner, PCSZ cls, const std::string& text, ULONG style, LONG x, LONG y, LONG cx,
+Window *make_control(HWND parent, HWND owner, PCSZ cls, const std::string &text, ULONG style, LONG x, LONG y, LONG cx,
                      LONG cy, ULONG id);
-void draw_control(Window* w);
-void set_window_text(Window* w, const std::string& text);
-bool focusable(Window* w);
-std::vector<HWND> group_of(Window* w);  // the controls of w's group, in order
-void click_control(Window* w, bool mouse);
+void draw_control(Window *w);
+void set_window_text(Window *w, const std::string &text);
+bool focusable(Window *w);
+std::vector<HWND> group_of(Window *w);  // the controls of w's group, in order
+void click_control(Window *w, bool mouse);
 
 }  // namespace kv::win

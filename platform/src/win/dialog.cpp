@@ -37,31 +37,31 @@ Kind kind_of(kv::res::ItemKind k) {
   return Kind::Static;
 }
 
-std::vector<Window*> controls(Window* dlg) {
-  std::vector<Window*> out;
+std::vector<Window *> controls(Window *dlg) {
+  std::vector<Window *> out;
   for (HWND k : dlg->children)
-    if (Window* c = find(k); c && c->control) out.push_back(c);
+    if (Window *c = find(k); c && c->control) out.push_back(c);
   return out;
 }
 
 // The control Tab lands on for a control: a radio group is entered at its
 // checked button.
-Window* tab_target(Window* c) {
+Window *tab_target(Window *c) {
   if (c->kind != Kind::Radio) return c;
   for (HWND k : group_of(c))
-    if (Window* r = find(k); r && r->kind == Kind::Radio && r->control->checked && focusable(r)) return r;
+    if (Window *r = find(k); r && r->kind == Kind::Radio && r->control->checked && focusable(r)) return r;
   return c;
 }
 
-Window* first_tabstop(Window* dlg) {
-  for (Window* c : controls(dlg))
+Window *first_tabstop(Window *dlg) {
+  for (Window *c : controls(dlg))
     if ((c->style & WS_TABSTOP) && focusable(c)) return tab_target(c);
-  for (Window* c : controls(dlg))
+  for (Window *c : controls(dlg))
     if (focusable(c)) return c;
   return nullptr;
 }
 
-void focus_control(Window* c, bool by_tab) {
+void focus_control(Window *c, bool by_tab) {
   if (!c) return;
   if (by_tab && c->kind == Kind::Entry) {
     c->control->select_all = !c->text.empty();
@@ -69,13 +69,13 @@ void focus_control(Window* c, bool by_tab) {
   }
   HWND h = c->handle;
   set_focus(h);
-  if (Window* again = find(h)) draw_control(again);
+  if (Window *again = find(h)) draw_control(again);
 }
 
-void tab(Window* dlg, Window* from, int dir) {
-  std::vector<Window*> all = controls(dlg);
-  std::vector<Window*> stops;
-  for (Window* c : all)
+void tab(Window *dlg, Window *from, int dir) {
+  std::vector<Window *> all = controls(dlg);
+  std::vector<Window *> stops;
+  for (Window *c : all)
     if ((c->style & WS_TABSTOP) && focusable(c)) stops.push_back(c);
   if (stops.empty()) return;
   // Where the focus stands in the tab order: its own stop, or its group's.
@@ -98,36 +98,36 @@ void tab(Window* dlg, Window* from, int dir) {
 // From a radio button the arrows go to the group's other radio buttons
 // only: an entry field between them would keep the arrows for its caret,
 // and the buttons after it could not be reached without a mouse.
-void arrow(Window* from, int dir) {
+void arrow(Window *from, int dir) {
   std::vector<HWND> grp = group_of(from);
-  std::vector<Window*> items;
+  std::vector<Window *> items;
   for (HWND k : grp)
-    if (Window* c = find(k); c && focusable(c) && (from->kind != Kind::Radio || c->kind == Kind::Radio))
+    if (Window *c = find(k); c && focusable(c) && (from->kind != Kind::Radio || c->kind == Kind::Radio))
       items.push_back(c);
   if (items.size() < 2) return;
   auto it = std::find(items.begin(), items.end(), from);
   if (it == items.end()) return;
   int n = static_cast<int>(items.size());
   int i = static_cast<int>(it - items.begin());
-  Window* to = items[static_cast<size_t>(((i + dir) % n + n) % n)];
+  Window *to = items[static_cast<size_t>(((i + dir) % n + n) % n)];
   HWND h = to->handle;
   focus_control(to, true);
   to = find(h);
   if (to && to->kind == Kind::Radio) click_control(to, false);
 }
 
-Window* default_button(Window* dlg) {
-  Window* f = find(sys().focus);
+Window *default_button(Window *dlg) {
+  Window *f = find(sys().focus);
   if (f && f->kind == Kind::PushButton && find(f->parent) == dlg) return f;
-  for (Window* c : controls(dlg))
+  for (Window *c : controls(dlg))
     if (c->kind == Kind::PushButton && c->control->is_default && is_enabled(c)) return c;
   return nullptr;
 }
 
-bool mnemonic(Window* dlg, int ch) {
-  std::vector<Window*> all = controls(dlg);
+bool mnemonic(Window *dlg, int ch) {
+  std::vector<Window *> all = controls(dlg);
   for (size_t i = 0; i < all.size(); ++i) {
-    Window* c = all[i];
+    Window *c = all[i];
     if (bar_mnemonic(c->text) != ch) continue;
     if (c->kind == Kind::Static || c->kind == Kind::GroupBox) {
       for (size_t k = i + 1; k < all.size(); ++k)
@@ -140,15 +140,15 @@ bool mnemonic(Window* dlg, int ch) {
     if (!focusable(c)) return true;
     HWND h = c->handle;
     focus_control(c, true);
-    if (Window* again = find(h); again && again->kind != Kind::Entry) click_control(again, false);
+    if (Window *again = find(h); again && again->kind != Kind::Entry) click_control(again, false);
     return true;
   }
   return false;
 }
 
-bool dialog_key(Window* dlg, USHORT fs, USHORT chr, USHORT vk) {
+bool dialog_key(Window *dlg, USHORT fs, USHORT chr, USHORT vk) {
   if (fs & KC_KEYUP) return true;
-  Window* focus = find(sys().focus);
+  Window *focus = find(sys().focus);
   if (focus && find(focus->parent) != dlg) focus = nullptr;
   if (fs & KC_VIRTUALKEY) {
     switch (vk) {
@@ -164,7 +164,7 @@ bool dialog_key(Window* dlg, USHORT fs, USHORT chr, USHORT vk) {
         return true;
       case VK_NEWLINE:
       case VK_ENTER:
-        if (Window* b = default_button(dlg)) click_control(b, false);
+        if (Window *b = default_button(dlg)) click_control(b, false);
         return true;
       case VK_ESC:
         post(dlg->handle, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
@@ -193,7 +193,7 @@ using namespace kv::win;
 extern "C" {
 
 HWND APIENTRY WinLoadDlg(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PVOID pCreateParams) {
-  const kv::res::Dialog* tpl = kv::res::find_dialog(idDlg);
+  const kv::res::Dialog *tpl = kv::res::find_dialog(idDlg);
   if (!tpl) {
     set_error(PMERR_RESOURCE_NOT_FOUND);
     return 0;
@@ -202,13 +202,13 @@ HWND APIENTRY WinLoadDlg(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG 
   int rows = std::clamp(du_rows(tpl->cy), 3, kv::display::kRows);
   int col = tpl->x < 0 ? (kv::display::kColumns - cols) / 2 : du_cols(tpl->x);
   int bottom = tpl->y < 0 ? (kv::display::kRows - rows + 1) / 2 : du_rows(tpl->y);
-  Window* d =
+  Window *d =
       make_frame(HWND_DESKTOP, hwndOwner, 0, FCF_TITLEBAR | FCF_DLGBORDER, tpl->title ? tpl->title : "", idDlg, 0);
   if (!d) return 0;
   d->proc = pfnDlgProc ? pfnDlgProc : WinDefDlgProc;
   d->dialog = std::make_unique<DialogData>();
   set_position(d, col * kCellW, bottom * kCellH, cols * kCellW, rows * kCellH);
-  for (const kv::res::DialogItem& it : tpl->items) {
+  for (const kv::res::DialogItem &it : tpl->items) {
     int icol = du_cols(it.x), ibottom = du_rows(it.y);
     int iw = std::max(1, du_cols(it.cx)), ih = std::max(1, du_rows(it.cy));
     ULONG style = it.style | WS_VISIBLE;
@@ -219,7 +219,7 @@ HWND APIENTRY WinLoadDlg(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG 
   }
   HWND h = d->handle;
   redraw(d);
-  Window* first = first_tabstop(d);
+  Window *first = first_tabstop(d);
   send(h, WM_INITDLG, MPFROMHWND(first ? first->handle : 0), pCreateParams);
   d = find(h);
   if (!d) return 0;
@@ -228,13 +228,13 @@ HWND APIENTRY WinLoadDlg(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG 
 }
 
 ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
-  Window* d = find(hwndDlg);
+  Window *d = find(hwndDlg);
   if (!d || !d->dialog) {
     set_error(PMERR_INVALID_HWND);
     return DID_ERROR;
   }
-  System& s = sys();
-  DialogData& dd = *d->dialog;
+  System &s = sys();
+  DialogData &dd = *d->dialog;
   // Dismissed already while it was being set up: nothing to process.
   if (dd.dismissed && !dd.processed) return dd.result;
   dd.dismissed = false;
@@ -245,7 +245,7 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
   bring_to_top(d);
   s.modal.push_back(hwndDlg);
   if (!s.focus || !is_ancestor(hwndDlg, s.focus)) {
-    Window* first = first_tabstop(d);
+    Window *first = first_tabstop(d);
     focus_control(first, true);
     if (!first) set_focus(hwndDlg);
   }
@@ -271,7 +271,7 @@ ULONG APIENTRY WinProcessDlg(HWND hwndDlg) {
 }
 
 BOOL APIENTRY WinDismissDlg(HWND hwndDlg, ULONG usResult) {
-  Window* d = find(hwndDlg);
+  Window *d = find(hwndDlg);
   if (!d || !d->dialog) return FALSE;
   d->dialog->dismissed = true;
   d->dialog->result = usResult;
@@ -279,7 +279,7 @@ BOOL APIENTRY WinDismissDlg(HWND hwndDlg, ULONG usResult) {
   HWND prev = d->dialog->prev_focus;
   HWND owner = d->owner;
   show_window(d, false);
-  System& s = sys();
+  System &s = sys();
   if (s.focus && is_ancestor(hwndDlg, s.focus)) {
     HWND to = find(prev) ? prev : (find(owner) ? owner : 0);
     set_focus(to == HWND_DESKTOP ? 0 : to);
@@ -297,7 +297,7 @@ ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMOD
 }
 
 MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Window* d = find(hwndDlg);
+  Window *d = find(hwndDlg);
   if (!d) return nullptr;
   switch (msg) {
     case WM_INITDLG: return MRFROMLONG(FALSE);

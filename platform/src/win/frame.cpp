@@ -11,16 +11,16 @@ namespace {
 
 constexpr int kButtonCells = 3;
 
-bool has(Window* f, ULONG flag) { return (f->frame->fcf & flag) != 0; }
+bool has(Window *f, ULONG flag) { return (f->frame->fcf & flag) != 0; }
 
-void place_child(Window* f, Window* child, int row, int col, int rows, int cols) {
+void place_child(Window *f, Window *child, int row, int col, int rows, int cols) {
   int frows = rows_of(f);
   set_position(child, col * kCellW, (frows - row - rows) * kCellH, cols * kCellW, rows * kCellH);
 }
 
-void build_bar(FrameData& fd, const kv::res::Menu* menu) {
+void build_bar(FrameData &fd, const kv::res::Menu *menu) {
   if (!menu) return;
-  for (const kv::res::MenuItem& it : menu->items) {
+  for (const kv::res::MenuItem &it : menu->items) {
     if (it.kind == kv::res::kSubmenu || fd.bar.empty() || !fd.bar.back().submenu) {
       if (it.kind == kv::res::kSeparator) continue;
       BarEntry e;
@@ -38,14 +38,14 @@ MRESULT frame_control_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-void add_control(Window* f, ULONG id, const char* cls) {
-  Window* c = create_window(f->handle, f->handle, id == FID_MENU ? Kind::Menu : Kind::FrameControl, cls,
+void add_control(Window *f, ULONG id, const char *cls) {
+  Window *c = create_window(f->handle, f->handle, id == FID_MENU ? Kind::Menu : Kind::FrameControl, cls,
                             id == FID_MENU ? menu_window_proc : frame_control_proc, WS_VISIBLE, 0, 0, 0, 0, id, "");
   if (c) c->created = true;
 }
 
-void size_changed(Window* f, LONG old_cx, LONG old_cy) {
-  Window* client = find(frame_client(f));
+void size_changed(Window *f, LONG old_cx, LONG old_cy) {
+  Window *client = find(frame_client(f));
   if (!client) return;
   if (client->cx != old_cx || client->cy != old_cy) {
     send(client->handle, WM_SIZE, MPFROM2SHORT(old_cx, old_cy), MPFROM2SHORT(client->cx, client->cy));
@@ -54,20 +54,20 @@ void size_changed(Window* f, LONG old_cx, LONG old_cy) {
 
 }  // namespace
 
-int bar_mnemonic(const std::string& text) {
+int bar_mnemonic(const std::string &text) {
   auto p = text.find('~');
   if (p == std::string::npos || p + 1 >= text.size()) return 0;
   return std::tolower(static_cast<unsigned char>(text[p + 1]));
 }
 
-std::string strip_mnemonic(const std::string& text) {
+std::string strip_mnemonic(const std::string &text) {
   std::string out;
   for (char c : text)
     if (c != '~') out += c;
   return out;
 }
 
-int put_label(Window* w, int row, int col, const std::string& text, std::uint32_t fg, std::uint32_t bg,
+int put_label(Window *w, int row, int col, const std::string &text, std::uint32_t fg, std::uint32_t bg,
               std::uint32_t mnemonic_fg, int max_cols) {
   DrawTarget t = target_of(w);
   bool mark = false;
@@ -84,9 +84,9 @@ int put_label(Window* w, int row, int col, const std::string& text, std::uint32_
   return n;
 }
 
-Window* make_frame(HWND parent, HWND owner, ULONG style, ULONG fcf, const std::string& title, ULONG id,
+Window *make_frame(HWND parent, HWND owner, ULONG style, ULONG fcf, const std::string &title, ULONG id,
                    ULONG resources) {
-  Window* f = create_window(parent, owner, Kind::Frame, "#1", frame_proc, style & ~WS_VISIBLE, 0, 0, 0, 0, id, title);
+  Window *f = create_window(parent, owner, Kind::Frame, "#1", frame_proc, style & ~WS_VISIBLE, 0, 0, 0, 0, id, title);
   if (!f) return nullptr;
   f->frame = std::make_unique<FrameData>();
   f->frame->fcf = fcf;
@@ -100,32 +100,32 @@ Window* make_frame(HWND parent, HWND owner, ULONG style, ULONG fcf, const std::s
   return f;
 }
 
-HWND frame_client(Window* f) {
+HWND frame_client(Window *f) {
   if (!f) return 0;
   if (f->frame && f->frame->client && find(f->frame->client)) return f->frame->client;
   for (HWND k : f->children)
-    if (Window* c = find(k); c && c->id == FID_CLIENT) return k;
+    if (Window *c = find(k); c && c->id == FID_CLIENT) return k;
   return 0;
 }
 
-bool frame_minimized(Window* f) { return f && f->frame && f->frame->state == FrameState::Minimized; }
+bool frame_minimized(Window *f) { return f && f->frame && f->frame->state == FrameState::Minimized; }
 
-Window* frame_of(Window* w) {
+Window *frame_of(Window *w) {
   for (; w && w->kind != Kind::Desktop; w = find(w->parent))
     if (w->kind == Kind::Frame) return w;
   return nullptr;
 }
 
-Window* active_frame() {
-  Window* d = desktop();
+Window *active_frame() {
+  Window *d = desktop();
   for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
-    Window* k = find(*it);
+    Window *k = find(*it);
     if (k && k->kind == Kind::Frame && (k->style & WS_VISIBLE)) return k;
   }
   return nullptr;
 }
 
-FrameLayout frame_layout(Window* f) {
+FrameLayout frame_layout(Window *f) {
   FrameLayout l;
   int rows = rows_of(f), cols = cols_of(f);
   bool bordered = has(f, FCF_SIZEBORDER | FCF_BORDER | FCF_DLGBORDER);
@@ -140,11 +140,11 @@ FrameLayout frame_layout(Window* f) {
   return l;
 }
 
-void layout_frame(Window* f) {
+void layout_frame(Window *f) {
   FrameLayout l = frame_layout(f);
   int cols = cols_of(f);
   for (HWND k : std::vector<HWND>(f->children)) {
-    Window* c = find(k);
+    Window *c = find(k);
     if (!c) continue;
     switch (c->id) {
       case FID_TITLEBAR: place_child(f, c, l.title_row, l.border, 1, cols - 2 * l.border); break;
@@ -158,7 +158,7 @@ void layout_frame(Window* f) {
       default: break;
     }
   }
-  Window* client = find(frame_client(f));
+  Window *client = find(frame_client(f));
   if (client) {
     LONG ocx = client->cx, ocy = client->cy;
     place_child(f, client, l.client_row, l.client_col, l.client_rows, l.client_cols);
@@ -167,7 +167,7 @@ void layout_frame(Window* f) {
   }
 }
 
-void draw_action_bar(Window* f) {
+void draw_action_bar(Window *f) {
   FrameLayout l = frame_layout(f);
   if (l.menu_row < 0) return;
   int cols = cols_of(f);
@@ -176,7 +176,7 @@ void draw_action_bar(Window* f) {
   int col = l.border;
   int selected = menu_selected_entry(f);
   for (size_t i = 0; i < f->frame->bar.size(); ++i) {
-    BarEntry& e = f->frame->bar[i];
+    BarEntry &e = f->frame->bar[i];
     std::string label = strip_mnemonic(e.text);
     e.col = col;
     e.width = static_cast<int>(label.size()) + 2;
@@ -189,7 +189,7 @@ void draw_action_bar(Window* f) {
   }
 }
 
-void draw_frame(Window* f) {
+void draw_frame(Window *f) {
   if (!f->frame) return;
   FrameLayout l = frame_layout(f);
   int rows = rows_of(f), cols = cols_of(f);
@@ -227,7 +227,7 @@ void draw_frame(Window* f) {
   draw_action_bar(f);
 }
 
-CellRect frame_icon_cells(Window* f) {
+CellRect frame_icon_cells(Window *f) {
   CellRect r;
   std::string t = f->text.substr(0, 18);
   r.cols = static_cast<int>(t.size()) + 2;
@@ -237,7 +237,7 @@ CellRect frame_icon_cells(Window* f) {
   return r;
 }
 
-void frame_shell_position(Window* f) {
+void frame_shell_position(Window *f) {
   // The shell's default place: a client of 61 by 17 cells, near the top left.
   FrameLayout l = frame_layout(f);
   int extra_rows = l.client_row + l.border;
@@ -246,8 +246,8 @@ void frame_shell_position(Window* f) {
   set_position(f, col * kCellW, kScreenCy - (row + rows) * kCellH, cols * kCellW, rows * kCellH);
 }
 
-void frame_maximize(Window* f) {
-  FrameData& fd = *f->frame;
+void frame_maximize(Window *f) {
+  FrameData &fd = *f->frame;
   if (fd.state == FrameState::Maximized) return;
   if (fd.state == FrameState::Normal) {
     fd.rx = f->x, fd.ry = f->y, fd.rcx = f->cx, fd.rcy = f->cy;
@@ -264,8 +264,8 @@ void frame_maximize(Window* f) {
   if (was_min || !sys().focus || !is_ancestor(f->handle, sys().focus) || sys().focus == f->handle) set_focus(f->handle);
 }
 
-void frame_restore(Window* f) {
-  FrameData& fd = *f->frame;
+void frame_restore(Window *f) {
+  FrameData &fd = *f->frame;
   if (fd.state == FrameState::Normal) return;
   if (fd.state == FrameState::Minimized && fd.before_minimize == FrameState::Maximized) {
     fd.state = FrameState::Normal;
@@ -283,8 +283,8 @@ void frame_restore(Window* f) {
   set_focus(f->handle);
 }
 
-void frame_minimize(Window* f) {
-  FrameData& fd = *f->frame;
+void frame_minimize(Window *f) {
+  FrameData &fd = *f->frame;
   if (fd.state == FrameState::Minimized) return;
   if (menu_active()) cancel_menu();
   if (fd.state == FrameState::Normal) {
@@ -294,14 +294,14 @@ void frame_minimize(Window* f) {
   fd.before_minimize = fd.state;
   fd.state = FrameState::Minimized;
   // The minimised frame keeps the keyboard, so Alt+F5 can restore it.
-  System& s = sys();
+  System &s = sys();
   HWND old = s.focus;
   s.focus = f->handle;
   if (old && old != f->handle && find(old)) send(old, WM_SETFOCUS, MPFROMHWND(f->handle), MPFROMLONG(FALSE));
 }
 
-bool frame_key(Window* f, const display::InputEvent& ev, USHORT fs, USHORT chr, USHORT vk) {
-  FrameData& fd = *f->frame;
+bool frame_key(Window *f, const display::InputEvent &ev, USHORT fs, USHORT chr, USHORT vk) {
+  FrameData &fd = *f->frame;
   bool alt = (ev.mods & display::kAlt) != 0, ctrl = (ev.mods & display::kCtrl) != 0,
        shift = (ev.mods & display::kShift) != 0;
   if ((fs & KC_VIRTUALKEY) && alt && !ctrl) {
@@ -325,7 +325,7 @@ bool frame_key(Window* f, const display::InputEvent& ev, USHORT fs, USHORT chr, 
   }
   if (fd.state == FrameState::Minimized) return false;
   if (fd.accel) {
-    for (const ACCEL& a : fd.accel->entries) {
+    for (const ACCEL &a : fd.accel->entries) {
       bool want_ctrl = a.fs & AF_CONTROL, want_alt = a.fs & AF_ALT, want_shift = a.fs & AF_SHIFT;
       bool match = false;
       if (a.fs & AF_VIRTUALKEY) {
@@ -362,7 +362,7 @@ bool frame_key(Window* f, const display::InputEvent& ev, USHORT fs, USHORT chr, 
   return false;
 }
 
-bool frame_click(Window* f, int row, int col) {
+bool frame_click(Window *f, int row, int col) {
   CellRect me = desktop_cells(f);
   int r = row - me.row, c = col - me.col;
   FrameLayout l = frame_layout(f);
@@ -389,7 +389,7 @@ bool frame_click(Window* f, int row, int col) {
   }
   if (r == l.menu_row) {
     for (size_t i = 0; i < f->frame->bar.size(); ++i) {
-      const BarEntry& e = f->frame->bar[i];
+      const BarEntry &e = f->frame->bar[i];
       if (c >= e.col && c < e.col + e.width) {
         start_menu(f, static_cast<int>(i), true, true);
         return true;
@@ -400,7 +400,7 @@ bool frame_click(Window* f, int row, int col) {
 }
 
 MRESULT frame_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Window* f = find(hwnd);
+  Window *f = find(hwnd);
   if (!f || !f->frame) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_COMMAND:

@@ -86,19 +86,19 @@ USHORT mod_flags(unsigned mods) {
   return fs;
 }
 
-Window* window_at(Window* w, int row, int col) {
+Window *window_at(Window *w, int row, int col) {
   for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-    Window* k = find(*it);
+    Window *k = find(*it);
     if (!k || !(k->style & WS_VISIBLE)) continue;
     if (desktop_cells(k).contains(row, col)) return window_at(k, row, col);
   }
   return w;
 }
 
-Window* top_level_at(int row, int col) {
-  Window* d = desktop();
+Window *top_level_at(int row, int col) {
+  Window *d = desktop();
   for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
-    Window* k = find(*it);
+    Window *k = find(*it);
     if (!k || !(k->style & WS_VISIBLE)) continue;
     if (k->kind == Kind::Frame && k->frame && frame_minimized(k)) {
       if (frame_icon_cells(k).contains(row, col)) return k;
@@ -109,18 +109,18 @@ Window* top_level_at(int row, int col) {
   return nullptr;
 }
 
-void route_key(const display::InputEvent& raw) {
+void route_key(const display::InputEvent &raw) {
   display::InputEvent ev = normalise(raw);
   KeyCode k = translate_key(ev);
   if (menu_active()) {
     handle_menu_key(ev);
     return;
   }
-  System& s = sys();
-  Window* target = find(s.focus);
+  System &s = sys();
+  Window *target = find(s.focus);
   if (!target) target = active_frame();
   if (!target) return;
-  Window* top = top_level(target);
+  Window *top = top_level(target);
   if (top && top->kind == Kind::Frame && top->frame && !top->dialog && is_enabled(top)) {
     if (frame_key(top, ev, k.fs, k.chr, k.vk)) return;
   }
@@ -128,11 +128,11 @@ void route_key(const display::InputEvent& raw) {
   post(target->handle, WM_CHAR, MPFROMSH2CH(k.fs, 1, k.scan), MPFROM2SHORT(k.chr, k.vk));
 }
 
-void route_click(const display::InputEvent& ev) {
+void route_click(const display::InputEvent &ev) {
   if (menu_active() && handle_menu_click(ev)) return;
-  Window* top = top_level_at(ev.row, ev.col);
+  Window *top = top_level_at(ev.row, ev.col);
   if (!top) return;
-  System& s = sys();
+  System &s = sys();
   if (!s.modal.empty() && top->handle != s.modal.back()) return;  // a modal window is up
   if (top->kind == Kind::Frame && top->frame && frame_minimized(top)) {
     if (ev.button == 1) frame_restore(top);
@@ -141,10 +141,10 @@ void route_click(const display::InputEvent& ev) {
   if (!is_enabled(top)) return;
   if (desktop()->children.back() != top->handle) bring_to_top(top);
   if (!s.focus || !is_ancestor(top->handle, s.focus)) set_focus(top->handle);
-  Window* target = window_at(top, ev.row, ev.col);
+  Window *target = window_at(top, ev.row, ev.col);
   if (!target) return;
   if (top->kind == Kind::Frame && top->frame && !top->dialog) {
-    Window* client = find(frame_client(top));
+    Window *client = find(frame_client(top));
     if (!client || !is_ancestor(client->handle, target->handle)) {
       if (ev.button == 1) frame_click(top, ev.row, ev.col);
       return;
@@ -163,7 +163,7 @@ void route_click(const display::InputEvent& ev) {
 
 }  // namespace
 
-KeyCode translate_key(const display::InputEvent& ev) {
+KeyCode translate_key(const display::InputEvent &ev) {
   KeyCode k;
   k.fs = mod_flags(ev.mods);
   if (ev.key == Key::None) {
@@ -173,7 +173,7 @@ KeyCode translate_key(const display::InputEvent& ev) {
   }
   // Shift+Tab is the back-tab key.
   Key key = ev.key == Key::Tab && (ev.mods & display::kShift) ? Key::BackTab : ev.key;
-  for (const VirtualKey& v : kVirtualKeys) {
+  for (const VirtualKey &v : kVirtualKeys) {
     if (v.key != key) continue;
     k.vk = v.vk;
     k.scan = v.scan;
@@ -188,20 +188,20 @@ KeyCode translate_key(const display::InputEvent& ev) {
   return k;
 }
 
-void handle_input(const display::InputEvent& ev) {
+void handle_input(const display::InputEvent &ev) {
   switch (ev.kind) {
     case display::InputEvent::Kind::Key: route_key(ev); break;
     case display::InputEvent::Kind::Mouse: route_click(ev); break;
     case display::InputEvent::Kind::Resize: break;
     case display::InputEvent::Kind::Quit: {
-      System& s = sys();
+      System &s = sys();
       if (menu_active()) cancel_menu();
       if (!s.quitting) {
         s.quitting = true;
         post(0, WM_QUIT, nullptr, nullptr);
       } else {
         bool queued = false;
-        for (const QMSG& q : s.queue) queued |= q.msg == WM_QUIT;
+        for (const QMSG &q : s.queue) queued |= q.msg == WM_QUIT;
         if (!queued) post(0, WM_QUIT, nullptr, nullptr);
       }
       break;

@@ -16,7 +16,7 @@ struct KeyCode {
   UCHAR scan = 0;
 };
 
-KeyCode translate_key(const display::InputEvent& ev);
-void handle_input(const display::InputEvent& ev);
+KeyCode translate_key(const display::InputEvent &ev);
+void handle_input(const display::InputEvent &ev);
 
 }  // namespace kv::win

@@ -34,14 +34,14 @@ const kv::res::MenuItem kSystemItems[] = {
     {kv::res::kItem, SC_CLOSE, "~Close\tAlt+F4"},
 };
 
-Window* menu_frame() {
-  Window* f = find(g_menu.frame);
+Window *menu_frame() {
+  Window *f = find(g_menu.frame);
   return f && f->frame ? f : nullptr;
 }
 
-bool selectable(const kv::res::MenuItem& it) { return it.kind == kv::res::kItem && !(it.attributes & MIA_DISABLED); }
+bool selectable(const kv::res::MenuItem &it) { return it.kind == kv::res::kItem && !(it.attributes & MIA_DISABLED); }
 
-std::pair<std::string, std::string> split_label(const char* text) {
+std::pair<std::string, std::string> split_label(const char *text) {
   std::string t = text ? text : "";
   auto tab = t.find('\t');
   if (tab == std::string::npos) return {t, ""};
@@ -49,13 +49,13 @@ std::pair<std::string, std::string> split_label(const char* text) {
 }
 
 void draw_popup() {
-  Window* p = find(g_menu.popup);
+  Window *p = find(g_menu.popup);
   if (!p) return;
   int rows = rows_of(p), cols = cols_of(p);
   fill(p, 0, 0, rows, cols, display::Cell{' ', theme::kMenuFg, theme::kMenuBg});
   draw_box(p, 0, 0, rows, cols, theme::kMenuFg, theme::kMenuBg);
   for (size_t i = 0; i < g_menu.items.size(); ++i) {
-    const kv::res::MenuItem& it = g_menu.items[i];
+    const kv::res::MenuItem &it = g_menu.items[i];
     int row = static_cast<int>(i) + 1;
     if (it.kind == kv::res::kSeparator) {
       fill(p, row, 1, 1, cols - 2, display::Cell{theme::kH, theme::kMenuFg, theme::kMenuBg});
@@ -109,11 +109,11 @@ void move_item(int dir) {
   draw_popup();
 }
 
-void open_popup(Window* f, std::span<const kv::res::MenuItem> items, int col, int row) {
+void open_popup(Window *f, std::span<const kv::res::MenuItem> items, int col, int row) {
   close_popup();
   g_menu.items.assign(items.begin(), items.end());
   int label_w = 0, accel_w = 0;
-  for (const auto& it : g_menu.items) {
+  for (const auto &it : g_menu.items) {
     auto [label, accel] = split_label(it.text);
     label_w = std::max(label_w, static_cast<int>(strip_mnemonic(label).size()));
     accel_w = std::max(accel_w, static_cast<int>(accel.size()));
@@ -124,7 +124,7 @@ void open_popup(Window* f, std::span<const kv::res::MenuItem> items, int col, in
   rows = std::min(rows, display::kRows);
   col = std::clamp(col, 0, display::kColumns - cols);
   row = std::clamp(row, 0, display::kRows - rows);
-  Window* p = create_window(HWND_DESKTOP, f->handle, Kind::Popup, "#4", nullptr, WS_VISIBLE, col * kCellW,
+  Window *p = create_window(HWND_DESKTOP, f->handle, Kind::Popup, "#4", nullptr, WS_VISIBLE, col * kCellW,
                             kScreenCy - (row + rows) * kCellH, cols * kCellW, rows * kCellH, 0, "");
   if (!p) return;
   p->created = true;
@@ -133,11 +133,11 @@ void open_popup(Window* f, std::span<const kv::res::MenuItem> items, int col, in
   draw_popup();
 }
 
-void open_bar_entry(Window* f, int index) {
+void open_bar_entry(Window *f, int index) {
   g_menu.bar = index;
   close_popup();
   draw_action_bar(f);
-  const BarEntry& e = f->frame->bar[static_cast<size_t>(index)];
+  const BarEntry &e = f->frame->bar[static_cast<size_t>(index)];
   if (!e.submenu) return;
   CellRect fr = desktop_cells(f);
   FrameLayout l = frame_layout(f);
@@ -145,7 +145,7 @@ void open_bar_entry(Window* f, int index) {
 }
 
 void end_menu() {
-  Window* f = menu_frame();
+  Window *f = menu_frame();
   close_popup();
   g_menu = MenuMode{};
   if (f) draw_action_bar(f);
@@ -160,12 +160,12 @@ void choose(USHORT id, bool system, bool mouse) {
 
 void choose_item(int index, bool mouse) {
   if (index < 0 || index >= static_cast<int>(g_menu.items.size())) return;
-  const kv::res::MenuItem& it = g_menu.items[static_cast<size_t>(index)];
+  const kv::res::MenuItem &it = g_menu.items[static_cast<size_t>(index)];
   if (!selectable(it)) return;
   choose(it.id, g_menu.system, mouse);
 }
 
-void step_bar(Window* f, int dir) {
+void step_bar(Window *f, int dir) {
   int n = static_cast<int>(f->frame->bar.size());
   if (n == 0) return;
   bool was_open = g_menu.popup != 0;
@@ -185,11 +185,11 @@ void cancel_menu() {
   if (g_menu.active) end_menu();
 }
 
-int menu_selected_entry(Window* f) {
+int menu_selected_entry(Window *f) {
   return g_menu.active && f && f->handle == g_menu.frame && !g_menu.system ? g_menu.bar : -1;
 }
 
-void start_menu(Window* f, int bar_index, bool open, bool mouse) {
+void start_menu(Window *f, int bar_index, bool open, bool mouse) {
   if (g_menu.active) end_menu();
   if (!f || !f->frame || f->frame->bar.empty()) return;
   g_menu.active = true;
@@ -207,7 +207,7 @@ void start_menu(Window* f, int bar_index, bool open, bool mouse) {
   }
 }
 
-void start_system_menu(Window* f, bool mouse) {
+void start_system_menu(Window *f, bool mouse) {
   if (g_menu.active) end_menu();
   if (!f || !f->frame) return;
   g_menu.active = true;
@@ -222,8 +222,8 @@ void start_system_menu(Window* f, bool mouse) {
   draw_popup();
 }
 
-bool handle_menu_key(const display::InputEvent& ev) {
-  Window* f = menu_frame();
+bool handle_menu_key(const display::InputEvent &ev) {
+  Window *f = menu_frame();
   if (!f) {
     end_menu();
     return false;
@@ -273,7 +273,7 @@ bool handle_menu_key(const display::InputEvent& ev) {
     case Key::Enter:
       if (open) choose_item(g_menu.item, false);
       else if (g_menu.bar >= 0) {
-        const BarEntry& e = f->frame->bar[static_cast<size_t>(g_menu.bar)];
+        const BarEntry &e = f->frame->bar[static_cast<size_t>(g_menu.bar)];
         if (e.submenu) open_bar_entry(f, g_menu.bar);
         else choose(e.id, false, false);
       }
@@ -283,7 +283,7 @@ bool handle_menu_key(const display::InputEvent& ev) {
       if (!ch) return true;
       if (open) {
         for (size_t i = 0; i < g_menu.items.size(); ++i) {
-          const auto& it = g_menu.items[i];
+          const auto &it = g_menu.items[i];
           if (selectable(it) && bar_mnemonic(split_label(it.text).first) == ch) {
             choose_item(static_cast<int>(i), false);
             return true;
@@ -293,7 +293,7 @@ bool handle_menu_key(const display::InputEvent& ev) {
       }
       for (size_t i = 0; i < f->frame->bar.size(); ++i) {
         if (bar_mnemonic(f->frame->bar[i].text) == ch) {
-          const BarEntry& e = f->frame->bar[i];
+          const BarEntry &e = f->frame->bar[i];
           if (e.submenu) open_bar_entry(f, static_cast<int>(i));
           else choose(e.id, false, false);
           return true;
@@ -305,13 +305,13 @@ bool handle_menu_key(const display::InputEvent& ev) {
   }
 }
 
-bool handle_menu_click(const display::InputEvent& ev) {
-  Window* f = menu_frame();
+bool handle_menu_click(const display::InputEvent &ev) {
+  Window *f = menu_frame();
   if (!f) {
     end_menu();
     return false;
   }
-  if (Window* p = find(g_menu.popup)) {
+  if (Window *p = find(g_menu.popup)) {
     CellRect r = desktop_cells(p);
     if (r.contains(ev.row, ev.col)) {
       int index = ev.row - r.row - 1;
@@ -324,7 +324,7 @@ bool handle_menu_click(const display::InputEvent& ev) {
   if (ev.button == 1 && ev.row == fr.row + l.menu_row) {
     int c = ev.col - fr.col;
     for (size_t i = 0; i < f->frame->bar.size(); ++i) {
-      const BarEntry& e = f->frame->bar[i];
+      const BarEntry &e = f->frame->bar[i];
       if (c >= e.col && c < e.col + e.width) {
         if (static_cast<int>(i) == g_menu.bar && g_menu.popup && !g_menu.system) end_menu();
         else if (e.submenu) open_bar_entry(f, static_cast<int>(i));
@@ -338,8 +338,8 @@ bool handle_menu_click(const display::InputEvent& ev) {
 }
 
 MRESULT menu_window_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Window* w = find(hwnd);
-  Window* f = w ? find(w->parent) : nullptr;
+  Window *w = find(hwnd);
+  Window *f = w ? find(w->parent) : nullptr;
   switch (msg) {
     case MM_STARTMENUMODE:
       if (f && f->frame) start_menu(f, 0, SHORT1FROMMP(mp1) != 0, false);

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxTextWidth = 60;
 
 std::vector<BoxButton> buttons_for(ULONG style) {
-  auto b = [](ULONG id, const char* label) { return BoxButton{id, label, 0, 0}; };
+  auto b = [](ULONG id, const char *label) { return BoxButton{id, label, 0, 0}; };
   switch (style & 0x000F) {
     case MB_OKCANCEL: return {b(MBID_OK, "OK"), b(MBID_CANCEL, "Cancel")};
     case MB_RETRYCANCEL: return {b(MBID_RETRY, "Retry"), b(MBID_CANCEL, "Cancel")};
@@ -32,7 +32,7 @@ std::vector<BoxButton> buttons_for(ULONG style) {
 }
 
 // Splits the text at line ends and wraps long lines at blanks.
-std::vector<std::string> wrap(const std::string& text, int width) {
+std::vector<std::string> wrap(const std::string &text, int width) {
   std::vector<std::string> out;
   size_t start = 0;
   while (start <= text.size()) {
@@ -54,7 +54,7 @@ std::vector<std::string> wrap(const std::string& text, int width) {
 }
 
 struct Icon {
-  const char* text;
+  const char *text;
   std::uint32_t fg, bg;
 };
 
@@ -68,8 +68,8 @@ std::optional<Icon> icon_for(ULONG style) {
   }
 }
 
-void draw_box_window(Window* w) {
-  MessageBoxData& b = *w->box;
+void draw_box_window(Window *w) {
+  MessageBoxData &b = *w->box;
   int rows = rows_of(w), cols = cols_of(w);
   fill(w, 0, 0, rows, cols, display::Cell{' ', theme::kBoxFg, theme::kBoxBg});
   draw_box(w, 0, 0, rows, cols, theme::kBorderFg, theme::kBoxBg);
@@ -84,7 +84,7 @@ void draw_box_window(Window* w) {
   for (size_t i = 0; i < b.lines.size(); ++i)
     put_text(w, 3 + static_cast<int>(i), text_col, b.lines[i], theme::kBoxFg, theme::kBoxBg);
   for (size_t i = 0; i < b.buttons.size(); ++i) {
-    const BoxButton& bt = b.buttons[i];
+    const BoxButton &bt = b.buttons[i];
     bool focused = static_cast<int>(i) == b.focus;
     std::uint32_t fg = focused ? theme::kSelectFg : theme::kButtonFg;
     std::uint32_t bg = focused ? theme::kSelectBg : theme::kBorderBg;
@@ -93,24 +93,24 @@ void draw_box_window(Window* w) {
   }
 }
 
-void press(Window* w, int index) {
-  MessageBoxData& b = *w->box;
+void press(Window *w, int index) {
+  MessageBoxData &b = *w->box;
   if (index < 0 || index >= static_cast<int>(b.buttons.size())) return;
   b.result = b.buttons[static_cast<size_t>(index)].id;
   b.done = true;
 }
 
-void move_focus(Window* w, int dir) {
-  MessageBoxData& b = *w->box;
+void move_focus(Window *w, int dir) {
+  MessageBoxData &b = *w->box;
   int n = static_cast<int>(b.buttons.size());
   b.focus = ((b.focus + dir) % n + n) % n;
   draw_box_window(w);
 }
 
 MRESULT box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || !w->box) return nullptr;
-  MessageBoxData& b = *w->box;
+  MessageBoxData &b = *w->box;
   switch (msg) {
     case WM_CHAR: {
       USHORT fs = SHORT1FROMMP(mp1), chr = SHORT1FROMMP(mp2), vk = SHORT2FROMMP(mp2);
@@ -150,7 +150,7 @@ MRESULT box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       int row = rows_of(w) - 1 - SHORT2FROMMP(mp1) / kCellH;
       if (row != b.button_row) return nullptr;
       for (size_t i = 0; i < b.buttons.size(); ++i) {
-        const BoxButton& bt = b.buttons[i];
+        const BoxButton &bt = b.buttons[i];
         if (col >= bt.col && col < bt.col + bt.width) {
           b.focus = static_cast<int>(i);
           press(w, static_cast<int>(i));
@@ -169,7 +169,7 @@ MRESULT box_proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 using namespace kv::win;
 
 extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaption, ULONG, ULONG flStyle) {
-  System& s = sys();
+  System &s = sys();
   std::string text = pszText ? pszText : "";
   std::string title = pszCaption ? pszCaption : "";
   auto data = std::make_unique<MessageBoxData>();
@@ -177,10 +177,10 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
   data->buttons = buttons_for(flStyle);
   data->lines = wrap(text, kMaxTextWidth);
   int text_w = 0;
-  for (const auto& l : data->lines) text_w = std::max(text_w, static_cast<int>(l.size()));
+  for (const auto &l : data->lines) text_w = std::max(text_w, static_cast<int>(l.size()));
   int icon_w = icon_for(flStyle) ? 5 : 0;
   int buttons_w = 0;
-  for (auto& bt : data->buttons) {
+  for (auto &bt : data->buttons) {
     bt.width = std::max(8, static_cast<int>(bt.label.size()) + 4);
     buttons_w += bt.width + 2;
   }
@@ -190,7 +190,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
   int rows = std::min(static_cast<int>(data->lines.size()) + 7, kv::display::kRows);
   data->button_row = rows - 3;
   int col = (cols - buttons_w) / 2;
-  for (auto& bt : data->buttons) {
+  for (auto &bt : data->buttons) {
     bt.col = col;
     col += bt.width + 2;
   }
@@ -199,7 +199,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
   data->focus = std::min(data->focus, n - 1);
 
   int row = (kv::display::kRows - rows) / 2, left = (kv::display::kColumns - cols) / 2;
-  Window* w = create_window(HWND_DESKTOP, 0, Kind::MessageBox, "#32766", box_proc, WS_VISIBLE, left * kCellW,
+  Window *w = create_window(HWND_DESKTOP, 0, Kind::MessageBox, "#32766", box_proc, WS_VISIBLE, left * kCellW,
                             kScreenCy - (row + rows) * kCellH, cols * kCellW, rows * kCellH, 0, title);
   if (!w) return MBID_ERROR;
   HWND h = w->handle;
@@ -211,7 +211,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
   int opened = 0;
   if (watcher) {
     ShownMessageBox shown{text, title, flStyle, {}};
-    for (const auto& bt : w->box->buttons)
+    for (const auto &bt : w->box->buttons)
       shown.buttons.push_back(ShownButton{bt.id, row + w->box->button_row, left + bt.col, bt.width});
     opened = watcher->message_box_opened(shown);
   }
@@ -232,7 +232,7 @@ extern "C" ULONG APIENTRY WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaptio
       // The display went away: decline questions, otherwise take the first
       // button (OK to the exit confirmation, so the program can end).
       result = w->box->buttons.front().id;
-      for (const auto& bt : w->box->buttons)
+      for (const auto &bt : w->box->buttons)
         if (bt.id == MBID_NO) result = MBID_NO;
       break;
     }

@@ -13,10 +13,10 @@ namespace kv::win {
 
 namespace {
 
-void blit(display::Screen& screen, Window* w) {
+void blit(display::Screen &screen, Window *w) {
   if (!w->surface) return;
   CellRect r = desktop_cells(w);
-  const Surface& s = *w->surface;
+  const Surface &s = *w->surface;
   for (int row = 0; row < s.rows(); ++row) {
     int dr = r.row + row;
     if (dr < 0 || dr >= display::kRows) continue;
@@ -28,7 +28,7 @@ void blit(display::Screen& screen, Window* w) {
   }
 }
 
-void draw_icon(display::Screen& screen, Window* f) {
+void draw_icon(display::Screen &screen, Window *f) {
   CellRect r = frame_icon_cells(f);
   // A blank, the title, a blank.
   for (int i = 0; i < r.cols && r.col + i < display::kColumns; ++i) {
@@ -39,7 +39,7 @@ void draw_icon(display::Screen& screen, Window* f) {
   }
 }
 
-const char* kind_name(Kind k) {
+const char *kind_name(Kind k) {
   switch (k) {
     case Kind::Static: return "static";
     case Kind::GroupBox: return "groupbox";
@@ -52,16 +52,16 @@ const char* kind_name(Kind k) {
 }
 
 std::optional<ShownDialog> top_dialog() {
-  Window* d = desktop();
+  Window *d = desktop();
   for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
-    Window* w = find(*it);
+    Window *w = find(*it);
     if (!w || !(w->style & WS_VISIBLE) || !w->dialog) continue;
     ShownDialog out;
     out.title = w->text;
     CellRect r = desktop_cells(w);
     out.row = r.row, out.col = r.col, out.width = r.cols, out.height = r.rows;
     for (HWND k : w->children) {
-      Window* c = find(k);
+      Window *c = find(k);
       if (!c || !c->control) continue;
       ShownItem item;
       item.id = c->id;
@@ -81,12 +81,12 @@ std::optional<ShownDialog> top_dialog() {
 }  // namespace
 
 void present() {
-  System& s = sys();
-  Window* d = desktop();
+  System &s = sys();
+  Window *d = desktop();
   display::Screen screen;
   blit(screen, d);  // the desktop's own surface covers the whole screen
   for (HWND k : d->children) {
-    Window* w = find(k);
+    Window *w = find(k);
     if (!w || !(w->style & WS_VISIBLE)) continue;
     if (w->kind == Kind::Frame && frame_minimized(w)) draw_icon(screen, w);
     else blit(screen, w);

@@ -40,19 +40,19 @@ void present_before_wait() {
   present();
 }
 
-Window* find_invalid(Window* w) {
+Window *find_invalid(Window *w) {
   if (!w || !(w->style & WS_VISIBLE)) return nullptr;
   if (w->kind == Kind::Frame && w->frame && frame_minimized(w)) return nullptr;
   if (w->invalid && w->kind == Kind::User) return w;
   for (HWND k : w->children)
-    if (Window* f = find_invalid(find(k))) return f;
+    if (Window *f = find_invalid(find(k))) return f;
   return nullptr;
 }
 
 }  // namespace
 
 MRESULT send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) {
     set_error(PMERR_INVALID_HWND);
     return nullptr;
@@ -75,8 +75,8 @@ void post(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   sys().queue.push_back(q);
 }
 
-bool next_message(QMSG& msg, bool modal) {
-  System& s = sys();
+bool next_message(QMSG &msg, bool modal) {
+  System &s = sys();
   for (;;) {
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
       if (modal && it->msg == WM_QUIT) continue;
@@ -84,7 +84,7 @@ bool next_message(QMSG& msg, bool modal) {
       s.queue.erase(it);
       return true;
     }
-    if (Window* w = find_invalid(desktop())) {
+    if (Window *w = find_invalid(desktop())) {
       w->invalid = false;
       msg = QMSG{};
       msg.hwnd = w->handle;
@@ -100,21 +100,21 @@ bool next_message(QMSG& msg, bool modal) {
 }
 
 void set_focus(HWND hwnd) {
-  System& s = sys();
-  Window* w = find(hwnd);
+  System &s = sys();
+  Window *w = find(hwnd);
   if (w && w->kind == Kind::Frame && w->frame && !frame_minimized(w)) {
-    if (Window* client = find(frame_client(w))) w = client;
+    if (Window *client = find(frame_client(w))) w = client;
   }
   HWND target = w ? w->handle : 0;
   HWND old = s.focus;
   if (old == target) return;
-  Window* old_top = top_level(find(old));
-  Window* new_top = top_level(w);
+  Window *old_top = top_level(find(old));
+  Window *new_top = top_level(w);
   s.focus = target;
   if (old_top != new_top) {  // title bars change between active and inactive
     HWND oh = old_top ? old_top->handle : 0, nh = new_top ? new_top->handle : 0;
     for (HWND h : {oh, nh}) {
-      Window* t = find(h);
+      Window *t = find(h);
       if (!t || t->kind != Kind::Frame) continue;
       if (t->dialog) redraw(t);  // a dialog's frame is drawn under its controls
       else draw_frame(t);
@@ -125,7 +125,7 @@ void set_focus(HWND hwnd) {
 }
 
 void alarm(ULONG) {
-  if (display::Display* d = sys().display) d->bell();
+  if (display::Display *d = sys().display) d->bell();
 }
 
 }  // namespace kv::win
@@ -136,7 +136,7 @@ extern "C" {
 
 PCHRMSG APIENTRY kvCurrentCharMsg(void) {
   for (auto it = g_handling.rbegin(); it != g_handling.rend(); ++it) {
-    Handling& h = *it;
+    Handling &h = *it;
     if (h.msg != WM_CHAR) continue;
     ULONG a = LONGFROMMP(h.mp1), b = LONGFROMMP(h.mp2);
     h.chr.fs = static_cast<USHORT>(a & 0xFFFF);
@@ -152,7 +152,7 @@ PCHRMSG APIENTRY kvCurrentCharMsg(void) {
 
 PMSEMSG APIENTRY kvCurrentMouseMsg(void) {
   for (auto it = g_handling.rbegin(); it != g_handling.rend(); ++it) {
-    Handling& h = *it;
+    Handling &h = *it;
     if (h.msg < WM_MOUSEMOVE || h.msg > WM_BUTTON3DBLCLK) continue;
     ULONG a = LONGFROMMP(h.mp1), b = LONGFROMMP(h.mp2);
     h.mse.x = static_cast<SHORT>(a & 0xFFFF);
@@ -166,7 +166,7 @@ PMSEMSG APIENTRY kvCurrentMouseMsg(void) {
 }
 
 HAB APIENTRY WinInitialize(ULONG) {
-  System& s = sys();
+  System &s = sys();
   if (!s.initialized) {
     s.display = kv::display::current();
     if (s.display == nullptr) return NULLHANDLE;  // no screen to show windows on
@@ -178,7 +178,7 @@ HAB APIENTRY WinInitialize(ULONG) {
 }
 
 BOOL APIENTRY WinTerminate(HAB) {
-  System& s = sys();
+  System &s = sys();
   if (!s.initialized) return FALSE;
   std::vector<HWND> tops = desktop()->children;
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) destroy_window(*it);
@@ -189,7 +189,7 @@ BOOL APIENTRY WinTerminate(HAB) {
 }
 
 HMQ APIENTRY WinCreateMsgQueue(HAB, LONG) {
-  System& s = sys();
+  System &s = sys();
   if (!s.initialized || s.queue_created) {
     set_error(PMERR_INVALID_HMQ);
     return 0;
@@ -199,7 +199,7 @@ HMQ APIENTRY WinCreateMsgQueue(HAB, LONG) {
 }
 
 BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
-  System& s = sys();
+  System &s = sys();
   if (hmq != 1 || !s.queue_created) return FALSE;
   s.queue_created = false;
   s.queue.clear();
@@ -218,7 +218,7 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND, ULONG, ULONG) {
 }
 
 BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND, ULONG, ULONG, ULONG fl) {
-  System& s = sys();
+  System &s = sys();
   if (s.queue.empty() && s.display) {
     kv::display::InputEvent ev;
     if (s.display->next_event(ev, 0)) handle_input(ev);
@@ -246,7 +246,7 @@ BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) { return send(hwnd, msg, mp1, mp2); }
 
 MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) return nullptr;
   switch (msg) {
     case WM_CLOSE: post(0, WM_QUIT, nullptr, nullptr); return nullptr;
@@ -258,7 +258,7 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return nullptr;
     }
     case WM_SYSCOMMAND: {
-      Window* f = frame_of(w);
+      Window *f = frame_of(w);
       if (f && f != w) return send(f->handle, msg, mp1, mp2);
       return nullptr;
     }
@@ -269,7 +269,7 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
 BOOL APIENTRY WinCancelShutdown(HMQ, BOOL) { return TRUE; }
 
 ERRORID APIENTRY WinGetLastError(HAB) {
-  System& s = sys();
+  System &s = sys();
   ERRORID e = s.last_error;
   s.last_error = 0;
   return e ? ((static_cast<ERRORID>(SEVERITY_ERROR) << 16) | e) : 0;

@@ -10,30 +10,30 @@ namespace kv::res {
 
 namespace {
 
-const ResourceSet* g_resources = nullptr;
+const ResourceSet *g_resources = nullptr;
 
 template <typename T>
-const T* by_id(std::span<const T> table, ULONG id) {
-  for (const T& entry : table)
+const T *by_id(std::span<const T> table, ULONG id) {
+  for (const T &entry : table)
     if (entry.id == id) return &entry;
   return nullptr;
 }
 
 }  // namespace
 
-void install(const ResourceSet* resources) { g_resources = resources; }
-const ResourceSet* installed() { return g_resources; }
+void install(const ResourceSet *resources) { g_resources = resources; }
+const ResourceSet *installed() { return g_resources; }
 
-const Menu* find_menu(ULONG id) { return g_resources ? by_id(g_resources->menus, id) : nullptr; }
-const AccelTable* find_accelerators(ULONG id) { return g_resources ? by_id(g_resources->accelerators, id) : nullptr; }
-const StringEntry* find_string(ULONG id) { return g_resources ? by_id(g_resources->strings, id) : nullptr; }
-const Dialog* find_dialog(ULONG id) { return g_resources ? by_id(g_resources->dialogs, id) : nullptr; }
+const Menu *find_menu(ULONG id) { return g_resources ? by_id(g_resources->menus, id) : nullptr; }
+const AccelTable *find_accelerators(ULONG id) { return g_resources ? by_id(g_resources->accelerators, id) : nullptr; }
+const StringEntry *find_string(ULONG id) { return g_resources ? by_id(g_resources->strings, id) : nullptr; }
+const Dialog *find_dialog(ULONG id) { return g_resources ? by_id(g_resources->dialogs, id) : nullptr; }
 
 }  // namespace kv::res
 
 extern "C" LONG APIENTRY WinLoadString(HAB, HMODULE, ULONG id, LONG cchMax, PSZ pchBuffer) {
   if (!pchBuffer || cchMax <= 0) return 0;
-  const kv::res::StringEntry* s = kv::res::find_string(id);
+  const kv::res::StringEntry *s = kv::res::find_string(id);
   if (!s || !s->text) {
     pchBuffer[0] = 0;
     kv::win::set_error(PMERR_RESOURCE_NOT_FOUND);

@@ -17,8 +17,8 @@ class Surface {
   int rows() const { return rows_; }
   int cols() const { return cols_; }
   bool inside(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < cols_; }
-  display::Cell& at(int r, int c) { return cells_[static_cast<size_t>(r * cols_ + c)]; }
-  const display::Cell& at(int r, int c) const { return cells_[static_cast<size_t>(r * cols_ + c)]; }
+  display::Cell &at(int r, int c) { return cells_[static_cast<size_t>(r * cols_ + c)]; }
+  const display::Cell &at(int r, int c) const { return cells_[static_cast<size_t>(r * cols_ + c)]; }
 
  private:
   int rows_;

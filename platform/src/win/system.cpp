@@ -24,7 +24,7 @@ void forget_found() {
   found_cache::window = nullptr;
 }
 
-void make_desktop(System& s) {
+void make_desktop(System &s) {
   auto w = std::make_unique<Window>();
   w->handle = HWND_DESKTOP;
   w->kind = Kind::Desktop;
@@ -42,7 +42,7 @@ int round_to(LONG v, int unit) { return floor_div(v + unit / 2, unit) * unit; }
 
 }  // namespace
 
-System& sys() {
+System &sys() {
   if (!g_system) {
     g_system = std::make_unique<System>();
     make_desktop(*g_system);
@@ -59,12 +59,12 @@ void reset_window_system() {
 
 namespace found_cache {
 HWND handle = 0;
-Window* window = nullptr;
+Window *window = nullptr;
 }  // namespace found_cache
 
-Window* find_in_table(HWND hwnd) {
+Window *find_in_table(HWND hwnd) {
   if (hwnd == 0) return nullptr;
-  auto& ws = sys().windows;
+  auto &ws = sys().windows;
   auto it = ws.find(hwnd);
   if (it == ws.end()) return nullptr;
   found_cache::handle = hwnd;
@@ -72,14 +72,14 @@ Window* find_in_table(HWND hwnd) {
   return found_cache::window;
 }
 
-Window* desktop() { return find(HWND_DESKTOP); }
+Window *desktop() { return find(HWND_DESKTOP); }
 
-Window* top_level(Window* w) {
+Window *top_level(Window *w) {
   while (w && w->parent != HWND_DESKTOP && w->parent != 0) w = find(w->parent);
   return w;
 }
 
-bool is_visible(Window* w) {
+bool is_visible(Window *w) {
   for (; w; w = find(w->parent)) {
     if (!(w->style & WS_VISIBLE)) return false;
     if (w->kind == Kind::Desktop) return true;
@@ -87,26 +87,26 @@ bool is_visible(Window* w) {
   return true;
 }
 
-bool is_enabled(Window* w) {
+bool is_enabled(Window *w) {
   for (; w && w->kind != Kind::Desktop; w = find(w->parent))
     if (w->style & WS_DISABLED) return false;
   return true;
 }
 
 bool is_ancestor(HWND ancestor, HWND hwnd) {
-  for (Window* w = find(hwnd); w; w = find(w->parent))
+  for (Window *w = find(hwnd); w; w = find(w->parent))
     if (w->handle == ancestor) return true;
   return false;
 }
 
 void set_error(ERRORID e) { sys().last_error = e; }
 
-int cols_of(const Window* w) { return static_cast<int>(w->cx / kCellW); }
-int rows_of(const Window* w) { return static_cast<int>(w->cy / kCellH); }
+int cols_of(const Window *w) { return static_cast<int>(w->cx / kCellW); }
+int rows_of(const Window *w) { return static_cast<int>(w->cy / kCellH); }
 
-CellRect desktop_cells(Window* w) {
+CellRect desktop_cells(Window *w) {
   LONG ax = 0, ay = 0;
-  for (Window* p = w; p && p->kind != Kind::Desktop; p = find(p->parent)) {
+  for (Window *p = w; p && p->kind != Kind::Desktop; p = find(p->parent)) {
     ax += p->x;
     ay += p->y;
   }
@@ -118,13 +118,13 @@ CellRect desktop_cells(Window* w) {
   return r;
 }
 
-DrawTarget target_of(Window* w) {
+DrawTarget target_of(Window *w) {
   DrawTarget t;
   if (!w) return t;
-  Window* top = w->kind == Kind::Desktop ? w : top_level(w);
+  Window *top = w->kind == Kind::Desktop ? w : top_level(w);
   if (!top || !top->surface) return t;
   // Hidden children draw nothing; a hidden top-level keeps its cells.
-  for (Window* p = w; p && p != top; p = find(p->parent))
+  for (Window *p = w; p && p != top; p = find(p->parent))
     if (!(p->style & WS_VISIBLE)) return t;
   CellRect me = desktop_cells(w);
   CellRect tr = w == top ? CellRect{me.row, me.col, top->surface->rows(), top->surface->cols()} : desktop_cells(top);
@@ -135,7 +135,7 @@ DrawTarget target_of(Window* w) {
   t.c0 = 0;
   t.r1 = me.rows;
   t.c1 = me.cols;
-  for (Window* p = find(w->parent); p && w != top && p->kind != Kind::Desktop; p = find(p->parent)) {
+  for (Window *p = find(w->parent); p && w != top && p->kind != Kind::Desktop; p = find(p->parent)) {
     CellRect pr = desktop_cells(p);
     t.r0 = std::max(t.r0, pr.row - me.row);
     t.c0 = std::max(t.c0, pr.col - me.col);
@@ -147,15 +147,15 @@ DrawTarget target_of(Window* w) {
   return t;
 }
 
-void DrawTarget::put(int row, int col, const display::Cell& cell) const {
+void DrawTarget::put(int row, int col, const display::Cell &cell) const {
   if (!ok || row < r0 || row >= r1 || col < c0 || col >= c1) return;
   int sr = row + off_row, sc = col + off_col;
   if (surface->inside(sr, sc)) surface->at(sr, sc) = cell;
 }
 
-void put(Window* w, int row, int col, const display::Cell& cell) { target_of(w).put(row, col, cell); }
+void put(Window *w, int row, int col, const display::Cell &cell) { target_of(w).put(row, col, cell); }
 
-void put_text(Window* w, int row, int col, std::string_view text, std::uint32_t fg, std::uint32_t bg, int max_cols) {
+void put_text(Window *w, int row, int col, std::string_view text, std::uint32_t fg, std::uint32_t bg, int max_cols) {
   DrawTarget t = target_of(w);
   int n = static_cast<int>(text.size());
   if (max_cols >= 0) n = std::min(n, max_cols);
@@ -163,13 +163,13 @@ void put_text(Window* w, int row, int col, std::string_view text, std::uint32_t 
     t.put(row, col + i, display::Cell{static_cast<std::uint8_t>(text[static_cast<size_t>(i)]), fg, bg});
 }
 
-void fill(Window* w, int row, int col, int rows, int cols, const display::Cell& cell) {
+void fill(Window *w, int row, int col, int rows, int cols, const display::Cell &cell) {
   DrawTarget t = target_of(w);
   for (int r = row; r < row + rows; ++r)
     for (int c = col; c < col + cols; ++c) t.put(r, c, cell);
 }
 
-void draw_box(Window* w, int row, int col, int rows, int cols, std::uint32_t fg, std::uint32_t bg) {
+void draw_box(Window *w, int row, int col, int rows, int cols, std::uint32_t fg, std::uint32_t bg) {
   if (rows < 2 || cols < 2) return;
   DrawTarget t = target_of(w);
   auto cell = [&](unsigned char ch) { return display::Cell{ch, fg, bg}; };
@@ -187,10 +187,10 @@ void draw_box(Window* w, int row, int col, int rows, int cols, std::uint32_t fg,
   t.put(row + rows - 1, col + cols - 1, cell(theme::kBR));
 }
 
-Window* create_window(HWND parent, HWND owner, Kind kind, const std::string& class_name, PFNWP proc, ULONG style,
-                      LONG x, LONG y, LONG cx, LONG cy, ULONG id, const std::string& text) {
-  System& s = sys();
-  Window* p = find(parent);
+Window *create_window(HWND parent, HWND owner, Kind kind, const std::string &class_name, PFNWP proc, ULONG style,
+                      LONG x, LONG y, LONG cx, LONG cy, ULONG id, const std::string &text) {
+  System &s = sys();
+  Window *p = find(parent);
   if (!p) return nullptr;
   auto w = std::make_unique<Window>();
   w->handle = s.next_handle++;
@@ -202,7 +202,7 @@ Window* create_window(HWND parent, HWND owner, Kind kind, const std::string& cla
   w->id = id;
   w->style = style;
   w->text = text;
-  Window* raw = w.get();
+  Window *raw = w.get();
   s.windows[raw->handle] = std::move(w);
   p->children.push_back(raw->handle);
   set_position(raw, x, y, cx, cy);
@@ -210,14 +210,14 @@ Window* create_window(HWND parent, HWND owner, Kind kind, const std::string& cla
 }
 
 void destroy_window(HWND hwnd) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || w->destroying || w->kind == Kind::Desktop) return;
   w->destroying = true;
   if (menu_active()) {
-    Window* f = frame_of(w);
+    Window *f = frame_of(w);
     if (f && is_ancestor(hwnd, f->handle)) cancel_menu();
   }
-  System& s = sys();
+  System &s = sys();
   if (s.focus && is_ancestor(hwnd, s.focus)) {
     HWND next = w->owner && find(w->owner) && !is_ancestor(hwnd, w->owner) ? w->owner : w->parent;
     if (next == HWND_DESKTOP) next = 0;
@@ -232,25 +232,25 @@ void destroy_window(HWND hwnd) {
   w = find(hwnd);
   if (!w) return;
   if (s.cursor.hwnd == hwnd) s.cursor = CursorState{};
-  if (Window* p = find(w->parent)) std::erase(p->children, hwnd);
+  if (Window *p = find(w->parent)) std::erase(p->children, hwnd);
   // Owned top-level windows go with their owner, as they do in PM.
   std::vector<HWND> owned;
-  for (auto& [h, other] : s.windows)
+  for (auto &[h, other] : s.windows)
     if (other->owner == hwnd && other->parent == HWND_DESKTOP) owned.push_back(h);
   forget_found();
   s.windows.erase(hwnd);
   for (HWND h : owned)
-    if (Window* o = find(h)) o->owner = 0;
+    if (Window *o = find(h)) o->owner = 0;
 }
 
-void bring_to_top(Window* w) {
-  Window* p = w ? find(w->parent) : nullptr;
+void bring_to_top(Window *w) {
+  Window *p = w ? find(w->parent) : nullptr;
   if (!p) return;
   std::erase(p->children, w->handle);
   p->children.push_back(w->handle);
 }
 
-void set_position(Window* w, LONG x, LONG y, LONG cx, LONG cy) {
+void set_position(Window *w, LONG x, LONG y, LONG cx, LONG cy) {
   x = round_to(x, kCellW);
   y = round_to(y, kCellH);
   cx = std::max<LONG>(0, round_to(cx, kCellW));
@@ -265,7 +265,7 @@ void set_position(Window* w, LONG x, LONG y, LONG cx, LONG cy) {
                                            display::Cell{' ', 0x000000, 0xFFFFFF});
 }
 
-void show_window(Window* w, bool show) {
+void show_window(Window *w, bool show) {
   if (!w) return;
   bool was = (w->style & WS_VISIBLE) != 0;
   if (show) w->style |= WS_VISIBLE;
@@ -273,13 +273,13 @@ void show_window(Window* w, bool show) {
   if (show && !was && w->created) redraw(w);
 }
 
-void invalidate(Window* w) {
+void invalidate(Window *w) {
   if (!w) return;
   w->invalid = true;
   w->invalid_rect = RECTL{0, 0, w->cx, w->cy};
 }
 
-void redraw(Window* w) {
+void redraw(Window *w) {
   if (!w) return;
   if (w->kind == Kind::User) invalidate(w);
   else draw_builtin(w);
@@ -287,7 +287,7 @@ void redraw(Window* w) {
   for (HWND k : kids) redraw(find(k));
 }
 
-void draw_builtin(Window* w) {
+void draw_builtin(Window *w) {
   switch (w->kind) {
     case Kind::Frame: draw_frame(w); break;
     case Kind::Static:

@@ -15,15 +15,15 @@ std::string str(PCSZ s) { return s ? std::string(s) : std::string(); }
 
 bool is_frame_class(PCSZ cls) { return cls && std::strcmp(cls, "#1") == 0; }
 
-Window* create_user(HWND parent, HWND owner, const std::string& cls, ULONG style, LONG x, LONG y, LONG cx, LONG cy,
-                    ULONG id, const std::string& text, PVOID ctl) {
-  auto& classes = sys().classes;
+Window *create_user(HWND parent, HWND owner, const std::string &cls, ULONG style, LONG x, LONG y, LONG cx, LONG cy,
+                    ULONG id, const std::string &text, PVOID ctl) {
+  auto &classes = sys().classes;
   auto it = classes.find(cls);
   if (it == classes.end()) {
     set_error(PMERR_CLASS_NOT_REGISTERED);
     return nullptr;
   }
-  Window* w =
+  Window *w =
       create_window(parent, owner, Kind::User, cls, it->second.proc, style & ~WS_VISIBLE, x, y, cx, cy, id, text);
   if (!w) return nullptr;
   w->class_style = it->second.style;
@@ -37,7 +37,7 @@ Window* create_user(HWND parent, HWND owner, const std::string& cls, ULONG style
     return nullptr;
   }
   w->created = true;
-  Window* p = find(parent);
+  Window *p = find(parent);
   if (p && p->kind == Kind::Frame && id == FID_CLIENT) {
     if (p->frame) p->frame->client = h;
     layout_frame(p);
@@ -47,7 +47,7 @@ Window* create_user(HWND parent, HWND owner, const std::string& cls, ULONG style
   return w;
 }
 
-void activate(Window* top) {
+void activate(Window *top) {
   if (!top) return;
   bring_to_top(top);
   set_focus(top->handle);
@@ -79,11 +79,11 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
   if (is_frame_class(pszClass)) {
     ULONG fcf = 0, res = 0;
     if (pCtlData) {
-      auto* fc = static_cast<PFRAMECDATA>(pCtlData);
+      auto *fc = static_cast<PFRAMECDATA>(pCtlData);
       fcf = fc->flCreateFlags;
       res = fc->idResources;
     }
-    Window* f = make_frame(hwndParent, hwndOwner, flStyle, fcf, str(pszName), id, res);
+    Window *f = make_frame(hwndParent, hwndOwner, flStyle, fcf, str(pszName), id, res);
     if (!f) return 0;
     set_position(f, x, y, cx, cy);
     if (fcf & FCF_SHELLPOSITION) frame_shell_position(f);
@@ -94,9 +94,9 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
     }
     return f->handle;
   }
-  if (Window* c = make_control(hwndParent, hwndOwner, pszClass, str(pszName), flStyle, x, y, cx, cy, id))
+  if (Window *c = make_control(hwndParent, hwndOwner, pszClass, str(pszName), flStyle, x, y, cx, cy, id))
     return c->handle;
-  Window* w = create_user(hwndParent, hwndOwner, pszClass, flStyle, x, y, cx, cy, id, str(pszName), pCtlData);
+  Window *w = create_user(hwndParent, hwndOwner, pszClass, flStyle, x, y, cx, cy, id, str(pszName), pCtlData);
   return w ? w->handle : 0;
 }
 
@@ -108,13 +108,13 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
     return 0;
   }
   ULONG fcf = pflCreateFlags ? *pflCreateFlags : 0;
-  Window* f = make_frame(hwndParent, 0, flStyle, fcf, str(pszTitle), 0, idResources);
+  Window *f = make_frame(hwndParent, 0, flStyle, fcf, str(pszTitle), 0, idResources);
   if (!f) return 0;
   HWND fh = f->handle;
   if (fcf & FCF_SHELLPOSITION) frame_shell_position(f);
   layout_frame(f);
   if (pszClientClass && *pszClientClass) {
-    Window* client =
+    Window *client =
         create_user(fh, fh, pszClientClass, flStyleClient | WS_VISIBLE, 0, 0, 0, 0, FID_CLIENT, "", nullptr);
     if (!client) {
       ERRORID e = sys().last_error;
@@ -134,7 +134,7 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
 }
 
 BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || w->kind == Kind::Desktop) {
     set_error(PMERR_INVALID_HWND);
     return FALSE;
@@ -146,7 +146,7 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
 BOOL APIENTRY WinIsWindow(HAB, HWND hwnd) { return find(hwnd) != nullptr && !find(hwnd)->destroying; }
 
 BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) return FALSE;
   show_window(w, fShow != FALSE);
   return TRUE;
@@ -155,7 +155,7 @@ BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow) {
 BOOL APIENTRY WinIsWindowVisible(HWND hwnd) { return is_visible(find(hwnd)); }
 
 BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) return FALSE;
   if (fEnable) w->style &= ~WS_DISABLED;
   else w->style |= WS_DISABLED;
@@ -166,7 +166,7 @@ BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable) {
 BOOL APIENTRY WinIsWindowEnabled(HWND hwnd) { return is_enabled(find(hwnd)); }
 
 BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || index < 0) return FALSE;
   // Window words and pointers share one store, as they do in PM.
   w->words[index] = reinterpret_cast<ULONG>(p);
@@ -174,7 +174,7 @@ BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID p) {
 }
 
 PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) return nullptr;
   if (index == QWP_PFNWP) return reinterpret_cast<PVOID>(w->proc);
   auto it = w->words.find(index);
@@ -182,7 +182,7 @@ PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index) {
 }
 
 BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) return FALSE;
   if (index == QWL_STYLE) {
     w->style = ul;
@@ -194,7 +194,7 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
 }
 
 ULONG APIENTRY WinQueryWindowULong(HWND hwnd, LONG index) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) return 0;
   if (index == QWL_STYLE) return w->style;
   if (index == QWS_ID) return w->id;
@@ -203,7 +203,7 @@ ULONG APIENTRY WinQueryWindowULong(HWND hwnd, LONG index) {
 }
 
 BOOL APIENTRY WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) return FALSE;
   if (index == QWS_ID) {
     w->id = us;
@@ -217,12 +217,12 @@ USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, LONG index) {
 }
 
 HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) {
     set_error(PMERR_INVALID_HWND);
     return 0;
   }
-  Window* p = find(w->parent);
+  Window *p = find(w->parent);
   auto sibling = [&](int delta) -> HWND {
     if (!p) return 0;
     auto it = std::find(p->children.begin(), p->children.end(), hwnd);
@@ -235,7 +235,7 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
     case QW_PARENT: return w->parent;
     case QW_OWNER: return w->owner;
     case QW_FRAMEOWNER: {
-      Window* f = frame_of(w);
+      Window *f = frame_of(w);
       return f ? f->owner : 0;
     }
     case QW_TOP: return w->children.empty() ? 0 : w->children.back();
@@ -249,10 +249,10 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
 }
 
 HWND APIENTRY WinWindowFromID(HWND hwndParent, ULONG id) {
-  Window* p = find(hwndParent);
+  Window *p = find(hwndParent);
   if (!p) return 0;
   for (HWND k : p->children)
-    if (Window* c = find(k); c && c->id == id) return k;
+    if (Window *c = find(k); c && c->id == id) return k;
   return 0;
 }
 
@@ -267,29 +267,29 @@ BOOL APIENTRY WinSetFocus(HWND, HWND hwndNewFocus) {
 }
 
 HWND APIENTRY WinQueryActiveWindow(HWND) {
-  Window* f = find(sys().focus);
-  Window* top = top_level(f);
+  Window *f = find(sys().focus);
+  Window *top = top_level(f);
   if (top) return top->handle;
-  Window* af = active_frame();
+  Window *af = active_frame();
   return af ? af->handle : 0;
 }
 
 BOOL APIENTRY WinSetActiveWindow(HWND, HWND hwnd) {
-  Window* w = top_level(find(hwnd));
+  Window *w = top_level(find(hwnd));
   if (!w) return FALSE;
   activate(w);
   return TRUE;
 }
 
 BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || !prclDest) return FALSE;
   *prclDest = RECTL{0, 0, w->cx, w->cy};
   return TRUE;
 }
 
 BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || !pswp) return FALSE;
   *pswp = SWP{};
   pswp->x = w->x;
@@ -304,7 +304,7 @@ BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp) {
 }
 
 BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || w->kind == Kind::Desktop) {
     set_error(PMERR_INVALID_HWND);
     return FALSE;
@@ -331,7 +331,7 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
     if (is_visible(w)) redraw(w->parent == HWND_DESKTOP ? w : find(w->parent));
   }
   if (fl & SWP_ZORDER) {
-    Window* p = find(w->parent);
+    Window *p = find(w->parent);
     if (p && hwndInsertBehind == HWND_BOTTOM) {
       std::erase(p->children, hwnd);
       p->children.insert(p->children.begin(), hwnd);
@@ -346,9 +346,9 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, 
 }
 
 BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
-  auto origin = [](HWND h, LONG& ox, LONG& oy) {
+  auto origin = [](HWND h, LONG &ox, LONG &oy) {
     ox = oy = 0;
-    for (Window* w = find(h); w && w->kind != Kind::Desktop; w = find(w->parent)) {
+    for (Window *w = find(h); w && w->kind != Kind::Desktop; w = find(w->parent)) {
       ox += w->x;
       oy += w->y;
     }
@@ -389,7 +389,7 @@ LONG APIENTRY WinQuerySysValue(HWND, LONG iSysValue) {
 }
 
 LONG APIENTRY WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || !pch || cchMax <= 0) return 0;
   LONG n = std::min<LONG>(cchMax - 1, static_cast<LONG>(w->class_name.size()));
   std::memcpy(pch, w->class_name.data(), static_cast<size_t>(n));
@@ -398,16 +398,16 @@ LONG APIENTRY WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch) {
 }
 
 BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) return FALSE;
   set_window_text(w, str(pszText));
   return TRUE;
 }
 
 LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w || !pchBuffer || cchBufferMax <= 0) return 0;
-  const std::string& t = w->text;
+  const std::string &t = w->text;
   LONG n = std::min<LONG>(cchBufferMax - 1, static_cast<LONG>(t.size()));
   std::memcpy(pchBuffer, t.data(), static_cast<size_t>(n));
   pchBuffer[n] = 0;
@@ -415,12 +415,12 @@ LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
 }
 
 LONG APIENTRY WinQueryWindowTextLength(HWND hwnd) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   return w ? static_cast<LONG>(w->text.size()) : 0;
 }
 
 BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL, BOOL fIncludeChildren) {
-  Window* w = find(hwnd ? hwnd : HWND_DESKTOP);
+  Window *w = find(hwnd ? hwnd : HWND_DESKTOP);
   if (!w) return FALSE;
   if (w->kind == Kind::User) invalidate(w);
   else if (fIncludeChildren) redraw(w);
@@ -429,7 +429,7 @@ BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL, BOOL fIncludeChildren) {
 }
 
 BOOL APIENTRY WinUpdateWindow(HWND hwnd) {
-  Window* w = find(hwnd);
+  Window *w = find(hwnd);
   if (!w) return FALSE;
   if (w->kind == Kind::User && w->invalid && is_visible(w)) {
     w->invalid = false;

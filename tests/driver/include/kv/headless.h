@@ -49,8 +49,8 @@ class Session {
   // program is idle.
   explicit Session(std::function<int()> main_fn);
   ~Session();
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
 
   // Waits until the program is idle or has ended; false after the time-out
   // (the program is stuck).
@@ -94,6 +94,6 @@ class Session {
 // The font inventory of the display device, for tests of font matching:
 // replace it (before the program queries it) and build entries for it.
 void replace_fonts(std::vector<FONTMETRICS> inventory);
-FONTMETRICS bitmap_font(const char* face, int points, LONG match);
+FONTMETRICS bitmap_font(const char *face, int points, LONG match);
 
 }  // namespace kv::headless
