@@ -31,11 +31,28 @@ using namespace std::chrono_literals;
 // collected by a reader thread, as a terminal emulator would take it.
 class PseudoTerminal {
  public:
-  PseudoTerminal(int columns, int rows) {
+  // A test that forks a child which runs on in this process's code (rather
+  // than exec) starts reading once the child is made: a child forked beside
+  // the reader thread could inherit a lock that thread held (the
+  // allocator's), and hang in its next malloc or its exit.
+  enum class Reading { now, later };
+
+  PseudoTerminal(int columns, int rows, Reading reading = Reading::now) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+    if (reading == Reading::now) start_reading();
+  }
+  ~PseudoTerminal() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+
+  void start_reading() {
+    if (master_ < 0 || reader_.joinable()) return;
     reader_ = std::thread([this] {
       char buffer[4096];
       for (;;) {
@@ -49,12 +66,6 @@ class PseudoTerminal {
         output_.append(buffer, static_cast<std::size_t>(n));
       }
     });
-  }
-  ~PseudoTerminal() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
   }
 
   bool ok() const { return slave_ >= 0; }
@@ -340,6 +351,10 @@ pid_t run_korvane_in_child(const PseudoTerminal &pty, const std::string &term) {
   if (child == 0) {
     dup2(pty.slave(), STDIN_FILENO);
     dup2(pty.slave(), STDOUT_FILENO);
+    // korvane starts as from a terminal: a test run under nohup would
+    // otherwise hand it SIGHUP ignored, which it rightly keeps ignored.
+    signal(SIGHUP, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     execve(KV_TEST_BIN_DIR "/korvane", argv, envp);
     _exit(127);
   }
@@ -350,7 +365,7 @@ pid_t run_korvane_in_child(const PseudoTerminal &pty, const std::string &term) {
 // found it: line editing and echo on, the main screen back, the cursor shown.
 TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
   setenv("TERM", "xterm-256color", 1);
-  PseudoTerminal pty(kColumns, kRows);
+  PseudoTerminal pty(kColumns, kRows, PseudoTerminal::Reading::later);
   ASSERT_TRUE(pty.ok());
   termios before{};
   ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
@@ -358,6 +373,7 @@ TEST(TerminalRestore, FatalSignalPutsTheTerminalBack) {
 
   const pid_t child = run_display_in_child(pty);
   ASSERT_GE(child, 0);
+  pty.start_reading();
   pty.take_until("\x1b[?25h");  // the first frame is out
   termios raw{};
   ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
@@ -389,7 +405,7 @@ TEST(TerminalRestore, NothingIsDrawnOnTheMainScreenOnceItIsBack) {
     for (const Ending ending : {Ending::exit, Ending::abort}) {
       SCOPED_TRACE(std::string(term) + (ending == Ending::exit ? " exit" : " abort"));
       setenv("TERM", term, 1);
-      PseudoTerminal pty(kColumns, kRows);
+      PseudoTerminal pty(kColumns, kRows, PseudoTerminal::Reading::later);
       ASSERT_TRUE(pty.ok());
       const pid_t child = fork();
       if (child == 0) {
@@ -403,6 +419,7 @@ TEST(TerminalRestore, NothingIsDrawnOnTheMainScreenOnceItIsBack) {
         std::exit(0);
       }
       ASSERT_GE(child, 0);
+      pty.start_reading();
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
       if (ending == Ending::exit) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
