@@ -6,21 +6,11 @@
 namespace kv::idx {
 
 int load_root(const Tree &t, AVL_TREE *dst, const char *routine) {
-  for (;;) {
-    const bool fresh = header_is_fresh(t);
-    if (!fresh && !header_sane(*t.hdr, t.file)) {
-      if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
-      continue;
-    }
-    if (t.hdr->Root == 0) {
-      if (fresh) return 0;
-    } else {
-      if (read_node(t, t.hdr->Root, dst, routine) != 0) return KV_FAILED;
-      const bool root = dst->Parent == 0 && dst->LChild == 0 && dst->RChild == 0 && dst->Used > 0;
-      if (root || fresh) return 0;
-    }
-    if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
-  }
+  return settle_root(t, routine, [&](long n) {
+    if (read_node(t, n, dst, routine) != 0) return RootRead::failed;
+    const bool root = dst->Parent == 0 && dst->LChild == 0 && dst->RChild == 0 && dst->Used > 0;
+    return root ? RootRead::root : RootRead::not_root;
+  });
 }
 
 int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,

@@ -89,23 +89,14 @@ int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Pat
   Look l;
   l.shape = &t.shape;
   l.key = key;
-  // The root as load_root finds it: the cached Root checked against the
-  // node it names, the header read again when it does not hold.
-  for (;;) {
-    const bool fresh = header_is_fresh(t);
-    if (!fresh && !header_sane(*t.hdr, t.file)) {
-      if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
-      continue;
-    }
-    if (t.hdr->Root == 0) {
-      if (fresh) return 0;
-    } else {
-      if (look(t, t.hdr->Root, l, routine) != 0) return KV_FAILED;
-      const bool root = l.parent == 0 && l.lchild == 0 && l.rchild == 0 && l.used > 0;
-      if (root || fresh) break;
-    }
-    if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
-  }
+  // The root as load_root finds it.
+  const int settled = settle_root(t, routine, [&](long n) {
+    if (look(t, n, l, routine) != 0) return RootRead::failed;
+    const bool root = l.parent == 0 && l.lchild == 0 && l.rchild == 0 && l.used > 0;
+    return root ? RootRead::root : RootRead::not_root;
+  });
+  if (settled != 0) return settled;
+  if (t.hdr->Root == 0) return 0;
   path.depth = 0;
   long n = t.hdr->Root;
   for (;;) {

@@ -28,6 +28,31 @@ struct Path {
 // root, 0 with Root == 0 for an empty tree (header then read), -1 failed.
 int load_root(const Tree &t, AVL_TREE *dst, const char *routine);
 
+// What reading the node the header names as Root found.
+enum class RootRead { root, not_root, failed };
+
+// load_root's loop for any way of reading a node: read_root(n) reads node n
+// and tells whether it is a root (when not, the header is read again). 0
+// with t.hdr->Root == 0 is an empty tree; -1 failed.
+template <class ReadRoot>
+int settle_root(const Tree &t, const char *routine, ReadRoot read_root) {
+  for (;;) {
+    const bool fresh = header_is_fresh(t);
+    if (!fresh && !header_sane(*t.hdr, t.file)) {
+      if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
+      continue;
+    }
+    if (t.hdr->Root == 0) {
+      if (fresh) return 0;
+    } else {
+      const RootRead read = read_root(t.hdr->Root);
+      if (read == RootRead::failed) return KV_FAILED;
+      if (read == RootRead::root || fresh) return 0;
+    }
+    if (ensure_fresh_header(t, routine) != 0) return KV_FAILED;
+  }
+}
+
 // Reads node start into dst (unless it is there already) and descends to
 // the leaf where the first entry not less than key lies or would lie,
 // leaving the leaf in dst. *saw_key (when given) tells whether an internal
