@@ -10,9 +10,11 @@
 #include <kv/index_node.h>
 #include <kv/le32.h>
 #include <kv/dos_calls.h>
+#include <kv/lock_leases.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -41,10 +43,13 @@ unsigned long long calls_of_look_up(int i, long *found) {
 }
 
 // An insertion or deletion that changes one leaf costs the lock of the whole
-// file, one seek that learns its size, and the lock's release: the leaf is
-// written through the mapping, and the journal adds no call. What it wrote
-// is in the file for plain reads at once.
-TEST_F(IndexTest, ALeafInsertionOrDeletionCostsThreeCalls) {
+// file and one seek that learns its size: the leaf is written through the
+// mapping, the journal adds no call, and the lock is kept as a lease. The
+// next one takes the lease back, and the size with it: no call at all. What
+// each wrote is in the file for plain reads at once.
+TEST_F(IndexTest, ALeafInsertionOrDeletionCostsTwoCallsAndNoneUnderItsLease) {
+  // Long enough for any machine: the lease is still there for the next one.
+  kv::dos::set_lease_idle(std::chrono::minutes(1));
   create(0, "WRITES.IDX", kWidth);
   // Two full leaves and one with room, under a root.
   for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
@@ -58,10 +63,14 @@ TEST_F(IndexTest, ALeafInsertionOrDeletionCostsThreeCalls) {
     const std::string text = numbered(i);
     return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
   };
-  EXPECT_EQ(calls([] { return avl_insert(0, key(numbered(600), kWidth), 600, 0); }), 3u);
+  kv::dos::end_leases();
+  EXPECT_EQ(calls([] { return avl_insert(0, key(numbered(600), kWidth), 600, 0); }), 2u);
   EXPECT_TRUE(in_file(600));
-  EXPECT_EQ(calls([] { return avl_delete(0, key(numbered(10), kWidth), 10); }), 3u);
+  EXPECT_TRUE(kv::dos::holds_lease(RDBMS[0].Handle));
+  EXPECT_EQ(calls([] { return avl_delete(0, key(numbered(10), kWidth), 10); }), 0u);
   EXPECT_FALSE(in_file(10));
+  EXPECT_EQ(calls([] { return avl_insert(0, key(numbered(601), kWidth), 601, 0); }), 0u);
+  EXPECT_TRUE(in_file(601));
   EXPECT_EQ(look_up(600), 600);
   EXPECT_EQ(look_up(10), -2);
 }

@@ -11,6 +11,7 @@
 #include <kv/index_tuning.h>
 #include <korvane/operation_lock.h>
 #include <kv/dos_calls.h>
+#include <kv/lock_leases.h>
 
 #include <atomic>
 #include <chrono>
@@ -149,6 +150,7 @@ TEST_F(WaitingReaderTest, AChangeLeftHalfWayIsSettledByTheLock) {
   ASSERT_TRUE(words.mapped());
   words.version().store(words.version().load() | 1U);
   kv::idx::set_writer_wait(std::chrono::microseconds(50));
+  kv::dos::end_leases();  // the insertions' lease is over, as after any pause
   kv::dos::reset_syscall_count();
   EXPECT_EQ(look_up(123), 123);
   EXPECT_EQ(kv::dos::syscall_count(), 3u);  // the operation lock, the size learned, the release
@@ -268,6 +270,7 @@ TEST_F(WaitingReaderTest, AClaimedChangeLeftHalfWayIsSettledByTheLock) {
   words.mark(Korvane[0].Root);
   words.mark(0);  // the header's
   kv::idx::set_writer_wait(std::chrono::microseconds(50));
+  kv::dos::end_leases();  // the insertions' lease is over, as after any pause
   kv::dos::reset_syscall_count();
   EXPECT_EQ(look_up(123), 123);
   EXPECT_EQ(kv::dos::syscall_count(), 3u);  // the operation lock, the size learned, the release

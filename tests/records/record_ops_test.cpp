@@ -1,9 +1,11 @@
 // do_Add, do_Update, do_Delete and do_Read against the index engine and the
 // data file bytes.
 #include <kv/faults.h>
+#include <kv/lock_leases.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "records_fixture.h"
@@ -56,18 +58,29 @@ TEST_F(RecordOps, InsertWithTwoKeyFields) {
 
 // The system calls of an insertion with two keys: one lock of the whole
 // data file and the size check; for each index one lock of the whole file
-// and one seek that learns its size; the record's append; and one release
-// per file. The leaves and the data header are written through the files'
-// mappings; the journal and the header read add no call.
-TEST_F(RecordOps, AnInsertionCostsItsLocksItsWritesAndOneReleasePerFile) {
+// and one seek that learns its size; the record's append. Each lock is then
+// kept as a lease (nobody waits), and the next insertion takes them back:
+// it costs the size check and the append alone. The leaves and the data
+// header are written through the files' mappings; the journal and the
+// header read add no call.
+TEST_F(RecordOps, AnInsertionCostsItsLocksItsWritesAndUnderItsLeasesItsAppend) {
+  // Long enough for any machine: the leases are still there for the next one.
+  kv::dos::set_lease_idle(std::chrono::minutes(1));
   insert("10101", "Alpha   ");
   insert("10102", "Beta    ");
+  kv::dos::end_leases();
   type_customer(form, "10103", "Gamma   ");
   kv::dos::reset_syscall_count();
   ASSERT_EQ(do_Add(0, 0, 0), 0) << errfunc << " " << errcde;
-  EXPECT_EQ(kv::dos::syscall_count(), 10u);
+  EXPECT_EQ(kv::dos::syscall_count(), 7u);
+  type_customer(form, "10104", "Delta   ");
+  kv::dos::reset_syscall_count();
+  ASSERT_EQ(do_Add(0, 0, 0), 0) << errfunc << " " << errcde;
+  EXPECT_EQ(kv::dos::syscall_count(), 2u);
   EXPECT_EQ(entries(0, "10103"), std::vector<long>{2});
   EXPECT_EQ(record(2), expected_record("10103", "Gamma   "));
+  EXPECT_EQ(entries(0, "10104"), std::vector<long>{3});
+  EXPECT_EQ(record(3), expected_record("10104", "Delta   "));
 }
 
 TEST_F(RecordOps, DuplicateUniqueKeyIsRefusedAndNothingWritten) {

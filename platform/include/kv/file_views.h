@@ -61,7 +61,9 @@ void forget_size(HFILE handle);
 // call, and the same bytes in the page cache that every reader sees. The
 // file's size is learned once per hold (one seek to the end, or the
 // caller's own: DosSetFilePtr to the end, learn_size), and kept up to date
-// by the hold's own writes; a write reaching beyond it, a handle that cannot
+// by the hold's own writes (a hold goes on through a lease of the lock,
+// kv/lock_leases.h: a handle that is the sole writer still when told so
+// again keeps the size it learned); a write reaching beyond it, a handle that cannot
 // map the file writable, and a page the file lost anyway (cut by hand) go
 // to pwrite.
 void set_sole_writer(HFILE handle, bool sole);
@@ -106,6 +108,10 @@ struct SideWords {
 // handle. None on a network file system, or where it can neither be made
 // nor read.
 SideWords side_words(HFILE handle, const char *suffix, std::size_t bytes);
+// The side words of the handle where an earlier side_words mapped them, at
+// least `bytes` long; none otherwise. No call: for a program about to wait
+// for a lock of the file, or one about to let go of it.
+SideWords mapped_side_words(HFILE handle, std::size_t bytes);
 
 // The side file at path, when it exists, for a program that has no handle
 // of the file open (a rollback's): the caller lets the mapping go with

@@ -1,7 +1,7 @@
 // The OS/2 layer's process state as a whole, for hosts that run several
 // programs one after another in one process (the tests): one call puts back
-// the window system, the drives and the font inventory as a fresh process
-// has them.
+// the window system, the drives, the leases of locks and the font inventory
+// as a fresh process has them.
 #pragma once
 
 namespace kv {

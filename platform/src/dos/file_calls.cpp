@@ -11,6 +11,7 @@
 #include "host_calls.h"
 #include "host_errors.h"
 #include "host_resolve.h"
+#include "lease_table.h"
 #include "printer.h"
 #include "view_writes.h"
 
@@ -147,6 +148,8 @@ extern "C" APIRET APIENTRY DosClose(HFILE hFile) {
   if (auto rc = injected_failure(Op::close)) return *rc;
   std::unique_ptr<OpenFile> file = remove_handle(hFile);
   if (!file) return ERROR_INVALID_HANDLE;
+  // Its leases end with its other locks when the descriptor goes.
+  forget_leases(hFile);
   return release(*file);
 }
 

@@ -15,6 +15,7 @@
 #include "fault_points.h"
 #include "handle_table.h"
 #include "host_calls.h"
+#include "lease_table.h"
 #include "wait_hook.h"
 
 namespace kv::dos {
@@ -54,10 +55,12 @@ int set_lock(int fd, short type, const Range &range) {
   return host::fcntl_lock(fd, F_OFD_SETLK, &fl);
 }
 
-// A range the caller holds (not one held back: that one it unlocked).
+// A range the caller holds (not one held back nor an idle lease: those it
+// unlocked).
 std::vector<LockedRange>::iterator held(OpenFile &file, const Range &range) {
-  return std::find_if(file.locks.begin(), file.locks.end(),
-                      [&](const LockedRange &r) { return !r.held_back && range.same(r); });
+  return std::find_if(file.locks.begin(), file.locks.end(), [&](const LockedRange &r) {
+    return !r.held_back && r.lease != LockedRange::Lease::idle && range.same(r);
+  });
 }
 
 // The offsets of ranges let go of, for the unlock hook: a few in place,
@@ -119,7 +122,9 @@ APIRET record_lock(HFILE handle, const Range &range, bool shared, bool switching
   if (switching) {
     held(*file, range)->shared = shared;
   } else {
-    file->locks.push_back({range.offset, range.length, shared});
+    LockedRange r{range.offset, range.length, shared};
+    r.since = Clock::now();
+    file->locks.push_back(r);
   }
   return NO_ERROR;
 }
@@ -173,6 +178,8 @@ APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range
   fl.l_start = range.offset;
   fl.l_len = range.length;
   guard.unlock();
+  // Whoever keeps a lease of the file may learn that a program waits.
+  const WaitNotice notice(handle);
   // A moment first; a wait beyond it shows what is drawn, then goes on.
   const auto moment = Clock::now() + kMoment;
   host::LockWait waited = host::LockWait::timed_out;
@@ -239,6 +246,13 @@ extern "C" APIRET APIENTRY DosSetFileLocks(HFILE hFile, const FILELOCK *pflUnloc
   if (APIRET rc = to_range(pflLock, lock)) return rc;
   // The printer has no bytes to share; locking it is allowed and does nothing.
   if (file->kind == OpenFile::Kind::printer) return NO_ERROR;
+  // A lease (kv/lock_leases.h) is taken back by the same lock; any other
+  // lock ends it first, and those that other handles keep of the same file.
+  if (lock) {
+    if (!unlock && take_back_lease(*file, lock->offset, lock->length, (flags & LOCK_SHARED) != 0)) return NO_ERROR;
+    end_idle_leases(*file);
+    end_leases_elsewhere(hFile, *file);
+  }
 
   // An atomic switch of one range between exclusive and shared is a single
   // fcntl, which either converts the lock or leaves it as it was.

@@ -173,8 +173,10 @@ void forget_size(HFILE handle) {
 void set_sole_writer(HFILE handle, bool sole) {
   std::lock_guard guard(layer_mutex());
   if (OpenFile *file = find_handle(handle)) {
+    // Learned again under each hold; a lease taken back (kv/lock_leases.h)
+    // goes on with the hold, and with the size it learned.
+    if (!(sole && file->sole_writer)) file->sole_size = -1;
     file->sole_writer = sole && file->kind == OpenFile::Kind::file;
-    file->sole_size = -1;  // learned again under each hold
   }
 }
 

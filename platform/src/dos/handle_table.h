@@ -7,6 +7,7 @@
 #include <os2dos.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -21,6 +22,13 @@ struct LockedRange {
   off_t length;
   bool shared;
   bool held_back = false;  // unlocked for the caller, still locked (kv/held_unlocks.h)
+  // A lease (kv/lock_leases.h): idle, unlocked for the caller and still
+  // locked; taken, taken back by the caller's next lock of the range, to be
+  // kept again at its unlock.
+  enum class Lease { none, idle, taken };
+  Lease lease = Lease::none;
+  std::chrono::steady_clock::time_point since{};       // locked in the system since
+  std::chrono::steady_clock::time_point idle_since{};  // unlocked for the caller since
 };
 
 struct PrinterJob;  // printer.cpp: a printer command fed in the background
@@ -81,6 +89,14 @@ struct OpenFile {
   std::vector<LockedRange> locks;
   bool holding_unlocks = false;  // kv/held_unlocks.h
   std::string host_name;         // the host file opened (a file, not the printer)
+  // Open when the process forked: the descriptor, and its locks, are shared
+  // with the child (or the parent), and no lease is kept through it.
+  bool forked = false;
+  // The file itself, learned once when a lease of another handle asks
+  // whether it is the same file (kv/lock_leases.h).
+  bool identity_known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
   FileView view;
   SideView side;
 };

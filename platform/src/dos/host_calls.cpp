@@ -14,7 +14,8 @@
 namespace kv::dos {
 namespace {
 std::atomic<unsigned long long> syscalls{0};
-}
+thread_local bool t_uncounted = false;
+}  // namespace
 
 unsigned long long syscall_count() { return syscalls.load(std::memory_order_relaxed); }
 void reset_syscall_count() { syscalls.store(0, std::memory_order_relaxed); }
@@ -22,7 +23,11 @@ void count_syscalls(unsigned long long n) { syscalls.fetch_add(n, std::memory_or
 
 namespace host {
 
-void count_calls(unsigned long long n) { syscalls.fetch_add(n, std::memory_order_relaxed); }
+void count_calls(unsigned long long n) {
+  if (!t_uncounted) syscalls.fetch_add(n, std::memory_order_relaxed);
+}
+
+void leave_calls_uncounted() { t_uncounted = true; }
 
 namespace {
 // Runs one system call, counting each attempt, again while it is interrupted.

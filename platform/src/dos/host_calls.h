@@ -16,6 +16,9 @@ struct flock;
 namespace kv::dos::host {
 
 void count_calls(unsigned long long n = 1);
+// The calls of the thread that calls this are no longer counted: a thread of
+// the layer's own, whose calls no caller's operation makes.
+void leave_calls_uncounted();
 
 int open(const std::string &path, int flags, mode_t mode = 0666);
 int close(int fd);

@@ -89,6 +89,13 @@ SideWords side_words(HFILE handle, const char *suffix, std::size_t bytes) {
   return SideWords{side.base, side.writable};
 }
 
+SideWords mapped_side_words(HFILE handle, std::size_t bytes) {
+  std::lock_guard guard(layer_mutex());
+  const OpenFile *file = find_handle(handle);
+  if (file == nullptr || file->side.state != SideView::State::mapped || file->side.bytes < bytes) return {};
+  return SideWords{file->side.base, file->side.writable};
+}
+
 SideWords map_side_file(const std::string &path, std::size_t bytes) {
   return map_path(path, bytes, 0644, static_cast<gid_t>(-1), false);
 }

@@ -2,10 +2,12 @@
 #include "files/locks.h"
 
 #include "process_state.h"
+#include "shared_state/shared_state.h"
 
 #include <korvane/operation_lock.h>
 #include <kv/file_views.h>
 #include <kv/host_files.h>
+#include <kv/lock_leases.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -66,6 +68,15 @@ const Holder *held_elsewhere(HFILE handle, bool whole_only) {
   return nullptr;
 }
 
+// A program refused a lock at once says so in the file's shared state
+// while it waits, so that one keeping a lease of the file lets go.
+void *announce(HFILE handle) { return kv::shared::announce_wait(handle); }
+void unannounce(void *slot) { kv::shared::end_wait(slot); }
+const bool g_waits_announced = [] {
+  kv::dos::set_lock_wait_notice(announce, unannounce);
+  return true;
+}();
+
 }  // namespace
 
 APIRET lock_range(HFILE handle, long offset, long nbytes, LockMode mode) {
@@ -99,9 +110,18 @@ APIRET lock_range(HFILE handle, long offset, long nbytes, LockMode mode) {
 }
 
 APIRET unlock_range(HFILE handle, long offset, long nbytes) {
-  if (is_whole_file_lock(offset, nbytes)) kv::dos::set_sole_writer(handle, false);
-  const FILELOCK range{offset, nbytes};
-  const APIRET rc = DosSetFileLocks(handle, &range, nullptr, kLockWaitMs, 0);
+  (void)g_waits_announced;
+  APIRET rc = NO_ERROR;
+  if (is_whole_file_lock(offset, nbytes) && kv::shared::nobody_waiting(handle)) {
+    // Nobody waits: the lock stays held as a lease (kv/lock_leases.h), and
+    // the next operation's lock of the file takes it back without a call.
+    // The handle stays the file's sole writer while it lasts.
+    rc = kv::dos::unlock_keeping_lease(handle, offset, nbytes);
+  } else {
+    if (is_whole_file_lock(offset, nbytes)) kv::dos::set_sole_writer(handle, false);
+    const FILELOCK range{offset, nbytes};
+    rc = DosSetFileLocks(handle, &range, nullptr, kLockWaitMs, 0);
+  }
   if (rc == NO_ERROR && (is_operation_lock(offset, nbytes) || is_whole_file_lock(offset, nbytes)))
     if (Holder *h = holder_of(handle)) *h = Holder{};
   return rc;
@@ -131,5 +151,9 @@ extern "C" APIRET unlock(HFILE handle, long offset, long nbytes) {
 }
 
 // The locks themselves go with their handles; a case that left one held
-// is done with its files.
-void kv::reset::locks() { kv::files::g_holders = {}; }
+// is done with its files. Leases end for real: the next case may lock the
+// same files through handles of its own.
+void kv::reset::locks() {
+  kv::files::g_holders = {};
+  kv::dos::end_leases();
+}

@@ -2,10 +2,16 @@
 // by the writers through the journal's transaction and read by look-ups.
 #include "shared_state/shared_state.h"
 
+#include <kv/dos_calls.h>
 #include <kv/le32.h>
 #include <kv/file_views.h>
 #include <kv/host_files.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 
 #include <atomic>
 #include <bit>
@@ -28,6 +34,12 @@ constexpr std::uint32_t kOlder = 0x3153564BU;   // "KVS1": kept by the version a
 constexpr std::uint32_t kMarked = 0x5253564BU;  // "KVSR": written where it could not be kept current
 constexpr std::size_t kMagicAt = 0, kVersionAt = 4, kSizeLowAt = 8, kSizeHighAt = 12;
 constexpr std::size_t kClaimedAt = 16, kUnclaimedAt = 20;
+// The waiters' slots: each 0, or the process id of a program waiting for a
+// lock of the file.
+constexpr std::size_t kWaitersAt = 24, kWaiters = 8;
+// How often at most a program that finds a waiter asks whether each one
+// still lives.
+constexpr auto kRecountEvery = std::chrono::milliseconds(5);
 
 std::atomic_ref<std::uint32_t> word(unsigned char *base, std::size_t at) {
   return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t *>(base + at));
@@ -169,7 +181,65 @@ void mark_from_afar(HFILE file) {
   });
 }
 
+std::atomic_ref<std::uint32_t> waiter_word(unsigned char *base, std::size_t k) {
+  return word(base, kWaitersAt + 4 * k);
+}
+
+std::uint32_t own_id() { return static_cast<std::uint32_t>(::getpid()); }
+
+// A slot left by a program that died while it waited is freed: it would keep
+// every lease from being kept. One that cannot be told dead (another user's,
+// alive) stays; one of another process namespace is taken for dead, and its
+// waiter waits as for a program that does not announce its wait.
+void free_slots_of_the_dead(unsigned char *base) {
+  static std::chrono::steady_clock::time_point last{};
+  const auto now = std::chrono::steady_clock::now();
+  if (last != std::chrono::steady_clock::time_point{} && now - last < kRecountEvery) return;
+  last = now;
+  const std::uint32_t own = own_id();
+  for (std::size_t k = 0; k < kWaiters; ++k) {
+    auto slot = waiter_word(base, k);
+    std::uint32_t id = slot.load(std::memory_order_relaxed);
+    if (id == 0 || id == own) continue;
+    bool dead = id > static_cast<std::uint32_t>(INT_MAX);
+    if (!dead) {
+      kv::dos::count_syscalls(1);
+      dead = ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
+    }
+    if (dead) slot.compare_exchange_strong(id, 0, std::memory_order_relaxed);
+  }
+}
+
 }  // namespace
+
+void *announce_wait(HFILE file) {
+  const kv::dos::SideWords w = kv::dos::mapped_side_words(file, kBytes);
+  if (w.base == nullptr || !w.writable) return nullptr;
+  const std::uint32_t own = own_id();
+  for (std::size_t k = 0; k < kWaiters; ++k) {
+    std::uint32_t free = 0;
+    if (waiter_word(w.base, k).compare_exchange_strong(free, own, std::memory_order_seq_cst))
+      return w.base + kWaitersAt + 4 * k;
+  }
+  return nullptr;
+}
+
+void end_wait(void *slot) {
+  if (slot == nullptr) return;
+  std::uint32_t own = own_id();
+  std::atomic_ref<std::uint32_t>(*static_cast<std::uint32_t *>(slot))
+      .compare_exchange_strong(own, 0, std::memory_order_seq_cst);
+}
+
+bool nobody_waiting(HFILE file) {
+  const kv::dos::SideWords w = kv::dos::mapped_side_words(file, kBytes);
+  if (w.base == nullptr) return false;
+  bool waited = false;
+  for (std::size_t k = 0; k < kWaiters && !waited; ++k)
+    waited = waiter_word(w.base, k).load(std::memory_order_acquire) != 0;
+  if (waited && w.writable) free_slots_of_the_dead(w.base);
+  return !waited;
+}
 
 std::optional<Snapshot> begin_read(HFILE file) {
   const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);

@@ -8,7 +8,7 @@
 // 8,256 bytes, little-endian 32-bit words stored atomically:
 //
 //   0 magic "KVS2"  4 version  8 size, low word  12 size, high word
-//   16 claimed  20 unclaimed  24..63 zero
+//   16 claimed  20 unclaimed  24..55 waiters (8 words)  56..63 zero
 //   64 + 4 * s: the version of node slot s (0..2047): the header and every
 //               node n with n % 2048 == s
 //
@@ -44,6 +44,16 @@
 // again at each such operation. No reader trusts them then, and only a
 // writer that keeps them current makes them "KVS2" again (settle leaves
 // them alone).
+//
+// The waiters' words: each 0, or the process id of a program that was
+// refused a lock of the file at once and waits for it. It takes a free one
+// (0 to its id) before it waits and frees it once the wait is over, granted
+// or not. A program that ends an operation holding the whole file keeps its
+// lock as a lease (kv/lock_leases.h) only while every one is 0; one that
+// sees a waiter lets go for real, and frees the words of waiters that died
+// (asked of the system at most every few milliseconds). With all eight
+// taken, a waiter waits without saying so, as a program of an older release
+// does: it gets in when a lease ends by itself.
 //
 // A reader takes a snapshot, reads, and keeps what it read only when the
 // version is still the snapshot's; otherwise it reads again under the lock,
@@ -154,6 +164,16 @@ void changed_within(HFILE file);
 // where none can be had, fresh from the shared file itself; nullopt when
 // there is no shared state to read.
 std::optional<std::uint64_t> stamp(HFILE file);
+
+// A program refused a lock of the file at once, before it waits: takes a
+// waiter's word (what end_wait is given; null when none is free, or the
+// words are not mapped through this handle yet: it then waits without
+// saying so, as an older program does).
+void *announce_wait(HFILE file);
+void end_wait(void *slot);
+// Whether no program waits for a lock of the file: false where its words
+// are not mapped (a lease is kept only where a waiter can say so).
+bool nobody_waiting(HFILE file);
 
 // A program that holds the operation lock and knows that no change is under
 // way and none is left to roll back: makes an odd version even.
