@@ -23,8 +23,9 @@ class LockLeases : public DosTest {
  protected:
   void SetUp() override {
     DosTest::SetUp();
-    // Long enough for any machine: a lease lasts until the case ends it.
-    kv::dos::set_lease_idle(std::chrono::minutes(1));
+    // Long enough for any machine: a lease is kept, and lasts until the case
+    // ends it.
+    kv::dos::set_lease_times(std::chrono::minutes(1), std::chrono::minutes(1));
     a_ = open_rw("C:\\LEASED.IDX");
     b_ = open_rw("C:\\LEASED.IDX");
   }
@@ -95,12 +96,12 @@ TEST_F(LockLeases, ALeaseEndsBeforeWhateverWouldMeetIt) {
       {"end_leases", [] { kv::dos::end_leases(); }},
       {"the idle time, ended by the layer's own thread",
        [this] {
-         kv::dos::set_lease_idle(std::chrono::microseconds(1));
+         kv::dos::set_lease_times(std::chrono::microseconds(1), std::chrono::minutes(1));
          const auto give_up = Clock::now() + std::chrono::minutes(1);
          while (kv::dos::holds_lease(a_) && Clock::now() < give_up)
            std::this_thread::sleep_for(std::chrono::milliseconds(1));
          EXPECT_FALSE(kv::dos::holds_lease(a_));
-         kv::dos::set_lease_idle(std::chrono::minutes(1));
+         kv::dos::set_lease_times(std::chrono::minutes(1), std::chrono::minutes(1));
        }},
   };
   for (const auto &[what, end] : endings) {
@@ -118,6 +119,7 @@ TEST_F(LockLeases, NoLeaseIsKeptOfASharedLockOrOneHeldPastTheLimit) {
   ASSERT_EQ(lock(a_, 0, kWhole, LOCK_SHARED), NO_ERROR);
   ASSERT_EQ(kv::dos::unlock_keeping_lease(a_, 0, kWhole), NO_ERROR);
   EXPECT_FALSE(kv::dos::holds_lease(a_));
+  kv::dos::set_lease_times(std::chrono::minutes(1), kv::dos::kLeaseLimit);
   ASSERT_EQ(lock(a_, 0, kWhole), NO_ERROR);
   std::this_thread::sleep_for(kv::dos::kLeaseLimit);  // at least the limit
   ASSERT_EQ(kv::dos::unlock_keeping_lease(a_, 0, kWhole), NO_ERROR);

@@ -39,6 +39,8 @@ struct Pipe {
   }
 };
 
+// Where a case looks at a lease, it makes the lease's idle time and limit
+// long enough for any machine (kv::dos::set_lease_times): kept for sure.
 class LeaseTest : public IndexTest {
  protected:
   void TearDown() override {
@@ -93,11 +95,11 @@ TEST_F(LeaseTest, AWriterThatPausesKeepsNobodyOut) {
   }
   // A handle of this process alone (one open across a fork keeps no lease).
   open(0, "PAUSED.IDX");
-  kv::dos::set_lease_idle(std::chrono::minutes(1));
+  kv::dos::set_lease_times(std::chrono::minutes(1), std::chrono::minutes(1));
   ASSERT_EQ(insert(1), 0);
   ASSERT_TRUE(kv::dos::holds_lease(RDBMS[0].Handle));
   // From now on the lease ends once idle for its while, by itself.
-  kv::dos::set_lease_idle(kv::dos::kLeaseIdle);
+  kv::dos::set_lease_times(kv::dos::kLeaseIdle, kv::dos::kLeaseLimit);
   go.send();
   go.send();
   kvtest::expect_children_succeed(children);
@@ -112,8 +114,10 @@ struct Progress {
 };
 
 // A writer that never stops: a program that says it waits is let in at the
-// writer's next operation end, for every one of its insertions.
-TEST_F(LeaseTest, AWaiterGetsInBesideAWriterThatKeepsWriting) {
+// writer's next operation end, for every one of its insertions; one that
+// waits in the system without saying so, once the writer's lease reaches
+// its limit.
+TEST_F(LeaseTest, WaitersGetInBesideAWriterThatKeepsWriting) {
   create(0, "BUSY.IDX", kWidth);
   void *shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(shared, MAP_FAILED);
@@ -140,6 +144,24 @@ TEST_F(LeaseTest, AWaiterGetsInBesideAWriterThatKeepsWriting) {
     _exit(progress->done.load() >= 100 ? 0 : 21);
   }
   kvtest::expect_children_succeed({waiter});
+  const pid_t silent = fork();
+  ASSERT_GE(silent, 0);
+  if (silent == 0) {
+    alarm(120);  // a lock never granted ends the child, not the test run
+    const int fd = ::open(host("BUSY.IDX").c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) _exit(30);
+    for (int i = 0; i < 20; ++i) {
+      struct flock whole {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      whole.l_len = KV_WHOLE_FILE_LOCK_BYTES;
+      if (::fcntl(fd, F_OFD_SETLKW, &whole) != 0) _exit(31);
+      whole.l_type = F_UNLCK;
+      if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) _exit(32);
+    }
+    _exit(0);
+  }
+  kvtest::expect_children_succeed({silent});
   progress->stop.store(true);
   kvtest::expect_children_succeed({writer});
   open(0, "BUSY.IDX");
@@ -153,7 +175,7 @@ TEST_F(LeaseTest, AWaiterGetsInBesideAWriterThatKeepsWriting) {
 // the child alike, and no lease is kept again through the handle both now
 // share; the child's insertion through it locks for real.
 TEST_F(LeaseTest, AForkEndsTheLeaseAndNeitherSideKeepsOneThroughTheSharedHandle) {
-  kv::dos::set_lease_idle(std::chrono::minutes(1));
+  kv::dos::set_lease_times(std::chrono::minutes(1), std::chrono::minutes(1));
   create(0, "FORKED.IDX", kWidth);
   ASSERT_EQ(insert(1), 0);
   const HFILE shared = RDBMS[0].Handle;
@@ -185,7 +207,7 @@ TEST_F(LeaseTest, AWriterKilledWhileItKeepsALeaseLeavesTheIndexUsable) {
   const pid_t writer = fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
-    kv::dos::set_lease_idle(std::chrono::minutes(1));
+    kv::dos::set_lease_times(std::chrono::minutes(1), std::chrono::minutes(1));
     open(0, "KILLED.IDX");
     for (int i = 0; i < 300; ++i)
       if (insert(i) != 0) _exit(10);

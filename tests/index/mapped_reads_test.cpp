@@ -48,8 +48,9 @@ unsigned long long calls_of_look_up(int i, long *found) {
 // next one takes the lease back, and the size with it: no call at all. What
 // each wrote is in the file for plain reads at once.
 TEST_F(IndexTest, ALeafInsertionOrDeletionCostsTwoCallsAndNoneUnderItsLease) {
-  // Long enough for any machine: the lease is still there for the next one.
-  kv::dos::set_lease_idle(std::chrono::minutes(1));
+  // Long enough for any machine: the lease is kept, and still there for the
+  // next one.
+  kv::dos::set_lease_times(std::chrono::minutes(1), std::chrono::minutes(1));
   create(0, "WRITES.IDX", kWidth);
   // Two full leaves and one with room, under a root.
   for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);

@@ -64,8 +64,9 @@ TEST_F(RecordOps, InsertWithTwoKeyFields) {
 // header are written through the files' mappings; the journal and the
 // header read add no call.
 TEST_F(RecordOps, AnInsertionCostsItsLocksItsWritesAndUnderItsLeasesItsAppend) {
-  // Long enough for any machine: the leases are still there for the next one.
-  kv::dos::set_lease_idle(std::chrono::minutes(1));
+  // Long enough for any machine: the leases are kept, and still there for
+  // the next one.
+  kv::dos::set_lease_times(std::chrono::minutes(1), std::chrono::minutes(1));
   insert("10101", "Alpha   ");
   insert("10102", "Beta    ");
   kv::dos::end_leases();

@@ -12,7 +12,8 @@
 //   time (kLeaseIdle), by a thread of the layer started at the first lease
 //   and asleep until the earliest lease's end;
 // - at the caller's unlock once the range has been locked continuously for
-//   kLeaseLimit (unlock_keeping_lease unlocks then), so that a program that
+//   kLeaseLimit (unlock_keeping_lease unlocks then, and leaves the range
+//   free a few microseconds before it returns), so that a program that
 //   waits in the system without saying so still gets in;
 // - before any other lock through the same handle, and before a lock
 //   through another handle of the same file (the two would conflict as two
@@ -41,22 +42,24 @@ inline constexpr std::chrono::microseconds kLeaseIdle{500};
 inline constexpr std::chrono::milliseconds kLeaseLimit{5};
 
 // Unlocks the range as DosSetFileLocks does, except that a range the handle
-// holds exclusively, locked for less than kLeaseLimit, stays locked as a
+// holds exclusively, locked for less than the limit, stays locked as a
 // lease. NO_ERROR, or what DosSetFileLocks would have returned.
 APIRET unlock_keeping_lease(HFILE handle, long offset, long length);
 
 // Ends every lease of the process for real.
 void end_leases();
-// The same, with the idle time as at the start (kv::reset_platform).
+// The same, with the idle time and the limit as at the start
+// (kv::reset_platform).
 void reset_leases();
 
 // Whether the handle keeps an idle lease now.
 bool holds_lease(HFILE handle);
 
-// The idle time of leases from now on (for tests: one long enough for any
-// machine, so that a lease is still there when looked at); zero keeps no
-// lease at all.
-void set_lease_idle(std::chrono::microseconds idle);
+// The idle time and the limit of leases from now on (kLeaseIdle and
+// kLeaseLimit at the start). For tests: times long enough for any machine,
+// so that a lease is surely kept and still there when looked at. An idle
+// time of zero keeps no lease at all.
+void set_lease_times(std::chrono::microseconds idle, std::chrono::microseconds limit);
 
 // Called by DosSetFileLocks when a lock through handle is refused at once
 // and the call is going to wait: `begins` before the wait (with no lock of

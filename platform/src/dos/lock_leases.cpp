@@ -35,6 +35,7 @@ struct Leases {
   bool failed = false;   // no thread could be had: no lease is kept
   std::atomic<bool> exiting{false};
   Clock::duration idle = kLeaseIdle;
+  Clock::duration limit = kLeaseLimit;
 };
 
 // Never destroyed: the thread may wake while the program's statics go.
@@ -45,6 +46,16 @@ Leases &leases() {
 
 std::atomic<WaitBegins> g_begins{nullptr};
 std::atomic<WaitEnds> g_ends{nullptr};
+
+// How long a lease let go of at its limit stays free before its holder may
+// lock again.
+constexpr auto kHandOver = std::chrono::microseconds(30);
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 bool same_range(const LockedRange &r, off_t offset, off_t length) { return r.offset == offset && r.length == length; }
 
@@ -246,7 +257,7 @@ APIRET unlock_keeping_lease(HFILE handle, long offset, long length) {
     return !r.held_back && r.lease != Lease::idle && same_range(r, offset, length);
   });
   const bool keep = it != file->locks.end() && !it->shared && !file->holding_unlocks && !file->forked &&
-                    file->kind == OpenFile::Kind::file && now - it->since < kLeaseLimit;
+                    file->kind == OpenFile::Kind::file && now - it->since < leases().limit;
   if (keep && (lease_kept(handle))) {
     if (auto fault = injected_failure(Op::unlock)) return *fault;
     it->lease = Lease::idle;
@@ -256,12 +267,21 @@ APIRET unlock_keeping_lease(HFILE handle, long offset, long length) {
     return NO_ERROR;
   }
   // Let go of for real: as the file's sole writer too.
+  const bool at_limit = it != file->locks.end() && !it->shared && now - it->since >= leases().limit;
   file->sole_writer = false;
   file->sole_size = -1;
   if (it != file->locks.end()) it->lease = Lease::none;
   guard.unlock();
   const FILELOCK range{offset, length};
-  return DosSetFileLocks(handle, &range, nullptr, 0, 0);
+  const APIRET rc = DosSetFileLocks(handle, &range, nullptr, 0, 0);
+  // A program waiting in the system without saying so is woken now, and
+  // needs a moment to run: the caller's next lock would otherwise be there
+  // first every time.
+  if (rc == NO_ERROR && at_limit) {
+    const auto until = Clock::now() + kHandOver;
+    while (Clock::now() < until) pause();
+  }
+  return rc;
 }
 
 void end_leases() {
@@ -273,6 +293,7 @@ void reset_leases() {
   std::lock_guard guard(layer_mutex());
   end_all();
   leases().idle = kLeaseIdle;
+  leases().limit = kLeaseLimit;
 }
 
 bool holds_lease(HFILE handle) {
@@ -281,10 +302,11 @@ bool holds_lease(HFILE handle) {
   return file != nullptr && has_idle_lease(*file);
 }
 
-void set_lease_idle(std::chrono::microseconds idle) {
+void set_lease_times(std::chrono::microseconds idle, std::chrono::microseconds limit) {
   std::lock_guard guard(layer_mutex());
   Leases &l = leases();
   l.idle = idle;
+  l.limit = limit;
   if (idle <= std::chrono::microseconds::zero()) end_all();
   l.wake.notify_one();
 }
