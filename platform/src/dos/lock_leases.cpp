@@ -258,7 +258,7 @@ APIRET unlock_keeping_lease(HFILE handle, long offset, long length) {
   });
   const bool keep = it != file->locks.end() && !it->shared && !file->holding_unlocks && !file->forked &&
                     file->kind == OpenFile::Kind::file && now - it->since < leases().limit;
-  if (keep && (lease_kept(handle))) {
+  if (keep && lease_kept(handle)) {
     if (auto fault = injected_failure(Op::unlock)) return *fault;
     it->lease = Lease::idle;
     it->idle_since = now;

@@ -115,7 +115,9 @@ APIRET unlock_range(HFILE handle, long offset, long nbytes) {
   if (is_whole_file_lock(offset, nbytes) && kv::shared::nobody_waiting(handle)) {
     // Nobody waits: the lock stays held as a lease (kv/lock_leases.h), and
     // the next operation's lock of the file takes it back without a call.
-    // The handle stays the file's sole writer while it lasts.
+    // The handle stays the file's sole writer while it lasts (the layer
+    // ends that with the lease). For this table it is let go of: a transfer
+    // outside an operation locks its bytes, which ends the lease first.
     rc = kv::dos::unlock_keeping_lease(handle, offset, nbytes);
   } else {
     if (is_whole_file_lock(offset, nbytes)) kv::dos::set_sole_writer(handle, false);

@@ -1,7 +1,9 @@
 // Byte-range locks of the library's files. `lock`/`unlock` (status.h) are
 // the exclusive pair every transfer uses; lock_range adds shared locks for
-// readers that only need to keep writers out. Who locks what, in what
-// order: docs/formats.md#locks.
+// readers that only need to keep writers out. The unlock of a whole file
+// keeps its lock as a lease while nobody waits for the file; a lock refused
+// at once is announced in the file's shared state while it is waited for.
+// Who locks what, in what order, and the leases: docs/formats.md#locks.
 #pragma once
 
 #include <korvane/status.h>
