@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <new>
 #include <thread>
 
@@ -225,6 +226,48 @@ TEST_F(LeaseTest, AWriterKilledWhileItKeepsALeaseLeavesTheIndexUsable) {
   ASSERT_EQ(insert(300), 0);
   for (int i = 0; i <= 300; ++i) ASSERT_EQ(look_up(i), i) << i;
   EXPECT_EQ(problems(0), "");
+}
+
+// A waiter's word left by a program that died while it waited keeps leases
+// from being kept only until a holder finds the program gone; a living
+// waiter's word stays, and no lease is kept beside it.
+TEST_F(LeaseTest, AWaiterThatDiedIsForgottenALivingOneIsNot) {
+  kv::dos::set_lease_times(std::chrono::minutes(1), std::chrono::minutes(1));
+  create(0, "WAITERS.IDX", kWidth);
+  Pipe end;
+  const pid_t living = fork();
+  ASSERT_GE(living, 0);
+  if (living == 0) _exit(end.receive() == '\0' ? 0 : 0);
+  const pid_t dead = fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) _exit(0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  open(0, "WAITERS.IDX");  // a handle of this process alone
+  ASSERT_EQ(insert(0), 0);
+  ASSERT_TRUE(kv::dos::holds_lease(RDBMS[0].Handle));
+  const int fd = ::open(host("WAITERS.IDX.SHM").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  void *words = mmap(nullptr, 64, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(words, MAP_FAILED);
+  std::atomic_ref<std::uint32_t> slot(static_cast<std::uint32_t *>(words)[6]);  // the first waiter's, at 24
+  int key = 1;
+  for (const pid_t waiter : {living, dead}) {
+    slot.store(static_cast<std::uint32_t>(waiter));
+    // Looked at every few milliseconds at most: operations until then.
+    const auto give_up = Clock::now() + std::chrono::minutes(1);
+    while (slot.load() != 0 && Clock::now() < give_up && (waiter == dead || key < 20)) {
+      ASSERT_EQ(insert(key++), 0);
+      EXPECT_FALSE(kv::dos::holds_lease(RDBMS[0].Handle)) << "kept beside a waiter";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(slot.load(), waiter == dead ? 0U : static_cast<std::uint32_t>(living));
+  }
+  ASSERT_EQ(insert(key), 0);
+  EXPECT_TRUE(kv::dos::holds_lease(RDBMS[0].Handle));
+  end.send();
+  kvtest::expect_children_succeed({living});
+  munmap(words, 64);
 }
 
 }  // namespace
