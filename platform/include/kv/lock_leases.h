@@ -62,11 +62,12 @@ bool holds_lease(HFILE handle);
 void set_lease_times(std::chrono::microseconds idle, std::chrono::microseconds limit);
 
 // Called by DosSetFileLocks when a lock through handle is refused at once
-// and the call is going to wait: `begins` before the wait (with no lock of
-// the layer held; it may call the layer), `ends` with what it returned once
-// the wait is over, granted or not (it must not call the layer).
+// and the call is going to wait: `begins` before the wait, `ends` with the
+// handle and what `begins` returned once the wait is over, granted or not.
+// Both are called with no lock of the layer held, and may call the layer
+// (the handle may have been closed by another thread meanwhile).
 using WaitBegins = void *(*)(HFILE handle);
-using WaitEnds = void (*)(void *token);
+using WaitEnds = void (*)(HFILE handle, void *token);
 void set_lock_wait_notice(WaitBegins begins, WaitEnds ends);
 
 }  // namespace kv::dos

@@ -179,7 +179,7 @@ APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range
   fl.l_len = range.length;
   guard.unlock();
   // Whoever keeps a lease of the file may learn that a program waits.
-  const WaitNotice notice(handle);
+  WaitNotice notice(handle);
   // A moment first; a wait beyond it shows what is drawn, then goes on.
   const auto moment = Clock::now() + kMoment;
   host::LockWait waited = host::LockWait::timed_out;
@@ -193,17 +193,26 @@ APIRET lock_range(std::unique_lock<std::mutex> &guard, HFILE handle, const Range
     waited = host::wait_for_lock(fd, &fl, deadline);
   }
   const int wait_errno = errno;
+  // Polling, the program still waits.
+  if (waited != host::LockWait::unsupported) notice.end();
   guard.lock();
   file = find_handle(handle);
   // Closed by another thread meanwhile: the close let go of whatever the wait got.
-  if (file == nullptr || file->fd != fd) return ERROR_INVALID_HANDLE;
+  if (file == nullptr || file->fd != fd) {
+    guard.unlock();
+    notice.end();
+    return ERROR_INVALID_HANDLE;
+  }
   switch (waited) {
     case host::LockWait::locked: return record_lock(handle, range, shared, switching);
     case host::LockWait::timed_out: return ERROR_LOCK_VIOLATION;
     case host::LockWait::failed: errno = wait_errno; return lock_failure();
     case host::LockWait::unsupported: break;
   }
-  return poll_for_lock(guard, handle, range, shared, switching, deadline);
+  const APIRET rc = poll_for_lock(guard, handle, range, shared, switching, deadline);
+  guard.unlock();
+  notice.end();
+  return rc;
 }
 
 }  // namespace

@@ -23,16 +23,18 @@ void end_leases_elsewhere(HFILE handle, OpenFile &file);
 // The handle is being closed: its leases go with its locks.
 void forget_leases(HFILE handle);
 
-// The wait notice (set_lock_wait_notice) around a lock wait: begun with no
-// lock of the layer held, ended with or without it.
+// The wait notice (set_lock_wait_notice) around a lock wait: begun, and
+// ended (end, once the wait is over, on every way out), with no lock of the
+// layer held.
 class WaitNotice {
  public:
   explicit WaitNotice(HFILE handle);
-  ~WaitNotice();
+  void end();
   WaitNotice(const WaitNotice &) = delete;
   WaitNotice &operator=(const WaitNotice &) = delete;
 
  private:
+  HFILE handle_ = 0;
   void *token_ = nullptr;
 };
 

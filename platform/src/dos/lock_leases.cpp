@@ -240,12 +240,14 @@ void end_leases_elsewhere(HFILE handle, OpenFile &file) {
 
 void forget_leases(HFILE handle) { std::erase(leases().handles, handle); }
 
-WaitNotice::WaitNotice(HFILE handle) {
+WaitNotice::WaitNotice(HFILE handle) : handle_(handle) {
   if (const WaitBegins begins = g_begins.load(std::memory_order_acquire)) token_ = begins(handle);
 }
 
-WaitNotice::~WaitNotice() {
-  if (const WaitEnds ends = g_ends.load(std::memory_order_acquire); ends != nullptr && token_ != nullptr) ends(token_);
+void WaitNotice::end() {
+  if (const WaitEnds ends = g_ends.load(std::memory_order_acquire); ends != nullptr && token_ != nullptr)
+    ends(handle_, token_);
+  token_ = nullptr;
 }
 
 APIRET unlock_keeping_lease(HFILE handle, long offset, long length) {

@@ -71,7 +71,7 @@ const Holder *held_elsewhere(HFILE handle, bool whole_only) {
 // A program refused a lock at once says so in the file's shared state
 // while it waits, so that one keeping a lease of the file lets go.
 void *announce(HFILE handle) { return kv::shared::announce_wait(handle); }
-void unannounce(void *slot) { kv::shared::end_wait(slot); }
+void unannounce(HFILE handle, void *slot) { kv::shared::end_wait(handle, slot); }
 const bool g_waits_announced = [] {
   kv::dos::set_lock_wait_notice(announce, unannounce);
   return true;

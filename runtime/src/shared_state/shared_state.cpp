@@ -224,10 +224,15 @@ void *announce_wait(HFILE file) {
   return nullptr;
 }
 
-void end_wait(void *slot) {
-  if (slot == nullptr) return;
+void end_wait(HFILE file, void *slot) {
+  // Through the handle's mapping, while it lasts: a handle closed by another
+  // thread meanwhile took the mapping with it (the word then stays ours,
+  // keeping leases of the file from being kept, until this program ends).
+  const kv::dos::SideWords w = kv::dos::mapped_side_words(file, kBytes);
+  auto *at = static_cast<unsigned char *>(slot);
+  if (w.base == nullptr || at < w.base + kWaitersAt || at >= w.base + kWaitersAt + 4 * kWaiters) return;
   std::uint32_t own = own_id();
-  std::atomic_ref<std::uint32_t>(*static_cast<std::uint32_t *>(slot))
+  std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t *>(at))
       .compare_exchange_strong(own, 0, std::memory_order_seq_cst);
 }
 

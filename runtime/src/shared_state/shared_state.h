@@ -170,7 +170,7 @@ std::optional<std::uint64_t> stamp(HFILE file);
 // words are not mapped through this handle yet: it then waits without
 // saying so, as an older program does).
 void *announce_wait(HFILE file);
-void end_wait(void *slot);
+void end_wait(HFILE file, void *slot);
 // Whether no program waits for a lock of the file: false where its words
 // are not mapped (a lease is kept only where a waiter can say so).
 bool nobody_waiting(HFILE file);
