@@ -42,13 +42,10 @@ constexpr int kMostReaders = 8;
 constexpr std::size_t kAloneLookUps = 200'000;
 constexpr std::size_t kFewestLookUps = 1'000;
 
-// Shared between the processes of one round. The writer's count, which it
-// stores at every insertion, has a cache line of its own: a reader that
-// read it with the other words at every look-up would lose the line to the
-// writer each time, a cost of the bench and not of the store measured.
+// Shared between the processes of one round.
 struct Round {
-  alignas(64) std::atomic<long> inserted;  // the writer's keys base .. base + inserted - 1 are in
-  alignas(64) std::atomic<int> ready;      // processes waiting for the start
+  std::atomic<long> inserted;  // the writer's keys base .. base + inserted - 1 are in
+  std::atomic<int> ready;      // processes waiting for the start
   std::atomic<bool> go;
   std::atomic<bool> done;  // the writer has made its last insertion
   std::array<double, kMostReaders + 1> rate;
@@ -99,14 +96,11 @@ int read_keys(const Plan &p, int slot, bool beside_writer) {
   for (;;) {
     if (beside_writer ? g_round->done.load() && checked >= kFewestLookUps : checked == kAloneLookUps) break;
     const std::size_t i = rng.below(range);
-    // A key of those in before the round must be found whatever the writer
-    // did: only the writer's own keys ask for its progress.
-    const bool writers = i >= p.base;
-    const long before = writers ? g_round->inserted.load() : 0;
+    const long before = g_round->inserted.load();
     const long found = store->find(Key(i));
-    const long after = writers ? g_round->inserted.load() : 0;
+    const long after = g_round->inserted.load();
     if (found != kAbsent && found != static_cast<long>(i)) return 20;  // another key's record
-    if (!writers) {
+    if (i < p.base) {
       if (found != static_cast<long>(i)) return 21;
     } else {
       // The writer counts a key once it is in: key base + after may be on its way.
