@@ -340,6 +340,7 @@ TEST_F(WaitingReaderTest, AQuietChangeLeftHalfWayIsSettledByTheLock) {
   words.quiet().store(words.quiet().load() | 1U);
   words.mark(Korvane[0].Root);
   kv::idx::set_writer_wait(std::chrono::microseconds(50));
+  kv::dos::end_leases();  // the insertions' lease is over, as after any pause
   kv::dos::reset_syscall_count();
   EXPECT_EQ(look_up(123), 123);
   EXPECT_EQ(kv::dos::syscall_count(), 3u);  // the operation lock, the size learned, the release
