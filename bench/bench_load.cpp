@@ -4,7 +4,9 @@
 // a second form of the same layout, so the load's own cost (reading CSV,
 // typing, the entry checks, blank marks and alignment, the process) shows
 // beside the insertions themselves. Then `kvtool export --sqlite` of the
-// loaded form. KV_BENCH_ROWS changes the number of rows.
+// loaded form. KV_BENCH_ROWS changes the number of rows; --keep leaves the
+// folder (its path printed) and a copy of it as it was before the loads
+// (the same path with "-before"), to run a load again under a profiler.
 //
 // Beside the load, in the same run: SQLite's import of the same CSV file
 // into a table with the same two indexes (a unique one on the number, one
@@ -176,7 +178,8 @@ bool load_checks(const std::filesystem::path &dir, int form) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool keep = argc > 1 && std::strcmp(argv[1], "--keep") == 0;
   const std::filesystem::path dir = bench::make_drive_c();
   if (dir.empty()) return 1;
   std::ofstream(dir / "BENCH.FRM", std::ios::binary) << std::string(4 * FORM_BYTES, ' ');
@@ -185,6 +188,7 @@ int main() {
   bool ok = do_add_alone(1, 1, add_per_s) && do_add_alone(4, 2048, batched_per_s) && make_form(2) && make_form(3) &&
             write_csv(dir / "rows.csv");
   do_Close();
+  if (ok && keep) std::filesystem::copy(dir, dir.string() + "-before", std::filesystem::copy_options::recursive);
   double load_s = -1, single_s = -1, sqlite_s = -1, export_s = -1;
   if (ok) sqlite_s = sqlite_import(dir / "rows.csv", dir / "import.db");
   if (sqlite_s > 0) load_s = bench::run_kvtool(dir, "load BENCH.FRM 2 rows.csv > load.out");
@@ -192,7 +196,8 @@ int main() {
   if (load_s > 0) single_s = bench::run_kvtool(dir, "load BENCH.FRM 3 rows.csv > load.out", "KVTOOL_BATCH_ROWS=1");
   if (single_s > 0 && !load_checks(dir, 3)) single_s = -1;
   if (single_s > 0) export_s = bench::run_kvtool(dir, "export --sqlite rows.db BENCH.FRM 2 > export.out");
-  std::filesystem::remove_all(dir);
+  if (keep) std::printf("kept %s\n", dir.c_str());
+  else std::filesystem::remove_all(dir);
   if (!ok || sqlite_s < 0 || load_s < 0 || single_s < 0 || export_s < 0) {
     std::fprintf(stderr, "bench_load: a run failed\n");
     return 1;

@@ -23,6 +23,7 @@
 #include <korvane/records.h>
 #include <korvane/screen.h>
 #include <kv/cp437.h>
+#include <kv/plain_entry.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +97,7 @@ class Loader {
     fields_ = kv::records::fields();
     names_ = column_names(fields_);
     snapshot_.take();
+    plain_.emplace(fields_);
   }
 
   // The longest row a record of the form can come from: every character
@@ -166,6 +168,7 @@ class Loader {
   }
   Outcome check_keys(long line);
   Outcome refuse_entry(const csv::Row &row, int code);
+  std::optional<Outcome> type_checked(const csv::Row &row);
 
   std::string source_;
   bool dry_;
@@ -175,6 +178,7 @@ class Loader {
   std::vector<std::string> names_;  // the column of each field
   std::vector<std::string> bytes_;  // each cell of the row in hand as code page 437
   FormSnapshot snapshot_;
+  std::optional<kv::forms::PlainEntry> plain_;          // the form's layout, learned once
   std::set<std::pair<std::size_t, std::string>> seen_;  // unique keys of this run (dry run)
   bool held_ = false;
   std::ostringstream messages_;
@@ -236,17 +240,10 @@ Loader::Outcome Loader::refuse_entry(const csv::Row &row, int code) {
   return refuse(row.line, column_at_cursor(), why);
 }
 
-Loader::Outcome Loader::take(const csv::Row &row) {
-  snapshot_.restore();
-  if (row.too_long)
-    return refuse(
-        row.line, "",
-        "the row is longer than any record of the form (more than " + std::to_string(max_row_bytes()) + " bytes)");
-  if (row.open_quote) return refuse(row.line, "", "a quoted field is not closed before the end of the input");
-  if (row.cells.size() != fields_.size())
-    return refuse(row.line, "",
-                  "the row has " + std::to_string(row.cells.size()) + " columns; the form has " +
-                      std::to_string(fields_.size()) + " fields");
+// The row typed into the form, checked and aligned as F4 does it: nullopt,
+// or the refusal.
+std::optional<Loader::Outcome> Loader::type_checked(const csv::Row &row) {
+  if (plain_->usable()) snapshot_.restore();  // the cells enter may have begun to fill
   bytes_.assign(fields_.size(), std::string());
   for (std::size_t k = 0; k < fields_.size(); ++k) {
     const std::string &text = row.cells[k];
@@ -278,6 +275,24 @@ Loader::Outcome Loader::take(const csv::Row &row) {
   if (const int rc = check_entries(0); rc < 0) return refuse_entry(row, rc);
   mark_blank_fields();
   align_fields();
+  return std::nullopt;
+}
+
+Loader::Outcome Loader::take(const csv::Row &row) {
+  snapshot_.restore();
+  if (row.too_long)
+    return refuse(
+        row.line, "",
+        "the row is longer than any record of the form (more than " + std::to_string(max_row_bytes()) + " bytes)");
+  if (row.open_quote) return refuse(row.line, "", "a quoted field is not closed before the end of the input");
+  if (row.cells.size() != fields_.size())
+    return refuse(row.line, "",
+                  "the row has " + std::to_string(row.cells.size()) + " columns; the form has " +
+                      std::to_string(fields_.size()) + " fields");
+  // Most rows go straight into the cells; the others take the way F4 does,
+  // which also tells why a row is refused.
+  if (!plain_->enter(row.cells))
+    if (const std::optional<Outcome> refused = type_checked(row)) return *refused;
   if (dry_) {
     const Outcome keys = check_keys(row.line);
     if (keys == Outcome::loaded) ++loaded;
