@@ -8,12 +8,16 @@
 //
 // The rows go in batches (do_BeginBatch): a few thousand rows in one
 // journaled operation, under locks taken once. A kill leaves whole batches.
-// A row that do_Add refuses inside a batch puts back the whole batch; its
-// rows are then taken again one by one, so that the rows before the refused
-// one still go in and each refusal is reported as without batches. The
+// The keys of a batch go into their indexes at its end, each index's in key
+// order (do_BulkBatch), so that the keys that fall into one leaf are
+// written with it once. A row that do_Add refuses inside a batch, or a
+// duplicate key found at its end, puts back the whole batch; its rows are
+// then taken again one by one, so that the rows before the refused one
+// still go in and each refusal is reported as without batches. The
 // messages of a batch are held until it is final, so the output is the
 // same either way. The first batch is of 64 rows, each next one twice the
-// last, up to 2048; KVTOOL_BATCH_ROWS=N makes every batch N rows (1: none).
+// last, up to 8192 (some 20 ms of locks held); KVTOOL_BATCH_ROWS=N makes
+// every batch N rows (1: none).
 #include <fcntl.h>
 #include <poll.h>
 #include <kv/journal.h>
@@ -328,7 +332,7 @@ Loader::Outcome Loader::take(const csv::Row &row) {
 // form's locks never wait long. A load starts with small batches, so that
 // one stopped early has made its first rows final already.
 struct BatchRows {
-  std::size_t first = 64, last = 2048;
+  std::size_t first = 64, last = 8192;
 };
 BatchRows batch_rows() {
   const char *v = std::getenv("KVTOOL_BATCH_ROWS");
@@ -348,6 +352,7 @@ class Batches {
   // Takes a row, into a batch when batches are on.
   Loader::Outcome take(const csv::Row &row) {
     if (limit_ > 1 && do_InBatch() == 0 && do_BeginBatch() == 0) {
+      do_BulkBatch();  // a duplicate key found at the end costs the batch, as one found by do_Add
       loaded_ = loader_.loaded;
       refused_ = loader_.refused;
       loader_.hold_messages();

@@ -57,8 +57,11 @@ int settle_root(const Tree &t, const char *routine, ReadRoot read_root) {
 // the leaf where the first entry not less than key lies or would lie,
 // leaving the leaf in dst. *saw_key (when given) tells whether an internal
 // node on the way holds an entry equal to key. 0 or -1.
+// When bound is given, it is left holding the nearest separator above the
+// leaf on the way down (*bounded then true): the keys up to it, and above
+// key, lead to the same leaf.
 int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
-            bool *saw_key, const char *routine);
+            bool *saw_key, const char *routine, unsigned char *bound = nullptr, bool *bounded = nullptr);
 
 // The same descent from the root for a look-up without a lock (an
 // optimistic operation): internal nodes are searched where they lie in the

@@ -19,9 +19,13 @@
 #include <kv/host_files.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <numeric>
 
+#include "index/sorted_insert.h"
+#include "korvane/index.h"
 #include "korvane/records.h"
 #include "setfile/form_files.h"
 
@@ -62,6 +66,76 @@ int reserve_record(Batch &batch, const DataHeader &h, unsigned long recno) {
   batch.reserved_end = want;
   return 0;
 }
+
+int hold_key(Batch &batch, int k, const unsigned char *key, std::size_t width, long recno, bool unique) {
+  if (k < 0 || k >= _NFILE || width == 0 || width >= kHeldKeyBytes) return KV_FAILED;
+  Batch::HeldKeys &held = batch.keys[static_cast<std::size_t>(k)];
+  if (held.recnos.empty()) {
+    held.width = width;
+    held.unique = unique;
+  } else if (held.width != width || held.unique != unique) {
+    return KV_FAILED;
+  }
+  const std::size_t at = held.bytes.size();
+  held.bytes.resize(at + kHeldKeyBytes, 0);
+  std::memcpy(held.bytes.data() + at, key, width);
+  held.recnos.push_back(recno);
+  return 0;
+}
+
+int hold_record(Batch &batch, const DataHeader &h, unsigned long recno, const unsigned char *bytes) {
+  if (batch.records.empty()) batch.first_held = recno;
+  else if (recno != batch.first_held + batch.records.size() / h.rec_size) return KV_FAILED;
+  batch.records.insert(batch.records.end(), bytes, bytes + h.rec_size);
+  return 0;
+}
+
+namespace {
+
+// The held records in one write after the batch's first, then the header
+// that counts them: 0 or KV_WRITE_FAILED.
+int write_held_records(Batch &batch) {
+  if (batch.records.empty()) return 0;
+  const DataHeader &h = batch.turn.header();
+  constexpr kv::TransferCodes kRecordsWrite{KV_SEEK_FAILED, KV_LOCK_FAILED, KV_WRITE_FAILED, KV_WRITE_FAILED,
+                                            KV_WRITE_FAILED};
+  const unsigned long long at = h.hdr_size + static_cast<unsigned long long>(batch.first_held) * h.rec_size;
+  if (at + batch.records.size() > DBF_FILE_LIMIT) return KV_WRITE_FAILED;
+  const auto bytes = static_cast<ULONG>(batch.records.size());
+  if (kv::transfer_code(kv::locked_write(kv::range_of(batch.turn.handle(), static_cast<unsigned long>(at), bytes),
+                                         batch.records.data(), bytes),
+                        kRecordsWrite) != 0)
+    return KV_WRITE_FAILED;
+  batch.records.clear();
+  return kv::records::write_header_start(batch.turn.handle(), h) == 0 ? 0 : KV_WRITE_FAILED;
+}
+
+// The held keys of every slot into their indexes, each slot's sorted: 0, or
+// the insertion's code.
+int insert_held_keys(Batch &batch) {
+  std::vector<std::size_t> order;
+  std::vector<kv::idx::SortedKey> sorted;
+  for (std::size_t k = 0; k < batch.keys.size(); ++k) {
+    Batch::HeldKeys &held = batch.keys[k];
+    if (held.recnos.empty()) continue;
+    const auto key = [&](std::size_t i) { return held.bytes.data() + i * kHeldKeyBytes; };
+    order.resize(held.recnos.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // By key, as the index orders them (the bytes and the NUL after them),
+    // then by record number.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const int c = std::memcmp(key(a), key(b), held.width + 1);
+      return c != 0 ? c < 0 : held.recnos[a] < held.recnos[b];
+    });
+    sorted.clear();
+    for (const std::size_t i : order) sorted.push_back({key(i), held.recnos[i]});
+    if (const int rc = kv::idx::insert_sorted(static_cast<int>(k), sorted, held.unique); rc != 0) return rc;
+    held = Batch::HeldKeys{};
+  }
+  return 0;
+}
+
+}  // namespace
 
 // Cuts the data file back to its records (the batch reserved more).
 int trim(Batch &batch) {
@@ -119,7 +193,11 @@ extern "C" int do_EndBatch(void) {
   // The data file is cut back to its records and the index headers go out
   // inside the operation, then the journal is discarded, then the data
   // file's lock goes.
-  int rc = kv::data::trim(b) != 0 ? kv::data::fail_as(KV_WRITE_FAILED, "do_EndBatch() : ") : 0;
+  int rc = kv::data::write_held_records(b) != 0 ? kv::data::fail_as(KV_WRITE_FAILED, "do_EndBatch() : ") : 0;
+  if (rc == 0 && b.bulk)
+    if (const int inserted = kv::data::insert_held_keys(b); inserted != 0)
+      rc = inserted;  // the index routine's code, errcde and errfunc
+  if (rc == 0 && kv::data::trim(b) != 0) rc = kv::data::fail_as(KV_WRITE_FAILED, "do_EndBatch() : ");
   if (rc == 0) rc = b.holds.commit();
   if (rc == 0 && b.scope.commit() != 0) rc = kv::data::fail_as(KV_WRITE_FAILED, "do_EndBatch() : ");
   if (rc != 0) {
@@ -136,3 +214,9 @@ extern "C" int do_EndBatch(void) {
 extern "C" void do_CancelBatch(void) { kv::data::cancel_batch(); }
 
 extern "C" int do_InBatch(void) { return g_batch ? 1 : 0; }
+
+extern "C" int do_BulkBatch(void) {
+  if (!g_batch) return KV_FAILED;
+  g_batch->bulk = true;
+  return 0;
+}

@@ -117,6 +117,23 @@ int hold_indexes(HWND hwnd, const KeyFields &keys, RecordKeys &texts, IndexHolds
   return 0;
 }
 
+// The keys held in the batch for its end (do_BulkBatch), with what
+// insert_key leaves behind besides the key in its index.
+int hold_keys(HWND hwnd, Batch &batch, const KeyFields &keys, RecordKeys &texts, unsigned long recno) {
+  for (const int k : insertion_order(keys)) {
+    const KeyField &field = keys.field[static_cast<std::size_t>(k)];
+    texts.left = k;
+    RDBMS[k].sign = field.code;
+    place_cursor(hwnd, field);
+    if (const int rc = hold_key(batch, k, texts[k].bytes(), texts[k].width, static_cast<long>(recno),
+                                is_unique_key_code(field.code) != 0);
+        rc != 0)
+      return fail_as(rc, kWhere);
+    RDBMS[k].SaveKey = static_cast<long>(recno);
+  }
+  return 0;
+}
+
 int insert_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts, unsigned long recno) {
   for (const int k : insertion_order(keys)) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
@@ -132,12 +149,18 @@ int insert_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts, unsigned lo
 // ends the operation: the journal is discarded, the locks given back (in a
 // batch, the batch does that at its end).
 int write_and_finish(DataFileTurn &turn, IndexHolds *holds, kv::journal::Scope &scope, const unsigned char *bytes,
-                     unsigned long recno, unsigned long count, bool in_batch = false) {
+                     unsigned long recno, unsigned long count, Batch *batch = nullptr) {
+  const bool in_batch = batch != nullptr;
   DataHeader &h = turn.header();
-  if (const int rc = write_record(turn.handle(), h, recno, bytes); rc != 0) return fail_as(rc, kWhere);
   DataHeader grown = h;
   grown.num_recs = count;
-  if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);
+  if (in_batch && batch->bulk) {
+    // Written with the batch's other records at its end, the header after them.
+    if (const int rc = hold_record(*batch, h, recno, bytes); rc != 0) return fail_as(rc, kWhere);
+  } else {
+    if (const int rc = write_record(turn.handle(), h, recno, bytes); rc != 0) return fail_as(rc, kWhere);
+    if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);
+  }
   if (holds != nullptr)
     if (const int rc = holds->commit(); rc != 0) return errcde = rc;
   if (const int rc = scope.commit(); rc != 0) return fail_as(rc, kWhere);
@@ -217,16 +240,17 @@ int insert_record(HWND hwnd) {
   if (!begin_record_scope(scope, turn.handle())) return fail_as(KV_FAILED, kWhere);
   if (batch == nullptr) kv::journal::note_size(turn.handle(), size);
   if (const int rc = hold_indexes(hwnd, keys, texts, holds, batch); rc != 0) return rc;
-  if (const int rc = insert_keys(hwnd, keys, texts, state.recno); rc != 0) return rc;
+  if (const int rc = batch != nullptr && batch->bulk ? hold_keys(hwnd, *batch, keys, texts, state.recno)
+                                                     : insert_keys(hwnd, keys, texts, state.recno);
+      rc != 0)
+    return rc;
 
   std::vector<unsigned char> &bytes = layout.image;
   bytes.resize(h.rec_size);
   record_image(map, bytes.data(), 0);
-  if (batch != nullptr)
+  if (batch != nullptr && !batch->bulk)
     if (const int rc = reserve_record(*batch, h, state.recno); rc != 0) return fail_as(rc, kWhere);
-  if (const int rc =
-          write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1, batch != nullptr);
-      rc != 0)
+  if (const int rc = write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1, batch); rc != 0)
     return rc;
   if (cur_form == state.base) {
     state.base_written = true;
