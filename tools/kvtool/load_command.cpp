@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -330,16 +331,21 @@ Loader::Outcome Loader::take(const csv::Row &row) {
 
 // The rows of a batch: few enough that other programs waiting for the
 // form's locks never wait long. A load starts with small batches, so that
-// one stopped early has made its first rows final already.
+// one stopped early has made its first rows final already. Rows that take
+// long (a form of many keys, a slow disk) end a batch after 100 ms, far
+// below the 2 seconds a waiting program allows a lock; KVTOOL_BATCH_ROWS
+// sets the rows exactly.
 struct BatchRows {
   std::size_t first = 64, last = 8192;
+  bool timed = true;
 };
 BatchRows batch_rows() {
   const char *v = std::getenv("KVTOOL_BATCH_ROWS");
   if (v == nullptr || *v == '\0') return {};
   const auto n = static_cast<std::size_t>(std::clamp(std::strtol(v, nullptr, 10), 1L, 100000L));
-  return {n, n};
+  return {n, n, false};
 }
+constexpr auto kBatchTime = std::chrono::milliseconds(100);
 
 // The batch under way: its rows, kept to be taken again one by one when
 // it is lost, and the counts from before it.
@@ -356,12 +362,17 @@ class Batches {
       loaded_ = loader_.loaded;
       refused_ = loader_.refused;
       loader_.hold_messages();
+      if (rows_of_.timed) began_ = std::chrono::steady_clock::now();
     }
     if (do_InBatch() == 0) return loader_.take(row);
-    rows_.push_back(row);
+    // The rows' space is kept from batch to batch.
+    if (held_ < rows_.size()) rows_[held_] = row;
+    else rows_.push_back(row);
+    ++held_;
     const Loader::Outcome outcome = loader_.take(row);
     if (outcome == Loader::Outcome::batch_lost) return again();
-    if (rows_.size() >= limit_) return end();
+    if (held_ >= limit_) return end();
+    if (rows_of_.timed && held_ % 64 == 0 && std::chrono::steady_clock::now() - began_ > kBatchTime) return end();
     return outcome;
   }
 
@@ -371,7 +382,7 @@ class Batches {
     if (do_InBatch() == 0) return Loader::Outcome::loaded;
     // Final even when only the unlock failed (the lock goes with the process).
     if (const int rc = do_EndBatch(); rc != 0 && rc != BATCH_UNLOCK_FAILED) return again();
-    rows_.clear();
+    held_ = 0;
     loader_.release_messages();
     limit_ = std::min(limit_ * 2, rows_of_.last);
     return Loader::Outcome::loaded;
@@ -384,18 +395,20 @@ class Batches {
     loader_.loaded = loaded_;
     loader_.refused = refused_;
     Loader::Outcome last = Loader::Outcome::loaded;
-    for (const csv::Row &row : rows_) {
-      last = loader_.take(row);
+    for (std::size_t k = 0; k < held_; ++k) {
+      last = loader_.take(rows_[k]);
       if (last == Loader::Outcome::stop_broken || last == Loader::Outcome::stop_full) break;
     }
-    rows_.clear();
+    held_ = 0;
     return last;
   }
 
   Loader &loader_;
   BatchRows rows_of_;
   std::size_t limit_;
-  std::vector<csv::Row> rows_;
+  std::vector<csv::Row> rows_;  // the first held_ are the batch's
+  std::size_t held_ = 0;
+  std::chrono::steady_clock::time_point began_;
   unsigned long loaded_ = 0, refused_ = 0;
 };
 
