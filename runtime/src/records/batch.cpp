@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <numeric>
+#include <cstdint>
 
 #include "index/sorted_insert.h"
 #include "korvane/index.h"
@@ -77,6 +77,7 @@ int hold_key(Batch &batch, int k, const unsigned char *key, std::size_t width, l
     return KV_FAILED;
   }
   const std::size_t at = held.bytes.size();
+  if (at == 0) held.bytes.reserve(kHeldKeyBytes * 1024);
   held.bytes.resize(at + kHeldKeyBytes, 0);
   std::memcpy(held.bytes.data() + at, key, width);
   held.recnos.push_back(recno);
@@ -113,22 +114,25 @@ int write_held_records(Batch &batch) {
 // The held keys of every slot into their indexes, each slot's sorted: 0, or
 // the insertion's code.
 int insert_held_keys(Batch &batch) {
-  std::vector<std::size_t> order;
   std::vector<kv::idx::SortedKey> sorted;
   for (std::size_t k = 0; k < batch.keys.size(); ++k) {
     Batch::HeldKeys &held = batch.keys[k];
     if (held.recnos.empty()) continue;
-    const auto key = [&](std::size_t i) { return held.bytes.data() + i * kHeldKeyBytes; };
-    order.resize(held.recnos.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    // By key, as the index orders them (the bytes and the NUL after them),
-    // then by record number.
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      const int c = std::memcmp(key(a), key(b), held.width + 1);
-      return c != 0 ? c < 0 : held.recnos[a] < held.recnos[b];
-    });
     sorted.clear();
-    for (const std::size_t i : order) sorted.push_back({key(i), held.recnos[i]});
+    for (std::size_t i = 0; i < held.recnos.size(); ++i)
+      sorted.push_back({held.bytes.data() + i * kHeldKeyBytes, held.recnos[i]});
+    // By key, as the index orders them (the bytes and the NUL after them:
+    // the first eight compared as one word, the held keys being padded),
+    // then by record number.
+    const std::size_t n = held.width + 1;
+    std::sort(sorted.begin(), sorted.end(), [n](const kv::idx::SortedKey &a, const kv::idx::SortedKey &b) {
+      std::uint64_t x = 0, y = 0;
+      std::memcpy(&x, a.key, sizeof x);
+      std::memcpy(&y, b.key, sizeof y);
+      if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+      const int c = n > sizeof x ? std::memcmp(a.key + sizeof x, b.key + sizeof x, n - sizeof x) : 0;
+      return c != 0 ? c < 0 : a.recno < b.recno;
+    });
     if (const int rc = kv::idx::insert_sorted(static_cast<int>(k), sorted, held.unique); rc != 0) return rc;
     held = Batch::HeldKeys{};
   }
