@@ -81,8 +81,7 @@ bool do_add_alone(int n, int batch, double &per_s, bool bulk = false) {
   char no[16], name[16], city[24];
   const auto start = Clock::now();
   for (int i = 0; i < kRecords; ++i) {
-    if (batch > 1 && i % batch == 0 &&
-        (do_EndBatch() != 0 || do_BeginBatch() != 0 || (bulk && do_BulkBatch() != 0)))
+    if (batch > 1 && i % batch == 0 && (do_EndBatch() != 0 || do_BeginBatch() != 0 || (bulk && do_BulkBatch() != 0)))
       return false;
     record_text(i, no, name, city);
     if (!bench::add_record(i, no, name, city)) return false;
