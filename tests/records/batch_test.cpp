@@ -221,4 +221,20 @@ TEST_F(Batch, ABulkBatchFindsADuplicateAtItsEndAndPutsItselfBack) {
   EXPECT_EQ(sound.status, 0) << sound.out;
 }
 
+// do_Add draws nothing for the records of a bulk batch; its end homes the
+// cursor once, where each do_Add on its own leaves it.
+TEST_F(Batch, ABulkBatchHomesTheCursorAtItsEnd) {
+  ASSERT_EQ(add(0), 0);
+  const int row = cur_row, col = cur_col;
+  ASSERT_EQ(do_BeginBatch(), 0);
+  ASSERT_EQ(do_BulkBatch(), 0);
+  for (int i = 1; i < 10; ++i) ASSERT_EQ(add(i), 0);
+  cur_row = 20;
+  cur_col = 3;
+  ASSERT_EQ(do_EndBatch(), 0) << errfunc;
+  EXPECT_EQ(cur_row, row);
+  EXPECT_EQ(cur_col, col);
+  EXPECT_EQ(records(), 10u);
+}
+
 }  // namespace

@@ -217,7 +217,10 @@ void reset_insertion(void);
  * joins it there, and the leaf is written once. A unique key already in its
  * index, or twice in the batch, is then found by do_EndBatch, which puts
  * back the whole batch and returns DUPLICATE_KEY: for callers that add the
- * records again one by one on a refusal. 0, or -1 without a batch. */
+ * records again one by one on a refusal. The records of a bulk batch are
+ * written at do_EndBatch too, in one write, and do_Add draws nothing for
+ * them (no status line, no cursor home): do_EndBatch homes the cursor once,
+ * as the last do_Add would have. 0, or -1 without a batch. */
 int do_BeginBatch(void);
 int do_EndBatch(void);
 void do_CancelBatch(void);

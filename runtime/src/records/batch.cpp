@@ -27,6 +27,7 @@
 #include "index/sorted_insert.h"
 #include "korvane/index.h"
 #include "korvane/records.h"
+#include "korvane/screen.h"
 #include "setfile/form_files.h"
 
 namespace kv::data {
@@ -211,7 +212,9 @@ extern "C" int do_EndBatch(void) {
   // The batch is final now; a lock that could not be given back is told
   // apart, and goes with the process.
   rc = b.turn.end();
+  const std::optional<HWND> home = b.home;
   g_batch.reset();
+  if (home) hom_cur(*home);  // where the bulk batch's last do_Add would have left it
   return rc == 0 ? 0 : kv::data::fail_as(BATCH_UNLOCK_FAILED, "do_EndBatch() : ");
 }
 

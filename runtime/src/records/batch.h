@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "records/record_ops.h"
@@ -33,6 +34,9 @@ struct Batch {
   };
   bool bulk = false;
   std::array<HeldKeys, _NFILE> keys;
+  // do_BulkBatch: the window whose cursor goes home at the end, once a
+  // record has gone in.
+  std::optional<HWND> home;
   // do_BulkBatch: the records from first_held on, written at the end.
   std::vector<unsigned char> records;
   unsigned long first_held = 0;

@@ -11,7 +11,9 @@
 // key, a lock that timed out, a full disk) or a killed program leaves
 // nothing of it behind, and the next call starts it over. Empty keys are
 // found before anything is written.
+#include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "files/file_io.h"
@@ -80,11 +82,18 @@ int check_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts) {
 // The order in which the keys go in: unique keys first, so that a refused
 // duplicate leaves no key of the record behind (earlier unique keys of the
 // same record are taken out again).
-std::vector<int> insertion_order(const KeyFields &keys) {
-  std::vector<int> order;
+struct KeyOrder {
+  std::array<int, KEY_FIELDS_MAX> slot{};
+  std::size_t count = 0;
+  const int *begin() const { return slot.data(); }
+  const int *end() const { return slot.data() + count; }
+};
+KeyOrder insertion_order(const KeyFields &keys) {
+  KeyOrder order;
   for (int pass = 0; pass < 2; ++pass)
-    for (int k = 0; k < keys.count; ++k)
-      if ((is_unique_key_code(keys.field[static_cast<std::size_t>(k)].code) != 0) == (pass == 0)) order.push_back(k);
+    for (int k = 0; k < keys.count && order.count < order.slot.size(); ++k)
+      if ((is_unique_key_code(keys.field[static_cast<std::size_t>(k)].code) != 0) == (pass == 0))
+        order.slot[order.count++] = k;
   return order;
 }
 
@@ -282,8 +291,12 @@ bool next_related(HWND hwnd, int &status) {
 
 int finish(HWND hwnd) {
   const int ref = reference_number();
+  Batch *const batch = batch_under_way();
+  const bool quiet = batch != nullptr && batch->bulk;
   if (ref == own_number()) {
-    hom_cur(hwnd);
+    // A bulk batch draws nothing record by record: its end homes the cursor.
+    if (quiet) batch->home = hwnd;
+    else hom_cur(hwnd);
   } else if (ref >= 1 && ref <= MXFILS) {
     FPT = (ref - 1) * FORM_BYTES;
     if (const int rc = form_rd(hwnd); rc != 0) return rc;
@@ -292,7 +305,7 @@ int finish(HWND hwnd) {
   }
   state = Insertion{};
   records_flag = 1;
-  paint_text(hwnd, 24, 67, "             ", Ink::status);
+  if (!quiet) paint_text(hwnd, 24, 67, "             ", Ink::status);
   return errcde = 0;
 }
 
@@ -303,9 +316,14 @@ extern "C" void reset_insertion(void) { state = Insertion{}; }
 extern "C" int do_Add(HWND hwnd, int row, int column) {
   (void)row;
   (void)column;  // a resumed insertion checks every key again from the first
-  // The status, the cursor's field and the clock, drawn through one space.
-  const kv::screen::PaintSession session(hwnd);
-  show_status(hwnd, 67, "Inserting....");
+  // The status, the cursor's field and the clock, drawn through one space
+  // (none for the records of a bulk batch).
+  const Batch *const bulk = batch_under_way();
+  std::optional<kv::screen::PaintSession> session;
+  if (bulk == nullptr || !bulk->bulk) {
+    session.emplace(hwnd);
+    show_status(hwnd, 67, "Inserting....");
+  }
   if (init_tree_buffers() != 0) return fail_as(KV_NO_MEMORY, "initTree() : ");
   if (wbuf == nullptr || current_drec() == nullptr) return fail_as(KV_FAILED, kWhere);
   if (!state.active) {
