@@ -12,6 +12,10 @@
 // puts back the whole batch. An insertion refused inside the batch (a
 // duplicate key, a full disk) puts back the whole batch at once, so that
 // no half-inserted record stays.
+//
+// A bulk batch (do_BulkBatch) holds its records and keys in the process
+// and writes them at its end, still inside the operation: the records in
+// one write, then each index's keys sorted (kv::idx::insert_sorted).
 #include "records/batch.h"
 
 #include <kv/dos_calls.h>
@@ -20,9 +24,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
-#include <cstdint>
 
 #include "index/sorted_insert.h"
 #include "korvane/index.h"
@@ -94,8 +98,8 @@ int hold_record(Batch &batch, const DataHeader &h, unsigned long recno, const un
 
 namespace {
 
-// The held records in one write after the batch's first, then the header
-// that counts them: 0 or KV_WRITE_FAILED.
+// The held records in one write, from the first held one on, then the
+// header that counts them: 0 or KV_WRITE_FAILED.
 int write_held_records(Batch &batch) {
   if (batch.records.empty()) return 0;
   const DataHeader &h = batch.turn.header();
