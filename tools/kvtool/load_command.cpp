@@ -16,8 +16,11 @@
 // still go in and each refusal is reported as without batches. The
 // messages of a batch are held until it is final, so the output is the
 // same either way. The first batch is of 64 rows, each next one twice the
-// last, up to 8192 (some 20 ms of locks held); KVTOOL_BATCH_ROWS=N makes
-// every batch N rows (1: none).
+// last, up to 8192 (some 10 ms of locks held), and a batch ends after
+// 100 ms whatever its rows; KVTOOL_BATCH_ROWS=N makes every batch N rows
+// (1: none). A row whose values need no decision of the entry checks or
+// the alignment goes straight into the form's cells (PlainEntry); the
+// others are typed and checked as F4 does it.
 #include <fcntl.h>
 #include <poll.h>
 #include <kv/journal.h>
