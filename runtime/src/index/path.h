@@ -60,11 +60,20 @@ int settle_root(const Tree &t, const char *routine, ReadRoot read_root) {
 int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
             bool *saw_key, const char *routine);
 
+// What the search of a leaf for a key found.
+struct LeafFind {
+  unsigned pos = 0;    // the first entry not less than the key (0-based; Used when none)
+  bool equal = false;  // that entry's key equals the key
+  long number = 0;     // and its number (0 when there is none)
+};
+
 // The same descent from the root for a look-up without a lock (an
-// optimistic operation): internal nodes are searched where they lie in the
-// file's mapping, and only the leaf is read into dst. 1 with the leaf in
-// dst, 0 for an empty tree (header then read), -1 failed.
-int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, const char *routine);
+// optimistic operation): every node, the leaf too, is searched where it
+// lies in the file's mapping, and the leaf is then copied into dst. 1 with
+// the leaf in dst and its search in *found, 0 for an empty tree (header
+// then read), -1 failed.
+int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, LeafFind *found,
+                     const char *routine);
 // For read_node in a look-up without a lock: node n's words and the entries
 // in use copied into dst in one look at the mapping (the node must lie
 // whole within the file's size). 0, or -1 with errcde set.
