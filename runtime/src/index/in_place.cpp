@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "index/invariants.h"
 #include "index/path.h"
 #include "shared_state/shared_state.h"
 
@@ -36,6 +37,8 @@ struct Walk {
   bool fresh = false;        // the header was read in this operation
   bool check_root = false;   // the first node must be a root
   AVL_TREE *copy = nullptr;  // where the leaf goes: its words and its entries in use
+  bool locked = false;       // under an insertion's or deletion's lock: no versions, the leaf copied whole
+  bool *saw_key = nullptr;   // when given: set when an internal node holds an entry equal to the key
   Path *path = nullptr;      // the way down, continued from its depth
   long at = 0;               // the node to begin at; where the walk ended
   // Found.
@@ -80,7 +83,7 @@ void walk_down(void *context, const kv::dos::MappedView &view) {
       return;
     }
     if (n < 1 || n > w.end_node || path.depth == kMaxDepth) return;  // bad: out of range, or a cycle
-    if (!shared::note_node(*w.snapshot, n)) {
+    if (!w.locked && !shared::note_node(*w.snapshot, n)) {
       w.stop = Stop::unavailable;
       return;
     }
@@ -101,7 +104,10 @@ void walk_down(void *context, const kv::dos::MappedView &view) {
       return;
     }
     const unsigned char *entries = raw + kHeadBytes;
-    if (words.leaf == 0) ask_for_entries(entries, words.used * s.esize);
+    // A writer's leaf is copied whole, as read_node reads it: the bytes
+    // behind its entries go back to the file with it.
+    const std::size_t copied = w.locked ? static_cast<std::size_t>(kEntryArea) : words.used * s.esize;
+    if (words.leaf == 0) ask_for_entries(entries, copied);
     const unsigned pos = lower_bound_in(entries, words.used, s, w.key);
     Step &step = path.steps[path.depth++];
     step.node = n;
@@ -118,30 +124,52 @@ void walk_down(void *context, const kv::dos::MappedView &view) {
       copy->RChild = words.rchild;
       copy->Used = words.used;
       copy->Offset = words.offset;
-      std::memcpy(copy->buffer, entries, words.used * s.esize);
+      std::memcpy(copy->buffer, entries, copied);
       w.stop = Stop::leaf;
       return;
     }
+    if (w.saw_key != nullptr && pos < words.used && compare_key(entries + pos * s.esize, w.key, s) == 0)
+      *w.saw_key = true;
     step.pos = pos;
     w.at = pos == 0 ? words.offset : get32(entries + (pos - 1) * s.esize + s.width + 1);
   }
 }
 
+// What walk() tells when the mapping cannot serve a writer's descent.
+constexpr int kNoMapping = 2;
+
 // Walks from w.at as far as it goes in one visit, reading the header again
 // whenever a node lies beyond the cached End_Node. 0 with w.stop leaf or
 // not_root, or -1 with errcde set (and the reads noted as the lock-free
-// reads of read_node note them).
+// reads of read_node note them). A writer's walk that the mapping cannot
+// serve (none, or a node beyond the size known) is kNoMapping, with
+// nothing reported.
 int walk(const Tree &t, Walk &w, const char *routine) {
-  OptimisticReads *reads = optimistic_reads(t.locker);
-  w.snapshot = reads->snapshot;
+  OptimisticReads *reads = w.locked ? nullptr : optimistic_reads(t.locker);
+  // Under the writer's lock the file neither shrinks nor grows but by this
+  // operation: the size last learned bounds its reads.
+  const long long known = w.locked ? kv::dos::known_size(t.file) : 0;
+  if (w.locked && known <= 0) return kNoMapping;
+  const unsigned long long bound =
+      w.locked ? static_cast<unsigned long long>(known) : shared::size_bound(*reads->snapshot);
+  if (reads != nullptr) w.snapshot = reads->snapshot;
+  const auto unavailable = [&] {
+    if (w.locked) return kNoMapping;
+    reads->unavailable = true;
+    return fail(kReadFailed, routine);
+  };
+  const auto failed = [&] {
+    if (reads != nullptr) reads->failed = true;
+    return fail(kReadFailed, routine);
+  };
   for (;;) {
     w.end_node = t.hdr->End_Node;
     w.fresh = header_is_fresh(t);
     w.stop = Stop::bad;
-    switch (kv::dos::walk_mapped_within(t.file, shared::size_bound(*reads->snapshot), walk_down, &w)) {
+    switch (kv::dos::walk_mapped_within(t.file, bound, walk_down, &w)) {
       case kv::dos::ViewRead::done: break;
-      case kv::dos::ViewRead::failed: reads->failed = true; return fail(kReadFailed, routine);
-      case kv::dos::ViewRead::unavailable: reads->unavailable = true; return fail(kReadFailed, routine);
+      case kv::dos::ViewRead::failed: return failed();
+      case kv::dos::ViewRead::unavailable: return unavailable();
     }
     switch (w.stop) {
       case Stop::leaf:
@@ -153,10 +181,39 @@ int walk(const Tree &t, Walk &w, const char *routine) {
         w.check_root = w.check_root && w.path->depth == 0;
         continue;
       case Stop::bad: return fail(kReadFailed, routine);
-      case Stop::unavailable: reads->unavailable = true; return fail(kReadFailed, routine);
-      case Stop::fault: reads->failed = true; return fail(kReadFailed, routine);
+      case Stop::unavailable: return unavailable();
+      case Stop::fault: return failed();
     }
   }
+}
+
+// The descent of w from the root as load_root finds it: the walk that finds
+// it a root goes on down to the leaf. 1 with the leaf in w.copy, 0 for an
+// empty tree, -1 failed, kNoMapping (a writer's).
+int descend_walking(const Tree &t, Walk &w, const char *routine) {
+  Path &path = *w.path;
+  int walked = 0;
+  const int settled = settle_root(t, routine, [&](long n) {
+    path.depth = 0;
+    w.at = n;
+    w.check_root = true;
+    walked = walk(t, w, routine);
+    if (walked != 0) return RootRead::failed;
+    return w.stop == Stop::leaf ? RootRead::root : RootRead::not_root;
+  });
+  if (walked == kNoMapping) return kNoMapping;
+  if (settled != 0) return settled;
+  if (t.hdr->Root == 0) return 0;
+  if (w.stop == Stop::not_root) {
+    // A header read in this operation names it: the descent goes down from
+    // it all the same, as load_root's does.
+    path.depth = 0;
+    w.at = t.hdr->Root;
+    w.check_root = false;
+    walked = walk(t, w, routine);
+    if (walked != 0) return walked;
+  }
+  return 1;
 }
 
 // What a look at one node copied, for copy_in_place.
@@ -210,27 +267,24 @@ int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Pat
   w.key = key;
   w.copy = dst;
   w.path = &path;
-  // The root as load_root finds it; the walk that finds it a root goes on
-  // down to the leaf.
-  const int settled = settle_root(t, routine, [&](long n) {
-    path.depth = 0;
-    w.at = n;
-    w.check_root = true;
-    if (walk(t, w, routine) != 0) return RootRead::failed;
-    return w.stop == Stop::leaf ? RootRead::root : RootRead::not_root;
-  });
-  if (settled != 0) return settled;
-  if (t.hdr->Root == 0) return 0;
-  if (w.stop == Stop::not_root) {
-    // A header read in this operation names it: the descent goes down from
-    // it all the same, as load_root's does.
-    path.depth = 0;
-    w.at = t.hdr->Root;
-    w.check_root = false;
-    if (walk(t, w, routine) != 0) return KV_FAILED;
-  }
-  *found = w.found;
-  return 1;
+  const int got = descend_walking(t, w, routine);
+  if (got == 1) *found = w.found;
+  return got;
+}
+
+int descend_mapped(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, bool *saw_key,
+                   const char *routine) {
+  if (saw_key) *saw_key = false;
+  Walk w;
+  w.shape = &t.shape;
+  w.key = key;
+  w.copy = dst;
+  w.locked = true;
+  w.saw_key = saw_key;
+  w.path = &path;
+  const int got = descend_walking(t, w, routine);
+  if (got == 1) note_node_read(t, path.leaf(), dst);
+  return got == kNoMapping ? kNotMapped : got;
 }
 
 }  // namespace kv::idx

@@ -92,8 +92,10 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   unsigned char pending[kKeyBuffer] = {};
   std::memcpy(pending, key, s.width);
 
-  if (load_root(t, B_tree, who::avl_insert) != 0) return KV_FAILED;
-  if (h.Root == 0) {
+  Path path;
+  const int descended = descend_from_root(t, pending, B_tree, path, nullptr, who::avl_insert);
+  if (descended < 0) return KV_FAILED;
+  if (descended == 0) {
     const long n = take_node(t, w.spare, who::search_news);
     if (n < 0) return KV_FAILED;
     clear_node(B_tree);
@@ -105,8 +107,6 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
     return 0;
   }
 
-  Path path;
-  if (descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert) != 0) return KV_FAILED;
   AVL_TREE *x = B_tree;
   const unsigned pos = lower_bound(x, s, pending);
   if (unique) {

@@ -74,6 +74,21 @@ struct LeafFind {
 // then read), -1 failed.
 int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, LeafFind *found,
                      const char *routine);
+// The descent of an insertion or deletion, under its exclusive lock, from
+// the root as load_root finds it to the leaf for key: the nodes on the way
+// are searched where they lie in the file's mapping, and only the leaf is
+// copied, whole, into dst (as read_node reads it); path and *saw_key as
+// descend leaves them. 1 with the leaf in dst, 0 for an empty tree (header
+// then read), -1 failed, kNotMapped when the mapping cannot serve (nothing
+// reported): descend_from_root then reads node by node.
+inline constexpr int kNotMapped = 2;
+int descend_mapped(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, bool *saw_key,
+                   const char *routine);
+// That descent, or load_root and descend where the mapping cannot serve:
+// 1 with the leaf in dst, 0 for an empty tree, -1 failed.
+int descend_from_root(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, bool *saw_key,
+                      const char *routine);
+
 // For read_node in a look-up without a lock: node n's words and the entries
 // in use copied into dst in one look at the mapping (the node must lie
 // whole within the file's size). 0, or -1 with errcde set.
