@@ -14,7 +14,7 @@ namespace {
 // below, made the same, and the entry it moves to, whose record goes to
 // *rec. false, with nothing changed, when the step is not that simple:
 // step() then makes it, failures and all.
-inline bool step_within_leaf(int index, long *node, unsigned char **cursor, Dir dir, long *rec) {
+[[gnu::always_inline]] inline bool step_within_leaf(int index, long *node, unsigned char **cursor, Dir dir, long *rec) {
   if (index < 0 || index >= _NFILE || node == nullptr || cursor == nullptr || B_tree == nullptr || B_tree->Leaf != 0)
     return false;
   std::size_t width = index_key_width();
