@@ -10,14 +10,17 @@
 namespace kv::idx {
 
 struct Step {
-  long node = 0;
-  unsigned pos = 0;   // child position taken (0: Offset, k: entry k)
-  unsigned used = 0;  // the node's Used when it was read
+  long node;
+  unsigned pos;   // child position taken (0: Offset, k: entry k)
+  unsigned used;  // the node's Used when it was read
 };
 
-// steps[0] is the root, steps[depth - 1] the leaf (its pos unused).
+// steps[0] is the root, steps[depth - 1] the leaf (its pos unused). Only
+// the steps below depth hold anything: each is written whole as the
+// descent takes it, so that a path costs nothing to set up (every look-up
+// makes one).
 struct Path {
-  std::array<Step, kMaxDepth> steps{};
+  std::array<Step, kMaxDepth> steps;
   int depth = 0;
   long leaf() const { return steps[depth - 1].node; }
 };
