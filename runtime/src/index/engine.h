@@ -185,14 +185,25 @@ inline unsigned entry_at(const Shape &s, std::size_t at) { return static_cast<un
 // comparison less (entry < key), for base .. base + n within the node:
 // every entry before base is less, and the answer lies within base .. base
 // + n. Without a branch on the comparisons, which no predictor guesses.
-// Each step compares three entries at once, at the quarters, whose loads
-// do not wait for one another: a leaf of 250 entries takes five steps that
-// wait each for the one before, not eight.
+// Each step compares several entries at once (seven at the eighths of a
+// wide range, three at the quarters of a narrower one), whose loads do not
+// wait for one another: a leaf of 250 entries takes four steps that wait
+// each for the one before, not eight.
 template <class Less>
 inline unsigned lower_bound_by(const unsigned char *entries, unsigned used, std::size_t esize, const Shape &s,
                                Less less) {
   const unsigned char *base = entries;
   std::size_t n = used;
+  while (n >= 16) {
+    const std::size_t e = n / 8;
+    const std::size_t stride = e * esize;
+    const unsigned char *last = base + (e - 1) * esize;  // the last entry of the first eighth
+    unsigned below = 0;
+    for (std::size_t k = 0; k < 7; ++k) below += static_cast<unsigned>(less(last + k * stride));
+    base += below * stride;
+    // e, or n - 7e past the seventh eighth: by a mask, not a branch.
+    n = e + ((n - 8 * e) & (std::size_t{0} - static_cast<std::size_t>(below == 7)));
+  }
   while (n >= 4) {
     const std::size_t q = n / 4;
     const unsigned char *q1 = base + (q - 1) * esize;
