@@ -1,11 +1,11 @@
 // One writer and N readers on one index, each in a process of its own, as
 // several programs share a file:
 //
-//   bench_mixed SIDE PRELOAD WRITES
+//   bench_mixed SIDE PRELOAD WRITES [READERS]
 //
 // SIDE is korvane, wal or lmdb_writemap (bench_stores.h). The index is first
 // given PRELOAD keys (untimed; SQLite in one transaction). Then for N = 1,
-// 4 and 8, one after another: N readers alone, each looking up random keys
+// 4 and 8 (or the counts READERS lists, as "1,4"), one after another: N readers alone, each looking up random keys
 // of those in; the writer alone, inserting WRITES new keys (random, one
 // operation each); and the writer inserting WRITES more while N readers
 // look up random keys of those in and those coming, from its first
@@ -156,14 +156,25 @@ double median_reader(int readers) {
 
 int main(int argc, char **argv) {
   const auto side = bench::side_named(argc > 1 ? argv[1] : "");
-  if (argc != 4 || !side ||
+  if ((argc != 4 && argc != 5) || !side ||
       (*side != bench::Side::korvane && *side != bench::Side::wal && *side != bench::Side::lmdb_writemap)) {
-    std::fprintf(stderr, "usage: bench_mixed korvane|wal|lmdb_writemap PRELOAD WRITES\n");
+    std::fprintf(stderr, "usage: bench_mixed korvane|wal|lmdb_writemap PRELOAD WRITES [READERS]\n");
     return 2;
   }
   const std::size_t preload = std::strtoul(argv[2], nullptr, 10);
   const std::size_t writes = std::strtoul(argv[3], nullptr, 10);
   if (preload < 1 || writes < 1) return 2;
+  std::vector<int> counts{1, 4, 8};
+  if (argc == 5) {
+    counts.clear();
+    for (const char *at = argv[4]; *at != '\0';) {
+      char *end = nullptr;
+      const long n = std::strtol(at, &end, 10);
+      if (end == at || n < 1 || n > kMostReaders || (*end != ',' && *end != '\0')) return 2;
+      counts.push_back(static_cast<int>(n));
+      at = *end == ',' ? end + 1 : end;
+    }
+  }
   void *shared = mmap(nullptr, sizeof(Round), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return 1;
   g_round = new (shared) Round{};
@@ -178,7 +189,7 @@ int main(int argc, char **argv) {
   }
   Plan p{*side, dir, preload, writes};
   bool ok = true;
-  for (const int readers : {1, 4, 8}) {
+  for (const int readers : counts) {
     ok = ok && run_round(p, false, readers);
     const double reader_alone = median_reader(readers);
     ok = ok && run_round(p, true, 0);

@@ -27,12 +27,17 @@ namespace {
 using namespace kvtest;
 
 constexpr unsigned kWidth = 10;
-// NAME.SHM: the version word, the claimed change, the node slots.
+// NAME.SHM: the magic, the version word, the claimed change, the node
+// slots, the quiet version.
+constexpr std::size_t kMagicAt = 0;
 constexpr std::size_t kVersionAt = 4;
 constexpr std::size_t kClaimedAt = 16;
 constexpr std::size_t kSlotsAt = 64;
 constexpr std::size_t kSlots = 2048;
-constexpr std::size_t kSharedBytes = kSlotsAt + 4 * kSlots;
+constexpr std::size_t kQuietAt = kSlotsAt + 4 * kSlots;
+constexpr std::size_t kSharedBytes = kQuietAt + 64;
+constexpr std::uint32_t kKvs2 = 0x3253564BU;  // "KVS2", an older release's magic
+constexpr std::uint32_t kKvs3 = 0x3353564BU;
 
 long look_up(int i) { return locate_index(0, IndexTest::key(numbered(i), kWidth)); }
 
@@ -52,7 +57,11 @@ class SharedWords {
   SharedWords(const SharedWords &) = delete;
   SharedWords &operator=(const SharedWords &) = delete;
   bool mapped() const { return base_ != nullptr; }
+  std::atomic_ref<std::uint32_t> magic() const { return at(kMagicAt); }
   std::atomic_ref<std::uint32_t> version() const { return at(kVersionAt); }
+  std::atomic_ref<std::uint32_t> quiet() const { return at(kQuietAt); }
+  // The words every look-up reads (the first cache line).
+  std::string first_line() const { return std::string(reinterpret_cast<const char *>(base_), kSlotsAt); }
   std::atomic_ref<std::uint32_t> claimed() const { return at(kClaimedAt); }
   std::atomic_ref<std::uint32_t> node(long n) const {
     return at(kSlotsAt + 4 * (static_cast<std::size_t>(n) % kSlots));
@@ -337,6 +346,65 @@ TEST_F(WaitingReaderTest, ALookUpWhoseLeafChangesAsItReadsItReadsAgain) {
   EXPECT_EQ(found, 321);
   EXPECT_EQ(reads, 2 * g_torn.reads);
   EXPECT_EQ(RDBMS[0].Curr_Node, g_torn.leaf);
+}
+
+// An insertion or deletion that changes one node alone stores nothing into
+// the words every look-up reads: its quiet version tells of it. Beside an
+// older release's magic (written when such a program settled the state, as
+// its readers in steps do), the change moves the version instead, which
+// those readers note, and writes this release's magic again.
+TEST_F(WaitingReaderTest, AOneNodeChangeLeavesTheLookUpsWordsAloneUnlessAnOlderMagicIsThere) {
+  create(0, "QUIET.IDX", kWidth);
+  for (int i = 0; i < 600; i += 2) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
+  ASSERT_EQ(look_up(8), 8);
+  const SharedWords words(host("QUIET.IDX.SHM"));
+  ASSERT_TRUE(words.mapped());
+  ASSERT_EQ(words.magic().load(), kKvs3);
+  struct Case {
+    bool older;
+    bool insert;
+  };
+  int k = 301;
+  for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+    SCOPED_TRACE(::testing::Message() << "older " << c.older << " insert " << c.insert);
+    if (c.older) words.magic().store(kKvs2);
+    const std::string before = words.first_line();
+    const std::uint32_t version = words.version().load();
+    const std::uint32_t quiet = words.quiet().load();
+    if (c.insert) ASSERT_EQ(avl_insert(0, key(numbered(k), kWidth), k, 0), 0);
+    else ASSERT_EQ(avl_delete(0, key(numbered(k), kWidth), k), 0);
+    if (!c.insert) k += 2;
+    if (c.older) {
+      EXPECT_EQ(words.version().load(), version + 2);
+      EXPECT_EQ(words.magic().load(), kKvs3);
+    } else {
+      EXPECT_EQ(words.first_line(), before);
+      EXPECT_EQ(words.quiet().load(), quiet + 2);
+    }
+    EXPECT_EQ(look_up(k - 1), k - 1);
+  }
+}
+
+// A writer that died in a quiet change before its first write (no journal
+// to roll back: the quiet version and a node's slot left odd): the look-up
+// waits its while for the node, then takes the lock, which settles them.
+TEST_F(WaitingReaderTest, AQuietChangeLeftHalfWayIsSettledByTheLock) {
+  create(0, "HUSH.IDX", kWidth);
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
+  ASSERT_EQ(look_up(7), 7);
+  const SharedWords words(host("HUSH.IDX.SHM"));
+  ASSERT_TRUE(words.mapped());
+  words.quiet().store(words.quiet().load() | 1U);
+  words.mark(Korvane[0].Root);
+  kv::idx::set_writer_wait(std::chrono::microseconds(50));
+  kv::dos::reset_syscall_count();
+  EXPECT_EQ(look_up(123), 123);
+  EXPECT_EQ(kv::dos::syscall_count(), 3u);  // the operation lock, the size learned, the release
+  EXPECT_EQ(words.quiet().load() & 1U, 0u);
+  EXPECT_EQ(words.node(Korvane[0].Root).load() & 1U, 0u);
+  kv::dos::reset_syscall_count();
+  EXPECT_EQ(look_up(124), 124);
+  EXPECT_EQ(kv::dos::syscall_count(), 0u);
 }
 
 }  // namespace

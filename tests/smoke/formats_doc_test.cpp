@@ -148,8 +148,8 @@ TEST_F(FormatsDoc, TheTableHeaderAndTheSharedStateAreWhereTheTablesSay) {
 
   const std::string shm = file("CUSTOMER.DBF.SHM");
   const std::string w = "*Words (checked)*";
-  ASSERT_EQ(shm.size(), 8256u);
-  EXPECT_EQ(shm.substr(static_cast<std::size_t>(at("Shared state", w, "0")), 4), "KVS2");
+  ASSERT_EQ(shm.size(), 8320u);
+  EXPECT_EQ(shm.substr(static_cast<std::size_t>(at("Shared state", w, "0")), 4), "KVS3");
   const std::uint32_t version = word(shm, at("Shared state", w, "4"));
   EXPECT_EQ(version % 2, 0u);  // no change under way
   EXPECT_EQ(word(shm, at("Shared state", w, "8")), file("CUSTOMER.DBF").size());
@@ -158,6 +158,7 @@ TEST_F(FormatsDoc, TheTableHeaderAndTheSharedStateAreWhereTheTablesSay) {
   EXPECT_EQ(word(shm, at("Shared state", w, "16")), 0u);
   EXPECT_EQ(word(shm, at("Shared state", w, "20")), version);
   EXPECT_EQ(word(shm, at("Shared state", w, "64 + 4 × s")) % 2, 0u);
+  EXPECT_EQ(word(shm, at("Shared state", w, "8256")), 0u);  // and never quiet
 }
 
 TEST_F(FormatsDoc, TheFormRecordHoldsItsNumberSetFileAndReference) {

@@ -12,6 +12,7 @@
 
 #include <os2.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -52,7 +53,7 @@ class ReadSteps {
   void give_way() const;
 
   std::vector<HFILE> files_;
-  std::vector<std::optional<std::uint64_t>> states_;
+  std::vector<std::optional<std::array<std::uint32_t, 3>>> states_;  // shared::stamp
   std::size_t held_ = 0;
   unsigned units_ = 0;
   bool keep_ = false;

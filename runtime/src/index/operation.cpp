@@ -133,13 +133,14 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   if (mode == files::LockMode::exclusive) {
     // The change is claimed when this operation begins it: its writes mark
     // each node they change, and look-ups of other nodes read beside it.
-    const auto before = shared::version_before_change(t.file);
-    if (!scope_.begin(t.file, journal::LockSpan{kOperationLockOffset, kOperationLockBytes})) {
+    shared::ask_claim(t.file);
+    const bool begun = scope_.begin(t.file, journal::LockSpan{kOperationLockOffset, kOperationLockBytes});
+    shared::end_claim_ask();
+    if (!begun) {
       unlock();
       fail(kWriteFailed, routine);
       return;
     }
-    shared::claim_change(t.file, before);
   }
   // Under the shared lock nothing is under way and nothing is left to roll
   // back: a version a writer left odd may be made even, and readers without

@@ -19,12 +19,16 @@ static_assert(std::endian::native == std::endian::little, "the words are stored 
 
 constexpr std::size_t kSlots = 2048;
 constexpr std::size_t kSlotsAt = 64;
-constexpr std::size_t kBytes = kSlotsAt + 4 * kSlots;
+// The quiet changes' version, on a cache line of its own: look-ups never
+// read it, so a writer's stores there take no line from them.
+constexpr std::size_t kQuietAt = kSlotsAt + 4 * kSlots;
+constexpr std::size_t kBytes = kQuietAt + 64;
 // The words a writer from afar marks and a reader there reads with calls:
 // those an older release's side file has too.
 constexpr std::size_t kFileWords = 16;
-constexpr std::uint32_t kMagic = 0x3253564BU;   // "KVS2": with node slots
-constexpr std::uint32_t kOlder = 0x3153564BU;   // "KVS1": kept by the version alone (an older release's)
+constexpr std::uint32_t kMagic = 0x3353564BU;   // "KVS3": with node slots and quiet changes
+constexpr std::uint32_t kNodes = 0x3253564BU;   // "KVS2": an older release's, with node slots
+constexpr std::uint32_t kOlder = 0x3153564BU;   // "KVS1": an older release's, kept by the version alone
 constexpr std::uint32_t kMarked = 0x5253564BU;  // "KVSR": written where it could not be kept current
 constexpr std::size_t kMagicAt = 0, kVersionAt = 4, kSizeLowAt = 8, kSizeHighAt = 12;
 constexpr std::size_t kClaimedAt = 16, kUnclaimedAt = 20;
@@ -38,16 +42,24 @@ std::atomic_ref<std::uint32_t> slot_word(unsigned char *base, std::size_t slot) 
   return word(base, kSlotsAt + 4 * slot);
 }
 
-bool current(std::uint32_t magic) { return magic == kMagic || magic == kOlder; }
+// Whether a reader may go by the version (and, "KVS3", the quiet version).
+bool current(std::uint32_t magic) { return magic == kMagic || magic == kNodes || magic == kOlder; }
 
 // The node slots this process made odd, by file, until the change of the
 // file ends (a record operation changes every index of its form).
 struct Marks {
   unsigned char *base = nullptr;
+  bool claimed = false;  // the change under way marks the nodes it changes
+  bool quiet = false;    // and has changed no node but `first` so far
+  bool counted = false;  // it made the quiet version odd
+  long first = -1;
   std::bitset<kSlots> listed;
   std::vector<std::uint16_t> slots;
 };
 std::array<Marks, 24> g_marks{};
+
+// The words of the file whose next change is to be claimed (ask_claim).
+unsigned char *g_claim_asked = nullptr;
 
 Marks *marks_of(unsigned char *base, bool make) {
   Marks *free = nullptr;
@@ -74,13 +86,17 @@ void release_marks(unsigned char *base) {
 }
 
 // After a change whose writer may have died (a rollback, a settling): every
-// odd node slot made even and greater. Nobody else writes meanwhile.
+// odd node slot made even and greater, and a quiet version left odd. Nobody
+// else writes meanwhile.
 void release_every_slot(unsigned char *base) {
   for (std::size_t slot = 0; slot < kSlots; ++slot) {
     auto version = slot_word(base, slot);
     const std::uint32_t now = version.load(std::memory_order_relaxed);
     if ((now & 1U) != 0) version.store(now + 1U, std::memory_order_release);
   }
+  auto quiet = word(base, kQuietAt);
+  const std::uint32_t now = quiet.load(std::memory_order_relaxed);
+  if ((now & 1U) != 0) quiet.store(now + 1U, std::memory_order_release);
   if (Marks *m = marks_of(base, false)) *m = Marks{};
 }
 
@@ -108,11 +124,39 @@ void make_odd_alone(unsigned char *base) {
   std::atomic_thread_fence(std::memory_order_release);
 }
 
+std::uint32_t stored_size_high(unsigned char *base) { return word(base, kSizeHighAt).load(std::memory_order_relaxed); }
+
+// A quiet change that goes on to a second node (a split or a join) is made
+// a claimed change as the others are: the version odd, and claimed, before
+// that node changes. A writer cut short there leaves the version odd.
+void make_loud(unsigned char *base, Marks &m) {
+  make_odd_alone(base);
+  word(base, kClaimedAt).store(word(base, kVersionAt).load(std::memory_order_relaxed), std::memory_order_release);
+  m.quiet = false;
+}
+
 // Stores the size while the version is odd, then makes it even and greater;
 // a change that was not claimed (or that a settling ends: its writer may
 // be gone) stores that even version as the unclaimed one first, so that a
 // look-up by node that began before it does not stand.
 void publish(unsigned char *base, unsigned long long size, bool settling = false) {
+  // Words that keep their value are not stored again: every store takes
+  // the line from the readers that share it.
+  const auto store = [base](std::size_t at, std::uint32_t value) {
+    if (word(base, at).load(std::memory_order_relaxed) != value) word(base, at).store(value, std::memory_order_relaxed);
+  };
+  Marks *m = marks_of(base, false);
+  if (!settling && m != nullptr && m->quiet && static_cast<std::uint32_t>(size >> 32) == stored_size_high(base)) {
+    // A quiet change: the size is a look-up's bound alone (a node beyond
+    // it was reached through a node whose slot the change marked).
+    store(kSizeLowAt, static_cast<std::uint32_t>(size));
+    auto quiet = word(base, kQuietAt);
+    quiet.store(quiet.load(std::memory_order_relaxed) + 1U, std::memory_order_release);
+    release_marks(base);
+    return;
+  }
+  // Its size's high word changes (rarely): readers go by the version then.
+  if (!settling && m != nullptr && m->quiet) make_loud(base, *m);
   const std::uint32_t was = word(base, kVersionAt).load(std::memory_order_relaxed);
   const bool claimed = !settling && (was & 1U) != 0 && word(base, kClaimedAt).load(std::memory_order_relaxed) == was &&
                        word(base, kMagicAt).load(std::memory_order_relaxed) == kMagic;
@@ -120,11 +164,6 @@ void publish(unsigned char *base, unsigned long long size, bool settling = false
   // lock: they go by compare-and-swap.
   if (settling) make_odd(base);
   else make_odd_alone(base);
-  // Words that keep their value are not stored again: every store takes
-  // the line from the readers that share it.
-  const auto store = [base](std::size_t at, std::uint32_t value) {
-    if (word(base, at).load(std::memory_order_relaxed) != value) word(base, at).store(value, std::memory_order_relaxed);
-  };
   store(kSizeLowAt, static_cast<std::uint32_t>(size));
   store(kSizeHighAt, static_cast<std::uint32_t>(size >> 32));
   auto version = word(base, kVersionAt);
@@ -134,6 +173,8 @@ void publish(unsigned char *base, unsigned long long size, bool settling = false
   if (settling) {
     while (!version.compare_exchange_weak(now, (now | 1U) + 1U, std::memory_order_seq_cst)) {}
   } else {
+    // The quiet version of a change that went on to a second node.
+    if (m != nullptr && m->counted) store(kQuietAt, word(base, kQuietAt).load(std::memory_order_relaxed) + 1U);
     version.store((now | 1U) + 1U, std::memory_order_release);
   }
   if (settling) release_every_slot(base);
@@ -145,9 +186,15 @@ unsigned long long stored_size(unsigned char *base) {
          static_cast<unsigned long long>(word(base, kSizeHighAt).load(std::memory_order_relaxed)) << 32;
 }
 
+// The quiet version where the magic says it is kept: 0 (even) elsewhere.
+std::uint32_t quiet_version(unsigned char *base, std::uint32_t magic) {
+  return magic == kMagic ? word(base, kQuietAt).load(std::memory_order_acquire) : 0U;
+}
+
 bool settled(unsigned char *base) {
-  return (word(base, kVersionAt).load(std::memory_order_acquire) & 1U) == 0 &&
-         current(word(base, kMagicAt).load(std::memory_order_acquire));
+  const std::uint32_t magic = word(base, kMagicAt).load(std::memory_order_acquire);
+  return (word(base, kVersionAt).load(std::memory_order_acquire) & 1U) == 0 && current(magic) &&
+         (quiet_version(base, magic) & 1U) == 0;
 }
 
 bool marked(unsigned char *base) { return word(base, kMagicAt).load(std::memory_order_acquire) == kMarked; }
@@ -179,10 +226,13 @@ namespace {
 bool take_snapshot(unsigned char *base, Snapshot &s) {
   const std::uint32_t version = word(base, kVersionAt).load(std::memory_order_acquire);
   const std::uint32_t magic = word(base, kMagicAt).load(std::memory_order_relaxed);
-  if ((version & 1U) != 0 || !current(magic)) return false;
+  // A quiet change leaves the version alone: its own tells of it.
+  const std::uint32_t quiet = quiet_version(base, magic);
+  if ((version & 1U) != 0 || (quiet & 1U) != 0 || !current(magic)) return false;
   s.base = base;
   s.magic = magic;
   s.version = version;
+  s.quiet = quiet;
   s.size = stored_size(base);
   s.by_node = false;
   s.unclaimed = 0;
@@ -215,6 +265,7 @@ bool begin_read_by_node(HFILE file, Snapshot &s) {
   s.base = w.base;
   s.magic = magic;
   s.version = version;
+  s.quiet = 0;
   s.size = stored_size(w.base);
   s.by_node = true;
   s.unclaimed = unclaimed;
@@ -249,7 +300,8 @@ bool still_valid(const Snapshot &s) {
   std::atomic_thread_fence(std::memory_order_acquire);
   if (!s.by_node)
     return word(s.base, kVersionAt).load(std::memory_order_relaxed) == s.version &&
-           word(s.base, kMagicAt).load(std::memory_order_relaxed) == s.magic;
+           word(s.base, kMagicAt).load(std::memory_order_relaxed) == s.magic &&
+           quiet_version(s.base, s.magic) == s.quiet;
   if (s.blocked) return false;
   const std::uint32_t version = word(s.base, kVersionAt).load(std::memory_order_acquire);
   if (word(s.base, kMagicAt).load(std::memory_order_relaxed) != kMagic ||
@@ -328,43 +380,64 @@ void changed(HFILE file, unsigned long long size_before, bool rolled_back) {
   if (size) publish(base, *size);
 }
 
+namespace {
+
+// The claimed change that changing() begins: quiet where the words are
+// kept current as this release keeps them, and nothing is left half way;
+// otherwise with the version odd, and claimed when it was even before.
+// False: no room to remember the node slots (the change is not claimed).
+bool begin_claimed(unsigned char *base) {
+  auto quiet = word(base, kQuietAt);
+  const std::uint32_t now = quiet.load(std::memory_order_relaxed);
+  // A quiet change whose writer died before its first write (there was no
+  // journal to roll back): its slots and version are settled here, under
+  // the exclusive lock, before anything changes again.
+  if ((now & 1U) != 0) release_every_slot(base);
+  Marks *m = marks_of(base, true);
+  if (m == nullptr) return false;
+  m->claimed = true;
+  const std::uint32_t version = word(base, kVersionAt).load(std::memory_order_relaxed);
+  if ((version & 1U) == 0 && word(base, kMagicAt).load(std::memory_order_relaxed) == kMagic) {
+    m->quiet = true;
+    m->counted = true;
+    quiet.store(quiet.load(std::memory_order_relaxed) | 1U, std::memory_order_relaxed);
+    // Seen odd before any byte of the file changes.
+    std::atomic_thread_fence(std::memory_order_release);
+    return true;
+  }
+  make_odd_alone(base);
+  if ((version & 1U) == 0) word(base, kClaimedAt).store(version | 1U, std::memory_order_release);
+  else m->claimed = false;
+  return true;
+}
+
+}  // namespace
+
 void changing(HFILE file) {
   unsigned char *base = writable_words(file);
+  const bool asked = base != nullptr && base == g_claim_asked;
+  g_claim_asked = nullptr;
   if (base == nullptr) {
     mark_from_afar(file);
     return;
   }
-  make_odd_alone(base);
+  if (!asked || !begin_claimed(base)) make_odd_alone(base);
   kv::dos::mark_writes(file);
 }
 
-std::optional<std::uint32_t> version_before_change(HFILE file) {
-  unsigned char *base = writable_words(file);
-  if (base == nullptr) return std::nullopt;
-  return word(base, kVersionAt).load(std::memory_order_relaxed);
-}
+void ask_claim(HFILE file) { g_claim_asked = writable_words(file); }
 
-void claim_change(HFILE file, std::optional<std::uint32_t> even_before) {
-  if (!even_before || (*even_before & 1U) != 0) return;
-  unsigned char *base = writable_words(file);
-  if (base == nullptr || word(base, kVersionAt).load(std::memory_order_relaxed) != (*even_before | 1U)) return;
-  word(base, kClaimedAt).store(*even_before | 1U, std::memory_order_release);
-}
+void end_claim_ask() { g_claim_asked = nullptr; }
 
 void node_changing(HFILE file, long n) {
   unsigned char *base = writable_words(file);
   // Only a claimed change is read beside by node.
   if (base == nullptr) return;
-  const std::uint32_t changing = word(base, kVersionAt).load(std::memory_order_relaxed);
-  if ((changing & 1U) == 0 || word(base, kClaimedAt).load(std::memory_order_relaxed) != changing) return;
+  Marks *m = marks_of(base, false);
+  if (m == nullptr || !m->claimed) return;
+  if (m->quiet && m->first >= 0 && m->first != n) make_loud(base, *m);
+  if (m->first < 0) m->first = n;
   const std::size_t slot = slot_of(n);
-  Marks *m = marks_of(base, true);
-  if (m == nullptr) {
-    // No room to remember the slot: the change is not claimed after all,
-    // and look-ups read by the file's version.
-    word(base, kClaimedAt).store(0, std::memory_order_release);
-    return;
-  }
   auto version = slot_word(base, slot);
   const std::uint32_t now = version.load(std::memory_order_relaxed);
   if ((now & 1U) == 0) {
@@ -395,19 +468,24 @@ void changed_within(HFILE file) {
   publish(base, stored_size(base));
 }
 
-std::optional<std::uint64_t> stamp(HFILE file) {
-  const auto of = [](std::uint32_t magic, std::uint32_t version) {
-    return static_cast<std::uint64_t>(magic) << 32 | version;
-  };
+std::optional<Stamp> stamp(HFILE file) {
   const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
-  if (w.base != nullptr)
-    return of(word(w.base, kMagicAt).load(std::memory_order_acquire),
-              word(w.base, kVersionAt).load(std::memory_order_acquire));
-  std::optional<std::uint64_t> read;
-  (void)kv::dos::update_side_file(file, kSuffix, kFileWords, [&](unsigned char *words) {
-    read = of(kv::get_le32(words + kMagicAt), kv::get_le32(words + kVersionAt));
-    return kv::dos::SideChange::keep;
-  });
+  if (w.base != nullptr) {
+    const std::uint32_t magic = word(w.base, kMagicAt).load(std::memory_order_acquire);
+    return Stamp{magic, word(w.base, kVersionAt).load(std::memory_order_acquire), quiet_version(w.base, magic)};
+  }
+  // With calls: the whole side file, or the words an older release's has
+  // (no quiet change was ever made in it).
+  std::optional<Stamp> read;
+  for (const std::size_t bytes : {kBytes, kFileWords}) {
+    (void)kv::dos::update_side_file(file, kSuffix, bytes, [&](unsigned char *words) {
+      const std::uint32_t magic = kv::get_le32(words + kMagicAt);
+      read = Stamp{magic, kv::get_le32(words + kVersionAt),
+                   bytes == kBytes && magic == kMagic ? kv::get_le32(words + kQuietAt) : 0U};
+      return kv::dos::SideChange::keep;
+    });
+    if (read) break;
+  }
   return read;
 }
 

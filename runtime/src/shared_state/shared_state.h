@@ -5,12 +5,13 @@
 // writer busy with other nodes.
 //
 // The file NAME.SHM beside each file (CUSTNO.IDX.SHM, CUSTOMER.DBF.SHM),
-// 8,256 bytes, little-endian 32-bit words stored atomically:
+// 8,320 bytes, little-endian 32-bit words stored atomically:
 //
-//   0 magic "KVS2"  4 version  8 size, low word  12 size, high word
+//   0 magic "KVS3"  4 version  8 size, low word  12 size, high word
 //   16 claimed  20 unclaimed  24..63 zero
 //   64 + 4 * s: the version of node slot s (0..2047): the header and every
 //               node n with n % 2048 == s
+//   8256 the quiet version  8260..8319 zero
 //
 // Format: docs/formats.md#shared-state.
 //
@@ -26,17 +27,27 @@
 // The index engine's insertions and deletions also make the slot of every
 // node they change (and of the header) odd before its first change, and
 // even and greater once the change of the file has ended, committed or
-// rolled back; a change that does so is claimed: its writer stores the odd
-// version in `claimed` right after it made it odd. Every other change
-// (another writer, a rollback of a program that died, a program of an
-// older release) leaves `claimed` behind, and when it ends stores its even
+// rolled back; a change that does so is claimed. While it changes one node
+// alone (most insertions and deletions: no split, no join) it is quiet: it
+// leaves the words 0..63, which every look-up reads, alone, and makes the
+// quiet version odd instead before its first change, and even and greater
+// at its end; look-ups see it by the node's slot alone, and the writer's
+// stores take no cache line from them that they do not need. Before it
+// changes a second node (or the header), or where the magic is not "KVS3",
+// it makes the version odd and stores the odd version in `claimed`, as a
+// claimed change of an older release did. Every other change (another
+// writer, a rollback of a program that died, a program of an older
+// release) leaves `claimed` behind, and when it ends stores its even
 // version in `unclaimed` before the version itself. A look-up may then read
 // while a claimed change is under way: it keeps what it read only when no
 // node slot it read moved, no unclaimed change began or ended meanwhile and
-// the magic is still "KVS2". Older programs know only "KVS1" (which they
-// write again when they settle the state): they take the lock while the
-// magic is "KVS2", and this release reads their "KVS1" as before, by the
-// file's version alone.
+// the magic is still "KVS3"; a reader by the version alone also wants the
+// quiet version as it was (and even). Older programs know only "KVS1" or
+// "KVS2" (which they write again when they settle the state, as a reader
+// in steps does before it notes the version): they take the lock while the
+// magic is "KVS3", and this release reads their magic by the file's version
+// alone, and makes its next change of such a file loud (the version moves),
+// so that they see it.
 //
 // A writer that cannot store into the words (its file lies on a network or
 // FUSE file system, or they cannot be mapped) marks them instead, with
@@ -46,7 +57,7 @@
 // them alone).
 //
 // A reader takes a snapshot, reads, and keeps what it read only when the
-// version is still the snapshot's; otherwise it reads again under the lock,
+// version (and the quiet version) is still the snapshot's; otherwise it reads again under the lock,
 // or, an index look-up, first waits for the change under way to end
 // (wait_for_change_to_end) and reads again without it.
 #pragma once
@@ -76,6 +87,7 @@ struct Snapshot {
   unsigned char *base = nullptr;  // the mapped words
   std::uint32_t magic = 0;
   std::uint32_t version = 0;
+  std::uint32_t quiet = 0;  // the quiet version, by the file's version
   unsigned long long size = 0;
   // By node: the look-up keeps what it read by the node slots it noted
   // (note_node), not by the file's version.
@@ -132,11 +144,10 @@ Unlocked read_unlocked(HFILE file, unsigned long offset, void *dst, std::size_t 
 // A writer under the exclusive operation lock, before its first change.
 void changing(HFILE file);
 // For the index engine's insertion or deletion, around its joining the
-// journal's change of the file: the version before (nullopt: no words to
-// store into), and the claim of the change, made only when it was this
-// joining that began the change (the version then was even_before | 1).
-std::optional<std::uint32_t> version_before_change(HFILE file);
-void claim_change(HFILE file, std::optional<std::uint32_t> even_before);
+// journal's change of the file: the change is claimed when it is this
+// joining that begins it (changing), and the ask is ended after it.
+void ask_claim(HFILE file);
+void end_claim_ask();
 // The same writer before its first change of node n (0: the header): the
 // node's slot is made odd until the change of the file ends.
 void node_changing(HFILE file, long n);
@@ -152,10 +163,11 @@ void changed(HFILE file);
 // writes back): the size stored stays, or is learned where none is yet.
 void changed_within(HFILE file);
 // For a reader holding the operation lock: a value that every change of the
-// file changes (its version with the magic), read through the mapping or,
-// where none can be had, fresh from the shared file itself; nullopt when
-// there is no shared state to read.
-std::optional<std::uint64_t> stamp(HFILE file);
+// file changes (its magic, version and quiet version), read through the
+// mapping or, where none can be had, fresh from the shared file itself;
+// nullopt when there is no shared state to read.
+using Stamp = std::array<std::uint32_t, 3>;
+std::optional<Stamp> stamp(HFILE file);
 
 // A program that holds the operation lock and knows that no change is under
 // way and none is left to roll back: makes an odd version even.
