@@ -40,6 +40,15 @@ int descend(const Tree &t, long start, bool start_loaded, const unsigned char *k
   }
 }
 
+int descend_from_root(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, bool *saw_key,
+                      const char *routine) {
+  const int got = descend_mapped(t, key, dst, path, saw_key, routine);
+  if (got != kNotMapped) return got;
+  if (load_root(t, dst, routine) != 0) return KV_FAILED;
+  if (t.hdr->Root == 0) return 0;
+  return descend(t, t.hdr->Root, true, key, dst, path, saw_key, routine) == 0 ? 1 : KV_FAILED;
+}
+
 int read_parent(const Tree &t, const Path &path, int level, AVL_TREE *dst, const char *routine) {
   const Step &up = path.steps[level - 1];
   if (read_node(t, up.node, dst, routine) != 0) return KV_FAILED;

@@ -104,8 +104,22 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   unsigned char pending[kKeyBuffer] = {};
   std::memcpy(pending, key, s.width);
 
-  if (load_root(t, B_tree, who::avl_insert) != 0) return KV_FAILED;
-  if (h.Root == 0) {
+  // A sorted run (hand) needs the separator that bounds the leaf, which the
+  // node-by-node descent keeps; a single insertion descends in the mapping.
+  Path path;
+  int descended = 0;
+  if (hand == nullptr) {
+    descended = descend_from_root(t, pending, B_tree, path, nullptr, who::avl_insert);
+  } else if (load_root(t, B_tree, who::avl_insert) != 0) {
+    descended = KV_FAILED;
+  } else if (h.Root != 0) {
+    descended = descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert, hand->bound,
+                        &hand->bounded) != 0
+                    ? KV_FAILED
+                    : 1;
+  }
+  if (descended < 0) return KV_FAILED;
+  if (descended == 0) {
     const long n = take_node(t, w.spare, who::search_news);
     if (n < 0) return KV_FAILED;
     clear_node(B_tree);
@@ -117,10 +131,6 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
     return 0;
   }
 
-  Path path;
-  if (descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert, hand ? hand->bound : nullptr,
-              hand ? &hand->bounded : nullptr) != 0)
-    return KV_FAILED;
   AVL_TREE *x = B_tree;
   const unsigned pos = lower_bound(x, s, pending);
   if (unique) {
