@@ -113,10 +113,10 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   } else if (load_root(t, B_tree, who::avl_insert) != 0) {
     descended = KV_FAILED;
   } else if (h.Root != 0) {
-    descended = descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert, hand->bound,
-                        &hand->bounded) != 0
-                    ? KV_FAILED
-                    : 1;
+    descended =
+        descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert, hand->bound, &hand->bounded) != 0
+            ? KV_FAILED
+            : 1;
   }
   if (descended < 0) return KV_FAILED;
   if (descended == 0) {
