@@ -1,15 +1,20 @@
 // kvtool load and kvtool export on 100,000 rows of a form with two key
 // fields. The same rows go through do_Add alone into one form (the data
-// typed already aligned, no checks) and through `kvtool load` from CSV into
-// a second form of the same layout, so the load's own cost (reading CSV,
-// typing, the entry checks, blank marks and alignment, the process) shows
-// beside the insertions themselves. Then `kvtool export --sqlite` of the
-// loaded form. KV_BENCH_ROWS changes the number of rows.
+// typed already aligned, no checks), in plain batches of 2048 and in bulk
+// batches of 8192 (do_BulkBatch) into two more, and through `kvtool load`
+// from CSV into a second form of the same layout, so the load's own cost
+// (reading CSV, typing and checking each row, the process: its start and
+// the opening of the form are counted) shows beside the insertions
+// themselves. Then `kvtool export --sqlite` of the
+// loaded form. KV_BENCH_ROWS changes the number of rows; --keep leaves the
+// folder (its path printed) and a copy of it as it was before the loads
+// (the same path with "-before"), to run a load again under a profiler.
 //
 // Beside the load, in the same run: SQLite's import of the same CSV file
 // into a table with the same two indexes (a unique one on the number, one
 // on the name), in one transaction (WAL, synchronous=OFF, prepared
-// statement; the file read and split by the same program), and the load
+// statement; the file read and split by the same program, which needs no
+// process of its own and no CSV quoting), and the load
 // with one row per operation (KVTOOL_BATCH_ROWS=1) into a third form. Both
 // sides are checked: the load's summary line and `kvtool check` (every
 // index sound with one entry per row), SQLite's row count, distinct
@@ -68,13 +73,16 @@ bool make_form(int n) {
   return do_Open(0) == 0;
 }
 
-// do_Add alone into form n, in batches of `batch` records (1: none).
-bool do_add_alone(int n, int batch, double &per_s) {
+// do_Add alone into form n, in batches of `batch` records (1: none), bulk
+// ones (do_BulkBatch: keys sorted in at the end, records in one write) when
+// `bulk`.
+bool do_add_alone(int n, int batch, double &per_s, bool bulk = false) {
   if (!make_form(n)) return false;
   char no[16], name[16], city[24];
   const auto start = Clock::now();
   for (int i = 0; i < kRecords; ++i) {
-    if (batch > 1 && i % batch == 0 && (do_EndBatch() != 0 || do_BeginBatch() != 0)) return false;
+    if (batch > 1 && i % batch == 0 && (do_EndBatch() != 0 || do_BeginBatch() != 0 || (bulk && do_BulkBatch() != 0)))
+      return false;
     record_text(i, no, name, city);
     if (!bench::add_record(i, no, name, city)) return false;
   }
@@ -176,15 +184,17 @@ bool load_checks(const std::filesystem::path &dir, int form) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  const bool keep = argc > 1 && std::strcmp(argv[1], "--keep") == 0;
   const std::filesystem::path dir = bench::make_drive_c();
   if (dir.empty()) return 1;
-  std::ofstream(dir / "BENCH.FRM", std::ios::binary) << std::string(4 * FORM_BYTES, ' ');
+  std::ofstream(dir / "BENCH.FRM", std::ios::binary) << std::string(5 * FORM_BYTES, ' ');
 
-  double add_per_s = 0, batched_per_s = 0;
-  bool ok = do_add_alone(1, 1, add_per_s) && do_add_alone(4, 2048, batched_per_s) && make_form(2) && make_form(3) &&
-            write_csv(dir / "rows.csv");
+  double add_per_s = 0, batched_per_s = 0, bulk_per_s = 0;
+  bool ok = do_add_alone(1, 1, add_per_s) && do_add_alone(4, 2048, batched_per_s) &&
+            do_add_alone(5, 8192, bulk_per_s, true) && make_form(2) && make_form(3) && write_csv(dir / "rows.csv");
   do_Close();
+  if (ok && keep) std::filesystem::copy(dir, dir.string() + "-before", std::filesystem::copy_options::recursive);
   double load_s = -1, single_s = -1, sqlite_s = -1, export_s = -1;
   if (ok) sqlite_s = sqlite_import(dir / "rows.csv", dir / "import.db");
   if (sqlite_s > 0) load_s = bench::run_kvtool(dir, "load BENCH.FRM 2 rows.csv > load.out");
@@ -192,7 +202,8 @@ int main() {
   if (load_s > 0) single_s = bench::run_kvtool(dir, "load BENCH.FRM 3 rows.csv > load.out", "KVTOOL_BATCH_ROWS=1");
   if (single_s > 0 && !load_checks(dir, 3)) single_s = -1;
   if (single_s > 0) export_s = bench::run_kvtool(dir, "export --sqlite rows.db BENCH.FRM 2 > export.out");
-  std::filesystem::remove_all(dir);
+  if (keep) std::printf("kept %s\n", dir.c_str());
+  else std::filesystem::remove_all(dir);
   if (!ok || sqlite_s < 0 || load_s < 0 || single_s < 0 || export_s < 0) {
     std::fprintf(stderr, "bench_load: a run failed\n");
     return 1;
@@ -202,6 +213,8 @@ int main() {
   std::printf("  do_Add alone        %10.0f rows/s\n", add_per_s);
   std::printf("  do_Add in batches   %10.0f rows/s   (2048 a batch; %.2fx)\n", batched_per_s,
               batched_per_s / add_per_s);
+  std::printf("  do_Add, bulk batches %9.0f rows/s   (8192 a batch, do_BulkBatch; %.2fx)\n", bulk_per_s,
+              bulk_per_s / add_per_s);
   std::printf("  kvtool load (CSV)   %10.0f rows/s   %.2f of do_Add alone   overhead %.1f us/row\n", load_per_s,
               load_per_s / add_per_s, 1e6 * (1.0 / load_per_s - 1.0 / add_per_s));
   std::printf("  load, a row a time  %10.0f rows/s   (KVTOOL_BATCH_ROWS=1; batches %.2fx)\n", kRecords / single_s,

@@ -20,16 +20,33 @@ struct Arming {
 
 std::size_t index(Op op) { return static_cast<std::size_t>(op); }
 
+// An action armed by at_call.
+struct CallAction {
+  Op op = Op::read;
+  unsigned long at = 0;  // the call count at which it runs
+  void (*action)() = nullptr;
+};
+
 struct FaultState final : CallHook {
   std::mutex mutex;
   std::array<unsigned long, op_count> calls{};
   std::array<Arming, op_count> armings{};
   long unlock_offset = -1;
   void (*unlock_action)() = nullptr;
+  std::array<CallAction, 4> call_actions{};
 
   std::optional<APIRET> before_call(Op op) override {
-    std::lock_guard guard(mutex);
+    std::unique_lock guard(mutex);
     unsigned long n = ++calls[index(op)];
+    for (CallAction &c : call_actions) {
+      if (c.action == nullptr || c.op != op || c.at != n) continue;
+      void (*action)() = c.action;
+      c = CallAction{};
+      // Outside the lock: the action may arm another.
+      guard.unlock();
+      action();
+      guard.lock();
+    }
     auto &a = armings[index(op)];
     if (!a.armed || n < a.fire_at) return std::nullopt;
     if (n > a.fire_at && a.repeat == Repeat::once) {
@@ -84,11 +101,22 @@ void after_unlock(long offset, void (*action)()) {
   f.unlock_action = action;
 }
 
+void at_call(Op op, unsigned long nth, void (*action)()) {
+  auto &f = faults();
+  std::lock_guard guard(f.mutex);
+  for (CallAction &c : f.call_actions)
+    if (c.action == nullptr) {
+      c = CallAction{op, f.calls[index(op)] + nth, action};
+      return;
+    }
+}
+
 void reset_faults() {
   auto &f = faults();
   std::lock_guard guard(f.mutex);
   f.calls.fill(0);
   f.armings.fill(Arming{});
+  f.call_actions.fill(CallAction{});
   f.unlock_offset = -1;
   f.unlock_action = nullptr;
 }

@@ -11,6 +11,8 @@
 #include <kv/index_tuning.h>
 #include <korvane/operation_lock.h>
 #include <kv/dos_calls.h>
+#include <kv/faults.h>
+#include <kv/le32.h>
 #include <kv/lock_leases.h>
 
 #include <atomic>
@@ -289,6 +291,64 @@ TEST_F(WaitingReaderTest, AClaimedChangeLeftHalfWayIsSettledByTheLock) {
   kv::dos::reset_syscall_count();
   EXPECT_EQ(look_up(124), 124);
   EXPECT_EQ(kv::dos::syscall_count(), 0u);
+}
+
+// The writer of the next test, acting at the reads it is armed for: it
+// tears the record of the key in the leaf and moves the leaf's version,
+// then puts the record right again.
+struct TornLeaf {
+  const SharedWords *words = nullptr;
+  unsigned char *number = nullptr;  // the key's record number among the file's bytes
+  long leaf = 0;
+  long record = 0;
+  unsigned long reads = 0;  // a look-up's reads: one per level, the leaf the last
+};
+TornLeaf g_torn;
+
+// Another program changes the leaf a look-up is reading, after the look-up
+// noted the leaf's version and before it reads its bytes (where the call
+// hook acts): what it read must not stand, though every node it passed
+// looked sound. It reads again, and finds the record the file then holds.
+TEST_F(WaitingReaderTest, ALookUpWhoseLeafChangesAsItReadsItReadsAgain) {
+  create(0, "TORN.IDX", kWidth);
+  for (int i = 0; i < 600; ++i) ASSERT_EQ(avl_insert(0, key(numbered(i), kWidth), i, 0), 0);
+  ASSERT_EQ(look_up(321), 321);
+  kv::dos::reset_faults();
+  ASSERT_EQ(look_up(321), 321);
+  g_torn.reads = kv::dos::call_count(kv::dos::Op::read);
+  ASSERT_GE(g_torn.reads, 2u);
+  g_torn.leaf = RDBMS[0].Curr_Node;
+  g_torn.record = 321;
+  const SharedWords words(host("TORN.IDX.SHM"));
+  ASSERT_TRUE(words.mapped());
+  g_torn.words = &words;
+  // The index's bytes, mapped as another program maps them.
+  const int fd = ::open(host("TORN.IDX").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const auto size = static_cast<std::size_t>(::lseek(fd, 0, SEEK_END));
+  void *mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(mapped, MAP_FAILED);
+  const std::size_t at = 32 + static_cast<std::size_t>(g_torn.leaf - 1) * 4096 + 24 +
+                         static_cast<std::size_t>(RDBMS[0].Curr_No - 1) * (kWidth + 5) + kWidth + 1;
+  ASSERT_LT(at + 4, size);
+  g_torn.number = static_cast<unsigned char *>(mapped) + at;
+  ASSERT_EQ(kv::get_le32s(g_torn.number), 321);
+  kv::dos::reset_faults();
+  kv::dos::at_call(kv::dos::Op::read, g_torn.reads, [] {
+    kv::put_le32s(g_torn.number, 999999);
+    g_torn.words->node(g_torn.leaf).fetch_add(2U);
+    // Put right before the leaf's read of the next try, its version
+    // unmoved: that try stands.
+    kv::dos::at_call(kv::dos::Op::read, g_torn.reads, [] { kv::put_le32s(g_torn.number, g_torn.record); });
+  });
+  const long found = look_up(321);
+  const unsigned long reads = kv::dos::call_count(kv::dos::Op::read);
+  kv::dos::reset_faults();
+  munmap(mapped, size);
+  EXPECT_EQ(found, 321);
+  EXPECT_EQ(reads, 2 * g_torn.reads);
+  EXPECT_EQ(RDBMS[0].Curr_Node, g_torn.leaf);
 }
 
 // An insertion or deletion that changes one node alone stores nothing into

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "records_fixture.h"
 #include "tool_runner.h"
@@ -32,6 +35,28 @@ class Batch : public kvtest::RecordsTest {
     name.resize(8, ' ');
     type_customer(form, std::to_string(10100 + i).c_str(), name.c_str());
     return do_Add(0, 0, 0);
+  }
+  // Customer i of a scrambled run: numbers out of order, names repeated.
+  int add_scrambled(int i) {
+    std::string name = "N";
+    name += static_cast<char>('a' + i % 37 / 6);
+    name += static_cast<char>('a' + i % 37 % 6);
+    name.resize(8, ' ');
+    type_customer(form, std::to_string(10000 + (i * 7919L) % 3001).c_str(), name.c_str());
+    return do_Add(0, 0, 0);
+  }
+  // Every entry of index slot k in key order.
+  std::vector<std::pair<std::string, long>> walk(int k) {
+    std::vector<std::pair<std::string, long>> all;
+    const std::string name = reinterpret_cast<const char *>(CurDat[cur_form].keyList[k]);
+    HFILE h = 0;
+    ULONG action = 0;
+    EXPECT_EQ(DosOpen(name.c_str(), &h, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYNONE, nullptr),
+              NO_ERROR);
+    EXPECT_EQ(kv::idx::walk_index(h, [&](std::string_view key, long r) { all.emplace_back(std::string(key), r); }), 0);
+    DosClose(h);
+    return all;
   }
   unsigned long records() { return kvtest::u32(get("CUST.DBF"), 4); }
   kvtest::ToolResult check() { return kvtest::run_kvtool(root().string(), "check C:\\TEST.FRM 1"); }
@@ -124,6 +149,92 @@ TEST_F(Batch, AKilledBatchIsPutBackWhole) {
   ASSERT_EQ(do_Open(0), 0);
   ASSERT_EQ(add(5), 0) << errfunc;
   EXPECT_EQ(records(), 6u);
+}
+
+// A bulk batch (do_BulkBatch) puts its keys in at its end, sorted, and its
+// records in one write: the indexes hold what one record at a time gives,
+// equal keys with the newest record first, and the data file the same
+// bytes. Run one at a time, in a plain batch and in a bulk one.
+enum class Way { one_at_a_time, batch, bulk };
+class BatchWays : public Batch, public ::testing::WithParamInterface<Way> {};
+
+TEST_P(BatchWays, TheIndexesHoldWhatOneAtATimeGives) {
+  constexpr int kRecords = 3000;
+  ASSERT_EQ(add_scrambled(0), 0);
+  for (int i = 1; i < kRecords; ++i) {
+    if (GetParam() != Way::one_at_a_time && i % 700 == 1) {
+      ASSERT_EQ(do_EndBatch(), 0) << errfunc;
+      ASSERT_EQ(do_BeginBatch(), 0) << errfunc;
+      if (GetParam() == Way::bulk) {
+        ASSERT_EQ(do_BulkBatch(), 0);
+      }
+    }
+    ASSERT_EQ(add_scrambled(i), 0) << i << " " << errfunc;
+  }
+  ASSERT_EQ(do_EndBatch(), 0) << errfunc;
+  EXPECT_EQ(records(), static_cast<unsigned long>(kRecords));
+  const unsigned rec = CurDHdr[0].rec_size;
+  EXPECT_EQ(get("CUST.DBF").size(), 32u + kRecords * rec);
+  for (int k = 0; k < 2; ++k) {
+    const auto all = walk(k);
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kRecords)) << "index " << k;
+    auto expected = all;
+    std::sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
+      return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+    EXPECT_EQ(all, expected) << "index " << k << ": key order, equal keys newest first";
+  }
+  // The record of customer i is record i, its number and name with it.
+  EXPECT_EQ(entries(0, std::to_string(10000 + (1234 * 7919L) % 3001)), std::vector<long>{1234});
+  const auto sound = check();
+  EXPECT_EQ(sound.status, 0) << sound.out;
+  EXPECT_NE(sound.out.find("CUSTNAME.IDX: sound: 3000 entries"), std::string::npos) << sound.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BatchWays, ::testing::Values(Way::one_at_a_time, Way::batch, Way::bulk), [](const auto &info) {
+      return std::string(info.param == Way::one_at_a_time ? "OneAtATime" : info.param == Way::batch ? "Batch" : "Bulk");
+    });
+
+// In a bulk batch a duplicate unique key is found at the end, whether the
+// index held it before or the batch holds it twice: do_EndBatch puts back
+// the whole batch.
+TEST_F(Batch, ABulkBatchFindsADuplicateAtItsEndAndPutsItselfBack) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(add(i), 0);
+  const std::string dbf = get("CUST.DBF"), no = get("CUSTNO.IDX"), name = get("CUSTNAME.IDX");
+  for (const int twice : {1, 40}) {
+    ASSERT_EQ(do_BeginBatch(), 0);
+    EXPECT_EQ(do_BulkBatch(), 0);
+    for (int i = 3; i < 60; ++i) ASSERT_EQ(add(i), 0);
+    EXPECT_EQ(add(twice), 0) << "found at the end";
+    EXPECT_EQ(do_EndBatch(), DUPLICATE_KEY);
+    EXPECT_EQ(do_InBatch(), 0);
+    EXPECT_EQ(get("CUST.DBF"), dbf);
+    EXPECT_EQ(get("CUSTNO.IDX"), no);
+    EXPECT_EQ(get("CUSTNAME.IDX"), name);
+    EXPECT_EQ(CurDHdr[0].num_recs, 3u);
+  }
+  EXPECT_EQ(do_BulkBatch(), -1) << "no batch";
+  ASSERT_EQ(add(3), 0) << errfunc;
+  EXPECT_EQ(records(), 4u);
+  const auto sound = check();
+  EXPECT_EQ(sound.status, 0) << sound.out;
+}
+
+// do_Add draws nothing for the records of a bulk batch; its end homes the
+// cursor once, where each do_Add on its own leaves it.
+TEST_F(Batch, ABulkBatchHomesTheCursorAtItsEnd) {
+  ASSERT_EQ(add(0), 0);
+  const int row = cur_row, col = cur_col;
+  ASSERT_EQ(do_BeginBatch(), 0);
+  ASSERT_EQ(do_BulkBatch(), 0);
+  for (int i = 1; i < 10; ++i) ASSERT_EQ(add(i), 0);
+  cur_row = 20;
+  cur_col = 3;
+  ASSERT_EQ(do_EndBatch(), 0) << errfunc;
+  EXPECT_EQ(cur_row, row);
+  EXPECT_EQ(cur_col, col);
+  EXPECT_EQ(records(), 10u);
 }
 
 }  // namespace

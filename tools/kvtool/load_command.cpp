@@ -8,12 +8,19 @@
 //
 // The rows go in batches (do_BeginBatch): a few thousand rows in one
 // journaled operation, under locks taken once. A kill leaves whole batches.
-// A row that do_Add refuses inside a batch puts back the whole batch; its
-// rows are then taken again one by one, so that the rows before the refused
-// one still go in and each refusal is reported as without batches. The
+// The keys of a batch go into their indexes at its end, each index's in key
+// order (do_BulkBatch), so that the keys that fall into one leaf are
+// written with it once. A row that do_Add refuses inside a batch, or a
+// duplicate key found at its end, puts back the whole batch; its rows are
+// then taken again one by one, so that the rows before the refused one
+// still go in and each refusal is reported as without batches. The
 // messages of a batch are held until it is final, so the output is the
 // same either way. The first batch is of 64 rows, each next one twice the
-// last, up to 2048; KVTOOL_BATCH_ROWS=N makes every batch N rows (1: none).
+// last, up to 8192 (some 10 ms of locks held), and a batch ends after
+// 100 ms whatever its rows; KVTOOL_BATCH_ROWS=N makes every batch N rows
+// (1: none). A row whose values need no decision of the entry checks or
+// the alignment goes straight into the form's cells (PlainEntry); the
+// others are typed and checked as F4 does it.
 #include <fcntl.h>
 #include <poll.h>
 #include <kv/journal.h>
@@ -23,10 +30,12 @@
 #include <korvane/records.h>
 #include <korvane/screen.h>
 #include <kv/cp437.h>
+#include <kv/plain_entry.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +105,7 @@ class Loader {
     fields_ = kv::records::fields();
     names_ = column_names(fields_);
     snapshot_.take();
+    plain_.emplace(fields_);
   }
 
   // The longest row a record of the form can come from: every character
@@ -166,6 +176,7 @@ class Loader {
   }
   Outcome check_keys(long line);
   Outcome refuse_entry(const csv::Row &row, int code);
+  std::optional<Outcome> type_checked(const csv::Row &row);
 
   std::string source_;
   bool dry_;
@@ -175,6 +186,7 @@ class Loader {
   std::vector<std::string> names_;  // the column of each field
   std::vector<std::string> bytes_;  // each cell of the row in hand as code page 437
   FormSnapshot snapshot_;
+  std::optional<kv::forms::PlainEntry> plain_;          // the form's layout, learned once
   std::set<std::pair<std::size_t, std::string>> seen_;  // unique keys of this run (dry run)
   bool held_ = false;
   std::ostringstream messages_;
@@ -236,17 +248,10 @@ Loader::Outcome Loader::refuse_entry(const csv::Row &row, int code) {
   return refuse(row.line, column_at_cursor(), why);
 }
 
-Loader::Outcome Loader::take(const csv::Row &row) {
-  snapshot_.restore();
-  if (row.too_long)
-    return refuse(
-        row.line, "",
-        "the row is longer than any record of the form (more than " + std::to_string(max_row_bytes()) + " bytes)");
-  if (row.open_quote) return refuse(row.line, "", "a quoted field is not closed before the end of the input");
-  if (row.cells.size() != fields_.size())
-    return refuse(row.line, "",
-                  "the row has " + std::to_string(row.cells.size()) + " columns; the form has " +
-                      std::to_string(fields_.size()) + " fields");
+// The row typed into the form, checked and aligned as F4 does it: nullopt,
+// or the refusal.
+std::optional<Loader::Outcome> Loader::type_checked(const csv::Row &row) {
+  if (plain_->usable()) snapshot_.restore();  // the cells enter may have begun to fill
   bytes_.assign(fields_.size(), std::string());
   for (std::size_t k = 0; k < fields_.size(); ++k) {
     const std::string &text = row.cells[k];
@@ -278,6 +283,24 @@ Loader::Outcome Loader::take(const csv::Row &row) {
   if (const int rc = check_entries(0); rc < 0) return refuse_entry(row, rc);
   mark_blank_fields();
   align_fields();
+  return std::nullopt;
+}
+
+Loader::Outcome Loader::take(const csv::Row &row) {
+  snapshot_.restore();
+  if (row.too_long)
+    return refuse(
+        row.line, "",
+        "the row is longer than any record of the form (more than " + std::to_string(max_row_bytes()) + " bytes)");
+  if (row.open_quote) return refuse(row.line, "", "a quoted field is not closed before the end of the input");
+  if (row.cells.size() != fields_.size())
+    return refuse(row.line, "",
+                  "the row has " + std::to_string(row.cells.size()) + " columns; the form has " +
+                      std::to_string(fields_.size()) + " fields");
+  // Most rows go straight into the cells; the others take the way F4 does,
+  // which also tells why a row is refused.
+  if (!plain_->enter(row.cells))
+    if (const std::optional<Outcome> refused = type_checked(row)) return *refused;
   if (dry_) {
     const Outcome keys = check_keys(row.line);
     if (keys == Outcome::loaded) ++loaded;
@@ -311,16 +334,21 @@ Loader::Outcome Loader::take(const csv::Row &row) {
 
 // The rows of a batch: few enough that other programs waiting for the
 // form's locks never wait long. A load starts with small batches, so that
-// one stopped early has made its first rows final already.
+// one stopped early has made its first rows final already. Rows that take
+// long (a form of many keys, a slow disk) end a batch after 100 ms, far
+// below the 2 seconds a waiting program allows a lock; KVTOOL_BATCH_ROWS
+// sets the rows exactly.
 struct BatchRows {
-  std::size_t first = 64, last = 2048;
+  std::size_t first = 64, last = 8192;
+  bool timed = true;
 };
 BatchRows batch_rows() {
   const char *v = std::getenv("KVTOOL_BATCH_ROWS");
   if (v == nullptr || *v == '\0') return {};
   const auto n = static_cast<std::size_t>(std::clamp(std::strtol(v, nullptr, 10), 1L, 100000L));
-  return {n, n};
+  return {n, n, false};
 }
+constexpr auto kBatchTime = std::chrono::milliseconds(100);
 
 // The batch under way: its rows, kept to be taken again one by one when
 // it is lost, and the counts from before it.
@@ -333,15 +361,21 @@ class Batches {
   // Takes a row, into a batch when batches are on.
   Loader::Outcome take(const csv::Row &row) {
     if (limit_ > 1 && do_InBatch() == 0 && do_BeginBatch() == 0) {
+      do_BulkBatch();  // a duplicate key found at the end costs the batch, as one found by do_Add
       loaded_ = loader_.loaded;
       refused_ = loader_.refused;
       loader_.hold_messages();
+      if (rows_of_.timed) began_ = std::chrono::steady_clock::now();
     }
     if (do_InBatch() == 0) return loader_.take(row);
-    rows_.push_back(row);
+    // The rows' space is kept from batch to batch.
+    if (held_ < rows_.size()) rows_[held_] = row;
+    else rows_.push_back(row);
+    ++held_;
     const Loader::Outcome outcome = loader_.take(row);
     if (outcome == Loader::Outcome::batch_lost) return again();
-    if (rows_.size() >= limit_) return end();
+    if (held_ >= limit_) return end();
+    if (rows_of_.timed && held_ % 64 == 0 && std::chrono::steady_clock::now() - began_ > kBatchTime) return end();
     return outcome;
   }
 
@@ -351,7 +385,7 @@ class Batches {
     if (do_InBatch() == 0) return Loader::Outcome::loaded;
     // Final even when only the unlock failed (the lock goes with the process).
     if (const int rc = do_EndBatch(); rc != 0 && rc != BATCH_UNLOCK_FAILED) return again();
-    rows_.clear();
+    held_ = 0;
     loader_.release_messages();
     limit_ = std::min(limit_ * 2, rows_of_.last);
     return Loader::Outcome::loaded;
@@ -364,18 +398,20 @@ class Batches {
     loader_.loaded = loaded_;
     loader_.refused = refused_;
     Loader::Outcome last = Loader::Outcome::loaded;
-    for (const csv::Row &row : rows_) {
-      last = loader_.take(row);
+    for (std::size_t k = 0; k < held_; ++k) {
+      last = loader_.take(rows_[k]);
       if (last == Loader::Outcome::stop_broken || last == Loader::Outcome::stop_full) break;
     }
-    rows_.clear();
+    held_ = 0;
     return last;
   }
 
   Loader &loader_;
   BatchRows rows_of_;
   std::size_t limit_;
-  std::vector<csv::Row> rows_;
+  std::vector<csv::Row> rows_;  // the first held_ are the batch's
+  std::size_t held_ = 0;
+  std::chrono::steady_clock::time_point began_;
   unsigned long loaded_ = 0, refused_ = 0;
 };
 

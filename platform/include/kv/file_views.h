@@ -94,6 +94,22 @@ using MappedVisit = void (*)(void *context, const unsigned char *bytes);
 ViewRead visit_mapped_within(HFILE handle, unsigned long offset, std::size_t n, unsigned long long size,
                              MappedVisit visit, void *context, bool counted = true);
 
+// The same for a reader that visits several places of the mapping in one
+// go (a descent through the nodes of an index): one look at the handle and
+// one guard for all of them. walk(context, view) may read the bytes of
+// view.bytes below view.size (the bound given, at most the mapping), and
+// asks read_fails() before each place it reads, which counts it as a
+// DosRead for injected faults.
+struct MappedView {
+  const unsigned char *bytes = nullptr;  // the file's first byte
+  unsigned long long size = 0;           // how many may be read
+};
+using MappedWalk = void (*)(void *context, const MappedView &view);
+ViewRead walk_mapped_within(HFILE handle, unsigned long long size, MappedWalk walk, void *context);
+// Within a walk: whether the read of the next place is to fail as DosRead
+// would (an injected fault). Never takes the layer's lock.
+bool read_fails();
+
 // A small file beside a file of ours, mapped shared: its words are seen by
 // every process that maps it the moment they are stored.
 struct SideWords {

@@ -256,6 +256,18 @@ bool guarded_visit(MappedVisit visit, void *context, const unsigned char *bytes)
   return true;
 }
 
+bool guarded_walk(MappedWalk walk, void *context, const MappedView &view) {
+  sigjmp_buf here;
+  if (sigsetjmp(here, 0) != 0) {
+    g_copying = nullptr;
+    return false;
+  }
+  g_copying = &here;
+  walk(context, view);
+  g_copying = nullptr;
+  return true;
+}
+
 }  // namespace
 
 ViewRead read_mapped_within(HFILE handle, unsigned long offset, const SplitCopy &dst, std::size_t n,
@@ -275,5 +287,16 @@ ViewRead visit_mapped_within(HFILE handle, unsigned long offset, std::size_t n, 
   if (at == nullptr) return why;
   return guarded_visit(visit, context, at) ? ViewRead::done : ViewRead::unavailable;
 }
+
+ViewRead walk_mapped_within(HFILE handle, unsigned long long size, MappedWalk walk, void *context) {
+  std::lock_guard guard(layer_mutex());
+  ViewRead why = ViewRead::unavailable;
+  const unsigned char *base = bounded_view(handle, 0, 0, size, false, &why);
+  if (base == nullptr) return why;
+  const MappedView view{base, std::min<unsigned long long>(size, kViewBytes)};
+  return guarded_walk(walk, context, view) ? ViewRead::done : ViewRead::unavailable;
+}
+
+bool read_fails() { return injected_failure(Op::read).has_value(); }
 
 }  // namespace kv::dos

@@ -208,11 +208,24 @@ void reset_insertion(void);
  * BATCH_UNLOCK_FAILED when the batch is final but the data file's lock could
  * not be given back; any other code when it could not be made final and was
  * put back.
- * do_InBatch: 1 while one is under way. */
+ * do_InBatch: 1 while one is under way.
+ *
+ * do_BulkBatch, once the batch has begun: its records' keys go into
+ * their indexes at do_EndBatch, each index's sorted (equal keys in the order
+ * of their records, so that they stand as one at a time puts them), instead
+ * of with each do_Add; a key that falls into the leaf of the one before it
+ * joins it there, and the leaf is written once. A unique key already in its
+ * index, or twice in the batch, is then found by do_EndBatch, which puts
+ * back the whole batch and returns DUPLICATE_KEY: for callers that add the
+ * records again one by one on a refusal. The records of a bulk batch are
+ * written at do_EndBatch too, in one write, and do_Add draws nothing for
+ * them (no status line, no cursor home): do_EndBatch homes the cursor once,
+ * as the last do_Add would have. 0, or -1 without a batch. */
 int do_BeginBatch(void);
 int do_EndBatch(void);
 void do_CancelBatch(void);
 int do_InBatch(void);
+int do_BulkBatch(void);
 /* Rewrites record recno from the form, key fields excepted. */
 int do_Update(long recno);
 /* Removes the shown record from every index of the form. */

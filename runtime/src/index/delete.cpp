@@ -23,9 +23,8 @@ bool equal_at(const AVL_TREE *n, const Shape &s, unsigned i, const unsigned char
 int find_entry(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, Path &path, unsigned *pos,
                bool *saw_key) {
   const Shape &s = t.shape;
-  if (load_root(t, B_tree, who::avl_delete) != 0) return KV_FAILED;
-  if (t.hdr->Root == 0) return 0;
-  if (descend(t, t.hdr->Root, true, key, B_tree, path, saw_key, who::avl_delete) != 0) return KV_FAILED;
+  const int descended = descend_from_root(t, key, B_tree, path, saw_key, who::avl_delete);
+  if (descended <= 0) return descended;
   unsigned i = lower_bound(B_tree, s, key);
   // Equal keys may run over several leaves; each leaf is visited once.
   for (long leaves = 0; leaves <= t.hdr->End_Node; ++leaves) {
@@ -90,10 +89,9 @@ int mend_internal(const Tree &t, WorkBuffers &w, const Path &path, int level) {
 // replaced by the key that now follows it.
 int replace_copies(const Tree &t, WorkBuffers &w, const unsigned char *key) {
   const Shape &s = t.shape;
-  if (load_root(t, B_tree, who::avl_delete) != 0) return KV_FAILED;
-  if (t.hdr->Root == 0) return 0;
   Path path;
-  if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::avl_delete) != 0) return KV_FAILED;
+  const int descended = descend_from_root(t, key, B_tree, path, nullptr, who::avl_delete);
+  if (descended <= 0) return descended;
   unsigned char next[kKeyBuffer] = {};
   const unsigned pos = lower_bound(B_tree, s, key);
   if (pos < B_tree->Used) {

@@ -14,8 +14,9 @@ int load_root(const Tree &t, AVL_TREE *dst, const char *routine) {
 }
 
 int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
-            bool *saw_key, const char *routine) {
+            bool *saw_key, const char *routine, unsigned char *bound, bool *bounded) {
   if (saw_key) *saw_key = false;
+  if (bounded) *bounded = false;
   path.depth = 0;
   long n = start;
   if (!start_loaded && read_node(t, n, dst, routine) != 0) return KV_FAILED;
@@ -29,9 +30,23 @@ int descend(const Tree &t, long start, bool start_loaded, const unsigned char *k
     const unsigned pos = lower_bound(dst, t.shape, key);
     if (saw_key && pos < dst->Used && compare_key(entry(dst, t.shape, pos), key, t.shape) == 0) *saw_key = true;
     step.pos = pos;
+    if (bound != nullptr && pos < dst->Used) {
+      // Deeper separators are nearer: the last one taken is the bound.
+      std::memcpy(bound, entry(dst, t.shape, pos), t.shape.width + 1);
+      *bounded = true;
+    }
     n = child_at(dst, t.shape, pos);
     if (read_node(t, n, dst, routine) != 0) return KV_FAILED;
   }
+}
+
+int descend_from_root(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, bool *saw_key,
+                      const char *routine) {
+  const int got = descend_mapped(t, key, dst, path, saw_key, routine);
+  if (got != kNotMapped) return got;
+  if (load_root(t, dst, routine) != 0) return KV_FAILED;
+  if (t.hdr->Root == 0) return 0;
+  return descend(t, t.hdr->Root, true, key, dst, path, saw_key, routine) == 0 ? 1 : KV_FAILED;
 }
 
 int read_parent(const Tree &t, const Path &path, int level, AVL_TREE *dst, const char *routine) {

@@ -112,9 +112,28 @@ inline std::optional<Shape> shape_for_width(std::size_t width) {
   if (width < 1 || width > KV_MAX_KEY_WIDTH) return std::nullopt;
   return kShapes[width];
 }
+// The width of indexKey, as key_width tells it, eight bytes at a time:
+// indexKey is an array of ours, long enough for every word read here.
+inline std::size_t index_key_width() {
+  constexpr std::size_t kSpan = KV_MAX_KEY_WIDTH + 1;
+  static_assert(sizeof(indexKey) >= kSpan && kSpan >= 8);
+  const auto *text = reinterpret_cast<const unsigned char *>(indexKey);
+  for (std::size_t at = 0; at < kSpan; at += 8) {
+    const std::size_t from = at + 8 <= kSpan ? at : kSpan - 8;  // the last word overlaps the one before
+    std::uint64_t w = 0;
+    std::memcpy(&w, text + from, 8);
+    // The lowest byte that is zero sets the lowest bit here (bytes above
+    // it may be marked by the borrow, never those below).
+    const std::uint64_t zero = (w - 0x0101010101010101ULL) & ~w & 0x8080808080808080ULL;
+    if (zero != 0) return from + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+  }
+  return 0;
+}
 // Width of a key text, bounded: 0 when it is empty or longer than 77.
 inline std::size_t key_width(const unsigned char *key) {
   if (key == nullptr) return 0;
+  // Most callers pass indexKey, whose width is told a word at a time.
+  if (key == reinterpret_cast<const unsigned char *>(indexKey)) return index_key_width();
   const void *nul = std::memchr(key, 0, KV_MAX_KEY_WIDTH + 1);
   return nul == nullptr ? 0 : static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - key);
 }
@@ -137,42 +156,90 @@ inline long child_at(const AVL_TREE *n, const Shape &s, unsigned c) {
 static_assert(std::endian::native == std::endian::little, "compare_key reads keys as little-endian words");
 // Eight bytes at a time, compared as big-endian words: memcmp's order
 // without its call, for the short keys of an index.
+// A key of eight bytes or more ends with the eight bytes before its end,
+// which overlap bytes already found equal: no byte loop for the tail.
 inline int compare_key(const unsigned char *a, const unsigned char *b, const Shape &s) {
-  std::size_t n = s.width + 1;
-  for (; n >= 8; n -= 8, a += 8, b += 8) {
+  const std::size_t n = s.width + 1;
+  const auto words_differ = [&](std::size_t at) {
     std::uint64_t x = 0, y = 0;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x == y) return 0;
+    return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  };
+  if (n >= 8) {
+    std::size_t at = 0;
+    for (; at + 8 <= n; at += 8)
+      if (const int c = words_differ(at)) return c;
+    return at == n ? 0 : words_differ(n - 8);
   }
-  for (; n > 0; --n, ++a, ++b)
-    if (*a != *b) return *a < *b ? -1 : 1;
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
   return 0;
 }
-// Whether entry key a sorts before key b (compare_key(a, b) < 0).
-inline bool key_less(const unsigned char *a, const unsigned char *b, const Shape &s) {
-  if (s.width + 1 >= 8) {
-    std::uint64_t x = 0, y = 0;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    // Keys mostly differ within their first eight bytes.
-    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+// The entry an offset within a node that lies on an entry boundary is the
+// start of, without a division (Shape::reciprocal).
+inline unsigned entry_at(const Shape &s, std::size_t at) { return static_cast<unsigned>((at * s.reciprocal) >> 32); }
+
+// The first of the n entries from base on not less than the key, by the
+// comparison less (entry < key), for base .. base + n within the node:
+// every entry before base is less, and the answer lies within base .. base
+// + n. Without a branch on the comparisons, which no predictor guesses.
+// Each step compares several entries at once (seven at the eighths of a
+// wide range, three at the quarters of a narrower one), whose loads do not
+// wait for one another: a leaf of 250 entries takes four steps that wait
+// each for the one before, not eight.
+template <class Less>
+inline unsigned lower_bound_by(const unsigned char *entries, unsigned used, std::size_t esize, const Shape &s,
+                               Less less) {
+  const unsigned char *base = entries;
+  std::size_t n = used;
+  while (n >= 16) {
+    const std::size_t e = n / 8;
+    const std::size_t stride = e * esize;
+    const unsigned char *last = base + (e - 1) * esize;  // the last entry of the first eighth
+    unsigned below = 0;
+    for (std::size_t k = 0; k < 7; ++k) below += static_cast<unsigned>(less(last + k * stride));
+    base += below * stride;
+    // e, or n - 7e past the seventh eighth: by a mask, not a branch.
+    n = e + ((n - 8 * e) & (std::size_t{0} - static_cast<std::size_t>(below == 7)));
   }
-  return compare_key(a, b, s) < 0;
+  while (n >= 4) {
+    const std::size_t q = n / 4;
+    const unsigned char *q1 = base + (q - 1) * esize;
+    const unsigned below = static_cast<unsigned>(less(q1)) + static_cast<unsigned>(less(q1 + q * esize)) +
+                           static_cast<unsigned>(less(q1 + 2 * q * esize));
+    base += below * q * esize;
+    // q, or n - 3q past the third quarter: by a mask, not a branch.
+    n = q + ((n - 4 * q) & (std::size_t{0} - static_cast<std::size_t>(below == 3)));
+  }
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    const unsigned char *probe = base + half * esize;
+    base = less(probe - esize) ? probe : base;
+    n -= half;
+  }
+  return entry_at(s, static_cast<std::size_t>(base - entries)) + (less(base) ? 1U : 0U);
 }
 
 // Index (0-based) of the first of `used` entries not less than key; used
-// when none. Without a branch on the comparisons, which no predictor
-// guesses: the halving steps go by a select.
+// when none. The key's first eight bytes are put in order once: a
+// comparison mostly ends with one load of the entry's.
 inline unsigned lower_bound_in(const unsigned char *entries, unsigned used, const Shape &s, const unsigned char *key) {
   if (used == 0) return 0;
-  std::size_t base = 0;
-  for (std::size_t n = used; n > 1;) {
-    const std::size_t half = n / 2;
-    base = key_less(entries + (base + half - 1) * s.esize, key, s) ? base + half : base;
-    n -= half;
+  if (s.width + 1 >= 8) {
+    std::uint64_t k = 0;
+    std::memcpy(&k, key, 8);
+    const std::uint64_t ordered = __builtin_bswap64(k);
+    return lower_bound_by(entries, used, s.esize, s, [&](const unsigned char *e) {
+      std::uint64_t x = 0;
+      std::memcpy(&x, e, 8);
+      x = __builtin_bswap64(x);
+      if (x != ordered) return x < ordered;
+      return compare_key(e, key, s) < 0;
+    });
   }
-  return static_cast<unsigned>(base + (key_less(entries + base * s.esize, key, s) ? 1 : 0));
+  return lower_bound_by(entries, used, s.esize, s, [&](const unsigned char *e) { return compare_key(e, key, s) < 0; });
 }
 
 // Index (0-based) of the first entry not less than key; Used when none.
@@ -235,7 +302,7 @@ inline std::optional<Tree> slot_tree(int i, std::size_t width, const char *routi
 // operation, or the index's Key_Len when indexKey is empty. The library's
 // own operations pass the width of their key instead.
 inline std::optional<Tree> slot_tree_of_index_key(int i, const char *routine) {
-  std::size_t width = key_width(reinterpret_cast<const unsigned char *>(indexKey));
+  std::size_t width = index_key_width();
   if (width == 0 && i >= 0 && i < _NFILE && Korvane[i].Key_Len >= 2) width = Korvane[i].Key_Len - 1;
   return slot_tree(i, width, routine);
 }

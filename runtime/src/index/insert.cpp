@@ -6,6 +6,7 @@
 // from the path of the descent.
 #include "index/path.h"
 #include "index/restructure.h"
+#include "index/sorted_insert.h"
 
 using namespace kv::idx;
 using kv::files::LockMode;
@@ -80,7 +81,18 @@ int give_to_sibling(const Tree &t, WorkBuffers &w, AVL_TREE *x, long xn, long pn
   return 0;
 }
 
-int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, bool unique) {
+// What an insertion leaves for the next key of a sorted run: held when it
+// ended writing the leaf in B_tree (nothing split or moved), with the way
+// down to it and the separator that bounds it.
+struct LeafInHand {
+  bool held = false;
+  Path path;
+  bool bounded = false;
+  unsigned char bound[kKeyBuffer] = {};
+};
+
+int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, bool unique,
+           LeafInHand *hand = nullptr) {
   const Shape &s = t.shape;
   INDEX &h = *t.hdr;
   if (h.Key_Len != s.width + 1 || h.Max_Obj != s.cap) {
@@ -92,8 +104,22 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   unsigned char pending[kKeyBuffer] = {};
   std::memcpy(pending, key, s.width);
 
-  if (load_root(t, B_tree, who::avl_insert) != 0) return KV_FAILED;
-  if (h.Root == 0) {
+  // A sorted run (hand) needs the separator that bounds the leaf, which the
+  // node-by-node descent keeps; a single insertion descends in the mapping.
+  Path path;
+  int descended = 0;
+  if (hand == nullptr) {
+    descended = descend_from_root(t, pending, B_tree, path, nullptr, who::avl_insert);
+  } else if (load_root(t, B_tree, who::avl_insert) != 0) {
+    descended = KV_FAILED;
+  } else if (h.Root != 0) {
+    descended =
+        descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert, hand->bound, &hand->bounded) != 0
+            ? KV_FAILED
+            : 1;
+  }
+  if (descended < 0) return KV_FAILED;
+  if (descended == 0) {
     const long n = take_node(t, w.spare, who::search_news);
     if (n < 0) return KV_FAILED;
     clear_node(B_tree);
@@ -105,8 +131,6 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
     return 0;
   }
 
-  Path path;
-  if (descend(t, h.Root, true, pending, B_tree, path, nullptr, who::avl_insert) != 0) return KV_FAILED;
   AVL_TREE *x = B_tree;
   const unsigned pos = lower_bound(x, s, pending);
   if (unique) {
@@ -132,7 +156,13 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
 
   for (int level = path.depth - 1;; --level) {
     const long xn = path.steps[level].node;
-    if (x->Used <= s.cap) return write_node(t, xn, x, who::avl_insert);
+    if (x->Used <= s.cap) {
+      if (hand != nullptr && level == path.depth - 1) {
+        hand->held = true;
+        hand->path = path;
+      }
+      return write_node(t, xn, x, who::avl_insert);
+    }
     long pn = 0;
     unsigned c = 0;
     if (level > 0) {
@@ -166,7 +196,72 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   }
 }
 
+// Inserts keys[i] as avl_insert does, then the keys after it that lead to
+// the same leaf while it has room, each as insert would put it there, and
+// writes the leaf once. The index after the last key inserted, or a
+// negative code.
+long insert_group(const Tree &t, WorkBuffers &w, std::span<const SortedKey> keys, std::size_t i, bool unique) {
+  const Shape &s = t.shape;
+  LeafInHand hand;
+  if (const int rc = insert(t, w, keys[i].key, keys[i].recno, unique, &hand); rc != 0) return rc;
+  std::size_t j = i + 1;
+  if (!hand.held) return static_cast<long>(j);
+  AVL_TREE *x = B_tree;
+  const long leaf = hand.path.leaf();
+  bool changed = false;
+  for (; j < keys.size() && x->Used < s.cap; ++j) {
+    const unsigned char *key = keys[j].key;
+    if (hand.bounded && compare_key(key, hand.bound, s) > 0) break;  // another leaf's
+    const unsigned pos = lower_bound(x, s, key);
+    if (unique) {
+      bool dup = pos < x->Used && compare_key(entry(x, s, pos), key, s) == 0;
+      if (!dup && pos == x->Used) {
+        long where = 0;
+        const int got = equal_at_right(t, x->RChild, key, w.sibling, &where, who::avl_insert);
+        if (got < 0) return KV_FAILED;
+        dup = got == 1;
+      }
+      if (dup) {
+        if (changed && write_node(t, leaf, x, who::avl_insert) != 0) return KV_FAILED;
+        return KV_DUPLICATE_KEY;
+      }
+    }
+    if (pos == x->Used && x->RChild != 0) {
+      if (read_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
+      if (w.sibling->Leaf != 0) return fail(kReadFailed, who::avl_insert);
+      w.sibling->Offset = keys[j].recno;
+      if (write_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
+    }
+    insert_entry(x, s, pos, key, keys[j].recno);
+    t.cursor->Curr_Node = leaf;
+    t.cursor->Curr_No = pos + 1;
+    changed = true;
+  }
+  if (changed && write_node(t, leaf, x, who::avl_insert) != 0) return KV_FAILED;
+  return static_cast<long>(j);
+}
+
 }  // namespace
+
+int kv::idx::insert_sorted(int index, std::span<const SortedKey> keys, bool unique) {
+  if (keys.empty()) return 0;
+  WorkBuffers *w = work_buffers(who::avl_insert);
+  if (w == nullptr) return KV_FAILED;
+  const auto t = slot_tree(index, key_width(keys[0].key), who::avl_insert);
+  if (!t) return KV_FAILED;
+  for (std::size_t i = 0; i < keys.size();) {
+    Operation op(*t, LockMode::exclusive, who::avl_insert);
+    if (!op.ok()) return KV_FAILED;
+    const long next = insert_group(*t, *w, keys, i, unique);
+    if (next == KV_DUPLICATE_KEY) {
+      op.abandon();
+      return errcde = KV_DUPLICATE_KEY;
+    }
+    if (next < 0 || op.commit() != 0) return KV_FAILED;
+    i = static_cast<std::size_t>(next);
+  }
+  return errcde = 0;
+}
 
 extern "C" int avl_insert(int index, unsigned char *key, long recno, int unique) {
   WorkBuffers *w = work_buffers(who::avl_insert);

@@ -10,6 +10,27 @@ using kv::files::LockMode;
 
 namespace {
 
+// A step within the leaf in B_tree, the usual one: the checks of step()
+// below, made the same, and the entry it moves to, whose record goes to
+// *rec. false, with nothing changed, when the step is not that simple:
+// step() then makes it, failures and all.
+[[gnu::always_inline]] inline bool step_within_leaf(int index, long *node, unsigned char **cursor, Dir dir, long *rec) {
+  if (index < 0 || index >= _NFILE || node == nullptr || cursor == nullptr || B_tree == nullptr || B_tree->Leaf != 0)
+    return false;
+  std::size_t width = index_key_width();
+  if (width == 0 && Korvane[index].Key_Len >= 2) width = Korvane[index].Key_Len - 1;
+  if (width < 1 || width > KV_MAX_KEY_WIDTH) return false;
+  const Shape &s = kShapes[width];
+  const long i = cursor_index(s, *cursor);
+  if (i < 0) return false;
+  const long to = dir == Dir::forward ? i + 1 : i - 1;
+  if (to < 0 || to >= static_cast<long>(B_tree->Used)) return false;
+  *cursor = entry(B_tree, s, static_cast<unsigned>(to));
+  errcde = 0;
+  *rec = entry_long(B_tree, s, static_cast<unsigned>(to));
+  return true;
+}
+
 long step(int index, long *node, unsigned char **cursor, Dir dir, const char *routine) {
   const auto t = slot_tree_of_index_key(index, routine);
   if (!t) return KV_FAILED;
@@ -92,11 +113,17 @@ long step(int index, long *node, unsigned char **cursor, Dir dir, const char *ro
 }  // namespace
 
 extern "C" long search_next(int index, long *node, unsigned char **cursor) {
-  return step(index, node, cursor, Dir::forward, who::search_next);
+  long rec = 0;
+  return step_within_leaf(index, node, cursor, Dir::forward, &rec)
+             ? rec
+             : step(index, node, cursor, Dir::forward, who::search_next);
 }
 
 extern "C" long search_prev(int index, long *node, unsigned char **cursor) {
-  return step(index, node, cursor, Dir::backward, who::search_prev);
+  long rec = 0;
+  return step_within_leaf(index, node, cursor, Dir::backward, &rec)
+             ? rec
+             : step(index, node, cursor, Dir::backward, who::search_prev);
 }
 
 extern "C" long to_next(int target, int /*frmno: the records' form; the index alone decides the step*/) {

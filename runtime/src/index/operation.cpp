@@ -31,9 +31,10 @@ namespace {
 // while one is active).
 struct Active {
   HFILE locker = 0;
-  bool fresh = false;                        // the header was read under this operation
-  INDEX before{};                            // the header as read, to tell whether it changed
-  std::optional<shared::Snapshot> snapshot;  // an optimistic look-up's
+  bool fresh = false;         // the header was read under this operation
+  INDEX before{};             // the header as read, to tell whether it changed
+  bool optimistic = false;    // an optimistic look-up's, by the snapshot
+  shared::Snapshot snapshot;  // taken in place: a look-up takes one each time
   OptimisticReads reads;
 };
 std::array<Active, 24> g_active{};  // a record operation holds every index of its form
@@ -56,22 +57,22 @@ Active *free_slot() {
   return nullptr;
 }
 
-// Field by field: a look-up's snapshot is copied once, into its place.
-void occupy(Active &slot, HFILE locker, const std::optional<shared::Snapshot> &snapshot) {
+// Field by field; an optimistic look-up's snapshot is already in its place.
+void occupy(Active &slot, HFILE locker, bool optimistic) {
   if (slot.locker == 0 && locker != 0) ++g_occupied;
   slot.locker = locker;
   slot.fresh = false;
   slot.before = INDEX{};
-  slot.snapshot = snapshot;
+  slot.optimistic = optimistic;
   slot.reads = OptimisticReads{};
-  if (slot.snapshot) slot.reads.snapshot = &*slot.snapshot;
+  if (optimistic) slot.reads.snapshot = &slot.snapshot;
 }
 
 void vacate(Active &slot) {
   if (slot.locker != 0) --g_occupied;
   slot.locker = 0;
   slot.fresh = false;
-  slot.snapshot.reset();
+  slot.optimistic = false;
   slot.reads = OptimisticReads{};
 }
 
@@ -81,7 +82,7 @@ bool in_operation(HFILE locker) { return find(locker) != nullptr; }
 
 OptimisticReads *optimistic_reads(HFILE locker) {
   Active *a = find(locker);
-  return a != nullptr && a->snapshot ? &a->reads : nullptr;
+  return a != nullptr && a->optimistic ? &a->reads : nullptr;
 }
 
 bool header_is_fresh(const Tree &t) {
@@ -145,7 +146,7 @@ Operation::Operation(const Tree &t, files::LockMode mode, const char *routine) :
   // back: a version a writer left odd may be made even, and readers without
   // a lock may read again.
   if (mode == files::LockMode::shared && !journal::active()) shared::settle(t.file);
-  occupy(*slot, t.locker, std::nullopt);
+  occupy(*slot, t.locker, false);
   held_ = true;
   ok_ = true;
 }
@@ -159,14 +160,14 @@ Operation::Operation(const Tree &t, Optimistic, const char *routine) : tree_(t),
   Active *slot = free_slot();
   // This process's own change under way makes the version odd anyway.
   if (t.locker == 0 || slot == nullptr || journal::active()) return;
-  const auto snapshot = shared::begin_read_by_node(t.file);
-  if (!snapshot) {
+  // The slot is free: its snapshot is nobody's.
+  if (!shared::begin_read_by_node(t.file, slot->snapshot)) {
     met_writer_ = shared::change_under_way(t.file);
     return;
   }
   outer_ = true;
   cached_ = *t.hdr;
-  occupy(*slot, t.locker, snapshot);
+  occupy(*slot, t.locker, true);
   held_ = true;
   ok_ = true;
 }
@@ -188,7 +189,7 @@ bool Operation::met_a_writer() const {
   // A look-up that failed before its commit still holds its snapshot.
   if (optimistic_ && held_) {
     const Active *a = find(tree_.locker);
-    return a != nullptr && (a->snapshot->blocked || !shared::still_valid(*a->snapshot));
+    return a != nullptr && (a->snapshot.blocked || !shared::still_valid(a->snapshot));
   }
   return met_writer_;
 }
@@ -196,25 +197,26 @@ bool Operation::met_a_writer() const {
 bool Operation::wait_for_writer(std::chrono::steady_clock::time_point deadline) const {
   std::optional<std::uint16_t> blocked = blocked_slot_;
   if (optimistic_ && held_)
-    if (const Active *a = find(tree_.locker); a != nullptr && a->snapshot->blocked) blocked = a->snapshot->blocked_slot;
+    if (const Active *a = find(tree_.locker); a != nullptr && a->snapshot.blocked) blocked = a->snapshot.blocked_slot;
   if (!blocked) return shared::wait_for_change_to_end(tree_.file, deadline);
   // Met on a node: waits for that node alone; the words are mapped, as
   // the look-up found them.
-  auto s = shared::begin_read_by_node(tree_.file);
-  if (!s || !s->by_node) return shared::wait_for_change_to_end(tree_.file, deadline);
-  s->blocked_slot = *blocked;
-  return shared::wait_for_node(*s, deadline);
+  shared::Snapshot s{};
+  if (!shared::begin_read_by_node(tree_.file, s) || !s.by_node)
+    return shared::wait_for_change_to_end(tree_.file, deadline);
+  s.blocked_slot = *blocked;
+  return shared::wait_for_node(s, deadline);
 }
 
 int Operation::commit() {
   if (!outer_ || !held_) return 0;
   Active *a = find(tree_.locker);
   if (optimistic_) {
-    const bool same = shared::still_valid(*a->snapshot);
+    const bool same = shared::still_valid(a->snapshot);
     const bool stands = !a->reads.unavailable && same;
     if (!stands) *tree_.hdr = cached_;  // what was read of the header may be torn
     met_writer_ = !same;
-    if (a->snapshot->blocked) blocked_slot_ = a->snapshot->blocked_slot;
+    if (a->snapshot.blocked) blocked_slot_ = a->snapshot.blocked_slot;
     vacate(*a);
     held_ = false;
     stale_ = !stands;
@@ -240,8 +242,8 @@ void Operation::abandon() {
     Active *a = find(tree_.locker);
     read_fault_ = a->reads.failed && !a->reads.unavailable;
     stale_ = !read_fault_;
-    met_writer_ = !shared::still_valid(*a->snapshot);
-    if (a->snapshot->blocked) blocked_slot_ = a->snapshot->blocked_slot;
+    met_writer_ = !shared::still_valid(a->snapshot);
+    if (a->snapshot.blocked) blocked_slot_ = a->snapshot.blocked_slot;
     *tree_.hdr = cached_;
     vacate(*a);
     held_ = false;

@@ -10,14 +10,17 @@
 namespace kv::idx {
 
 struct Step {
-  long node = 0;
-  unsigned pos = 0;   // child position taken (0: Offset, k: entry k)
-  unsigned used = 0;  // the node's Used when it was read
+  long node;
+  unsigned pos;   // child position taken (0: Offset, k: entry k)
+  unsigned used;  // the node's Used when it was read
 };
 
-// steps[0] is the root, steps[depth - 1] the leaf (its pos unused).
+// steps[0] is the root, steps[depth - 1] the leaf (its pos unused). Only
+// the steps below depth hold anything: each is written whole as the
+// descent takes it, so that a path costs nothing to set up (every look-up
+// makes one).
 struct Path {
-  std::array<Step, kMaxDepth> steps{};
+  std::array<Step, kMaxDepth> steps;
   int depth = 0;
   long leaf() const { return steps[depth - 1].node; }
 };
@@ -57,14 +60,41 @@ int settle_root(const Tree &t, const char *routine, ReadRoot read_root) {
 // the leaf where the first entry not less than key lies or would lie,
 // leaving the leaf in dst. *saw_key (when given) tells whether an internal
 // node on the way holds an entry equal to key. 0 or -1.
+// When bound is given, it is left holding the nearest separator above the
+// leaf on the way down (*bounded then true): the keys up to it, and above
+// key, lead to the same leaf.
 int descend(const Tree &t, long start, bool start_loaded, const unsigned char *key, AVL_TREE *dst, Path &path,
-            bool *saw_key, const char *routine);
+            bool *saw_key, const char *routine, unsigned char *bound = nullptr, bool *bounded = nullptr);
+
+// What the search of a leaf for a key found.
+struct LeafFind {
+  unsigned pos = 0;    // the first entry not less than the key (0-based; Used when none)
+  bool equal = false;  // that entry's key equals the key
+  long number = 0;     // and its number (0 when there is none)
+};
 
 // The same descent from the root for a look-up without a lock (an
-// optimistic operation): internal nodes are searched where they lie in the
-// file's mapping, and only the leaf is read into dst. 1 with the leaf in
-// dst, 0 for an empty tree (header then read), -1 failed.
-int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, const char *routine);
+// optimistic operation): every node, the leaf too, is searched where it
+// lies in the file's mapping, and the leaf is then copied into dst. 1 with
+// the leaf in dst and its search in *found, 0 for an empty tree (header
+// then read), -1 failed.
+int descend_in_place(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, LeafFind *found,
+                     const char *routine);
+// The descent of an insertion or deletion, under its exclusive lock, from
+// the root as load_root finds it to the leaf for key: the nodes on the way
+// are searched where they lie in the file's mapping, and only the leaf is
+// copied, whole, into dst (as read_node reads it); path and *saw_key as
+// descend leaves them. 1 with the leaf in dst, 0 for an empty tree (header
+// then read), -1 failed, kNotMapped when the mapping cannot serve (nothing
+// reported): descend_from_root then reads node by node.
+inline constexpr int kNotMapped = 2;
+int descend_mapped(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, bool *saw_key,
+                   const char *routine);
+// That descent, or load_root and descend where the mapping cannot serve:
+// 1 with the leaf in dst, 0 for an empty tree, -1 failed.
+int descend_from_root(const Tree &t, const unsigned char *key, AVL_TREE *dst, Path &path, bool *saw_key,
+                      const char *routine);
+
 // For read_node in a look-up without a lock: node n's words and the entries
 // in use copied into dst in one look at the mapping (the node must lie
 // whole within the file's size). 0, or -1 with errcde set.

@@ -20,8 +20,11 @@ std::chrono::microseconds g_writer_wait = kv::idx::kDefaultWriterWait;
 // The look-up of locate_index within op (locked or optimistic).
 long locate(const Tree &t, Operation &op, WorkBuffers *w, const unsigned char *key) {
   Path path;
+  const Shape &s = t.shape;
+  LeafFind found;
   if (optimistic_reads(t.locker) != nullptr) {
-    const int got = descend_in_place(t, key, B_tree, path, who::locate_index);
+    // The leaf is searched where it lies; B_tree gets its copy.
+    const int got = descend_in_place(t, key, B_tree, path, &found, who::locate_index);
     if (got < 0) return KV_FAILED;
     if (got == 0) {
       if (op.commit() != 0) return KV_FAILED;
@@ -34,14 +37,18 @@ long locate(const Tree &t, Operation &op, WorkBuffers *w, const unsigned char *k
       return errcde = kReadFailed;
     }
     if (descend(t, t.hdr->Root, true, key, B_tree, path, nullptr, who::locate_index) != 0) return KV_FAILED;
+    found.pos = lower_bound(B_tree, s, key);
+    if (found.pos < B_tree->Used) {
+      found.equal = compare_key(entry(B_tree, s, found.pos), key, s) == 0;
+      found.number = entry_long(B_tree, s, found.pos);
+    }
   }
-  const Shape &s = t.shape;
-  const unsigned pos = lower_bound(B_tree, s, key);
+  const unsigned pos = found.pos;
   long result = kReadFailed;
   if (pos < B_tree->Used) {
     t.cursor->Curr_Node = path.leaf();
     t.cursor->Curr_No = pos + 1;
-    if (compare_key(entry(B_tree, s, pos), key, s) == 0) result = entry_long(B_tree, s, pos);
+    if (found.equal) result = found.number;
   } else {
     // Past the last entry: the key, if present, starts the next leaf.
     long next = B_tree->RChild;

@@ -11,7 +11,9 @@
 // key, a lock that timed out, a full disk) or a killed program leaves
 // nothing of it behind, and the next call starts it over. Empty keys are
 // found before anything is written.
+#include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "files/file_io.h"
@@ -80,11 +82,18 @@ int check_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts) {
 // The order in which the keys go in: unique keys first, so that a refused
 // duplicate leaves no key of the record behind (earlier unique keys of the
 // same record are taken out again).
-std::vector<int> insertion_order(const KeyFields &keys) {
-  std::vector<int> order;
+struct KeyOrder {
+  std::array<int, KEY_FIELDS_MAX> slot{};
+  std::size_t count = 0;
+  const int *begin() const { return slot.data(); }
+  const int *end() const { return slot.data() + count; }
+};
+KeyOrder insertion_order(const KeyFields &keys) {
+  KeyOrder order;
   for (int pass = 0; pass < 2; ++pass)
-    for (int k = 0; k < keys.count; ++k)
-      if ((is_unique_key_code(keys.field[static_cast<std::size_t>(k)].code) != 0) == (pass == 0)) order.push_back(k);
+    for (int k = 0; k < keys.count && order.count < order.slot.size(); ++k)
+      if ((is_unique_key_code(keys.field[static_cast<std::size_t>(k)].code) != 0) == (pass == 0))
+        order.slot[order.count++] = k;
   return order;
 }
 
@@ -117,6 +126,23 @@ int hold_indexes(HWND hwnd, const KeyFields &keys, RecordKeys &texts, IndexHolds
   return 0;
 }
 
+// The keys held in the batch for its end (do_BulkBatch), with what
+// insert_key leaves behind besides the key in its index.
+int hold_keys(HWND hwnd, Batch &batch, const KeyFields &keys, RecordKeys &texts, unsigned long recno) {
+  for (const int k : insertion_order(keys)) {
+    const KeyField &field = keys.field[static_cast<std::size_t>(k)];
+    texts.left = k;
+    RDBMS[k].sign = field.code;
+    place_cursor(hwnd, field);
+    if (const int rc = hold_key(batch, k, texts[k].bytes(), texts[k].width, static_cast<long>(recno),
+                                is_unique_key_code(field.code) != 0);
+        rc != 0)
+      return fail_as(rc, kWhere);
+    RDBMS[k].SaveKey = static_cast<long>(recno);
+  }
+  return 0;
+}
+
 int insert_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts, unsigned long recno) {
   for (const int k : insertion_order(keys)) {
     const KeyField &field = keys.field[static_cast<std::size_t>(k)];
@@ -132,12 +158,18 @@ int insert_keys(HWND hwnd, const KeyFields &keys, RecordKeys &texts, unsigned lo
 // ends the operation: the journal is discarded, the locks given back (in a
 // batch, the batch does that at its end).
 int write_and_finish(DataFileTurn &turn, IndexHolds *holds, kv::journal::Scope &scope, const unsigned char *bytes,
-                     unsigned long recno, unsigned long count, bool in_batch = false) {
+                     unsigned long recno, unsigned long count, Batch *batch = nullptr) {
+  const bool in_batch = batch != nullptr;
   DataHeader &h = turn.header();
-  if (const int rc = write_record(turn.handle(), h, recno, bytes); rc != 0) return fail_as(rc, kWhere);
   DataHeader grown = h;
   grown.num_recs = count;
-  if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);
+  if (in_batch && batch->bulk) {
+    // Written with the batch's other records at its end, the header after them.
+    if (const int rc = hold_record(*batch, h, recno, bytes); rc != 0) return fail_as(rc, kWhere);
+  } else {
+    if (const int rc = write_record(turn.handle(), h, recno, bytes); rc != 0) return fail_as(rc, kWhere);
+    if (const int rc = write_header_start(turn.handle(), grown); rc != 0) return fail_as(rc, kWhere);
+  }
   if (holds != nullptr)
     if (const int rc = holds->commit(); rc != 0) return errcde = rc;
   if (const int rc = scope.commit(); rc != 0) return fail_as(rc, kWhere);
@@ -217,16 +249,17 @@ int insert_record(HWND hwnd) {
   if (!begin_record_scope(scope, turn.handle())) return fail_as(KV_FAILED, kWhere);
   if (batch == nullptr) kv::journal::note_size(turn.handle(), size);
   if (const int rc = hold_indexes(hwnd, keys, texts, holds, batch); rc != 0) return rc;
-  if (const int rc = insert_keys(hwnd, keys, texts, state.recno); rc != 0) return rc;
+  if (const int rc = batch != nullptr && batch->bulk ? hold_keys(hwnd, *batch, keys, texts, state.recno)
+                                                     : insert_keys(hwnd, keys, texts, state.recno);
+      rc != 0)
+    return rc;
 
   std::vector<unsigned char> &bytes = layout.image;
   bytes.resize(h.rec_size);
   record_image(map, bytes.data(), 0);
-  if (batch != nullptr)
+  if (batch != nullptr && !batch->bulk)
     if (const int rc = reserve_record(*batch, h, state.recno); rc != 0) return fail_as(rc, kWhere);
-  if (const int rc =
-          write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1, batch != nullptr);
-      rc != 0)
+  if (const int rc = write_and_finish(turn, &holds, scope, bytes.data(), state.recno, state.recno + 1, batch); rc != 0)
     return rc;
   if (cur_form == state.base) {
     state.base_written = true;
@@ -258,8 +291,12 @@ bool next_related(HWND hwnd, int &status) {
 
 int finish(HWND hwnd) {
   const int ref = reference_number();
+  Batch *const batch = batch_under_way();
+  const bool quiet = batch != nullptr && batch->bulk;
   if (ref == own_number()) {
-    hom_cur(hwnd);
+    // A bulk batch draws nothing record by record: its end homes the cursor.
+    if (quiet) batch->home = hwnd;
+    else hom_cur(hwnd);
   } else if (ref >= 1 && ref <= MXFILS) {
     FPT = (ref - 1) * FORM_BYTES;
     if (const int rc = form_rd(hwnd); rc != 0) return rc;
@@ -268,7 +305,7 @@ int finish(HWND hwnd) {
   }
   state = Insertion{};
   records_flag = 1;
-  paint_text(hwnd, 24, 67, "             ", Ink::status);
+  if (!quiet) paint_text(hwnd, 24, 67, "             ", Ink::status);
   return errcde = 0;
 }
 
@@ -279,9 +316,14 @@ extern "C" void reset_insertion(void) { state = Insertion{}; }
 extern "C" int do_Add(HWND hwnd, int row, int column) {
   (void)row;
   (void)column;  // a resumed insertion checks every key again from the first
-  // The status, the cursor's field and the clock, drawn through one space.
-  const kv::screen::PaintSession session(hwnd);
-  show_status(hwnd, 67, "Inserting....");
+  // The status, the cursor's field and the clock, drawn through one space
+  // (none for the records of a bulk batch).
+  const Batch *const bulk = batch_under_way();
+  std::optional<kv::screen::PaintSession> session;
+  if (bulk == nullptr || !bulk->bulk) {
+    session.emplace(hwnd);
+    show_status(hwnd, 67, "Inserting....");
+  }
   if (init_tree_buffers() != 0) return fail_as(KV_NO_MEMORY, "initTree() : ");
   if (wbuf == nullptr || current_drec() == nullptr) return fail_as(KV_FAILED, kWhere);
   if (!state.active) {

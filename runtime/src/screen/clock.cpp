@@ -27,9 +27,15 @@ bool clock_lines_free() {
 
 std::tm read_local_time() {
   if (clock_override) return *clock_override;
+  // The clock is drawn after every insertion: the local time of a second
+  // is worked out once.
+  static std::time_t last = -1;
+  static std::tm local{};
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  if (now != last) {
+    localtime_r(&now, &local);
+    last = now;
+  }
   return local;
 }
 

@@ -50,15 +50,19 @@ inline void go_to(HWND hwnd, int row, int col) {
 // Finds the first field cell in reading order from (row, col) to the end of
 // the grid; on success moves the form cursor there.
 inline bool take_next_field(int row, int col) {
-  for (int r = row; r <= kLastRow; ++r, col = 0) {
-    for (int c = col < 0 ? 0 : col; c <= kLastCol; ++c) {
-      if (is_field_cell(r, c)) {
-        cur_row = r;
-        cur_col = c;
-        return true;
-      }
+  if (!buffers_ready() || row > kLastRow) return false;
+  // Rows follow each other in the buffer: one scan from the starting cell
+  // (a row above the grid starts the scan at its top, a column past the
+  // row's end at the next row). After every insertion: kept to a loop over
+  // the type bytes.
+  int i = row < 0 ? 0 : col > kLastCol ? cell_index(row + 1, 0) : cell_index(row, col < 0 ? 0 : col);
+  const auto *types = reinterpret_cast<const unsigned char *>(wbuf);
+  for (; i < KV_CELLS; ++i)
+    if (is_field_code(types[i])) {
+      cur_row = i / max_col;
+      cur_col = i % max_col;
+      return true;
     }
-  }
   return false;
 }
 

@@ -293,42 +293,62 @@ bool nobody_waiting(HFILE file) {
   return !waited;
 }
 
-std::optional<Snapshot> begin_read(HFILE file) {
-  const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
-  if (w.base == nullptr) return std::nullopt;
-  const std::uint32_t version = word(w.base, kVersionAt).load(std::memory_order_acquire);
-  const std::uint32_t magic = word(w.base, kMagicAt).load(std::memory_order_relaxed);
+namespace {
+
+// The snapshot of a file with no change under way, by its version: false
+// when one is (or was left half way). Filled field by field, in place: the
+// slots' list is only ever read up to its count.
+bool take_snapshot(unsigned char *base, Snapshot &s) {
+  const std::uint32_t version = word(base, kVersionAt).load(std::memory_order_acquire);
+  const std::uint32_t magic = word(base, kMagicAt).load(std::memory_order_relaxed);
   // A quiet change leaves the version alone: its own tells of it.
-  const std::uint32_t quiet = quiet_version(w.base, magic);
-  if ((version & 1U) != 0 || (quiet & 1U) != 0 || !current(magic)) return std::nullopt;
-  Snapshot s;
-  s.base = w.base;
+  const std::uint32_t quiet = quiet_version(base, magic);
+  if ((version & 1U) != 0 || (quiet & 1U) != 0 || !current(magic)) return false;
+  s.base = base;
   s.magic = magic;
   s.version = version;
   s.quiet = quiet;
-  s.size = stored_size(w.base);
+  s.size = stored_size(base);
+  s.by_node = false;
+  s.unclaimed = 0;
+  s.count = 0;
+  s.blocked = false;
+  s.blocked_slot = 0;
   std::atomic_thread_fence(std::memory_order_acquire);
+  return true;
+}
+
+}  // namespace
+
+std::optional<Snapshot> begin_read(HFILE file) {
+  const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
+  if (w.base == nullptr) return std::nullopt;
+  Snapshot s{};
+  if (!take_snapshot(w.base, s)) return std::nullopt;
   return s;
 }
 
-std::optional<Snapshot> begin_read_by_node(HFILE file) {
+bool begin_read_by_node(HFILE file, Snapshot &s) {
   const kv::dos::SideWords w = kv::dos::side_words(file, kSuffix, kBytes);
-  if (w.base == nullptr) return std::nullopt;
+  if (w.base == nullptr) return false;
   const std::uint32_t version = word(w.base, kVersionAt).load(std::memory_order_acquire);
   const std::uint32_t magic = word(w.base, kMagicAt).load(std::memory_order_acquire);
   // The unclaimed version is stored before the version it names.
   const std::uint32_t unclaimed = word(w.base, kUnclaimedAt).load(std::memory_order_acquire);
   const bool claimed = word(w.base, kClaimedAt).load(std::memory_order_acquire) == version;
-  if (magic != kMagic || ((version & 1U) != 0 && !claimed)) return begin_read(file);
-  Snapshot s;
+  if (magic != kMagic || ((version & 1U) != 0 && !claimed)) return take_snapshot(w.base, s);
   s.base = w.base;
   s.magic = magic;
   s.version = version;
+  s.quiet = 0;
   s.size = stored_size(w.base);
   s.by_node = true;
   s.unclaimed = unclaimed;
+  s.count = 0;
+  s.blocked = false;
+  s.blocked_slot = 0;
   std::atomic_thread_fence(std::memory_order_acquire);
-  return s;
+  return true;
 }
 
 bool note_node(Snapshot &s, long n) {

@@ -89,8 +89,8 @@ inline constexpr const char *kSuffix = ".SHM";
 // The node slots a look-up read, with their versions as it found them.
 inline constexpr std::size_t kMostNodesRead = 24;
 struct NodeRead {
-  std::uint16_t slot = 0;
-  std::uint32_t version = 0;
+  std::uint16_t slot;
+  std::uint32_t version;
 };
 
 struct Snapshot {
@@ -104,7 +104,7 @@ struct Snapshot {
   bool by_node = false;
   std::uint32_t unclaimed = 0;
   std::size_t count = 0;
-  std::array<NodeRead, kMostNodesRead> read{};
+  std::array<NodeRead, kMostNodesRead> read;  // the first count of them
   // A node slot found odd: the look-up meets a writer there.
   bool blocked = false;
   std::uint16_t blocked_slot = 0;
@@ -115,8 +115,10 @@ struct Snapshot {
 // (it cannot be made there).
 std::optional<Snapshot> begin_read(HFILE file);
 // The same for an index look-up that notes every node it reads: also while
-// a claimed change is under way.
-std::optional<Snapshot> begin_read_by_node(HFILE file);
+// a claimed change is under way. Taken into s, in place (a look-up takes one
+// each time: the list of slots read is not cleared, only its count); false
+// as nullopt above.
+bool begin_read_by_node(HFILE file, Snapshot &s);
 // Before a look-up by node reads node n (0: the header): false when a
 // writer is changing it (blocked) or the look-up read too many nodes to
 // note them all (read it under the lock).

@@ -23,6 +23,12 @@ void fail_call(Op op, unsigned long nth, APIRET code, Repeat repeat = Repeat::on
 // must make no control-program call. Arming again replaces the earlier one.
 void after_unlock(long offset, void (*action)());
 
+// Runs action once, at the nth call (1 is the next one) of op counted from
+// now, before that call does anything (a read through the file's mapping
+// too, before its bytes are read). The action must make no control-program
+// call; it may arm another. A few may be armed at once.
+void at_call(Op op, unsigned long nth, void (*action)());
+
 // Disarms every failure and action and sets the call counts back to zero.
 void reset_faults();
 
