@@ -60,6 +60,18 @@ Words words_of(const unsigned char *raw) {
                get32(raw + 20)};
 }
 
+// A node's head words and its first `bytes` of entries into copy, as
+// read_node leaves a node.
+void copy_node(AVL_TREE *copy, const Words &words, const unsigned char *entries, std::size_t bytes) {
+  copy->Leaf = words.leaf;
+  copy->Parent = words.parent;
+  copy->LChild = words.lchild;
+  copy->RChild = words.rchild;
+  copy->Used = words.used;
+  copy->Offset = words.offset;
+  std::memcpy(copy->buffer, entries, bytes);
+}
+
 // A leaf's entries in use are all copied after its search: every line of
 // them is asked for at once, the quarters that the search's first step
 // compares first, so that the search waits for few of them in turn and the
@@ -117,14 +129,7 @@ void walk_down(void *context, const kv::dos::MappedView &view) {
       w.found.pos = pos;
       w.found.equal = pos < words.used && compare_key(entries + pos * s.esize, w.key, s) == 0;
       w.found.number = pos < words.used ? kv::entry_number(entries, s.width + 1, pos) : 0;
-      AVL_TREE *copy = w.copy;
-      copy->Leaf = words.leaf;
-      copy->Parent = words.parent;
-      copy->LChild = words.lchild;
-      copy->RChild = words.rchild;
-      copy->Used = words.used;
-      copy->Offset = words.offset;
-      std::memcpy(copy->buffer, entries, copied);
+      copy_node(w.copy, words, entries, copied);
       w.stop = Stop::leaf;
       return;
     }
@@ -228,14 +233,7 @@ void look_at(void *context, const unsigned char *raw) {
   const Words words = words_of(raw);
   l.sane = words.leaf <= 1 && words.used <= l.shape->cap;
   if (!l.sane) return;
-  AVL_TREE *copy = l.copy;
-  copy->Leaf = words.leaf;
-  copy->Parent = words.parent;
-  copy->LChild = words.lchild;
-  copy->RChild = words.rchild;
-  copy->Used = words.used;
-  copy->Offset = words.offset;
-  std::memcpy(copy->buffer, raw + kHeadBytes, words.used * l.shape->esize);
+  copy_node(l.copy, words, raw + kHeadBytes, words.used * l.shape->esize);
 }
 
 }  // namespace
