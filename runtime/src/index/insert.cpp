@@ -81,6 +81,27 @@ int give_to_sibling(const Tree &t, WorkBuffers &w, AVL_TREE *x, long xn, long pn
   return 0;
 }
 
+// Whether key, to go in at pos of the leaf x, is already in the index: at
+// pos, or (pos at the leaf's end) first in the leaves to the right. 1, 0,
+// or -1 failed.
+int holds_key(const Tree &t, WorkBuffers &w, const AVL_TREE *x, unsigned pos, const unsigned char *key) {
+  if (pos < x->Used && compare_key(entry(x, t.shape, pos), key, t.shape) == 0) return 1;
+  if (pos != x->Used) return 0;
+  long where = 0;
+  const int got = equal_at_right(t, x->RChild, key, w.sibling, &where, who::avl_insert);
+  return got < 0 ? KV_FAILED : got == 1 ? 1 : 0;
+}
+
+// An entry put in at the end of the leaf x becomes the predecessor of the
+// next leaf's first entry: its record number goes into that leaf's Offset.
+int note_predecessor(const Tree &t, WorkBuffers &w, const AVL_TREE *x, unsigned pos, long recno) {
+  if (pos != x->Used || x->RChild == 0) return 0;
+  if (read_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
+  if (w.sibling->Leaf != 0) return fail(kReadFailed, who::avl_insert);
+  w.sibling->Offset = recno;
+  return write_node(t, x->RChild, w.sibling, who::avl_insert);
+}
+
 // What an insertion leaves for the next key of a sorted run: held when it
 // ended writing the leaf in B_tree (nothing split or moved), with the way
 // down to it and the separator that bounds it.
@@ -134,22 +155,11 @@ int insert(const Tree &t, WorkBuffers &w, const unsigned char *key, long recno, 
   AVL_TREE *x = B_tree;
   const unsigned pos = lower_bound(x, s, pending);
   if (unique) {
-    bool dup = pos < x->Used && compare_key(entry(x, s, pos), pending, s) == 0;
-    if (!dup && pos == x->Used) {
-      long where = 0;
-      const int got = equal_at_right(t, x->RChild, pending, w.sibling, &where, who::avl_insert);
-      if (got < 0) return KV_FAILED;
-      dup = got == 1;
-    }
-    if (dup) return KV_DUPLICATE_KEY;
+    const int held = holds_key(t, w, x, pos, pending);
+    if (held < 0) return KV_FAILED;
+    if (held == 1) return KV_DUPLICATE_KEY;
   }
-  // The new entry becomes the predecessor of the next leaf's first entry.
-  if (pos == x->Used && x->RChild != 0) {
-    if (read_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
-    if (w.sibling->Leaf != 0) return fail(kReadFailed, who::avl_insert);
-    w.sibling->Offset = recno;
-    if (write_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
-  }
+  if (note_predecessor(t, w, x, pos, recno) != 0) return KV_FAILED;
   insert_entry(x, s, pos, pending, recno);
   t.cursor->Curr_Node = path.leaf();
   t.cursor->Curr_No = pos + 1;
@@ -214,24 +224,14 @@ long insert_group(const Tree &t, WorkBuffers &w, std::span<const SortedKey> keys
     if (hand.bounded && compare_key(key, hand.bound, s) > 0) break;  // another leaf's
     const unsigned pos = lower_bound(x, s, key);
     if (unique) {
-      bool dup = pos < x->Used && compare_key(entry(x, s, pos), key, s) == 0;
-      if (!dup && pos == x->Used) {
-        long where = 0;
-        const int got = equal_at_right(t, x->RChild, key, w.sibling, &where, who::avl_insert);
-        if (got < 0) return KV_FAILED;
-        dup = got == 1;
-      }
-      if (dup) {
+      const int held = holds_key(t, w, x, pos, key);
+      if (held < 0) return KV_FAILED;
+      if (held == 1) {
         if (changed && write_node(t, leaf, x, who::avl_insert) != 0) return KV_FAILED;
         return KV_DUPLICATE_KEY;
       }
     }
-    if (pos == x->Used && x->RChild != 0) {
-      if (read_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
-      if (w.sibling->Leaf != 0) return fail(kReadFailed, who::avl_insert);
-      w.sibling->Offset = keys[j].recno;
-      if (write_node(t, x->RChild, w.sibling, who::avl_insert) != 0) return KV_FAILED;
-    }
+    if (note_predecessor(t, w, x, pos, keys[j].recno) != 0) return KV_FAILED;
     insert_entry(x, s, pos, key, keys[j].recno);
     t.cursor->Curr_Node = leaf;
     t.cursor->Curr_No = pos + 1;
